@@ -1,0 +1,13 @@
+#pragma once
+#include "skin/basic_home.h"
+
+namespace Halvex {
+
+// The Halvex skin's home screen, opened by the launcher with the service's colour.
+class Home : public skin::BasicHome {
+ public:
+  explicit Home(QColor color) : skin::BasicHome(color) {}
+  QString typeName() const override { return QStringLiteral("Halvex::Home"); }
+};
+
+}  // namespace Halvex

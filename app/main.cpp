@@ -1,0 +1,65 @@
+#include "main.h"
+
+#include <QNetworkAccessManager>
+
+#include <vireo/http.h>
+#include <vireo/platform.h>
+#include <vireo/print.h>
+
+#include "config/config.h"
+#include "route_observer.h"
+#include "ui/auth/account_screens.h"
+#include "updater/splash_screen.h"
+#include "ui/home/newhome2.h"
+
+void MyHttpOverrides::install() {
+  vireo::Http::setClientFactory(&MyHttpOverrides::createHttpClient);
+  const QString ca = qEnvironmentVariable("LUMORA_TRUSTED_CA");
+  if (!ca.isEmpty() && !vireo::Http::trustExtraCa(ca))
+    vireo::print(QStringLiteral("No certificate could be read from LUMORA_TRUSTED_CA: ") + ca);
+  // Belt and braces: the console never shows these, whatever prints them.
+  vireo::addSecret(config::accessToken());
+  vireo::addSecret(config::clientId());
+}
+
+QNetworkAccessManager* MyHttpOverrides::createHttpClient() {
+  auto* nam = new QNetworkAccessManager();
+  nam->setTransferTimeout(vireo::Http::kNoProgressTimeoutMs);
+  return nam;
+}
+
+vireo::AppConfig MyApp::build() {
+  vireo::AppConfig c;
+  c.home = vireo::make<SplashScreen>();
+  c.observers.push_back(new RemoteRouteObserver());
+  c.debugBanner = false;
+  c.routes = {
+      {QStringLiteral("/splashnew"), [] { return vireo::make<SplashScreen>(); }},
+      {QStringLiteral("/splash"), [] { return vireo::make<Splash>(); }},
+      {QStringLiteral("/home"), [] { return vireo::make<AndroidTVLauncher2>(); }},
+      {QStringLiteral("/reviews"), [] { return vireo::make<Reviews>(); }},
+      {QStringLiteral("/review_add"), [] { return vireo::make<ReviewAdd>(); }},
+      {QStringLiteral("/comments"), [] { return vireo::make<Comments>(); }},
+      {QStringLiteral("/comment_add"), [] { return vireo::make<CommentAdd>(); }},
+      {QStringLiteral("/login"), [] { return vireo::make<Login>(); }},
+  };
+  return c;
+}
+
+namespace app {
+QCoro::Task<void> main() {
+  MyHttpOverrides::install();
+  // The UI binding and the video engine are ready once the engine runs this.
+  if (auto* wm = vireo::WindowManager::instance()) co_await wm->ensureInitialized();
+  vireo::WakeLock::enable();
+  vireo::runApp(MyApp::build());
+}
+}  // namespace app
+
+namespace {
+QCoro::Task<void>* gMain = nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) void vireo_entry_main(int, const char**) {
+  gMain = new QCoro::Task<void>(app::main());
+}

@@ -1,0 +1,50 @@
+// Common main of the Qt test programs: an isolated home and runtime folder, the
+// offscreen platform unless a display platform was asked for, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "test_env.h"
+
+namespace testenv {
+namespace {
+QTemporaryDir* root = nullptr;
+int counter = 0;
+}  // namespace
+
+QString scratchDir() {
+  const QString d = root->path() + QStringLiteral("/scratch-%1").arg(++counter);
+  QDir().mkpath(d);
+  return d;
+}
+}  // namespace testenv
+
+int main(int argc, char** argv) {
+  testenv::root = new QTemporaryDir();
+  const QByteArray home = testenv::root->path().toUtf8();
+  const QByteArray runtime = home + "/runtime";
+  QDir().mkpath(QString::fromUtf8(runtime));
+  ::chmod(runtime.constData(), 0700);
+  if (!qEnvironmentVariableIsSet("LUMORA_KEEP_HOME")) {
+    qputenv("HOME", home);
+    qputenv("XDG_DATA_HOME", home + "/data");
+    qputenv("XDG_CACHE_HOME", home + "/cache");
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", runtime);
+  }
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("io.lumora"));
+  QCoreApplication::setApplicationName(QStringLiteral("Lumora"));
+  std::setlocale(LC_NUMERIC, "C");
+  const int rc = RUN_ALL_TESTS();
+  delete testenv::root;
+  return rc;
+}

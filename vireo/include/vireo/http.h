@@ -1,0 +1,55 @@
+#pragma once
+// HTTP for the application: GET, HEAD and form POST through clients made by the
+// process-wide factory. A request that makes no progress for 30 s fails.
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace vireo {
+
+struct HttpResponse {
+  int statusCode = 0;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QString text() const { return QString::fromUtf8(body); }
+  QByteArray header(const QByteArray& name) const;
+};
+
+// Either an answer (any status) or the failure's text.
+struct HttpResult {
+  std::optional<HttpResponse> response;
+  QString error;
+  bool ok() const { return response.has_value(); }
+};
+
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+using FormFields = QList<QPair<QString, QString>>;
+
+class Http {
+ public:
+  static constexpr int kNoProgressTimeoutMs = 30000;
+
+  // The factory makes the client every request goes through; installed at start-up.
+  using Factory = std::function<QNetworkAccessManager*()>;
+  static void setClientFactory(Factory factory);
+  static QNetworkAccessManager* client();
+
+  // Adds the certificates of `pemFile` to the trusted roots of every later TLS
+  // connection (a test or demo setting). Returns false when none could be read.
+  static bool trustExtraCa(const QString& pemFile);
+
+  // "key=value&..." with every key and value percent-encoded ("+" included).
+  static QByteArray encodeForm(const FormFields& fields);
+
+  static QCoro::Task<HttpResult> get(QUrl url, HttpHeaders headers = {});
+  static QCoro::Task<HttpResult> head(QUrl url, HttpHeaders headers = {});
+  static QCoro::Task<HttpResult> postForm(QUrl url, FormFields fields);
+};
+
+}  // namespace vireo

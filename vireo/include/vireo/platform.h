@@ -1,0 +1,69 @@
+#pragma once
+// Platform services, each a plug-in that the host registers with the engine by name.
+// A service whose plug-in was not registered is absent (nullptr / false).
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace vireo {
+
+class Plugins {
+ public:
+  // The plug-ins this engine implements, in the order hosts register them.
+  static QStringList builtinNames();
+  static bool registerBuiltin(const QString& name);
+  static bool isRegistered(const QString& name);
+  static QStringList registered();
+  static void registerAll();
+};
+
+class WindowManager {
+ public:
+  static WindowManager* instance();
+  void setWindow(QWidget* w);
+  QCoro::Task<void> ensureInitialized();
+  bool isFullScreen() const;
+  void setFullScreen(bool on);
+  void setAsFrameless();
+  void setHasShadow(bool on);
+
+ private:
+  QWidget* window() const;
+  QWidget* window_ = nullptr;
+};
+
+// Keeps the display from sleeping while the application runs.
+class WakeLock {
+ public:
+  // Returns whether the platform accepted the request.
+  static bool enable();
+  static bool isEnabled();
+};
+
+class UrlLauncher {
+ public:
+  // Only web links are handed to the system browser.
+  static bool canLaunch(const QUrl& url);
+  static bool launch(const QUrl& url);
+};
+
+struct PackageInfo {
+  QString version;      // "1.0.9"
+  QString buildNumber;  // "10"
+  // Split of the host's version text ("1.0.9+10").
+  static PackageInfo fromVersionText(const QString& text);
+  static PackageInfo fromPlatform();
+};
+
+// Images and icons that screens load by name ("assets/images/icon.png").
+class Assets {
+ public:
+  static void setRoot(const QString& dir);
+  static QString root();
+  static QString path(const QString& key);
+};
+
+}  // namespace vireo

@@ -1,0 +1,46 @@
+#pragma once
+// The process-wide key-value store. Keys are used exactly as given (they hold URLs), a
+// write is visible to every later read at once, and every save replaces the file
+// atomically, so a crash mid-save leaves the previous file whole.
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace vireo {
+
+class Preferences {
+ public:
+  // Loaded once, from defaultPath(), on first use.
+  static Preferences& instance();
+  // "<app data>/preferences.json", the app-data folder named after the company and product.
+  static QString defaultPath();
+  // Replaces the process instance with one backed by `path` (tests, tools).
+  static Preferences& openForTesting(const QString& path);
+
+  bool containsKey(const QString& key) const;
+  std::optional<QString> getString(const QString& key) const;
+  std::optional<qint64> getInt(const QString& key) const;
+  std::optional<bool> getBool(const QString& key) const;
+
+  // Each returns whether the value reached the disk; memory is updated either way.
+  bool setString(const QString& key, const QString& value);
+  bool setInt(const QString& key, qint64 value);
+  bool setBool(const QString& key, bool value);
+  bool remove(const QString& key);
+
+  QString path() const { return path_; }
+  // Where a corrupt file was moved on load, or empty.
+  QString keptAsidePath() const { return keptAside_; }
+
+ private:
+  explicit Preferences(QString path);
+  void load();
+  bool save();
+  bool put(const QString& key, const QJsonValue& value);
+
+  QString path_;
+  QString keptAside_;
+  QJsonObject values_;
+};
+
+}  // namespace vireo

@@ -1,0 +1,32 @@
+#pragma once
+// The console is the application's only log. Every line goes through `print`, which
+// never lets a registered secret through, raw or percent-encoded.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace vireo {
+
+void print(const QString& line);
+
+// Process-wide set of values that must never reach the console.
+void addSecret(const QString& secret);
+void removeSecret(const QString& secret);
+// `text` with every registered secret (and its percent-encoded form) replaced by "…".
+QString redact(QString text);
+
+// Collects printed lines while alive (tests); lines still reach stderr.
+class PrintCapture {
+ public:
+  PrintCapture();
+  ~PrintCapture();
+  PrintCapture(const PrintCapture&) = delete;
+  PrintCapture& operator=(const PrintCapture&) = delete;
+  QStringList lines() const;
+  bool contains(const QString& fragment) const;
+  // Index of the first line equal to `line`, or -1.
+  int indexOf(const QString& line) const;
+  void clear();
+};
+
+}  // namespace vireo

@@ -1,0 +1,196 @@
+// The desktop embedding of the engine on this platform: the view is a top-level Qt
+// window and the application library is loaded with QLibrary.
+#include "vireo/embedder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLibrary>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include <lumora/build_settings.h>
+
+#include "vireo/app.h"
+#include "vireo/frames.h"
+#include "vireo/platform.h"
+
+using EntryPoint = void (*)(int argc, const char** argv);
+
+struct VireoPluginRegistrarState {
+  QString name;
+};
+
+struct VireoEngineState {
+  std::unique_ptr<QLibrary> library;
+  EntryPoint entry = nullptr;
+  QList<QByteArray> args;
+  std::vector<const char*> argv;
+  std::map<QString, std::unique_ptr<VireoPluginRegistrarState>> registrars;
+};
+
+struct VireoViewState {
+  QPointer<QWidget> window;
+};
+
+struct VireoViewControllerState {
+  std::unique_ptr<VireoEngineState> engine;
+  std::unique_ptr<VireoViewState> view;
+};
+
+namespace {
+QString executableDir() {
+  char buf[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  if (n <= 0) return QDir::currentPath();
+  buf[n] = '\0';
+  return QFileInfo(QString::fromLocal8Bit(buf)).absolutePath();
+}
+
+QString resolve(const char* p) {
+  const QString path = QString::fromUtf8(p ? p : "");
+  if (path.isEmpty() || QDir::isAbsolutePath(path)) return path;
+  return QDir(executableDir()).filePath(path);
+}
+
+void fail(const QString& why) {
+  const QByteArray b = ("Lumora engine: " + why + "\n").toUtf8();
+  std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), stderr);
+}
+
+// Qt keeps pointers to these for the life of the application object.
+int gArgc = 1;
+char gArg0[] = "lumora";
+char* gArgv[] = {gArg0, nullptr};
+
+class RootView : public QWidget {
+ public:
+  RootView() {
+    setWindowTitle(QString::fromUtf8(lumora::build::kProductName));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+    setAutoFillBackground(true);
+  }
+};
+}  // namespace
+
+extern "C" {
+
+VireoViewControllerRef VireoViewControllerCreate(int width, int height, const VireoProject* project) {
+  if (!project) return nullptr;
+  const QString assets = resolve(project->assets_path);
+  const QString icu = resolve(project->icu_data_path);
+  const QString lib = resolve(project->app_library_path);
+  if (!QFileInfo(assets).isDir()) {
+    fail(QStringLiteral("asset folder not found: ") + assets);
+    return nullptr;
+  }
+  if (!QFileInfo(icu).isFile()) {
+    fail(QStringLiteral("ICU data not found: ") + icu);
+    return nullptr;
+  }
+  if (!QFileInfo(lib).isFile()) {
+    fail(QStringLiteral("application library not found: ") + lib);
+    return nullptr;
+  }
+  if (!QCoreApplication::instance()) {
+    new QApplication(gArgc, gArgv);
+  }
+  QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
+  QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
+  QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
+  std::setlocale(LC_NUMERIC, "C");  // the media engine needs a "." decimal separator
+
+  auto engine = std::make_unique<VireoEngineState>();
+  engine->library = std::make_unique<QLibrary>(lib);
+  if (!engine->library->load()) {
+    fail(QStringLiteral("could not load the application library: ") + engine->library->errorString());
+    return nullptr;
+  }
+  const QByteArray entryName =
+      "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
+  engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
+  if (!engine->entry) {
+    fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));
+    return nullptr;
+  }
+  for (int i = 0; i < project->entrypoint_argc; ++i)
+    engine->args.append(QByteArray(project->entrypoint_argv[i] ? project->entrypoint_argv[i] : ""));
+  for (const QByteArray& a : engine->args) engine->argv.push_back(a.constData());
+
+  vireo::Assets::setRoot(assets);
+  auto view = std::make_unique<VireoViewState>();
+  auto* window = new RootView();
+  window->resize(width, height);
+  view->window = window;
+  vireo::setEngineView(window);
+
+  auto* c = new VireoViewControllerState{std::move(engine), std::move(view)};
+  // The entry point runs from the event loop, after the host registered its plug-ins.
+  VireoEngineState* e = c->engine.get();
+  QTimer::singleShot(0, window, [e] {
+    e->entry(static_cast<int>(e->argv.size()), e->argv.empty() ? nullptr : e->argv.data());
+  });
+  return c;
+}
+
+void VireoViewControllerDestroy(VireoViewControllerRef c) {
+  if (!c) return;
+  if (c->view && c->view->window) delete c->view->window.data();
+  delete c;
+}
+
+VireoEngineRef VireoViewControllerGetEngine(VireoViewControllerRef c) {
+  return c ? c->engine.get() : nullptr;
+}
+
+VireoViewRef VireoViewControllerGetView(VireoViewControllerRef c) { return c ? c->view.get() : nullptr; }
+
+void VireoViewControllerForceRedraw(VireoViewControllerRef) { vireo::Frames::schedule(); }
+
+void VireoDesktopResyncOutputStreams(void) { std::fflush(stdout); }
+
+VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
+  return view && view->window ? reinterpret_cast<VireoNativeWindow>(view->window->winId()) : nullptr;
+}
+
+void VireoViewShow(VireoViewRef view) {
+  if (view && view->window) view->window->show();
+}
+
+void VireoEngineSetNextFrameCallback(VireoEngineRef engine, VireoNextFrameCallback cb, void* user) {
+  if (!engine || !cb) return;
+  vireo::Frames::addPostFrameCallback([cb, user] { cb(user); });
+}
+
+void VireoEngineReloadSystemFonts(VireoEngineRef) {
+  // New font files are picked up by the font database on the next lookup.
+  QFontDatabase::removeAllApplicationFonts();
+}
+
+VireoPluginRegistrarRef VireoEngineGetPluginRegistrar(VireoEngineRef engine, const char* name) {
+  if (!engine || !name) return nullptr;
+  const QString n = QString::fromUtf8(name);
+  auto& slot = engine->registrars[n];
+  if (!slot) slot = std::make_unique<VireoPluginRegistrarState>(VireoPluginRegistrarState{n});
+  return slot.get();
+}
+
+bool VireoPluginRegistrarRegisterBuiltin(VireoPluginRegistrarRef registrar) {
+  return registrar && vireo::Plugins::registerBuiltin(registrar->name);
+}
+
+int VireoRunLoop(void) {
+  if (!QCoreApplication::instance()) return 1;
+  return QApplication::exec();
+}
+
+}  // extern "C"

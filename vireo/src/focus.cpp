@@ -1,0 +1,135 @@
+#include "vireo/focus.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace vireo {
+
+FocusNode::FocusNode(QObject* parent, QString debugLabel)
+    : QObject(parent), label_(std::move(debugLabel)) {}
+
+FocusNode::~FocusNode() {
+  if (element_ && element_->node_ == this) element_->node_ = nullptr;
+}
+
+void FocusNode::attach(Focus* f) {
+  element_ = f;
+  if (pending_) {
+    pending_ = false;
+    requestFocus();
+  }
+}
+
+void FocusNode::detach(Focus* f) {
+  if (element_ == f) element_ = nullptr;
+}
+
+void FocusNode::requestFocus() {
+  if (!element_) {
+    pending_ = true;
+    return;
+  }
+  // A hidden element cannot hold the focus yet; it takes it when shown.
+  if (!element_->isVisible()) {
+    pending_ = true;
+    return;
+  }
+  element_->setFocus(Qt::OtherFocusReason);
+}
+
+static QWidget* currentFocusWidget(const QWidget* w) {
+  if (QWidget* f = QApplication::focusWidget()) return f;
+  // Offscreen windows may never become active; their own focus widget still counts.
+  return w && w->window() ? w->window()->focusWidget() : nullptr;
+}
+
+bool FocusNode::hasFocus() const {
+  if (!element_) return false;
+  QWidget* f = currentFocusWidget(element_);
+  return f && (f == element_ || element_->isAncestorOf(f));
+}
+
+bool FocusNode::hasPrimaryFocus() const {
+  return element_ && currentFocusWidget(element_) == element_;
+}
+
+void FocusNode::unfocus() {
+  pending_ = false;
+  if (element_ && hasFocus()) element_->clearFocus();
+}
+
+Focus::Focus(QWidget* parent, FocusNode* node, bool autofocus)
+    : QWidget(parent), node_(node), external_(node != nullptr), autofocus_(autofocus) {
+  if (!node_) node_ = new FocusNode(this);
+  setFocusPolicy(Qt::StrongFocus);
+  node_->attach(this);
+}
+
+Focus::~Focus() {
+  if (node_) node_->detach(this);
+}
+
+void Focus::keyPressEvent(QKeyEvent* e) {
+  const KeyEvent k = KeyEvent::fromQt(*e, true);
+  if (onKey_ && onKey_(k)) {
+    e->accept();
+    return;
+  }
+  e->ignore();  // on to the enclosing element
+}
+
+void Focus::keyReleaseEvent(QKeyEvent* e) {
+  if (wantsKeyUp_ && onKey_ && onKey_(KeyEvent::fromQt(*e, false))) {
+    e->accept();
+    return;
+  }
+  e->ignore();
+}
+
+void Focus::focusInEvent(QFocusEvent* e) {
+  QWidget::focusInEvent(e);
+  if (node_) emit node_->focusChanged(true);
+}
+
+void Focus::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  if (node_) emit node_->focusChanged(false);
+}
+
+void Focus::mouseReleaseEvent(QMouseEvent* e) {
+  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+    onTap_();
+    e->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+void Focus::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (node_ && (node_->pending_ || autofocus_)) {
+    node_->pending_ = false;
+    autofocus_ = false;
+    setFocus(Qt::OtherFocusReason);
+  }
+}
+
+static void collect(QWidget* w, QList<FocusNode*>& out) {
+  for (QObject* child : w->children()) {
+    auto* cw = qobject_cast<QWidget*>(child);
+    if (!cw) continue;
+    if (auto* f = qobject_cast<Focus*>(cw)) {
+      if (f->hasExternalNode() && f->node()) out.append(f->node());
+    }
+    collect(cw, out);
+  }
+}
+
+QList<FocusNode*> findAllFocusNodes(QWidget* root) {
+  QList<FocusNode*> out;
+  if (root) collect(root, out);
+  return out;
+}
+
+}  // namespace vireo

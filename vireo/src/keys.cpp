@@ -1,0 +1,38 @@
+#include "vireo/keys.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+namespace vireo {
+
+KeyEvent KeyEvent::fromQtKey(int qtKey, bool down) {
+  KeyEvent k;
+  k.qtKey = qtKey;
+  k.isDown = down;
+  switch (qtKey) {
+    case Qt::Key_Up: k.key = LogicalKey::ArrowUp; k.label = QStringLiteral("Arrow Up"); k.androidKeyCode = tvkeys::kUp; break;
+    case Qt::Key_Down: k.key = LogicalKey::ArrowDown; k.label = QStringLiteral("Arrow Down"); k.androidKeyCode = tvkeys::kDown; break;
+    case Qt::Key_Left: k.key = LogicalKey::ArrowLeft; k.label = QStringLiteral("Arrow Left"); k.androidKeyCode = tvkeys::kLeft; break;
+    case Qt::Key_Right: k.key = LogicalKey::ArrowRight; k.label = QStringLiteral("Arrow Right"); k.androidKeyCode = tvkeys::kRight; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: k.key = LogicalKey::Enter; k.label = QStringLiteral("Enter"); k.androidKeyCode = tvkeys::kCentre; break;
+    case Qt::Key_Select: k.key = LogicalKey::Select; k.label = QStringLiteral("Select"); k.androidKeyCode = tvkeys::kCentre; break;
+    case Qt::Key_Execute: k.key = LogicalKey::Accept; k.label = QStringLiteral("Accept"); break;
+    case Qt::Key_Escape: k.key = LogicalKey::Escape; k.label = QStringLiteral("Escape"); break;
+    case Qt::Key_Back: k.key = LogicalKey::GoBack; k.label = QStringLiteral("Go Back"); break;
+    case Qt::Key_Backspace: k.key = LogicalKey::Backspace; k.label = QStringLiteral("Backspace"); break;
+    case Qt::Key_Space: k.key = LogicalKey::Space; k.label = QStringLiteral(" "); break;
+    case Qt::Key_Tab: k.key = LogicalKey::Tab; k.label = QStringLiteral("Tab"); break;
+    default: k.label = QKeySequence(qtKey).toString(); break;
+  }
+  return k;
+}
+
+KeyEvent KeyEvent::fromQt(const QKeyEvent& e, bool down) {
+  KeyEvent k = fromQtKey(e.key(), down);
+  k.isRepeat = e.isAutoRepeat();
+  k.text = e.text();
+  return k;
+}
+
+}  // namespace vireo

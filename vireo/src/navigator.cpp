@@ -1,0 +1,266 @@
+#include "vireo/navigator.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QResizeEvent>
+
+#include "vireo/frames.h"
+#include "vireo/print.h"
+
+namespace vireo {
+namespace {
+QPointer<Navigator> gCurrent;
+bool gAnimations = true;
+constexpr int kDefaultTransitionMs = 250;
+}  // namespace
+
+Navigator::Navigator(QWidget* parent) : QWidget(parent) {
+  gCurrent = this;
+  setFocusPolicy(Qt::NoFocus);
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::black);
+  setPalette(p);
+  qApp->installEventFilter(this);
+}
+
+Navigator::~Navigator() {
+  qApp->removeEventFilter(this);
+  while (!routes_stack_.empty()) {
+    std::unique_ptr<Route> r = std::move(routes_stack_.back());
+    routes_stack_.pop_back();
+    if (r->state) {
+      r->state->unmount();
+      delete r->state.data();
+    }
+  }
+}
+
+Navigator* Navigator::current() { return gCurrent; }
+
+void Navigator::setAnimationsEnabled(bool enabled) { gAnimations = enabled; }
+
+void Navigator::addObserver(NavigatorObserver* o) {
+  o->navigator = this;
+  observers_.push_back(o);
+}
+
+State* Navigator::topState() const {
+  Route* r = topRoute();
+  return r ? r->state.data() : nullptr;
+}
+
+QList<Route*> Navigator::routes() const {
+  QList<Route*> out;
+  for (const auto& r : routes_stack_) out.append(r.get());
+  return out;
+}
+
+std::unique_ptr<Route> Navigator::makeRoute(std::shared_ptr<const Screen> screen, QString name,
+                                            Transition t) {
+  auto r = std::make_unique<Route>();
+  r->screen = std::move(screen);
+  r->name = std::move(name);
+  r->transition = t;
+  r->serial = ++serial_;
+  return r;
+}
+
+void Navigator::mountRoute(Route* r) {
+  State* s = r->screen->createState();
+  s->setParent(this);
+  s->setGeometry(rect());
+  r->state = s;
+  s->mount(this, r, r->screen);
+}
+
+void Navigator::show(Route* r, bool animate) {
+  State* s = r->state;
+  if (!s) return;
+  s->setGeometry(rect());
+  s->raise();
+  s->show();
+  if (r->lastFocus && s->isAncestorOf(r->lastFocus)) r->lastFocus->setFocus(Qt::OtherFocusReason);
+  if (animate && gAnimations && r->transition == Transition::Default) {
+    auto* effect = new QGraphicsOpacityEffect(s);
+    effect->setOpacity(0.0);
+    s->setGraphicsEffect(effect);
+    auto* anim = new QPropertyAnimation(effect, "opacity", s);
+    anim->setDuration(kDefaultTransitionMs);
+    anim->setStartValue(0.0);
+    anim->setEndValue(1.0);
+    QPointer<State> guard(s);
+    connect(anim, &QPropertyAnimation::finished, s, [guard] {
+      if (guard) guard->setGraphicsEffect(nullptr);
+    });
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  Frames::schedule();
+}
+
+void Navigator::dispose(std::unique_ptr<Route> r) {
+  if (State* s = r->state) {
+    s->unmount();
+    s->hide();
+    // Later, not now: the call that removed the route may be running inside it.
+    s->deleteLater();
+  }
+}
+
+std::shared_ptr<const Screen> Navigator::build(const QString& name) const {
+  auto it = routes_.find(name);
+  if (it == routes_.end()) {
+    print(QStringLiteral("Could not find a route named \"%1\"").arg(name));
+    return nullptr;
+  }
+  return it.value()();
+}
+
+void Navigator::setHome(std::shared_ptr<const Screen> home) {
+  while (!routes_stack_.empty()) {
+    auto r = std::move(routes_stack_.back());
+    routes_stack_.pop_back();
+    dispose(std::move(r));
+  }
+  routes_stack_.push_back(makeRoute(std::move(home), QStringLiteral("/"), Transition::ZeroLength));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, false);
+  for (auto* o : observers_) o->didPush(r, nullptr);
+}
+
+void Navigator::push(std::shared_ptr<const Screen> screen, Transition t) {
+  if (!screen) return;
+  Route* prev = topRoute();
+  if (prev && prev->state) {
+    prev->lastFocus = prev->state->focusWidget();
+  }
+  routes_stack_.push_back(makeRoute(std::move(screen), QString(), t));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, true);
+  if (prev && prev->state) {
+    prev->state->hide();
+    prev->state->onCovered();
+  }
+  for (auto* o : observers_) o->didPush(r, prev);
+}
+
+bool Navigator::pushNamed(const QString& name) {
+  auto screen = build(name);
+  if (!screen) return false;
+  Route* prev = topRoute();
+  if (prev && prev->state) prev->lastFocus = prev->state->focusWidget();
+  routes_stack_.push_back(makeRoute(std::move(screen), name, Transition::Default));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, true);
+  if (prev && prev->state) {
+    prev->state->hide();
+    prev->state->onCovered();
+  }
+  for (auto* o : observers_) o->didPush(r, prev);
+  return true;
+}
+
+void Navigator::pushReplacement(std::shared_ptr<const Screen> screen, Transition t) {
+  if (!screen) return;
+  std::unique_ptr<Route> old;
+  if (!routes_stack_.empty()) {
+    old = std::move(routes_stack_.back());
+    routes_stack_.pop_back();
+  }
+  routes_stack_.push_back(makeRoute(std::move(screen), QString(), t));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, true);
+  for (auto* o : observers_) o->didPush(r, old.get());
+  if (old) dispose(std::move(old));
+}
+
+bool Navigator::pushReplacementNamed(const QString& name) {
+  auto screen = build(name);
+  if (!screen) return false;
+  std::unique_ptr<Route> old;
+  if (!routes_stack_.empty()) {
+    old = std::move(routes_stack_.back());
+    routes_stack_.pop_back();
+  }
+  routes_stack_.push_back(makeRoute(std::move(screen), name, Transition::Default));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, true);
+  for (auto* o : observers_) o->didPush(r, old.get());
+  if (old) dispose(std::move(old));
+  return true;
+}
+
+void Navigator::pushAndRemoveAll(std::shared_ptr<const Screen> screen, Transition t) {
+  if (!screen) return;
+  std::vector<std::unique_ptr<Route>> old;
+  old.swap(routes_stack_);
+  routes_stack_.push_back(makeRoute(std::move(screen), QString(), t));
+  Route* r = routes_stack_.back().get();
+  mountRoute(r);
+  show(r, true);
+  Route* prev = old.empty() ? nullptr : old.back().get();
+  for (auto* o : observers_) o->didPush(r, prev);
+  while (!old.empty()) {
+    auto gone = std::move(old.back());
+    old.pop_back();
+    for (auto* o : observers_) o->didRemove(gone.get(), nullptr);
+    dispose(std::move(gone));
+  }
+}
+
+bool Navigator::pop() {
+  if (routes_stack_.size() < 2) return false;
+  auto gone = std::move(routes_stack_.back());
+  routes_stack_.pop_back();
+  Route* top = topRoute();
+  show(top, false);
+  for (auto* o : observers_) o->didPop(gone.get(), top);
+  dispose(std::move(gone));
+  if (top->state) top->state->onUncovered();
+  return true;
+}
+
+bool Navigator::maybePop() {
+  State* s = topState();
+  if (s && !s->onWillPop()) return true;  // the state took the back action itself
+  return pop();
+}
+
+void Navigator::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  for (const auto& r : routes_stack_)
+    if (r->state) r->state->setGeometry(rect());
+}
+
+void Navigator::keyPressEvent(QKeyEvent* e) {
+  const KeyEvent k = KeyEvent::fromQt(*e, true);
+  if (k.isBack()) {
+    maybePop();
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool Navigator::eventFilter(QObject* o, QEvent* e) {
+  // The mouse Back button is the system back action anywhere in this window.
+  if (e->type() == QEvent::MouseButtonPress) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (me->button() == Qt::BackButton && w && w->window() == window()) {
+      maybePop();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+}  // namespace vireo

@@ -1,0 +1,231 @@
+#include "vireo/network_image.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include "vireo/http.h"
+#include "vireo/platform.h"
+
+namespace vireo {
+namespace {
+constexpr qint64 kMemoryBudget = 160LL * 1024 * 1024;
+
+bool isNetwork(const QString& s) {
+  return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
+}
+}  // namespace
+
+QImage assetImage(const QString& key) {
+  static QHash<QString, QImage> cache;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it.value();
+  QImage img(Assets::path(key));
+  cache.insert(key, img);
+  return img;
+}
+
+ImageCache& ImageCache::instance() {
+  static ImageCache* c = new ImageCache();
+  return *c;
+}
+
+ImageCache::ImageCache() {
+  nam_ = new QNetworkAccessManager(this);
+  auto* disk = new QNetworkDiskCache(this);
+  disk->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                          QStringLiteral("/images"));
+  disk->setMaximumCacheSize(256LL * 1024 * 1024);
+  nam_->setCache(disk);
+}
+
+const QImage* ImageCache::peek(const QString& url) const {
+  auto it = memory_.constFind(url);
+  return it == memory_.constEnd() ? nullptr : &it.value();
+}
+
+void ImageCache::store(const QString& url, const QImage& img) {
+  memory_.insert(url, img);
+  order_.append(url);
+  bytes_ += img.sizeInBytes();
+  while (bytes_ > kMemoryBudget && order_.size() > 1) {
+    const QString old = order_.takeFirst();
+    bytes_ -= memory_.value(old).sizeInBytes();
+    memory_.remove(old);
+  }
+}
+
+void ImageCache::load(const QString& url, QObject* context, std::function<void(const QImage&)> done) {
+  if (const QImage* img = peek(url)) {
+    if (done) done(*img);
+    return;
+  }
+  const bool inFlight = pending_.contains(url);
+  pending_[url].append({context, std::move(done)});
+  if (inFlight) return;
+  QNetworkRequest req{QUrl(url)};
+  req.setTransferTimeout(Http::kNoProgressTimeoutMs);
+  req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+  QNetworkReply* reply = nam_->get(req);
+  connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    reply->deleteLater();
+    QImage img;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) {
+      img.loadFromData(reply->readAll());
+    }
+    if (img.isNull()) {
+      failed_.insert(url);
+    } else {
+      failed_.remove(url);
+      store(url, img);
+    }
+    const QList<Waiter> waiters = pending_.take(url);
+    for (const Waiter& w : waiters)
+      if (w.context && w.done) w.done(img);
+  });
+}
+
+void ImageCache::precache(const QString& url) {
+  if (url.isEmpty() || peek(url)) return;
+  load(url, this, nullptr);
+}
+
+void ImageCache::clearMemory() {
+  memory_.clear();
+  order_.clear();
+  bytes_ = 0;
+}
+
+NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void NetworkImage::setPlaceholderAsset(const QString& asset) {
+  placeholderImage_ = assetImage(asset);
+  update();
+}
+
+void NetworkImage::setErrorAsset(const QString& asset) {
+  errorImage_ = assetImage(asset);
+  update();
+}
+
+void NetworkImage::setSource(const QString& s) {
+  if (s == source_) return;
+  source_ = s;
+  previous_ = image_;
+  image_ = QImage();
+  scaled_ = QPixmap();
+  failed_ = false;
+  requested_ = false;
+  if (source_.isEmpty()) {
+    failed_ = true;
+  } else if (!isNetwork(source_)) {
+    const QImage img = assetImage(source_);
+    if (img.isNull()) failed_ = true;
+    else setImage(img);
+  } else if (const QImage* img = ImageCache::instance().peek(source_)) {
+    setImage(*img);
+  } else if (isVisible()) {
+    startLoad();
+  }
+  update();
+}
+
+void NetworkImage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // Lazy: only images that come on screen are fetched.
+  if (image_.isNull() && !failed_ && isNetwork(source_) && !requested_) startLoad();
+}
+
+void NetworkImage::startLoad() {
+  requested_ = true;
+  const QString want = source_;
+  QPointer<NetworkImage> self(this);
+  ImageCache::instance().load(want, this, [self, want](const QImage& img) {
+    if (!self || self->source_ != want) return;
+    if (img.isNull()) {
+      self->failed_ = true;
+      self->update();
+    } else {
+      self->setImage(img);
+    }
+  });
+}
+
+void NetworkImage::setImage(const QImage& img) {
+  image_ = img;
+  scaled_ = QPixmap();
+  if (fadeMs_ > 0) {
+    fadeStart_ = QDateTime::currentMSecsSinceEpoch();
+    auto* t = new QTimer(this);
+    t->setInterval(16);
+    connect(t, &QTimer::timeout, this, [this, t] {
+      update();
+      if (QDateTime::currentMSecsSinceEpoch() - fadeStart_ > fadeMs_) t->deleteLater();
+    });
+    t->start();
+  }
+  update();
+}
+
+static QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
+  if (fit == ImageFit::Fill || img.isEmpty()) return box;
+  const qreal sx = box.width() / img.width();
+  const qreal sy = box.height() / img.height();
+  const qreal s = fit == ImageFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+  const QSizeF sz(img.width() * s, img.height() * s);
+  return QRectF(box.center().x() - sz.width() / 2, box.center().y() - sz.height() / 2, sz.width(), sz.height());
+}
+
+void NetworkImage::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF box = rect();
+  if (radius_ > 0) {
+    QPainterPath clip;
+    clip.addRoundedRect(box, radius_, radius_);
+    p.setClipPath(clip);
+  }
+  auto drawImage = [&](const QImage& img, qreal opacity) {
+    if (img.isNull()) return;
+    const QRectF target = fitRect(img.size(), box, fit_);
+    p.setOpacity(opacity);
+    // Scale once per size: painting a scaled pixmap is cheap, scaling is not.
+    if (&img == &image_) {
+      if (scaled_.isNull() || scaledFor_ != size()) {
+        scaled_ = QPixmap::fromImage(img.scaled(target.size().toSize(), Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation));
+        scaledFor_ = size();
+      }
+      p.drawPixmap(target.topLeft(), scaled_);
+    } else {
+      p.drawImage(target, img);
+    }
+  };
+  if (image_.isNull()) {
+    if (placeholder_.alpha() > 0) p.fillRect(box, placeholder_);
+    if (failed_ && !errorImage_.isNull()) drawImage(errorImage_, 1.0);
+    else if (!placeholderImage_.isNull()) drawImage(placeholderImage_, 1.0);
+    return;
+  }
+  qreal t = 1.0;
+  if (fadeMs_ > 0 && fadeStart_ > 0)
+    t = std::clamp((QDateTime::currentMSecsSinceEpoch() - fadeStart_) / qreal(fadeMs_), 0.0, 1.0);
+  if (t < 1.0) {
+    if (!previous_.isNull()) drawImage(previous_, 1.0 - t);
+    else if (placeholder_.alpha() > 0) p.fillRect(box, placeholder_);
+  }
+  drawImage(image_, t);
+}
+
+}  // namespace vireo

@@ -1,0 +1,53 @@
+#include "vireo/screen.h"
+
+#include <QTimer>
+
+#include "vireo/frames.h"
+#include "vireo/navigator.h"
+
+namespace vireo {
+
+State::State() {
+  setAttribute(Qt::WA_StyledBackground, false);
+}
+
+State::~State() = default;
+
+void State::mount(Navigator* nav, Route* route, std::shared_ptr<const Screen> screen) {
+  navigator_ = nav;
+  route_ = route;
+  screen_ = std::move(screen);
+  mounted_ = true;
+  initState();
+  if (mounted_) {
+    build();
+    ++builds_;
+  }
+}
+
+void State::unmount() {
+  if (!mounted_) return;
+  mounted_ = false;
+  dispose();
+}
+
+void State::setState(const std::function<void()>& change) {
+  if (!mounted_) return;
+  if (change) change();
+  if (buildPending_) return;
+  buildPending_ = true;
+  QPointer<State> self(this);
+  QTimer::singleShot(0, this, [self] {
+    if (self) self->flushBuild();
+  });
+  Frames::schedule();
+}
+
+void State::flushBuild() {
+  if (!buildPending_ || !mounted_) return;
+  buildPending_ = false;
+  build();
+  ++builds_;
+}
+
+}  // namespace vireo
