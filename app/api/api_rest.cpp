@@ -1,0 +1,331 @@
+#include "api/api_rest.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QUrl>
+
+#include "config/config.h"
+#include "model/json_reader.h"
+#include "vireo/preferences.h"
+#include "vireo/print.h"
+
+namespace {
+
+const QString kHidden = QStringLiteral("…");
+
+// The base URL's scheme, host and port; none when the base is not of the form
+// scheme://host[:port] with an optional "/api/" path.
+std::optional<QUrl> serverOf(const QString& base, QString* why) {
+  const QUrl url(base, QUrl::StrictMode);
+  const QString scheme = url.scheme();
+  const QString path = url.path();
+  if (base.isEmpty()) {
+    *why = QStringLiteral("no base URL");
+  } else if (!url.isValid()) {
+    *why = url.errorString();
+  } else if (scheme != QStringLiteral("https") && scheme != QStringLiteral("http")) {
+    *why = QStringLiteral("the base URL is not http or https");
+  } else if (url.host().isEmpty()) {
+    *why = QStringLiteral("the base URL has no host");
+  } else if (!url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+             !(path.isEmpty() || path == QStringLiteral("/") || path == QStringLiteral("/api") ||
+               path == QStringLiteral("/api/"))) {
+    *why = QStringLiteral("the base URL is not of the form scheme://host[:port]/api/");
+  } else {
+    QUrl server;
+    server.setScheme(scheme);
+    server.setHost(url.host(QUrl::FullyEncoded));
+    server.setPort(url.port());
+    return server;
+  }
+  return std::nullopt;
+}
+
+// `text` with every secret, raw or percent-encoded, left out.
+QString withoutSecrets(QString text, const QStringList& secrets) {
+  for (const QString& s : secrets) {
+    if (s.isEmpty()) continue;
+    for (const QString& form : {QString::fromLatin1(QUrl::toPercentEncoding(s)),
+                                apiRest::encodeSegment(s), s})
+      text.replace(form, kHidden);
+  }
+  return text;
+}
+
+QString directoryUrl(const QString& path) {
+  QString base = config::directoryUrl();
+  while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+  return base + path;
+}
+
+}  // namespace
+
+QString apiRest::encodeSegment(const QString& value) {
+  // Sub-delimiters, ":" and "@" may stand in a segment; "/", "?", "#", "%", blanks and
+  // everything beyond ASCII may not.
+  return QString::fromLatin1(QUrl::toPercentEncoding(value, QByteArrayLiteral("!$&'()*+,;=:@")));
+}
+
+apiRest::EndpointBuilder::EndpointBuilder(const char* fixedPath) {
+  endpoint_.path = QString::fromLatin1(fixedPath);
+  endpoint_.display = endpoint_.path;
+}
+
+apiRest::EndpointBuilder& apiRest::EndpointBuilder::fixed(const char* segments) {
+  endpoint_.path += QString::fromLatin1(segments);
+  endpoint_.display += QString::fromLatin1(segments);
+  return *this;
+}
+
+apiRest::EndpointBuilder& apiRest::EndpointBuilder::value(const QString& v) {
+  // "." and ".." would be read as dot segments that remove path segments, and the URL
+  // class will not keep them percent-encoded.
+  if (v == QStringLiteral(".") || v == QStringLiteral("..")) endpoint_.valid = false;
+  const QString segment = encodeSegment(v) + QLatin1Char('/');
+  endpoint_.path += segment;
+  endpoint_.display += segment;
+  return *this;
+}
+
+apiRest::EndpointBuilder& apiRest::EndpointBuilder::value(qint64 v) { return value(QString::number(v)); }
+
+apiRest::EndpointBuilder& apiRest::EndpointBuilder::secretValue(const QString& v) {
+  if (v == QStringLiteral(".") || v == QStringLiteral("..")) endpoint_.valid = false;
+  endpoint_.path += encodeSegment(v) + QLatin1Char('/');
+  endpoint_.display += kHidden + QLatin1Char('/');
+  endpoint_.secrets.append(v);
+  return *this;
+}
+
+std::optional<QUrl> apiRest::contentUrl(const QString& base, const QString& endpoint, QString* why) {
+  QString reason;
+  std::optional<QUrl> url = serverOf(base, &reason);
+  if (url) {
+    url->setPath(QStringLiteral("/api") + endpoint + encodeSegment(config::accessToken()) +
+                     QLatin1Char('/') + encodeSegment(config::clientId()) + QLatin1Char('/'),
+                 QUrl::StrictMode);
+    if (!endpoint.startsWith(QLatin1Char('/')) || !url->isValid()) {
+      reason = QStringLiteral("the endpoint is not a valid path");
+      url.reset();
+    }
+  }
+  if (!url && why) *why = reason;
+  return url;
+}
+
+QCoro::Task<QString> apiRest::getStoredUrl() {
+  co_return vireo::Preferences::instance().getString(QStringLiteral("api_url")).value_or(QString());
+}
+
+QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::FormFields fields) {
+  const QString verb = post ? QStringLiteral("POST ") : QStringLiteral("GET ");
+  const QString token = config::accessToken();
+  const QString clientId = config::clientId();
+  QStringList secrets = endpoint.secrets;
+  secrets << token << clientId;
+
+  const QString base = co_await getStoredUrl();
+  QString why = QStringLiteral("a path value cannot stand as one segment");
+  const std::optional<QUrl> url = endpoint.valid ? contentUrl(base, endpoint.path, &why) : std::nullopt;
+  if (!url) {
+    vireo::print(verb + QStringLiteral("no URL for ") + endpoint.display + QStringLiteral(": ") +
+                 withoutSecrets(why, secrets));
+    co_return std::nullopt;
+  }
+
+  const QString shown = url->adjusted(QUrl::RemovePath).toString(QUrl::FullyEncoded) +
+                        QStringLiteral("/api") + endpoint.display + kHidden + QLatin1Char('/') +
+                        kHidden + QLatin1Char('/');
+  vireo::HttpResult result;
+  if (post) result = co_await vireo::Http::postForm(*url, std::move(fields));
+  else result = co_await vireo::Http::get(*url);
+  if (!result.ok() && !post) {
+    // Error texts can quote the whole URL.
+    QString error = result.error;
+    error.replace(url->toString(QUrl::FullyEncoded), shown);
+    error.replace(url->toString(), shown);
+    vireo::print(withoutSecrets(error, secrets));
+  }
+  vireo::print(verb + shown);
+  co_return std::move(result.response);
+}
+
+QCoro::Task<ApiResponse> apiRest::get(Endpoint endpoint) {
+  return send(false, std::move(endpoint), {});
+}
+
+QCoro::Task<ApiResponse> apiRest::post(Endpoint endpoint, vireo::FormFields fields) {
+  return send(true, std::move(endpoint), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::configUrl(QString endpoint) {
+  Endpoint e;
+  e.path = endpoint;
+  e.display = endpoint;
+  return get(std::move(e));
+}
+
+QCoro::Task<ApiResponse> apiRest::configPost(QString endpoint, vireo::FormFields fields) {
+  Endpoint e;
+  e.path = endpoint;
+  e.display = endpoint;
+  return post(std::move(e), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::getHomeData() { return get(EndpointBuilder("/first/").build()); }
+
+QCoro::Task<ApiResponse> apiRest::getMoviesByFiltres(qint64 genreId, QString order, qint64 page) {
+  return get(EndpointBuilder("/movie/by/filtres/").value(genreId).value(order).value(page).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getSeriesByFiltres(qint64 genreId, QString order, qint64 page) {
+  return get(EndpointBuilder("/serie/by/filtres/").value(genreId).value(order).value(page).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getChannelsByFiltres(qint64 countryId, qint64 categoryId,
+                                                       QString order, qint64 page) {
+  return get(EndpointBuilder("/channel/by/filtres/tv/")
+                 .value(categoryId)
+                 .value(countryId)
+                 .value(page)
+                 .value(order)
+                 .build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getChannelsByCategories(QString categoryIds) {
+  return get(EndpointBuilder("/channel/random/").value(categoryIds).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getMoviesByActor(qint64 actorId) {
+  return get(EndpointBuilder("/movie/by/actor/").value(actorId).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getMoviesByGenres(QString genreIds) {
+  return get(EndpointBuilder("/movie/random/").value(genreIds).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::geCastByPoster(qint64 posterId) {
+  return get(EndpointBuilder("/role/by/poster/").value(posterId).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getSeasonsBySerie(qint64 serieId) {
+  return get(EndpointBuilder("/season/by/serie/").value(serieId).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getGenres() { return get(EndpointBuilder("/genre/all/").build()); }
+
+QCoro::Task<ApiResponse> apiRest::searchByQuery(QString query) {
+  return get(EndpointBuilder("/search/").value(query).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getCategories() { return get(EndpointBuilder("/category/all/").build()); }
+
+QCoro::Task<ApiResponse> apiRest::getCountries() { return get(EndpointBuilder("/country/all/").build()); }
+
+QCoro::Task<ApiResponse> apiRest::getCommentsByPoster(qint64 id) {
+  return get(EndpointBuilder("/comments/by/poster/").value(id).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getCommentsByChannel(qint64 id) {
+  return get(EndpointBuilder("/comments/by/channel/").value(id).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getReviewsByPoster(qint64 id) {
+  return get(EndpointBuilder("/reviews/by/poster/").value(id).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::getReviewsByChannel(qint64 id) {
+  return get(EndpointBuilder("/reviews/by/channel/").value(id).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::check(qint64 userId) {
+  return get(EndpointBuilder("/version/check/").value(QStringLiteral("0")).value(userId).build());
+}
+
+QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassword,
+                                                 QString newPassword) {
+  return get(EndpointBuilder("/user/password/")
+                 .value(userId)
+                 .secretValue(oldPassword)
+                 .secretValue(newPassword)
+                 .build());
+}
+
+QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields) {
+  return post(EndpointBuilder("/user/login/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields) {
+  return post(EndpointBuilder("/user/edit/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields) {
+  return post(EndpointBuilder("/support/add/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::getSubscriptions(vireo::FormFields fields) {
+  return post(EndpointBuilder("/subscription/user/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields) {
+  return post(EndpointBuilder("/comment/poster/add/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields) {
+  return post(EndpointBuilder("/comment/channel/add/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields) {
+  return post(EndpointBuilder("/rate/poster/add/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields) {
+  return post(EndpointBuilder("/rate/channel/add/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields) {
+  return post(EndpointBuilder("/add/mylist/").build(), std::move(fields));
+}
+
+QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {
+  auto failed = [](const QString& why) {
+    return ApiOutcome<bool>{std::nullopt, QStringLiteral("IP check failed: ") + why};
+  };
+  const vireo::HttpResult result = co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/check-ip"))));
+  if (!result.ok()) co_return failed(result.error);
+  if (result.response->statusCode != 200)
+    co_return failed(QStringLiteral("Server responded with %1").arg(result.response->statusCode));
+  QString why;
+  const std::optional<QJsonValue> doc = model::parseJson(result.response->body, &why);
+  if (!doc) co_return failed(why);
+  if (!doc->isObject()) co_return failed(QStringLiteral("expected an object, got ") + model::kindName(*doc));
+  const QJsonValue allowed = doc->toObject().value(QStringLiteral("allowed"));
+  bool value = false;
+  if (allowed.isBool()) value = allowed.toBool();
+  else if (!allowed.isUndefined() && !allowed.isNull())
+    co_return failed(QStringLiteral("\"allowed\": expected a boolean, got ") + model::kindName(allowed));
+  if (!vireo::Preferences::instance().setBool(QStringLiteral("ip_access"), value))
+    co_return failed(QStringLiteral("could not store the answer"));
+  co_return ApiOutcome<bool>{value, QString()};
+}
+
+QCoro::Task<ApiOutcome<QList<EncryptedDomainReplacement>>> apiRest::getEncryptedDomains() {
+  using Outcome = ApiOutcome<QList<EncryptedDomainReplacement>>;
+  auto failed = [](const QString& why) {
+    return Outcome{std::nullopt, QStringLiteral("API Error: ") + why};
+  };
+  const vireo::HttpResult result =
+      co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/domain-replacements"))));
+  if (!result.ok()) co_return failed(result.error);
+  if (result.response->statusCode != 200)
+    co_return failed(QStringLiteral("Failed to load domains: %1").arg(result.response->statusCode));
+  QString why;
+  std::optional<QList<EncryptedDomainReplacement>> pairs =
+      model::decodeListBody<EncryptedDomainReplacement>(result.response->body, &why);
+  if (!pairs) co_return failed(why);
+  co_return Outcome{std::move(*pairs), QString()};
+}
+
+QCoro::Task<bool> apiRest::getStoredAccessStatus() {
+  co_return vireo::Preferences::instance().getBool(QStringLiteral("ip_access")).value_or(false);
+}

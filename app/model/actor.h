@@ -1,0 +1,20 @@
+#pragma once
+// One member of a title's cast.
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+class Actor {
+ public:
+  std::optional<qint64> id;
+  std::optional<QString> name;
+  std::optional<QString> type;
+  std::optional<QString> role;
+  std::optional<QString> image;
+  std::optional<QString> born;
+  std::optional<QString> height;
+  std::optional<QString> bio;
+
+  static std::optional<Actor> fromJson(const QJsonObject& json, QString* error = nullptr);
+  bool operator==(const Actor&) const = default;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// One of the user's subscriptions.
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+class Subscription {
+ public:
+  std::optional<QString> price;
+  std::optional<QString> date;
+  std::optional<QString> expired;
+  std::optional<QString> state;
+  std::optional<QString> pack;
+
+  static std::optional<Subscription> fromJson(const QJsonObject& json, QString* error = nullptr);
+  bool operator==(const Subscription&) const = default;
+};
