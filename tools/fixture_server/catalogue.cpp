@@ -43,11 +43,15 @@ std::string toText(const QJsonValue& v) {
 
 Reply json(const QJsonValue& v, int status = 200) { return Reply{status, "application/json", toText(v)}; }
 
-Reply message(int code, const char* text) {
-  return json(QJsonObject{{"code", code}, {"message", QString::fromUtf8(text)}});
+// The operations answer HTTP 200 with their own "code"; requests the server cannot take get
+// the same shape under that HTTP status.
+Reply message(int code, const char* text, int status = 200) {
+  return json(QJsonObject{{"code", code}, {"message", QString::fromUtf8(text)}}, status);
 }
 
-Reply badArgument() { return message(400, "Bad argument"); }
+Reply failure(int status, const char* text) { return message(status, text, status); }
+
+Reply badArgument() { return failure(400, "Bad argument"); }
 
 std::optional<qint64> parseId(const std::string& s) {
   if (s.empty() || s.size() > 18) return std::nullopt;
@@ -294,7 +298,7 @@ Reply Catalogue::answer(const std::string& method, const Segs& e, const Form& fo
     return message(200, "Done");
   }
 
-  if (method != "GET" && method != "HEAD") return message(405, "Method not allowed");
+  if (method != "GET" && method != "HEAD") return failure(405, "Method not allowed");
 
   if (is({"first"}, 1)) {
     QJsonArray slides;
@@ -464,7 +468,7 @@ Reply Catalogue::answer(const std::string& method, const Segs& e, const Form& fo
     }
     return message(500, "Unknown user");
   }
-  return message(404, "Unknown endpoint");
+  return failure(404, "Unknown endpoint");
 }
 
 }  // namespace fixture

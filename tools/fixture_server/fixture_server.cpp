@@ -284,9 +284,10 @@ struct Server::Impl {
       return;
     }
     // A slow body goes out in about 20 pieces with equal pauses before each.
-    const std::size_t steps = out.slowMs > 0 ? static_cast<std::size_t>(std::min<std::uint64_t>(20, length)) : 0;
+    const std::uint64_t steps = out.slowMs > 0 ? std::min<std::uint64_t>(20, length) : 0;
     const std::size_t piece = steps ? static_cast<std::size_t>((length + steps - 1) / steps) : kChunk;
-    const int pauseMs = steps ? out.slowMs / static_cast<int>(steps) : 0;
+    const std::uint64_t pieces = (length + piece - 1) / piece;
+    const int pauseMs = steps ? static_cast<int>(out.slowMs / static_cast<int>(pieces)) : 0;
     std::shared_ptr<std::ifstream> in;
     if (!out.file.empty()) in = std::make_shared<std::ifstream>(out.file, std::ios::binary);
     auto body = std::make_shared<std::string>(std::move(out.body));
@@ -366,6 +367,7 @@ struct Server::Impl {
   void install(S& svr, bool tls) {
     svr.new_task_queue = [] { return new httplib::ThreadPool(32); };
     svr.set_keep_alive_timeout(2);
+    svr.set_keep_alive_max_count(100);
     const std::string any = "[\\s\\S]*";
     auto handler = [this, tls](const httplib::Request& h, httplib::Response& res) { handle(h, res, tls); };
     svr.Get(any, handler);
