@@ -57,8 +57,14 @@ export DISPLAY=":$(head -n1 "$display_file")"
 
 # One server for all test programs saves its start-up in each of them. Its stdio
 # goes nowhere: helper services inherit it and would keep CTest's pipes open.
-wineserver -p </dev/null >/dev/null 2>&1
-server_started=1
+# A server already running for this prefix (exit code 2) is used as it is, and
+# left running.
+if wineserver -p </dev/null >/dev/null 2>&1; then
+  server_started=1
+fi
+# The first program also starts Wine's helper services, which live as long as
+# the server and keep whatever stdio they inherit: let them inherit nothing.
+timeout 120 wine cmd /c exit </dev/null >/dev/null 2>&1
 
 status=0
 ctest --test-dir "$build" --output-on-failure "$@" </dev/null || status=$?

@@ -97,6 +97,8 @@ bool Win32Window::Open(const std::wstring& title, const Point& origin, const Siz
                                   Scale(size.width, scale), Scale(size.height, scale),
                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
   if (window == nullptr) {
+    // Creation can fail after WM_NCCREATE bound the handle; do not keep it.
+    windowHandle = nullptr;
     return false;
   }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct ArgumentsCase {
   const wchar_t* commandLine;
   std::vector<std::string> expected;
 };
+void PrintTo(const ArgumentsCase& c, std::ostream* out) { *out << c.name; }
 
 class LumoraArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 
@@ -89,6 +91,7 @@ struct FailureCase {
   const char* name;
   const wchar_t* setting;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class LumoraFailureTest : public ::testing::TestWithParam<FailureCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "utils.h"
@@ -11,6 +12,7 @@ struct Utf8Case {
   const wchar_t* wide;
   std::string utf8;
 };
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.name; }
 
 class WideToUtf8Test : public ::testing::TestWithParam<Utf8Case> {};
 

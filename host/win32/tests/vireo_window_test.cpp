@@ -150,6 +150,7 @@ struct FailureCase {
   TestEngineFailure failure;
   int controllersHeldAfterOpen;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class VireoWindowFailureTest : public VireoWindowTest,
                                public ::testing::WithParamInterface<FailureCase> {};
@@ -196,6 +197,7 @@ struct ClaimCase {
   const char* name;
   UINT message;
 };
+void PrintTo(const ClaimCase& c, std::ostream* out) { *out << c.name; }
 
 class VireoWindowClaimTest : public VireoWindowTest,
                              public ::testing::WithParamInterface<ClaimCase> {};

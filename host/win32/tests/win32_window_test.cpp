@@ -140,6 +140,7 @@ struct DpiCase {
   UINT dpi;
   RECT frame;
 };
+void PrintTo(const DpiCase& c, std::ostream* out) { *out << c.dpi << " DPI"; }
 
 class Win32WindowDpiTest : public Win32WindowTest,
                            public ::testing::WithParamInterface<DpiCase> {};
@@ -279,9 +280,10 @@ TEST_F(Win32WindowTest, DestroyedWindowPostsQuitOnlyWhenAskedTo) {
     ProbeWindow window;
     OpenMain(window);
     window.SetExitOnClose(exitOnClose);
+    const int destroyedBefore = window.destroyed;
     ::DestroyWindow(window.WindowHandle());
     EXPECT_EQ(window.WindowHandle(), nullptr);
-    EXPECT_EQ(window.destroyed, 1);
+    EXPECT_EQ(window.destroyed, destroyedBefore + 1);
     const std::optional<WPARAM> quit = TakeQuitMessage();
     EXPECT_EQ(quit.has_value(), exitOnClose);
     if (quit) {
@@ -334,6 +336,7 @@ struct ThemeCase {
   bool expectCall;
   BOOL dark;
 };
+void PrintTo(const ThemeCase& c, std::ostream* out) { *out << c.name; }
 
 class TitleBarThemeTest : public Win32WindowTest, public ::testing::WithParamInterface<ThemeCase> {
  protected:
