@@ -3,6 +3,8 @@
 #   short.mp4   5 s, test picture and a tone
 #   long.mp4    about 70 s, tiny picture and low bitrate (longer than a minute on purpose)
 #   tracks.mkv  5 s, two audio tracks (eng, fre) and one subtitle track (spa)
+#   long.m3u8, tracks.m3u8   the same pictures as HLS playlists with .ts segments, for links
+#               that are opened as they are (the catalogue uses both forms)
 # Files that exist already are kept. Each is written under a temporary name first, so a
 # server never sees half a file.
 set -euo pipefail
@@ -51,4 +53,14 @@ make tracks.mkv \
   -metadata:s:s:0 language=spa -metadata:s:s:0 title=Español \
   -f matroska
 rm -f "$srt"
-echo "make_media: $out/short.mp4, $out/long.mp4, $out/tracks.mkv"
+
+hls() {  # hls <source> <name>: copies the source's video and first audio into segments
+  local name=$2
+  [ -s "$out/$name.m3u8" ] && return 0
+  "${ff[@]}" -i "$out/$1" -map 0:v:0 -map 0:a:0 -c copy -f hls -hls_time 6 -hls_list_size 0 \
+    -hls_segment_filename "$out/$name-%03d.ts" "$out/.tmp-$$-$name.m3u8"
+  mv -f "$out/.tmp-$$-$name.m3u8" "$out/$name.m3u8"
+}
+hls long.mp4 long
+hls tracks.mkv tracks
+echo "make_media: short.mp4, long.mp4, tracks.mkv, long.m3u8, tracks.m3u8 in $out"

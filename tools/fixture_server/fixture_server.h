@@ -94,7 +94,8 @@ struct TestCerts {
 const TestCerts& testCerts();
 
 // Short media made with ffmpeg into dir unless already there: "short.mp4" (5 s),
-// "long.mp4" (about 70 s), "tracks.mkv" (audio eng + fre, subtitles spa, 5 s).
+// "long.mp4" (about 70 s), "tracks.mkv" (audio eng + fre, subtitles spa, 5 s), and HLS
+// copies "long.m3u8" and "tracks.m3u8" (video and first audio, .ts segments).
 bool makeTestMedia(const std::string& dir);
 
 }  // namespace fixture
