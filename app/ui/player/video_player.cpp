@@ -1,7 +1,793 @@
 #include "ui/player/video_player.h"
 
-#include "ui/auth/account_screens.h"
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
 
-vireo::State* VideoPlayer2::createState() const {
-  return new SimplePageState(QStringLiteral("Player"), QStringLiteral("Playback is not available in this version."));
+#include <vireo/http.h>
+#include <vireo/navigator.h>
+#include <vireo/platform.h>
+#include <vireo/preferences.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "Components/action_button.h"
+#include "Components/icons.h"
+#include "Components/loading_indicator.h"
+#include "Components/snack_bar.h"
+#include "ui/player/player_controls.h"
+#include "ui/player/position_saver.h"
+
+vireo::State* VideoPlayer2::createState() const { return new VideoPlayerScreenState(); }
+
+namespace player {
+
+QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension) {
+  QString out = url;
+  out.replace(QStringLiteral("/file-Transcode/playlist.m3u8"), QStringLiteral("/file") + extension);
+  out.replace(QStringLiteral(".m3u8"), extension);
+  return out;
+}
+
+QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension) {
+  static const QRegularExpression transcode(QStringLiteral("-Transcode/playlist\\.m3u8$"));
+  static const QRegularExpression playlist(QStringLiteral("\\.m3u8"));
+  for (const QRegularExpression* re : {&transcode, &playlist}) {
+    if (!re->match(url).hasMatch()) continue;
+    QString out = url;
+    out.replace(*re, extension);
+    return out;
+  }
+  return url;
+}
+
+bool needsProbe(const std::optional<Poster>& poster) {
+  if (!poster || !poster->type) return false;
+  return *poster->type == QLatin1String("movie") || *poster->type == QLatin1String("serie");
+}
+
+QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url) {
+  if (!needsProbe(poster)) return {url};
+  const bool movie = *poster->type == QLatin1String("movie");
+  QStringList out;
+  for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
+    out.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
+  return out;
+}
+
+QString getFullLanguageName(const std::optional<QString>& code) {
+  static const QHash<QString, QString> names = {
+      {"aar", "Afar"},
+      {"abk", "Abkhazian"},
+      {"afr", "Afrikaans"},
+      {"aka", "Akan"},
+      {"alb", "Albanian"},
+      {"amh", "Amharic"},
+      {"ara", "Arabic"},
+      {"arg", "Aragonese"},
+      {"arm", "Armenian"},
+      {"asm", "Assamese"},
+      {"ava", "Avaric"},
+      {"ave", "Avestan"},
+      {"aym", "Aymara"},
+      {"aze", "Azerbaijani"},
+      {"bak", "Bashkir"},
+      {"bam", "Bambara"},
+      {"baq", "Basque"},
+      {"bel", "Belarusian"},
+      {"ben", "Bengali"},
+      {"bih", "Bihari"},
+      {"bis", "Bislama"},
+      {"bos", "Bosnian"},
+      {"bre", "Breton"},
+      {"bul", "Bulgarian"},
+      {"bur", "Burmese"},
+      {"cat", "Catalan"},
+      {"cha", "Chamorro"},
+      {"che", "Chechen"},
+      {"chi", "Chinese"},
+      {"chu", "Church Slavic"},
+      {"chv", "Chuvash"},
+      {"cor", "Cornish"},
+      {"cos", "Corsican"},
+      {"cre", "Cree"},
+      {"cze", "Czech"},
+      {"dan", "Danish"},
+      {"div", "Divehi"},
+      {"dut", "Dutch"},
+      {"dzo", "Dzongkha"},
+      {"eng", "English"},
+      {"epo", "Esperanto"},
+      {"est", "Estonian"},
+      {"ewe", "Ewe"},
+      {"fao", "Faroese"},
+      {"fij", "Fijian"},
+      {"fin", "Finnish"},
+      {"fre", "French"},
+      {"fry", "Frisian"},
+      {"ful", "Fulah"},
+      {"geo", "Georgian"},
+      {"ger", "German"},
+      {"gla", "Gaelic (Scottish)"},
+      {"gle", "Irish"},
+      {"glg", "Galician"},
+      {"glv", "Manx"},
+      {"gre", "Greek"},
+      {"guj", "Gujarati"},
+      {"hat", "Haitian"},
+      {"hau", "Hausa"},
+      {"heb", "Hebrew"},
+      {"her", "Herero"},
+      {"hin", "Hindi"},
+      {"hmo", "Hiri Motu"},
+      {"hrv", "Croatian"},
+      {"hun", "Hungarian"},
+      {"ibo", "Igbo"},
+      {"ice", "Icelandic"},
+      {"ido", "Ido"},
+      {"iii", "Sichuan Yi"},
+      {"iku", "Inuktitut"},
+      {"ile", "Interlingue"},
+      {"ina", "Interlingua"},
+      {"ind", "Indonesian"},
+      {"ipk", "Inupiaq"},
+      {"ita", "Italian"},
+      {"jav", "Javanese"},
+      {"jpn", "Japanese"},
+      {"kal", "Kalaallisut"},
+      {"kan", "Kannada"},
+      {"kas", "Kashmiri"},
+      {"kaz", "Kazakh"},
+      {"khm", "Khmer"},
+      {"kik", "Kikuyu"},
+      {"kin", "Kinyarwanda"},
+      {"kir", "Kyrgyz"},
+      {"kom", "Komi"},
+      {"kon", "Kongo"},
+      {"kor", "Korean"},
+      {"kua", "Kuanyama"},
+      {"kur", "Kurdish"},
+      {"lao", "Lao"},
+      {"lat", "Latin"},
+      {"lav", "Latvian"},
+      {"lim", "Limburgish"},
+      {"lin", "Lingala"},
+      {"lit", "Lithuanian"},
+      {"ltz", "Luxembourgish"},
+      {"lub", "Luba-Katanga"},
+      {"lug", "Ganda"},
+      {"mac", "Macedonian"},
+      {"mal", "Malayalam"},
+      {"mao", "Maori"},
+      {"mar", "Marathi"},
+      {"may", "Malay"},
+      {"mlg", "Malagasy"},
+      {"mlt", "Maltese"},
+      {"mon", "Mongolian"},
+      {"nau", "Nauru"},
+      {"nav", "Navajo"},
+      {"nbl", "South Ndebele"},
+      {"nde", "North Ndebele"},
+      {"ndo", "Ndonga"},
+      {"nep", "Nepali"},
+      {"nno", "Norwegian Nynorsk"},
+      {"nob", "Norwegian Bokmål"},
+      {"nor", "Norwegian"},
+      {"nya", "Chichewa"},
+      {"oci", "Occitan"},
+      {"oji", "Ojibwa"},
+      {"ori", "Oriya"},
+      {"orm", "Oromo"},
+      {"oss", "Ossetian"},
+      {"pan", "Punjabi"},
+      {"per", "Persian"},
+      {"pol", "Polish"},
+      {"por", "Portuguese"},
+      {"pus", "Pashto"},
+      {"que", "Quechua"},
+      {"roh", "Romansh"},
+      {"rum", "Romanian"},
+      {"run", "Rundi"},
+      {"rus", "Russian"},
+      {"sag", "Sango"},
+      {"san", "Sanskrit"},
+      {"sin", "Sinhala"},
+      {"slo", "Slovak"},
+      {"slv", "Slovenian"},
+      {"sme", "Northern Sami"},
+      {"smo", "Samoan"},
+      {"sna", "Shona"},
+      {"snd", "Sindhi"},
+      {"som", "Somali"},
+      {"sot", "Southern Sotho"},
+      {"spa", "Spanish"},
+      {"srd", "Sardinian"},
+      {"srp", "Serbian"},
+      {"ssw", "Swati"},
+      {"sun", "Sundanese"},
+      {"swa", "Swahili"},
+      {"swe", "Swedish"},
+      {"tah", "Tahitian"},
+      {"tam", "Tamil"},
+      {"tat", "Tatar"},
+      {"tel", "Telugu"},
+      {"tgk", "Tajik"},
+      {"tgl", "Tagalog"},
+      {"tha", "Thai"},
+      {"tib", "Tibetan"},
+      {"tir", "Tigrinya"},
+      {"ton", "Tongan"},
+      {"tsn", "Tswana"},
+      {"tso", "Tsonga"},
+      {"tuk", "Turkmen"},
+      {"tur", "Turkish"},
+      {"twi", "Twi"},
+      {"uig", "Uighur"},
+      {"ukr", "Ukrainian"},
+      {"urd", "Urdu"},
+      {"uzb", "Uzbek"},
+      {"ven", "Venda"},
+      {"vie", "Vietnamese"},
+      {"vol", "Volapük"},
+      {"wel", "Welsh"},
+      {"wln", "Walloon"},
+      {"wol", "Wolof"},
+      {"xho", "Xhosa"},
+      {"yid", "Yiddish"},
+      {"yor", "Yoruba"},
+      {"zha", "Zhuang"},
+      {"zho", "Chinese"},
+      {"zul", "Zulu"},
+  };
+  if (!code || code->isEmpty()) return QStringLiteral("Unknown");
+  const auto it = names.constFind(code->toLower());
+  if (it != names.constEnd()) return *it;
+  return QStringLiteral("Subtitle (") + *code + QStringLiteral(")");
+}
+
+QString _formatDuration(qint64 us) {
+  const qint64 total = std::max<qint64>(0, us) / 1000000;
+  const qint64 hours = total / 3600;
+  const qint64 minutes = total / 60 - hours * 60;
+  const qint64 seconds = total - (total / 60) * 60;
+  auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  if (hours == 0) return two(minutes) + QLatin1Char(':') + two(seconds);
+  return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+}
+
+QList<vireo::VideoTrack> filterVideoTracks(const QList<vireo::VideoTrack>& tracks) {
+  QList<vireo::VideoTrack> out;
+  QStringList seen;
+  for (const auto& t : tracks) {
+    if (t.id.isEmpty() || t.codec.isEmpty() || t.width.value_or(0) <= 0 || t.height.value_or(0) <= 0) continue;
+    const QString key = t.codec + QLatin1Char('-') + QString::number(*t.width) + QLatin1Char('x') +
+                        QString::number(*t.height);
+    if (seen.contains(key)) continue;
+    seen.append(key);
+    out.append(t);
+  }
+  return out;
+}
+
+QList<vireo::VideoTrack> filterTracks(const QList<vireo::VideoTrack>& tracks) {
+  QList<vireo::VideoTrack> out;
+  for (const auto& t : tracks)
+    if (!t.id.isEmpty() && !t.codec.isEmpty()) out.append(t);
+  return out;
+}
+
+QString videoTrackLabel(const vireo::VideoTrack& t) {
+  return t.codec + QStringLiteral(" (") + QString::number(t.height.value_or(0)) + QLatin1Char('x') +
+         QString::number(t.width.value_or(0)) + QLatin1Char(')');
+}
+
+char16_t volumeIcon(double volume) {
+  if (volume <= 0) return icons::kVolumeOff;
+  if (volume < 50) return icons::kVolumeDown;
+  return icons::kVolumeUp;
+}
+
+QString rateLabel(double rate) {
+  QString n = QString::number(rate, 'g', 6);
+  if (!n.contains(QLatin1Char('.'))) n += QStringLiteral(".0");
+  return n + QLatin1Char('x');
+}
+
+}  // namespace player
+
+namespace {
+
+const char* kMenuStyle =
+    "QMenu { background: rgba(28,28,30,245); color: white; border: 1px solid rgba(255,255,255,40);"
+    " border-radius: 10px; padding: 6px; font-size: 14px; }"
+    "QMenu::item { padding: 8px 28px 8px 16px; border-radius: 6px; }"
+    "QMenu::item:selected { background: rgba(255,255,255,40); }";
+
+std::optional<QString> languageOf(const vireo::VideoTrack& t) {
+  if (t.language.isEmpty()) return std::nullopt;
+  return t.language;
+}
+
+[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+
+vireo::VideoHeaders keepAlive() { return {{QByteArrayLiteral("Connection"), QByteArrayLiteral("keep-alive")}}; }
+
+void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure);
+
+QString checked(const std::optional<vireo::VideoTrack>& current, const vireo::VideoTrack& t, const QString& label) {
+  return current && current->id == t.id ? QStringLiteral("\u2713 ") + label : label;
+}
+
+}  // namespace
+
+namespace {
+void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure) {
+  // A screen that closed meanwhile released its player: nothing to report then.
+  if (!self || !self->mounted()) return;
+  const QString text = QStringLiteral("Failed to load video: ") + failure;
+  vireo::print(text);
+  if (self->snackBar()) self->snackBar()->showMessage(text);
+}
+}  // namespace
+
+QMenu* VideoPlayerScreenState::openMenu() const { return openMenu_; }
+
+QString VideoPlayerScreenState::firstUrl() const {
+  const auto& sources = w().sources;
+  if (sources.isEmpty() || !sources.first().url) return {};
+  return *sources.first().url;
+}
+
+void VideoPlayerScreenState::initState() {
+  setObjectName(QStringLiteral("VideoPlayer2"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+
+  vireo::PlayerConfiguration config;
+  _player = new vireo::VideoPlayer(config, this);
+  listen();
+
+  spinner_ = new LoadingIndicator(this, 56, 4.5, Qt::white);
+  spinner_->setObjectName(QStringLiteral("bufferingIndicator"));
+  spinner_->hide();
+
+  controls_ = new QWidget(this);
+  controls_->setObjectName(QStringLiteral("controls"));
+
+  back_ = new ActionButton(icons::kArrowBack, 26, controls_);
+  back_->setObjectName(QStringLiteral("backButton"));
+  back_->setBackground(QColor(0, 0, 0, 128));
+  QPointer<VideoPlayerScreenState> self(this);
+  back_->setOnPressed([self] {
+    if (self && self->navigator()) self->navigator()->pop();
+  });
+
+  bottom_ = new GradientPanel(controls_);
+  bottom_->setObjectName(QStringLiteral("bottomControls"));
+  auto* column = new QVBoxLayout(bottom_);
+  column->setContentsMargins(24, 48, 24, 14);
+  column->setSpacing(4);
+
+  auto* timeRow = new QHBoxLayout();
+  timeRow->setSpacing(14);
+  const QString timeStyle = QStringLiteral("color: white; font-size: 12px;");
+  positionText_ = new QLabel(bottom_);
+  positionText_->setObjectName(QStringLiteral("positionText"));
+  positionText_->setStyleSheet(timeStyle);
+  durationText_ = new QLabel(bottom_);
+  durationText_->setObjectName(QStringLiteral("durationText"));
+  durationText_->setStyleSheet(timeStyle);
+  progress_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), bottom_);
+  progress_->setObjectName(QStringLiteral("progressSlider"));
+  progress_->setOnChanged([self](qint64 v) {
+    if (!self) return;
+    self->setState([&] {
+      self->_isDragging = true;
+      self->_dragPosition = v;
+    });
+  });
+  progress_->setOnChangeEnd([self](qint64 v) {
+    if (self) self->endDrag(v);
+  });
+  timeRow->addWidget(positionText_);
+  timeRow->addWidget(progress_, 1);
+  timeRow->addWidget(durationText_);
+  column->addLayout(timeRow);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(6);
+  playPause_ = new ActionButton(icons::kPlayArrow, 28, bottom_);
+  playPause_->setObjectName(QStringLiteral("playPauseButton"));
+  playPause_->setOnPressed([self] {
+    if (!self || !self->_player) return;
+    if (self->_isPlaying)
+      self->_player->pause();
+    else
+      self->_player->play();
+  });
+  volumeIcon_ = new QLabel(bottom_);
+  volumeIcon_->setObjectName(QStringLiteral("volumeIcon"));
+  volumeIcon_->setFont(icons::font(22));
+  volumeIcon_->setStyleSheet(QStringLiteral("color: white;"));
+  volumeIcon_->setFixedWidth(30);
+  volumeIcon_->setAlignment(Qt::AlignCenter);
+  volumeSlider_ = new PlayerSlider(Qt::white, QColor(255, 255, 255, 77), bottom_);
+  volumeSlider_->setObjectName(QStringLiteral("volumeSlider"));
+  volumeSlider_->setFixedWidth(100);
+  volumeSlider_->setRange(100);
+  volumeSlider_->setValue(100);
+  auto setVolume = [self](qint64 v) {
+    if (!self || !self->_player) return;
+    self->_player->setVolume(static_cast<double>(v));
+  };
+  volumeSlider_->setOnChanged(setVolume);
+  volumeSlider_->setOnChangeEnd(setVolume);
+
+  audioButton_ = new ActionButton(icons::kAudiotrack, 24, bottom_);
+  audioButton_->setObjectName(QStringLiteral("audioButton"));
+  audioButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("audio"));
+  });
+  subtitleButton_ = new ActionButton(icons::kSubtitles, 24, bottom_);
+  subtitleButton_->setObjectName(QStringLiteral("subtitleButton"));
+  subtitleButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("subtitle"));
+  });
+  videoButton_ = new ActionButton(icons::kHd, 24, bottom_);
+  videoButton_->setObjectName(QStringLiteral("videoTrackButton"));
+  videoButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("video"));
+  });
+  speedButton_ = new ActionButton(icons::kSpeed, 24, bottom_);
+  speedButton_->setObjectName(QStringLiteral("speedButton"));
+  speedButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("speed"));
+  });
+  fullScreenButton_ = new ActionButton(icons::kFullscreen, 26, bottom_);
+  fullScreenButton_->setObjectName(QStringLiteral("fullScreenButton"));
+  fullScreenButton_->setOnPressed([self] {
+    if (self) self->_toggleFullScreen();
+  });
+
+  buttons->addWidget(playPause_);
+  buttons->addSpacing(4);
+  buttons->addWidget(volumeIcon_);
+  buttons->addWidget(volumeSlider_);
+  buttons->addStretch(1);
+  auto* trackMenus = new QHBoxLayout();
+  trackMenus->setSpacing(12);
+  trackMenus->addWidget(audioButton_);
+  trackMenus->addWidget(subtitleButton_);
+  trackMenus->addWidget(videoButton_);
+  buttons->addLayout(trackMenus);
+  buttons->addSpacing(12);
+  buttons->addWidget(speedButton_);
+  buttons->addWidget(fullScreenButton_);
+  column->addLayout(buttons);
+
+  snackBar_ = new SnackBar(this);
+
+  _initializePlayer();
+}
+
+void VideoPlayerScreenState::listen() {
+  vireo::VideoPlayer* p = _player;
+  connect(p, &vireo::VideoPlayer::playingChanged, this, [this](bool playing) {
+    if (!mounted()) return;
+    setState([&] { _isPlaying = playing; });
+  });
+  connect(p, &vireo::VideoPlayer::durationChanged, this, [this](qint64 us) {
+    if (!mounted()) return;
+    setState([&] { _duration = us; });
+  });
+  connect(p, &vireo::VideoPlayer::positionChanged, this, [this](qint64 us) {
+    if (mounted()) onPosition(us);
+  });
+  connect(p, &vireo::VideoPlayer::tracksChanged, this, [this](const vireo::VideoTracks& t) {
+    if (mounted()) onTracks(t);
+  });
+  connect(p, &vireo::VideoPlayer::selectedTracksChanged, this, [this](const vireo::SelectedVideoTracks& s) {
+    if (!mounted()) return;
+    setState([&] {
+      _currentVideoTrack = s.video;
+      _currentAudioTrack = s.audio;
+      _currentSubtitleTrack = s.subtitle;
+    });
+  });
+  connect(p, &vireo::VideoPlayer::bufferingChanged, this, [this](bool b) {
+    if (!mounted()) return;
+    setState([&] { _isBuffering = b; });
+  });
+  connect(p, &vireo::VideoPlayer::volumeChanged, this, [this](double v) {
+    if (!mounted()) return;
+    setState([&] { volume_ = v; });
+  });
+  connect(p, &vireo::VideoPlayer::error, this, [this](const QString&) {
+    if (mounted()) showSnack(QStringLiteral("Player error"));
+  });
+}
+
+void VideoPlayerScreenState::onPosition(qint64 us) {
+  setState([&] { _position = us; });
+  const qint64 seconds = us / 1000000;
+  if (seconds % 5 == 0 && _duration / 1000000 > 60 && us < _duration - 10000000) _saveLastWatchedPosition(us);
+}
+
+void VideoPlayerScreenState::onTracks(const vireo::VideoTracks& t) {
+  setState([&] {
+    _videoTracks = player::filterVideoTracks(t.video);
+    _audioTracks = player::filterTracks(t.audio);
+    _subtitleTracks = player::filterTracks(t.subtitle);
+  });
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
+  QPointer<VideoPlayerScreenState> self(this);
+  // The screen's arguments, kept here: the state may go while this runs.
+  const QList<Source> sources = w().sources;
+  const std::optional<Poster> poster = w().poster;
+  QString failure;
+  try {
+    if (sources.isEmpty()) fail("There is no source to play.");
+    if (!sources.first().url) fail("The source has no address.");
+    const QString url = *sources.first().url;
+    const QStringList candidates = player::candidateUrls(poster, url);
+    QString winner;
+    if (!player::needsProbe(poster)) {
+      winner = candidates.first();
+    } else {
+      for (const QString& candidate : candidates) {
+        const vireo::HttpResult r = co_await vireo::Http::head(QUrl(candidate));
+        if (!self) co_return;
+        if (r.ok() && r.response->statusCode == 200) {
+          winner = candidate;
+          break;
+        }
+      }
+    }
+    if (winner.isEmpty()) fail("Exception: No playable media found.");
+    co_await self->_player->open(winner, keepAlive());
+    if (!self || !self->mounted()) co_return;
+    co_await self->_waitUntilDurationLoaded();
+    if (!self || !self->mounted()) co_return;
+    const qint64 resumeMs = self->_loadLastWatchedPosition();
+    if (resumeMs > 0 && resumeMs < self->_duration / 1000 - 10000) {
+      co_await self->_player->seek(resumeMs);
+      if (!self || !self->mounted()) co_return;
+    }
+    // From here on a save can no longer hide the position this opening started from.
+    self->resumeRead_ = true;
+    co_await self->_waitUntilDurationLoaded();
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (!failure.isEmpty()) reportFailure(self, failure);
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_waitUntilDurationLoaded() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (!mounted() || !_player) co_return;
+    const qint64 d = _player->duration();
+    if (d >= 1000) {
+      setState([&] { _duration = d; });
+      co_return;
+    }
+    // False when this state went away meanwhile: then nothing of it may be touched.
+    if (!co_await vireo::delay(this, 300)) co_return;
+  }
+}
+
+qint64 VideoPlayerScreenState::_loadLastWatchedPosition() const {
+  const QString url = firstUrl();
+  if (url.isEmpty()) return 0;
+  return vireo::Preferences::instance().getInt(QStringLiteral("resume_") + url).value_or(0);
+}
+
+void VideoPlayerScreenState::_saveLastWatchedPosition(qint64 positionUs) {
+  // Before the resume step has read the stored position, a save would overwrite the
+  // place this opening is meant to start from; such saves are dropped.
+  if (!resumeRead_) return;
+  const VideoPlayer2& s = w();
+  PositionSave save;
+  save.url = firstUrl();
+  if (save.url.isEmpty()) return;
+  save.positionUs = positionUs;
+  save.durationUs = _duration;
+  save.sourceIndex = s.sourceIndex;
+  save.videoId = s.videoId;
+  save.poster = s.poster;
+  save.sources = s.sources;
+  save.episode = s.episode;
+  save.season = s.season;
+  save.seasons = s.seasons;
+  PositionSaveQueue::enqueue(std::move(save));
+}
+
+void VideoPlayerScreenState::_toggleControls() {
+  if (_isBuffering) return;
+  setState([&] { _showControls = !_showControls; });
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_toggleFullScreen() {
+  QPointer<VideoPlayerScreenState> self(this);
+  vireo::WindowManager* wm = vireo::WindowManager::instance();
+  if (!wm) co_return;
+  const bool wasFull = wm->isFullScreen();
+  if (wasFull) {
+    wm->setFullScreen(false);
+    wm->setHasShadow(true);
+    wm->setAsFrameless();
+  } else {
+    wm->setFullScreen(false);
+    wm->setHasShadow(false);
+    wm->setAsFrameless();
+    wm->setFullScreen(true);
+  }
+  if (self) self->setState([&] { self->_isFullScreen = !wasFull; });
+  co_return;
+}
+
+void VideoPlayerScreenState::_setAudioTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setAudioTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+void VideoPlayerScreenState::_setSubtitleTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setSubtitleTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+void VideoPlayerScreenState::_setVideoTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setVideoTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+QCoro::Task<void> VideoPlayerScreenState::endDrag(qint64 ms) {
+  QPointer<VideoPlayerScreenState> self(this);
+  try {
+    if (_player) co_await _player->seek(ms);
+  } catch (const std::exception& e) {
+    vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
+  }
+  if (self) self->setState([&] { self->_isDragging = false; });
+}
+
+QMenu* VideoPlayerScreenState::makeMenu(const QString& name) {
+  if (openMenu_) openMenu_->close();
+  auto* menu = new QMenu(this);
+  menu->setObjectName(name);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setAttribute(Qt::WA_TranslucentBackground);
+  menu->setWindowFlag(Qt::FramelessWindowHint);
+  menu->setWindowFlag(Qt::NoDropShadowWindowHint);
+  menu->setStyleSheet(QString::fromLatin1(kMenuStyle));
+  openMenu_ = menu;
+  return menu;
+}
+
+void VideoPlayerScreenState::showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above) {
+  const QSize hint = menu->sizeHint();
+  QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - hint.width() / 2, 0));
+  at.ry() += above ? -hint.height() - 4 : anchor->height() + 4;
+  if (!above) {
+    // Too close to the bottom edge: open upwards instead.
+    const QScreen* screen = anchor->screen();
+    if (screen && at.y() + hint.height() > screen->geometry().bottom())
+      at.ry() = anchor->mapToGlobal(QPoint(0, 0)).y() - hint.height() - 4;
+  }
+  menu->popup(at);
+}
+
+void VideoPlayerScreenState::openMenuFor(const QString& which) {
+  QPointer<VideoPlayerScreenState> self(this);
+  if (which == QLatin1String("audio")) {
+    QMenu* m = makeMenu(QStringLiteral("audioMenu"));
+    m->addAction(QStringLiteral("Auto"), this, [self] {
+      if (self) self->_setAudioTrack(std::nullopt);
+    });
+    for (const auto& t : _audioTracks)
+      m->addAction(checked(_currentAudioTrack, t, player::getFullLanguageName(languageOf(t))), this, [self, t] {
+        if (self) self->_setAudioTrack(t);
+      });
+    showMenuBelowOrAbove(m, audioButton_, false);
+  } else if (which == QLatin1String("subtitle")) {
+    QMenu* m = makeMenu(QStringLiteral("subtitleMenu"));
+    // "Disable" switches subtitles off, as its label says.
+    m->addAction(QStringLiteral("Disable"), this, [self] {
+      if (self && self->_player) self->_player->setSubtitleTrack(QStringLiteral("no"));
+    });
+    for (const auto& t : _subtitleTracks)
+      m->addAction(checked(_currentSubtitleTrack, t, player::getFullLanguageName(languageOf(t))), this,
+                   [self, t] {
+                     if (self) self->_setSubtitleTrack(t);
+                   });
+    showMenuBelowOrAbove(m, subtitleButton_, false);
+  } else if (which == QLatin1String("video")) {
+    QMenu* m = makeMenu(QStringLiteral("videoTrackMenu"));
+    m->addAction(QStringLiteral("Auto"), this, [self] {
+      if (self) self->_setVideoTrack(std::nullopt);
+    });
+    for (const auto& t : _videoTracks)
+      m->addAction(checked(_currentVideoTrack, t, player::videoTrackLabel(t)), this, [self, t] {
+        if (self) self->_setVideoTrack(t);
+      });
+    showMenuBelowOrAbove(m, videoButton_, false);
+  } else if (which == QLatin1String("speed")) {
+    QMenu* m = makeMenu(QStringLiteral("speedMenu"));
+    for (const double rate : player::kRates)
+      m->addAction(player::rateLabel(rate), this, [self, rate] {
+        if (self && self->_player) self->_player->setRate(rate);
+      });
+    showMenuBelowOrAbove(m, speedButton_, true);
+  }
+}
+
+void VideoPlayerScreenState::showSnack(const QString& text) {
+  if (snackBar_) snackBar_->showMessage(text);
+}
+
+void VideoPlayerScreenState::build() {
+  if (!_videoController) {
+    vireo::VideoControllerConfiguration vc;
+    vc.enableHardwareAcceleration = true;
+    vc.scale = 1.0;
+    vc.fit = vireo::VideoFit::Fill;
+    vc.fill = Qt::black;
+    _videoController = new vireo::VideoController(_player, vc, this);
+    video_ = new vireo::VideoView(_videoController, this);
+    video_->setObjectName(QStringLiteral("videoView"));
+    video_->lower();
+    video_->show();
+    layoutChildren();
+  }
+  spinner_->setVisible(_isBuffering || _isDragging);
+  spinner_->raise();
+  controls_->setVisible(_showControls);
+
+  positionText_->setText(player::_formatDuration(_position));
+  durationText_->setText(_duration < 1000 ? QStringLiteral("--:--") : player::_formatDuration(_duration));
+  const qint64 maxMs = _duration < 1000 ? 1 : _duration / 1000;
+  progress_->setRange(maxMs);
+  if (!progress_->isDragging())
+    progress_->setValue(_isDragging ? _dragPosition : std::clamp<qint64>(_position / 1000, 0, _duration / 1000));
+
+  playPause_->setIcon(_isPlaying ? icons::kPause : icons::kPlayArrow);
+  volumeIcon_->setText(icons::glyph(player::volumeIcon(volume_)));
+  if (!volumeSlider_->isDragging()) volumeSlider_->setValue(static_cast<qint64>(volume_ + 0.5));
+  fullScreenButton_->setIcon(_isFullScreen ? icons::kFullscreenExit : icons::kFullscreen);
+}
+
+void VideoPlayerScreenState::layoutChildren() {
+  const QRect r = rect();
+  if (video_) video_->setGeometry(r);
+  controls_->setGeometry(r);
+  back_->move(16, 16);
+  const int h = bottom_->sizeHint().height();
+  bottom_->setGeometry(0, r.height() - h, r.width(), h);
+  spinner_->move((r.width() - spinner_->width()) / 2, (r.height() - spinner_->height()) / 2);
+}
+
+void VideoPlayerScreenState::resizeEvent(QResizeEvent* e) {
+  vireo::State::resizeEvent(e);
+  layoutChildren();
+}
+
+void VideoPlayerScreenState::mouseReleaseEvent(QMouseEvent* e) {
+  // Taps that no control took land here.
+  if (e->button() == Qt::LeftButton) _toggleControls();
+  e->accept();
+}
+
+void VideoPlayerScreenState::dispose() {
+  if (openMenu_) openMenu_->close();
+  // The player goes first, without waiting; then the last position is saved.
+  if (_player) _player->release();
+  _saveLastWatchedPosition(_position);
 }

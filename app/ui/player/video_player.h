@@ -1,14 +1,28 @@
 #pragma once
-// The main player screen.
+// The main player screen: probes the first source's file variants, plays the first that
+// answers, resumes from the stored position and saves positions and the skin's
+// continue-watching list while it plays.
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/video.h>
 
 #include "model/poster.h"
 #include "model/season.h"
 #include "model/source.h"
+
+class ActionButton;
+class GradientPanel;
+class LoadingIndicator;
+class PlayerSlider;
+class QLabel;
+class QMenu;
+class SnackBar;
 
 class VideoPlayer2 : public vireo::Screen {
  public:
@@ -33,4 +47,121 @@ class VideoPlayer2 : public vireo::Screen {
 
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("VideoPlayer2"); }
+};
+
+// What the screen needs from the media engine, and its pure rules, testable alone.
+namespace player {
+
+// The file variants of a stream URL for a movie (plain-text replacements).
+QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension);
+// The file variants of a stream URL for a series episode (two patterns, first match).
+QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension);
+// The candidates for the first source's URL, in probing order. A poster of type
+// "movie" or "serie" gives the ".mkv", ".mp4" and ".ts" variants; anything else
+// (channels have no poster) gives the URL itself, which is opened without a probe.
+QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url);
+bool needsProbe(const std::optional<Poster>& poster);
+
+QString getFullLanguageName(const std::optional<QString>& code);
+// "mm:ss" under an hour, "hh:mm:ss" from an hour on; each part at least two digits.
+QString _formatDuration(qint64 us);
+
+QList<vireo::VideoTrack> filterVideoTracks(const QList<vireo::VideoTrack>& tracks);
+// Audio and subtitles: tracks with an id and a codec (the pseudo-tracks have none).
+QList<vireo::VideoTrack> filterTracks(const QList<vireo::VideoTrack>& tracks);
+QString videoTrackLabel(const vireo::VideoTrack& t);
+// Muted at 0, low below 50, high from 50 on.
+char16_t volumeIcon(double volume);
+
+inline const QList<double> kRates = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
+QString rateLabel(double rate);
+
+}  // namespace player
+
+class VideoPlayerScreenState : public vireo::State {
+  Q_OBJECT
+ public:
+  VideoPlayerScreenState() = default;
+
+  const VideoPlayer2& w() const { return widget<VideoPlayer2>(); }
+
+  vireo::VideoPlayer* _player = nullptr;
+  vireo::VideoController* _videoController = nullptr;
+  QList<vireo::VideoTrack> _videoTracks;
+  QList<vireo::VideoTrack> _audioTracks;
+  QList<vireo::VideoTrack> _subtitleTracks;
+  std::optional<vireo::VideoTrack> _currentVideoTrack;
+  std::optional<vireo::VideoTrack> _currentAudioTrack;
+  std::optional<vireo::VideoTrack> _currentSubtitleTrack;
+  bool _showControls = true;
+  bool _isFullScreen = false;
+  bool _isBuffering = false;
+  qint64 _duration = 0;  // microseconds
+  qint64 _position = 0;  // microseconds
+  bool _isPlaying = false;
+  bool _isDragging = false;
+  qint64 _dragPosition = 0;  // milliseconds
+
+  QCoro::Task<void> _initializePlayer();
+  QCoro::Task<void> _waitUntilDurationLoaded();
+  qint64 _loadLastWatchedPosition() const;
+  // Starts a save of `positionUs`; callers never wait for it.
+  void _saveLastWatchedPosition(qint64 positionUs);
+  void _toggleControls();
+  QCoro::Task<void> _toggleFullScreen();
+  void _setAudioTrack(const std::optional<vireo::VideoTrack>& track);
+  void _setSubtitleTrack(const std::optional<vireo::VideoTrack>& track);
+  void _setVideoTrack(const std::optional<vireo::VideoTrack>& track);
+
+  // The first source's URL: the key of the stored positions.
+  QString firstUrl() const;
+  // True once the resume step has read the stored position; saves wait for it.
+  bool resumeStepDone() const { return resumeRead_; }
+  double volume() const { return volume_; }
+
+  // The controls, for tests.
+  SnackBar* snackBar() const { return snackBar_; }
+  vireo::VideoView* videoView() const { return video_; }
+  QMenu* openMenu() const;
+  // Opens one of the menus as a press on its button would: "audio", "subtitle",
+  // "video", "speed".
+  void openMenuFor(const QString& which);
+
+ protected:
+  void initState() override;
+  void build() override;
+  void dispose() override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  void listen();
+  void layoutChildren();
+  void showSnack(const QString& text);
+  void onPosition(qint64 us);
+  void onTracks(const vireo::VideoTracks& t);
+  QCoro::Task<void> endDrag(qint64 ms);
+  QMenu* makeMenu(const QString& name);
+  void showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above);
+
+  bool resumeRead_ = false;
+  double volume_ = 100;
+  vireo::VideoView* video_ = nullptr;
+  LoadingIndicator* spinner_ = nullptr;
+  QWidget* controls_ = nullptr;
+  ActionButton* back_ = nullptr;
+  GradientPanel* bottom_ = nullptr;
+  QLabel* positionText_ = nullptr;
+  QLabel* durationText_ = nullptr;
+  PlayerSlider* progress_ = nullptr;
+  ActionButton* playPause_ = nullptr;
+  QLabel* volumeIcon_ = nullptr;
+  PlayerSlider* volumeSlider_ = nullptr;
+  ActionButton* audioButton_ = nullptr;
+  ActionButton* subtitleButton_ = nullptr;
+  ActionButton* videoButton_ = nullptr;
+  ActionButton* speedButton_ = nullptr;
+  ActionButton* fullScreenButton_ = nullptr;
+  SnackBar* snackBar_ = nullptr;
+  QPointer<QMenu> openMenu_;
 };

@@ -1,0 +1,37 @@
+#pragma once
+// A round icon button of the player overlays: an icon glyph, optionally on a
+// half-transparent disc, that answers to a tap or click.
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class ActionButton : public QWidget {
+  Q_OBJECT
+ public:
+  ActionButton(char16_t icon, int iconSize, QWidget* parent = nullptr);
+
+  void setIcon(char16_t icon);
+  char16_t icon() const { return icon_; }
+  void setBackground(const QColor& c);
+  void setOnPressed(std::function<void()> f) { onPressed_ = std::move(f); }
+  // Runs the press action as a click would (tests, keyboard activation).
+  void press();
+
+ signals:
+  void pressed();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  char16_t icon_;
+  int iconSize_;
+  QColor background_ = Qt::transparent;
+  bool hover_ = false;
+  bool down_ = false;
+  std::function<void()> onPressed_;
+};

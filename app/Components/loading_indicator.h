@@ -1,0 +1,24 @@
+#pragma once
+// A spinning progress ring; it animates only while shown.
+#include <QColor>
+#include <QWidget>
+
+class QTimer;
+
+class LoadingIndicator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit LoadingIndicator(QWidget* parent = nullptr, int diameter = 48, qreal strokeWidth = 4,
+                            QColor color = Qt::white);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
+ private:
+  QTimer* timer_;
+  qreal stroke_;
+  QColor color_;
+  int step_ = 0;
+};

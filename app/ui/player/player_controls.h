@@ -1,0 +1,53 @@
+#pragma once
+// The sliders and the bottom panel of the main player.
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+// A horizontal slider for the pointer: a press jumps to the pointer, a drag follows it.
+// The played part, the rest and the thumb have their own colours.
+class PlayerSlider : public QWidget {
+  Q_OBJECT
+ public:
+  PlayerSlider(QColor played, QColor rest, QWidget* parent = nullptr);
+
+  void setRange(qint64 max);
+  void setValue(qint64 v);
+  qint64 maximum() const { return max_; }
+  qint64 value() const { return value_; }
+  bool isDragging() const { return dragging_; }
+
+  // Every change while the pointer is down; and once more when it is let go.
+  void setOnChanged(std::function<void(qint64)> f) { onChanged_ = std::move(f); }
+  void setOnChangeEnd(std::function<void(qint64)> f) { onChangeEnd_ = std::move(f); }
+
+  QSize sizeHint() const override { return {200, 24}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+
+ private:
+  qint64 valueAt(double x) const;
+  QColor played_, rest_;
+  qint64 max_ = 1;
+  qint64 value_ = 0;
+  bool dragging_ = false;
+  bool hover_ = false;
+  std::function<void(qint64)> onChanged_;
+  std::function<void(qint64)> onChangeEnd_;
+};
+
+// The dark gradient under the bottom controls: 80 % black at the bottom edge, clear at
+// the top.
+class GradientPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};

@@ -1,0 +1,412 @@
+// The main player against real libmpv and a real server: which file is opened, resume,
+// the saves of positions and of the continue-watching list, tracks, controls, errors.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QTest>
+
+#include "Components/action_button.h"
+#include "Components/icons.h"
+#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "player_env.h"
+#include "ui/player/player_controls.h"
+
+namespace {
+
+using ptest::PlayerTest;
+
+class Playback : public PlayerTest {};
+
+QString copyMedia(const QString& from, const QString& to) {
+  const QString dst = ptest::mediaDir() + QLatin1Char('/') + to;
+  QFile::remove(dst);
+  QFile::copy(ptest::mediaDir() + QLatin1Char('/') + from, dst);
+  return dst;
+}
+
+bool frameShowsPicture(const QImage& frame) {
+  if (frame.isNull()) return false;
+  // The test pictures are colourful; a black or grey surface is not a frame.
+  int coloured = 0;
+  for (int y = 0; y < frame.height(); y += 8)
+    for (int x = 0; x < frame.width(); x += 8) {
+      const QColor c = frame.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++coloured;
+    }
+  return coloured > 20;
+}
+
+TEST_F(Playback, ProbesTheCandidatesInOrderAndOpensTheFirstThatAnswers200) {
+  copyMedia("short.mp4", "film.ts");
+  server->setAnswer("/media/film.mkv", 404, "");
+  server->setAnswer("/media/film.mp4", 206, "");
+  const QString first = url("/media/film.m3u8");
+  auto* s = open(vireo::make<VideoPlayer2>(2, QList<Source>{source(first), source(url("/media/other.m3u8"))},
+                                           QStringLiteral("Film"), movie(QStringLiteral("Film"))));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 0.5); }, 20000));
+  EXPECT_EQ(requests("HEAD"), (QStringList{"HEAD /media/film.mkv", "HEAD /media/film.mp4", "HEAD /media/film.ts"}));
+  // The engine fetched the winner only, with the keep-alive header.
+  QStringList gets;
+  bool keepAlive = false;
+  for (const auto& r : server->requests()) {
+    if (r.method != "GET") continue;
+    gets.append(QString::fromStdString(r.path));
+    for (auto it = r.headers.begin(); it != r.headers.end(); ++it)
+      if (QString::fromStdString(it->first).compare("Connection", Qt::CaseInsensitive) == 0 && it->second == "keep-alive")
+        keepAlive = true;
+  }
+  EXPECT_FALSE(gets.isEmpty());
+  for (const QString& g : gets) EXPECT_EQ(g, "/media/film.ts");
+  EXPECT_TRUE(keepAlive);
+  EXPECT_EQ(s->_player->currentUrl(), url("/media/film.ts"));
+  // A real picture reached the view.
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController->framesRendered() > 0; }, 10000));
+  EXPECT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::Software);
+  EXPECT_TRUE(frameShowsPicture(s->videoView()->currentFrame()));
+}
+
+TEST_F(Playback, NoCandidateAnsweringShowsTheFailureAndOpensNothing) {
+  auto* s = play(url("/media/missing.m3u8"), movie(QStringLiteral("Missing")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !snack(s).isEmpty(); }, 15000));
+  EXPECT_EQ(snack(s), "Failed to load video: Exception: No playable media found.");
+  EXPECT_EQ(requests("HEAD").size(), 3);
+  EXPECT_TRUE(requests("GET").isEmpty());
+  // The screen stays, with its controls.
+  EXPECT_EQ(window->topName(), "VideoPlayer2");
+}
+
+TEST_F(Playback, WithoutAPosterTheSourceUrlIsOpenedWithoutAProbe) {
+  auto* s = play(url("/media/short.mp4"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 0.3); }, 20000));
+  EXPECT_TRUE(requests("HEAD").isEmpty());
+  EXPECT_FALSE(requests("GET").isEmpty());
+}
+
+TEST_F(Playback, AnEngineErrorShowsPlayerError) {
+  // No probe for a channel: the engine itself meets the missing file.
+  auto* s = play(url("/media/nothing-here.mp4"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return snack(s) == "Player error"; }, 20000));
+}
+
+TEST_F(Playback, ResumesFromTheStoredPosition) {
+  const QString u = url("/media/long.mp4");
+  prefs().setInt("resume_" + u, 31000);
+  auto* s = play(u);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && s->_isPlaying; }, 20000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 31); }, 10000));
+  EXPECT_LT(s->_position, 40 * 1000000);
+  EXPECT_GT(s->_duration, 60 * 1000000);
+}
+
+TEST_F(Playback, DoesNotResumeWithinTheLastTenSeconds) {
+  const QString u = url("/media/long.mp4");
+  prefs().setInt("resume_" + u, 61000);  // the media is about 70 s long
+  auto* s = play(u);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && playingPast(s, 0.2); }, 20000));
+  EXPECT_LT(s->_position, 10 * 1000000);
+}
+
+TEST_F(Playback, SavesPeriodicallyOnlyForMediaLongerThanAMinute) {
+  // Long media: a save at the next multiple of five seconds (resumed at 19 s).
+  const QString u = url("/media/long.mp4");
+  prefs().setInt("resume_" + u, 19000);
+  auto* s = open(vireo::make<VideoPlayer2>(3, QList<Source>{source(u)}, QStringLiteral("Long")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return stored("resume_", u).value_or(0) >= 20000; }, 20000));
+  EXPECT_LT(*stored("resume_", u), 21000);
+  EXPECT_EQ(stored("last_position_", u), 20);
+  EXPECT_EQ(stored("last_source_index_", u), 3);
+  EXPECT_TRUE(s->_isPlaying);
+  close();
+
+  // Short media: no save while it plays, whatever the second.
+  const QString v = url("/media/short.mp4");
+  auto* t = play(v);
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(t, 4.0); }, 20000));
+  EXPECT_FALSE(prefs().containsKey("resume_" + v));
+  EXPECT_FALSE(prefs().containsKey("last_position_" + v));
+}
+
+TEST_F(Playback, ClosingSavesTheLastPosition) {
+  prefs().setString("api_name", "Korvane");
+  const QString u = url("/media/short.mp4");
+  Poster p = movie(QStringLiteral("Short film"), {source(u)});
+  auto* s = open(vireo::make<VideoPlayer2>(0, QList<Source>{source(u)}, QStringLiteral("Short film"), p));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && playingPast(s, 1.2); }, 20000));
+  close();
+  const qint64 ms = stored("resume_", u).value_or(-1);
+  EXPECT_GE(ms, 1200);
+  EXPECT_LE(ms, 5100);
+  EXPECT_EQ(stored("last_position_", u), ms / 1000);
+  const QList<ContinueWatchingKorvane> list = continue_watching::loadStrict<ContinueWatchingKorvane>();
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0].videoId, "Short film");
+  EXPECT_EQ(list[0].position, ms / 1000);
+  EXPECT_EQ(list[0].duration, 5);
+  EXPECT_EQ(list[0].poster, p);
+  EXPECT_EQ(list[0].sources, QList<Source>{source(u)});
+  EXPECT_FALSE(list[0].episode || list[0].season || list[0].seasons || list[0].seasonIndex || list[0].episodeIndex);
+}
+
+TEST_F(Playback, ClosingBeforeTheResumeStepKeepsWhatWasStored) {
+  prefs().setString("api_name", "Korvane");
+  const QString u = url("/media/long.mp4");
+  prefs().setInt("resume_" + u, 30000);
+  prefs().setString("korvane_continue_watching", "[]");
+  auto* s = play(u, movie(QStringLiteral("Long")));
+  // Closed while the first probe is still on its way.
+  EXPECT_FALSE(s->resumeStepDone());
+  close();
+  EXPECT_EQ(stored("resume_", u), 30000);
+  EXPECT_EQ(prefs().getString("korvane_continue_watching"), "[]");
+}
+
+ContinueWatchingKorvane record(const QString& id, qint64 position) {
+  ContinueWatchingKorvane r;
+  r.videoId = id;
+  r.position = position;
+  r.duration = 100;
+  r.timestamp = LocalTimestamp::now();
+  return r;
+}
+
+QStringList idsOf(const QString& key) {
+  QStringList out;
+  const QJsonArray a = QJsonDocument::fromJson(vireo::Preferences::instance().getString(key).value_or("").toUtf8()).array();
+  for (const QJsonValue& v : a) out.append(v.toObject().value("videoId").toString());
+  return out;
+}
+
+struct ListCase {
+  const char* name;
+  const char* apiName;
+  QStringList before;  // videoIds stored in the Korvane list before playing "mine"
+  const char* key;     // where the record must go, or "" for nowhere
+  QStringList after;
+};
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class ContinueWatching : public PlayerTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ContinueWatching, TheSaveMovesTheItemToTheFrontKeepsTenAndFollowsTheSkin) {
+  const ListCase& c = GetParam();
+  prefs().setString("api_name", c.apiName);
+  QList<ContinueWatchingKorvane> before;
+  for (const QString& id : c.before) before.append(record(id, 1));
+  prefs().setString("korvane_continue_watching", QString::fromUtf8(continue_watching::encodeList(before)));
+  const QString u = url("/media/short.mp4");
+  auto* s = play(u, std::nullopt, QStringLiteral("mine"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && playingPast(s, 0.5); }, 20000));
+  close();
+  EXPECT_TRUE(stored("resume_", u).has_value());
+  if (QString::fromUtf8(c.key).isEmpty()) {
+    EXPECT_EQ(idsOf("korvane_continue_watching"), c.before);
+    EXPECT_FALSE(prefs().containsKey("halvex_video_continue_watching"));
+    return;
+  }
+  EXPECT_EQ(idsOf(QString::fromUtf8(c.key)), c.after);
+}
+
+QStringList ten(const QString& prefix) {
+  QStringList out;
+  for (int i = 0; i < 10; ++i) out.append(prefix + QString::number(i));
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContinueWatching,
+    ::testing::Values(
+        ListCase{"new_item_first", "Korvane", {"a", "b"}, "korvane_continue_watching", {"mine", "a", "b"}},
+        ListCase{"known_item_moves_to_front", "Korvane", {"a", "mine", "b"}, "korvane_continue_watching",
+                 {"mine", "a", "b"}},
+        ListCase{"eleventh_pushes_out_the_oldest", "Korvane", ten("v"), "korvane_continue_watching",
+                 QStringList{"mine"} + ten("v").mid(0, 9)},
+        ListCase{"other_skin_list", "Halvex Video", {"a"}, "halvex_video_continue_watching", {"mine"}},
+        ListCase{"unknown_service_writes_no_list", "Somewhere", {"a"}, "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Playback, ASaveKeepsTheGoodRecordsWhenOneStoredRecordIsBad) {
+  prefs().setString("api_name", "Korvane");
+  QJsonArray stored;
+  stored.append(record("good1", 1).toJson());
+  QJsonObject bad = record("bad", 1).toJson();
+  bad.insert("position", "twelve");
+  stored.append(bad);
+  stored.append(record("good2", 1).toJson());
+  prefs().setString("korvane_continue_watching", QString::fromUtf8(QJsonDocument(stored).toJson()));
+  auto* s = play(url("/media/short.mp4"), std::nullopt, QStringLiteral("mine"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone(); }, 20000));
+  close();
+  EXPECT_EQ(idsOf("korvane_continue_watching"), (QStringList{"mine", "good1", "good2"}));
+}
+
+TEST_F(Playback, SeriesRecordsCarryTheSeasonAndEpisode) {
+  prefs().setString("api_name", "Korvane");
+  Episode e1, e2;
+  e1.id = 11;
+  e1.title = QStringLiteral("Pilot");
+  e2.id = 12;
+  e2.title = QStringLiteral("Second");
+  Season s1;
+  s1.id = 1;
+  s1.title = QStringLiteral("Season 1");
+  s1.episodes = {e1, e2};
+  const QList<Season> seasons{s1};
+  Poster p = movie(QStringLiteral("Show"));
+  p.type = QStringLiteral("serie");
+  const QString u = url("/media/short.mp4");
+  // In range, then a season index beyond the list.
+  for (const int seasonIndex : {0, 3}) {
+    auto* s = open(vireo::make<VideoPlayer2>(0, QList<Source>{source(u)}, QStringLiteral("77"), p, 1, seasonIndex,
+                                             seasons));
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone(); }, 20000));
+    close();
+    const auto list = continue_watching::loadStrict<ContinueWatchingKorvane>();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].seasonIndex, seasonIndex);
+    EXPECT_EQ(list[0].episodeIndex, 1);
+    EXPECT_EQ(list[0].seasons, seasons);
+    if (seasonIndex == 0) {
+      EXPECT_EQ(list[0].season, s1);
+      EXPECT_EQ(list[0].episode, e2);
+    } else {
+      EXPECT_FALSE(list[0].season.has_value());
+      EXPECT_FALSE(list[0].episode.has_value());
+    }
+  }
+}
+
+QStringList menuTexts(QMenu* m) {
+  QStringList out;
+  if (!m) return out;
+  for (QAction* a : m->actions()) out.append(a->text());
+  return out;
+}
+
+QAction* item(QMenu* m, const QString& text) {
+  for (QAction* a : m->actions())
+    if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST_F(Playback, TrackMenusListTheMediaTracksWithTheirLanguages) {
+  auto* s = play(url("/media/tracks.mkv"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_audioTracks.size() == 2 && s->_subtitleTracks.size() == 1; }, 20000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_currentAudioTrack && s->_currentAudioTrack->id == "1"; }, 10000));
+
+  s->openMenuFor("audio");
+  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"Auto", "\u2713 English", "French"}));
+  QAction* french = item(s->openMenu(), "French");
+  ASSERT_TRUE(french);
+  french->trigger();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_currentAudioTrack && s->_currentAudioTrack->language == "fre"; }, 10000));
+  s->openMenuFor("audio");
+  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"Auto", "English", "\u2713 French"}));
+
+  s->openMenuFor("subtitle");
+  const QStringList subs = menuTexts(s->openMenu());
+  ASSERT_EQ(subs.size(), 2);
+  EXPECT_EQ(subs[0], "Disable");
+  EXPECT_TRUE(subs[1].endsWith("Spanish"));
+  item(s->openMenu(), subs[1])->trigger();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_currentSubtitleTrack && s->_currentSubtitleTrack->language == "spa"; }, 10000));
+  s->openMenuFor("subtitle");
+  item(s->openMenu(), "Disable")->trigger();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_currentSubtitleTrack && s->_currentSubtitleTrack->id == "no"; }, 10000));
+
+  s->openMenuFor("video");
+  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"Auto", "\u2713 h264 (240x320)"}));
+
+  s->openMenuFor("speed");
+  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"0.5x", "0.75x", "1.0x", "1.25x", "1.5x", "2.0x"}));
+  item(s->openMenu(), "1.5x")->trigger();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->rate() == 1.5; }, 10000));
+}
+
+template <class T>
+T* child(QWidget* root, const char* name) {
+  return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST_F(Playback, ControlsDriveTheEngine) {
+  auto* s = play(url("/media/long.mp4"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && s->_isPlaying; }, 20000));
+  auto* text = child<QLabel>(s, "durationText");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text(), player::_formatDuration(s->_duration));
+
+  // Play/pause follows the engine's playing state.
+  auto* playPause = child<ActionButton>(s, "playPauseButton");
+  EXPECT_EQ(playPause->icon(), icons::kPause);
+  playPause->press();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying; }, 10000));
+  s->flushBuild();
+  EXPECT_EQ(playPause->icon(), icons::kPlayArrow);
+  playPause->press();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_isPlaying; }, 10000));
+
+  // Dragging the progress slider seeks where it is let go.
+  auto* progress = child<PlayerSlider>(s, "progressSlider");
+  ASSERT_TRUE(progress);
+  const int y = progress->height() / 2;
+  QTest::mousePress(progress, Qt::LeftButton, {}, QPoint(10, y));
+  QTest::mouseMove(progress, QPoint(progress->width() / 2, y));
+  EXPECT_TRUE(s->_isDragging);
+  const qint64 target = progress->value();
+  QTest::mouseRelease(progress, Qt::LeftButton, {}, QPoint(progress->width() / 2, y));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isDragging; }, 10000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_position / 1000 >= target; }, 10000));
+  EXPECT_LT(s->_position / 1000, target + 5000);
+  EXPECT_GT(target, 20000);
+
+  // The volume slider sets the engine's volume, and its icon follows the engine.
+  auto* volume = child<PlayerSlider>(s, "volumeSlider");
+  auto* icon = child<QLabel>(s, "volumeIcon");
+  QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(0, volume->height() / 2));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() == 0; }, 10000));
+  s->flushBuild();
+  EXPECT_EQ(icon->text(), icons::glyph(icons::kVolumeOff));
+  QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() * 3 / 10, volume->height() / 2));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() > 0 && s->volume() < 50; }, 10000));
+  s->flushBuild();
+  EXPECT_EQ(icon->text(), icons::glyph(icons::kVolumeDown));
+
+  // A tap on the picture hides and shows the controls.
+  auto* controls = child<QWidget>(s, "controls");
+  QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 3));
+  s->flushBuild();
+  EXPECT_FALSE(controls->isVisible());
+  QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 3));
+  s->flushBuild();
+  EXPECT_TRUE(controls->isVisible());
+
+  // The back button closes the screen.
+  child<ActionButton>(s, "backButton")->press();
+  EXPECT_EQ(window->topName(), "Blank");
+}
+
+TEST_F(Playback, TapsWhileBufferingLeaveTheControlsAlone) {
+  auto* s = play(url("/media/short.mp4"));
+  s->setState([&] { s->_isBuffering = true; });
+  s->flushBuild();
+  auto* controls = child<QWidget>(s, "controls");
+  const bool shown = controls->isVisible();
+  s->_toggleControls();
+  s->flushBuild();
+  EXPECT_EQ(controls->isVisible(), shown);
+  EXPECT_EQ(child<QLabel>(s, "durationText")->text().isEmpty(), false);
+}
+
+TEST_F(Playback, BeforeADurationTheSliderSitsAtZeroAndTheTimeIsDashes) {
+  // A body that never finishes: the engine waits and no duration arrives.
+  server->failPath("/media/short.mp4", fixture::Failure{fixture::FailKind::SlowBody, 200, 30000});
+  auto* s = play(url("/media/short.mp4"));
+  s->flushBuild();
+  EXPECT_EQ(child<QLabel>(s, "durationText")->text(), "--:--");
+  EXPECT_EQ(child<PlayerSlider>(s, "progressSlider")->value(), 0);
+  EXPECT_EQ(child<PlayerSlider>(s, "progressSlider")->maximum(), 1);
+  EXPECT_TRUE(child<QWidget>(s, "bufferingIndicator")->isVisible() || !s->_isBuffering);
+}
+
+}  // namespace

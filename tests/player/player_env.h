@@ -1,0 +1,138 @@
+#pragma once
+// What the player tests share: media made once with ffmpeg, a fixture server serving
+// it, a fresh preferences store per test and a shown navigator to push screens on.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <memory>
+
+#include <fixture_server.h>
+#include <vireo/navigator.h>
+#include <vireo/preferences.h>
+#include <vireo/screen.h>
+#include <vireo/video.h>
+
+#include "Components/snack_bar.h"
+#include "config/config.h"
+#include "test_env.h"
+#include "ui/player/position_saver.h"
+#include "ui/player/video_player.h"
+
+namespace ptest {
+
+inline std::string str(const QString& s) { return s.toStdString(); }
+
+// short.mp4 (5 s), long.mp4 (~70 s), tracks.mkv (2 audio, 1 subtitle), made once.
+inline QString mediaDir() {
+  static const QString dir = [] {
+    const QString d = testenv::scratchDir() + QStringLiteral("/media");
+    QDir().mkpath(d);
+    if (!fixture::makeTestMedia(str(d))) return QString();
+    return d;
+  }();
+  return dir;
+}
+
+class Blank : public vireo::Screen {
+ public:
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return QStringLiteral("Blank"); }
+};
+
+struct Window {
+  QWidget view;
+  vireo::Navigator* nav;
+  explicit Window(QSize size = {960, 540}) {
+    view.resize(size);
+    auto* layout = new QVBoxLayout(&view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    nav = new vireo::Navigator(&view);
+    layout->addWidget(nav);
+    view.show();
+    nav->setHome(std::make_shared<Blank>());
+  }
+  QString topName() const { return nav->topRoute() ? nav->topRoute()->screen->typeName() : QString(); }
+};
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(mediaDir().isEmpty()) << "ffmpeg could not make the test media";
+    vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/prefs.json"));
+    // Tests make no sound and need no sound device.
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    fixture::Options o;
+    o.https = false;
+    o.mediaDir = str(mediaDir());
+    o.accessToken = str(config::accessToken());
+    o.clientId = str(config::clientId());
+    server = std::make_unique<fixture::Server>(o);
+    ASSERT_TRUE(server->start());
+  }
+  void TearDown() override {
+    window.reset();
+    // Let closed screens go and their final saves finish before the next test.
+    testenv::waitUntil([] { return PositionSaveQueue::pending() == 0; }, 5000);
+    server.reset();
+  }
+
+  QString url(const std::string& path) const { return QString::fromStdString(server->httpBase() + path); }
+
+  static Source source(const QString& url, const QString& type = QStringLiteral("mp4")) {
+    Source s;
+    s.id = 1;
+    s.type = type;
+    s.url = url;
+    return s;
+  }
+  static Poster movie(const QString& title, QList<Source> sources = {}) {
+    Poster p;
+    p.id = 7;
+    p.title = title;
+    p.type = QStringLiteral("movie");
+    p.sources = std::move(sources);
+    return p;
+  }
+
+  VideoPlayerScreenState* open(std::shared_ptr<const vireo::Screen> screen) {
+    if (!window) window = std::make_unique<Window>();
+    window->nav->push(std::move(screen));
+    return qobject_cast<VideoPlayerScreenState*>(window->nav->topState());
+  }
+  VideoPlayerScreenState* play(const QString& mediaUrl, std::optional<Poster> poster = std::nullopt,
+                               const QString& videoId = QStringLiteral("Test video"), int sourceIndex = 0) {
+    return open(vireo::make<VideoPlayer2>(sourceIndex, QList<Source>{source(mediaUrl)}, videoId, poster));
+  }
+  void close() {
+    ASSERT_TRUE(window);
+    window->nav->pop();
+    ASSERT_TRUE(testenv::waitUntil([] { return PositionSaveQueue::pending() == 0; }, 5000));
+  }
+
+  static vireo::Preferences& prefs() { return vireo::Preferences::instance(); }
+  static std::optional<qint64> stored(const QString& prefix, const QString& u) { return prefs().getInt(prefix + u); }
+
+  // Requests of one method, as "METHOD /path", in order.
+  QStringList requests(const std::string& method = {}) const {
+    QStringList out;
+    for (const auto& r : server->requests())
+      if (method.empty() || r.method == method)
+        out.append(QString::fromStdString(r.method + " " + r.path));
+    return out;
+  }
+
+  static bool playingPast(VideoPlayerScreenState* s, double seconds) {
+    return s && s->_player && s->_position >= static_cast<qint64>(seconds * 1e6);
+  }
+  static QString snack(VideoPlayerScreenState* s) {
+    return s && s->snackBar() && s->snackBar()->isVisible() ? s->snackBar()->text() : QString();
+  }
+
+  std::unique_ptr<fixture::Server> server;
+  std::unique_ptr<Window> window;
+};
+
+}  // namespace ptest

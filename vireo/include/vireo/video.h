@@ -1,0 +1,249 @@
+#pragma once
+// The video engine: a player over libmpv's client API and a view that shows its
+// pictures through libmpv's render API (OpenGL when the platform has a GL context, the
+// software renderer otherwise). libmpv runs on threads of its own; everything it reports
+// reaches the UI thread as Qt signals.
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
+#include <vector>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace vireo {
+
+// A failure of the engine (opening, seeking, a released player); what() is its text.
+class VideoError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One track as the engine reports it. The pseudo-tracks "auto" and "no" carry no codec.
+struct VideoTrack {
+  QString id;
+  QString title;
+  QString language;  // ISO 639 code as the media gives it, or empty
+  QString codec;
+  std::optional<int> width;
+  std::optional<int> height;
+  bool operator==(const VideoTrack&) const = default;
+
+  static VideoTrack autoTrack() { return VideoTrack{QStringLiteral("auto"), {}, {}, {}, {}, {}}; }
+  static VideoTrack noTrack() { return VideoTrack{QStringLiteral("no"), {}, {}, {}, {}, {}}; }
+};
+
+// Every list starts with the pseudo-tracks "auto" and "no".
+struct VideoTracks {
+  QList<VideoTrack> video;
+  QList<VideoTrack> audio;
+  QList<VideoTrack> subtitle;
+  bool operator==(const VideoTracks&) const = default;
+};
+
+struct SelectedVideoTracks {
+  VideoTrack video = VideoTrack::autoTrack();
+  VideoTrack audio = VideoTrack::autoTrack();
+  VideoTrack subtitle = VideoTrack::autoTrack();
+  bool operator==(const SelectedVideoTracks&) const = default;
+};
+
+using VideoHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct PlayerConfiguration {
+  // "no" when a view shows the pictures (the engine then opens no window of its own);
+  // "null" decodes without showing anything.
+  QString vo = QStringLiteral("libmpv");
+  // Empty: the engine's default audio output.
+  QString ao;
+  QString logLevel = QStringLiteral("error");
+  qint64 demuxerMaxBytes = 32ll * 1024 * 1024;
+  QStringList protocols = {QStringLiteral("udp"),  QStringLiteral("rtp"),   QStringLiteral("tcp"),
+                           QStringLiteral("tls"),  QStringLiteral("data"),  QStringLiteral("file"),
+                           QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("crypto")};
+  bool pitchCorrection = true;
+  bool libass = true;
+  bool subtitlesVisible = true;
+  // The picture stays on the last frame at the end instead of going blank.
+  bool keepOpen = true;
+};
+
+// A player over one libmpv handle. Made and used on the UI thread.
+class VideoPlayer : public QObject {
+  Q_OBJECT
+ public:
+  explicit VideoPlayer(PlayerConfiguration config = {}, QObject* parent = nullptr);
+  ~VideoPlayer() override;  // releases the engine if release() was not called
+
+  // The engine's settings that tests may also set ("ao", "volume-max", ...). False when
+  // the engine refused the value.
+  static void setExtraOption(const QString& name, const QString& value);
+  static void clearExtraOptions();
+
+  // Opens one media URL with HTTP request headers. Returns once the engine has taken
+  // the media (before its duration is known); playback then starts by itself.
+  QCoro::Task<void> open(QString url, VideoHeaders headers = {});
+  void play();
+  void pause();
+  void playOrPause();
+  // Seeks to `ms` and waits until playback has restarted there.
+  QCoro::Task<void> seek(qint64 ms);
+  void setRate(double rate);
+  void setVolume(double volume);  // 0..100
+  void setVideoTrack(const QString& id);  // "auto", "no" or a track id
+  void setAudioTrack(const QString& id);
+  void setSubtitleTrack(const QString& id);
+
+  // The engine's current duration in microseconds, 0 while unknown.
+  qint64 duration() const;
+
+  bool isPlaying() const { return playing_; }
+  bool isBuffering() const { return buffering_; }
+  qint64 position() const { return positionUs_; }
+  double volume() const { return volume_; }
+  double rate() const { return rate_; }
+  bool isCompleted() const { return eof_; }
+  const VideoTracks& tracks() const { return tracks_; }
+  const SelectedVideoTracks& selectedTracks() const { return selected_; }
+  QString currentUrl() const { return url_; }
+
+  // Stops playback and destroys the engine without waiting for it; the views bound to
+  // this player let go of it first. Later calls do nothing; signals stop.
+  void release();
+  bool isReleased() const { return handle_ == nullptr; }
+
+  // For the views: the raw handle while the player is alive.
+  mpv_handle* handle() const { return handle_; }
+
+  // Reads an engine property as text (tests and diagnostics).
+  QString propertyText(const QString& name) const;
+
+ signals:
+  void playingChanged(bool playing);
+  void positionChanged(qint64 us);
+  void durationChanged(qint64 us);
+  void bufferingChanged(bool buffering);
+  void volumeChanged(double volume);
+  void rateChanged(double rate);
+  void tracksChanged(const vireo::VideoTracks& tracks);
+  void selectedTracksChanged(const vireo::SelectedVideoTracks& selected);
+  void completedChanged(bool completed);
+  void error(const QString& text);
+  void videoSizeChanged(int width, int height);
+  // Emitted right before the engine goes, so that render contexts are freed first.
+  void aboutToRelease();
+  // Internal: the engine has events waiting.
+  void wakeup();
+
+ private:
+  struct Pending;
+  void drainEvents();
+  void handleEvent(const mpv_event& e);
+  void updatePlaying();
+  void setBuffering(bool b);
+  void parseTracks(const void* node);
+  std::shared_ptr<Pending> expect(quint64 id);
+  std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
+  std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
+  void settle(quint64 id, int error);
+  void failAllPending(const QString& why);
+  quint64 command(const QList<QByteArray>& args);
+  void setProperty(const char* name, const QByteArray& value);
+
+  struct Awaiter;
+
+  mpv_handle* handle_ = nullptr;
+  QString url_;
+  quint64 nextReply_ = 1;
+  std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
+  std::vector<std::shared_ptr<Pending>> restartWaiters_;
+  bool paused_ = false;
+  bool idle_ = true;
+  bool eof_ = false;
+  bool loaded_ = false;
+  bool playing_ = false;
+  bool buffering_ = false;
+  bool pausedForCache_ = false;
+  bool seeking_ = false;
+  qint64 positionUs_ = 0;
+  qint64 durationUs_ = 0;
+  double volume_ = 100;
+  double rate_ = 1.0;
+  VideoTracks tracks_;
+  SelectedVideoTracks selected_;
+};
+
+enum class VideoFit { Fill, Contain, Cover };
+
+struct VideoControllerConfiguration {
+  bool enableHardwareAcceleration = true;
+  double scale = 1.0;
+  VideoFit fit = VideoFit::Fill;
+  QColor fill = Qt::black;
+  bool wakelock = true;
+  bool pauseInBackground = true;
+};
+
+// Binds views to a player and counts the frames they show.
+class VideoController : public QObject {
+  Q_OBJECT
+ public:
+  VideoController(VideoPlayer* player, VideoControllerConfiguration config = {}, QObject* parent = nullptr);
+  VideoPlayer* player() const { return player_; }
+  const VideoControllerConfiguration& configuration() const { return config_; }
+  int framesRendered() const { return frames_; }
+  // Called by views after they showed a new frame.
+  void reportFrame();
+
+ signals:
+  void frameRendered(int count);
+
+ private:
+  QPointer<VideoPlayer> player_;
+  VideoControllerConfiguration config_;
+  int frames_ = 0;
+};
+
+// The widget that shows a controller's pictures. It shows no controls and no subtitle
+// layer of its own: the engine draws subtitles into the picture.
+class VideoView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Backend { Software, OpenGL };
+  explicit VideoView(VideoController* controller, QWidget* parent = nullptr);
+  ~VideoView() override;
+
+  VideoController* controller() const { return controller_; }
+  Backend backend() const { return backend_; }
+  // The last frame shown, as an image (the GL backend reads it back from its surface).
+  QImage currentFrame() const;
+
+  // Whether this process can show video through OpenGL (a real display with GL; never
+  // on the offscreen platform). VIREO_VIDEO_RENDERER=sw or gl overrides the choice.
+  static Backend preferredBackend();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  QPointer<VideoController> controller_;
+  Backend backend_;
+  QWidget* surface_ = nullptr;
+};
+
+}  // namespace vireo
+
+Q_DECLARE_METATYPE(vireo::VideoTracks)
+Q_DECLARE_METATYPE(vireo::SelectedVideoTracks)

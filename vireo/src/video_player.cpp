@@ -1,0 +1,615 @@
+#include <mpv/client.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QTimer>
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "vireo/platform.h"
+#include "vireo/print.h"
+#include "vireo/video.h"
+
+namespace vireo {
+namespace {
+
+QList<QPair<QString, QString>>& extraOptions() {
+  static QList<QPair<QString, QString>> o;
+  return o;
+}
+
+// Engines are destroyed off the UI thread (a stream stuck in a read can hold the core
+// for a while); the threads are joined when the process ends.
+class Reaper {
+ public:
+  static Reaper& instance() {
+    static Reaper r;
+    return r;
+  }
+  void destroy(mpv_handle* h) {
+    std::lock_guard<std::mutex> lock(m_);
+    threads_.emplace_back([h] { mpv_terminate_destroy(h); });
+  }
+  ~Reaper() {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  std::mutex m_;
+  std::vector<std::thread> threads_;
+};
+
+// libmpv's TLS layer trusts either the system store or one file. When the process
+// trusts extra CAs (a test or demo setting), hand it one file with both.
+QString caFileForEngine() {
+  const QList<QSslCertificate> all = QSslConfiguration::defaultConfiguration().caCertificates();
+  const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+  QSet<QByteArray> systemDigests;
+  for (const auto& c : system) systemDigests.insert(c.digest(QCryptographicHash::Sha256));
+  QList<QSslCertificate> extra;
+  for (const auto& c : all)
+    if (!systemDigests.contains(c.digest(QCryptographicHash::Sha256))) extra.append(c);
+  if (extra.isEmpty()) return {};
+  QByteArray pem;
+  for (const auto& c : system) pem += c.toPem();
+  for (const auto& c : extra) pem += c.toPem();
+  const QString dir = QDir::tempPath();
+  const QString path = dir + QStringLiteral("/vireo-video-ca-%1-%2.pem")
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(QString::fromLatin1(
+                                     QCryptographicHash::hash(pem, QCryptographicHash::Sha1).toHex().left(12)));
+  if (!QFile::exists(path)) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pem) != pem.size()) return {};
+    static QStringList written;
+    if (written.isEmpty())
+      std::atexit([] {
+        for (const QString& p : written) QFile::remove(p);
+      });
+    written.append(path);
+  }
+  return path;
+}
+
+QString nodeString(const mpv_node& n) {
+  return n.format == MPV_FORMAT_STRING ? QString::fromUtf8(n.u.string) : QString();
+}
+
+std::optional<int> nodeInt(const mpv_node& n) {
+  if (n.format == MPV_FORMAT_INT64) return static_cast<int>(n.u.int64);
+  if (n.format == MPV_FORMAT_DOUBLE) return static_cast<int>(n.u.double_);
+  return std::nullopt;
+}
+
+}  // namespace
+
+// One request waiting for the engine: a command reply, or playback restarting after a
+// seek. The coroutine that waits is resumed from the event loop, never from inside the
+// event handler, so that it may do anything (even release the player).
+struct VideoPlayer::Pending {
+  bool done = false;
+  int error = 0;
+  QString text;
+  bool armed = true;  // restart waiters arm when their seek command was accepted
+  std::shared_ptr<Pending> then;  // armed when this one settles successfully
+  std::coroutine_handle<> waiter;
+
+  void finish(int err, const QString& why = {}) {
+    if (done) return;
+    done = true;
+    error = err;
+    text = why;
+    if (waiter) {
+      auto h = waiter;
+      waiter = {};
+      QTimer::singleShot(0, qApp, [h] { h.resume(); });
+    }
+  }
+};
+
+struct VideoPlayer::Awaiter {
+  std::shared_ptr<Pending> p;
+  bool await_ready() const noexcept { return p->done; }
+  void await_suspend(std::coroutine_handle<> h) { p->waiter = h; }
+  std::shared_ptr<Pending> await_resume() const noexcept { return p; }
+};
+
+void VideoPlayer::setExtraOption(const QString& name, const QString& value) {
+  auto& o = extraOptions();
+  for (auto& [k, v] : o)
+    if (k == name) {
+      v = value;
+      return;
+    }
+  o.append({name, value});
+}
+
+void VideoPlayer::clearExtraOptions() { extraOptions().clear(); }
+
+VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(parent) {
+  qRegisterMetaType<vireo::VideoTracks>();
+  qRegisterMetaType<vireo::SelectedVideoTracks>();
+  // libmpv refuses to start under a locale whose decimal point is not ".".
+  std::setlocale(LC_NUMERIC, "C");
+  handle_ = mpv_create();
+  if (!handle_) {
+    print(QStringLiteral("The video engine could not be created"));
+    return;
+  }
+  auto opt = [this](const char* name, const QByteArray& value) {
+    const int rc = mpv_set_option_string(handle_, name, value.constData());
+    if (rc < 0)
+      print(QStringLiteral("Video engine option %1=%2 refused: %3")
+                .arg(QString::fromLatin1(name), QString::fromUtf8(value), QString::fromUtf8(mpv_error_string(rc))));
+  };
+  // Nothing from the user's files or the network decides what the engine runs.
+  opt("config", "no");
+  opt("load-scripts", "no");
+  opt("ytdl", "no");
+  opt("terminal", "no");
+  opt("input-default-bindings", "no");
+  opt("idle", "yes");
+  opt("vo", config.vo.toUtf8());
+  if (!config.ao.isEmpty()) opt("ao", config.ao.toUtf8());
+  opt("audio-pitch-correction", config.pitchCorrection ? "yes" : "no");
+  opt("sub-ass", config.libass ? "yes" : "no");
+  opt("sub-visibility", config.subtitlesVisible ? "yes" : "no");
+  opt("keep-open", config.keepOpen ? "yes" : "no");
+  opt("demuxer-max-bytes", QByteArray::number(config.demuxerMaxBytes));
+  opt("tls-verify", "yes");
+  const QString ca = caFileForEngine();
+  if (!ca.isEmpty()) opt("tls-ca-file", QFile::encodeName(ca));
+  {
+    // A map node keeps the commas of the list inside one value.
+    const QByteArray list = config.protocols.join(QLatin1Char(',')).toUtf8();
+    mpv_node value;
+    value.format = MPV_FORMAT_STRING;
+    value.u.string = const_cast<char*>(list.constData());
+    char key[] = "protocol_whitelist";
+    char* keys[] = {key};
+    mpv_node_list map{1, &value, keys};
+    mpv_node node;
+    node.format = MPV_FORMAT_NODE_MAP;
+    node.u.list = &map;
+    const int rc = mpv_set_option(handle_, "demuxer-lavf-o", MPV_FORMAT_NODE, &node);
+    if (rc < 0) print(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
+  }
+  for (const auto& [k, v] : extraOptions()) opt(k.toUtf8().constData(), v.toUtf8());
+
+  const int rc = mpv_initialize(handle_);
+  if (rc < 0) {
+    print(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+    mpv_terminate_destroy(handle_);
+    handle_ = nullptr;
+    return;
+  }
+  mpv_request_log_messages(handle_, config.logLevel.toUtf8().constData());
+  mpv_observe_property(handle_, 0, "pause", MPV_FORMAT_FLAG);
+  mpv_observe_property(handle_, 0, "idle-active", MPV_FORMAT_FLAG);
+  mpv_observe_property(handle_, 0, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_observe_property(handle_, 0, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(handle_, 0, "duration", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(handle_, 0, "volume", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(handle_, 0, "speed", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(handle_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
+  mpv_observe_property(handle_, 0, "track-list", MPV_FORMAT_NODE);
+  mpv_observe_property(handle_, 0, "dwidth", MPV_FORMAT_INT64);
+  mpv_observe_property(handle_, 0, "dheight", MPV_FORMAT_INT64);
+
+  connect(this, &VideoPlayer::wakeup, this, &VideoPlayer::drainEvents, Qt::QueuedConnection);
+  mpv_set_wakeup_callback(
+      handle_,
+      [](void* ctx) {
+        // libmpv's thread: only hand over to the UI thread.
+        emit static_cast<VideoPlayer*>(ctx)->wakeup();
+      },
+      this);
+}
+
+VideoPlayer::~VideoPlayer() { release(); }
+
+void VideoPlayer::release() {
+  if (!handle_) return;
+  emit aboutToRelease();
+  if (!handle_) return;
+  mpv_handle* h = handle_;
+  mpv_set_wakeup_callback(h, nullptr, nullptr);
+  handle_ = nullptr;
+  failAllPending(QStringLiteral("The player was released"));
+  Reaper::instance().destroy(h);
+}
+
+void VideoPlayer::failAllPending(const QString& why) {
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [id, p] : pending) {
+    if (p->then) p->then->finish(MPV_ERROR_GENERIC, why);
+    p->finish(MPV_ERROR_GENERIC, why);
+  }
+  auto restart = std::move(restartWaiters_);
+  restartWaiters_.clear();
+  for (auto& p : restart) p->finish(MPV_ERROR_GENERIC, why);
+}
+
+std::shared_ptr<VideoPlayer::Pending> VideoPlayer::expect(quint64 id) {
+  auto p = std::make_shared<Pending>();
+  if (id == 0) {
+    p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
+    return p;
+  }
+  pending_.emplace_back(id, p);
+  return p;
+}
+
+void VideoPlayer::settle(quint64 id, int error) {
+  for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+    if (it->first != id) continue;
+    auto p = it->second;
+    pending_.erase(it);
+    if (p->then) {
+      if (error < 0)
+        p->then->finish(error, QString::fromUtf8(mpv_error_string(error)));
+      else
+        p->then->armed = true;
+    }
+    p->finish(error, error < 0 ? QString::fromUtf8(mpv_error_string(error)) : QString());
+    return;
+  }
+}
+
+quint64 VideoPlayer::command(const QList<QByteArray>& args) {
+  if (!handle_) return 0;
+  std::vector<const char*> argv;
+  for (const QByteArray& a : args) argv.push_back(a.constData());
+  argv.push_back(nullptr);
+  const quint64 id = nextReply_++;
+  const int rc = mpv_command_async(handle_, id, argv.data());
+  if (rc < 0) {
+    print(QStringLiteral("Video engine command %1 refused: %2")
+              .arg(QString::fromUtf8(args.value(0)), QString::fromUtf8(mpv_error_string(rc))));
+    return 0;
+  }
+  return id;
+}
+
+void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
+  if (!handle_) return;
+  QByteArray v = value;
+  char* data = v.data();
+  mpv_set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &data);
+}
+
+std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
+  if (!handle_) return expect(0);
+  url_ = url;
+  // A list node: a single text would be split at every comma of a header value.
+  std::vector<QByteArray> lines;
+  for (const auto& [name, value] : headers) lines.push_back(name + ": " + value);
+  std::vector<mpv_node> items(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    items[i].format = MPV_FORMAT_STRING;
+    items[i].u.string = lines[i].data();
+  }
+  mpv_node_list list{static_cast<int>(items.size()), items.data(), nullptr};
+  mpv_node node;
+  node.format = MPV_FORMAT_NODE_ARRAY;
+  node.u.list = &list;
+  const int rc = mpv_set_property(handle_, "http-header-fields", MPV_FORMAT_NODE, &node);
+  if (rc < 0) {
+    auto p = std::make_shared<Pending>();
+    p->finish(rc, QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc)));
+    return p;
+  }
+  return expect(command({QByteArrayLiteral("loadfile"), url.toUtf8(), QByteArrayLiteral("replace")}));
+}
+
+QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
+  const auto p = co_await Awaiter{startOpen(url, headers)};
+  if (p->error < 0) throw VideoError(p->text.toStdString());
+}
+
+void VideoPlayer::play() {
+  if (!handle_) return;
+  if (eof_) command({"seek", "0", "absolute"});
+  setProperty("pause", "no");
+}
+
+void VideoPlayer::pause() { setProperty("pause", "yes"); }
+
+void VideoPlayer::playOrPause() {
+  if (playing_)
+    pause();
+  else
+    play();
+}
+
+std::pair<std::shared_ptr<VideoPlayer::Pending>, std::shared_ptr<VideoPlayer::Pending>> VideoPlayer::startSeek(
+    qint64 ms) {
+  const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
+  auto restart = std::make_shared<Pending>();
+  restart->armed = false;
+  auto reply = expect(command({QByteArrayLiteral("seek"), seconds, QByteArrayLiteral("absolute")}));
+  reply->then = restart;
+  if (reply->done) restart->finish(reply->error, reply->text);
+  if (!restart->done) restartWaiters_.push_back(restart);
+  return {reply, restart};
+}
+
+QCoro::Task<void> VideoPlayer::seek(qint64 ms) {
+  const auto [reply, restart] = startSeek(ms);
+  const auto p = co_await Awaiter{reply};
+  if (p->error < 0) throw VideoError(p->text.toStdString());
+  const auto r = co_await Awaiter{restart};
+  if (r->error < 0) throw VideoError(r->text.toStdString());
+}
+
+void VideoPlayer::setRate(double rate) { setProperty("speed", QByteArray::number(rate, 'g', 6)); }
+
+void VideoPlayer::setVolume(double volume) {
+  setProperty("volume", QByteArray::number(std::clamp(volume, 0.0, 100.0), 'g', 6));
+}
+
+void VideoPlayer::setVideoTrack(const QString& id) { setProperty("vid", id.toUtf8()); }
+void VideoPlayer::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf8()); }
+void VideoPlayer::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
+
+qint64 VideoPlayer::duration() const {
+  if (!handle_) return 0;
+  double d = 0;
+  if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &d) < 0 || !std::isfinite(d) || d < 0) return 0;
+  return static_cast<qint64>(std::llround(d * 1e6));
+}
+
+QString VideoPlayer::propertyText(const QString& name) const {
+  if (!handle_) return {};
+  char* s = mpv_get_property_string(handle_, name.toUtf8().constData());
+  if (!s) return {};
+  const QString out = QString::fromUtf8(s);
+  mpv_free(s);
+  return out;
+}
+
+void VideoPlayer::drainEvents() {
+  QPointer<VideoPlayer> self(this);
+  while (self && handle_) {
+    mpv_event* e = mpv_wait_event(handle_, 0);
+    if (!e || e->event_id == MPV_EVENT_NONE) break;
+    handleEvent(*e);
+  }
+}
+
+void VideoPlayer::setBuffering(bool b) {
+  if (b == buffering_) return;
+  buffering_ = b;
+  emit bufferingChanged(b);
+}
+
+void VideoPlayer::updatePlaying() {
+  const bool p = loaded_ && !idle_ && !paused_ && !eof_;
+  if (p == playing_) return;
+  playing_ = p;
+  emit playingChanged(p);
+}
+
+void VideoPlayer::handleEvent(const mpv_event& e) {
+  switch (e.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE: {
+      const auto* prop = static_cast<const mpv_event_property*>(e.data);
+      const QByteArray name(prop->name);
+      const bool isFlag = prop->format == MPV_FORMAT_FLAG;
+      const bool isDouble = prop->format == MPV_FORMAT_DOUBLE;
+      const bool flag = isFlag && *static_cast<int*>(prop->data) != 0;
+      const double number = isDouble ? *static_cast<double*>(prop->data) : 0.0;
+      if (name == "pause") {
+        paused_ = flag;
+        updatePlaying();
+      } else if (name == "idle-active") {
+        idle_ = flag;
+        updatePlaying();
+      } else if (name == "eof-reached") {
+        if (eof_ != flag) {
+          eof_ = flag;
+          emit completedChanged(flag);
+        }
+        updatePlaying();
+      } else if (name == "time-pos") {
+        if (!isDouble) return;
+        positionUs_ = std::max<qint64>(0, std::llround(number * 1e6));
+        emit positionChanged(positionUs_);
+      } else if (name == "duration") {
+        const qint64 d = isDouble && std::isfinite(number) ? std::max<qint64>(0, std::llround(number * 1e6)) : 0;
+        if (d == durationUs_) return;
+        durationUs_ = d;
+        emit durationChanged(d);
+      } else if (name == "volume") {
+        if (!isDouble) return;
+        volume_ = number;
+        emit volumeChanged(number);
+      } else if (name == "speed") {
+        if (!isDouble) return;
+        rate_ = number;
+        emit rateChanged(number);
+      } else if (name == "paused-for-cache") {
+        pausedForCache_ = flag;
+        setBuffering(pausedForCache_ || seeking_ || (!loaded_ && !idle_));
+      } else if (name == "track-list") {
+        if (prop->format == MPV_FORMAT_NODE) parseTracks(prop->data);
+      } else if (name == "dwidth" || name == "dheight") {
+        const qint64 w = propertyText(QStringLiteral("dwidth")).toLongLong();
+        const qint64 h = propertyText(QStringLiteral("dheight")).toLongLong();
+        if (w > 0 && h > 0) emit videoSizeChanged(static_cast<int>(w), static_cast<int>(h));
+      }
+      break;
+    }
+    case MPV_EVENT_START_FILE:
+      loaded_ = false;
+      seeking_ = false;
+      setBuffering(true);
+      updatePlaying();
+      break;
+    case MPV_EVENT_FILE_LOADED:
+      loaded_ = true;
+      updatePlaying();
+      break;
+    case MPV_EVENT_SEEK:
+      seeking_ = true;
+      setBuffering(true);
+      break;
+    case MPV_EVENT_PLAYBACK_RESTART: {
+      seeking_ = false;
+      setBuffering(pausedForCache_);
+      std::vector<std::shared_ptr<Pending>> keep;
+      auto waiters = std::move(restartWaiters_);
+      restartWaiters_.clear();
+      for (auto& w : waiters) {
+        if (w->armed)
+          w->finish(0);
+        else
+          keep.push_back(w);
+      }
+      for (auto& w : keep) restartWaiters_.push_back(w);
+      break;
+    }
+    case MPV_EVENT_END_FILE: {
+      const auto* ef = static_cast<const mpv_event_end_file*>(e.data);
+      loaded_ = false;
+      seeking_ = false;
+      setBuffering(false);
+      updatePlaying();
+      const QString why = ef->reason == MPV_END_FILE_REASON_ERROR ? QString::fromUtf8(mpv_error_string(ef->error))
+                                                                  : QStringLiteral("Playback ended");
+      auto waiters = std::move(restartWaiters_);
+      restartWaiters_.clear();
+      for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, why);
+      if (ef->reason == MPV_END_FILE_REASON_ERROR) {
+        print(QStringLiteral("Video engine: ") + why);
+        emit error(why);
+      }
+      break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+      settle(e.reply_userdata, e.error);
+      break;
+    case MPV_EVENT_LOG_MESSAGE: {
+      const auto* m = static_cast<const mpv_event_log_message*>(e.data);
+      const QString text = QString::fromUtf8(m->text).trimmed();
+      print(QStringLiteral("[video engine] %1: %2").arg(QString::fromUtf8(m->prefix), text));
+      // Error-level lines also come from harmless probing (hardware decoders that are
+      // absent); only a fatal one is reported as a player error.
+      if (m->log_level == MPV_LOG_LEVEL_FATAL) emit error(text);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void VideoPlayer::parseTracks(const void* data) {
+  const auto* node = static_cast<const mpv_node*>(data);
+  VideoTracks t;
+  t.video = {VideoTrack::autoTrack(), VideoTrack::noTrack()};
+  t.audio = t.video;
+  t.subtitle = t.video;
+  SelectedVideoTracks sel;
+  bool anySelected[3] = {false, false, false};
+  if (node->format == MPV_FORMAT_NODE_ARRAY) {
+    for (int i = 0; i < node->u.list->num; ++i) {
+      const mpv_node& item = node->u.list->values[i];
+      if (item.format != MPV_FORMAT_NODE_MAP) continue;
+      VideoTrack track;
+      QString type;
+      bool selected = false;
+      for (int k = 0; k < item.u.list->num; ++k) {
+        const QByteArray key(item.u.list->keys[k]);
+        const mpv_node& v = item.u.list->values[k];
+        if (key == "id") {
+          if (auto n = nodeInt(v)) track.id = QString::number(*n);
+        } else if (key == "type") {
+          type = nodeString(v);
+        } else if (key == "title") {
+          track.title = nodeString(v);
+        } else if (key == "lang") {
+          track.language = nodeString(v);
+        } else if (key == "codec") {
+          track.codec = nodeString(v);
+        } else if (key == "demux-w") {
+          track.width = nodeInt(v);
+        } else if (key == "demux-h") {
+          track.height = nodeInt(v);
+        } else if (key == "selected") {
+          selected = v.format == MPV_FORMAT_FLAG && v.u.flag;
+        }
+      }
+      int slot = -1;
+      if (type == QLatin1String("video")) {
+        t.video.append(track);
+        slot = 0;
+      } else if (type == QLatin1String("audio")) {
+        t.audio.append(track);
+        slot = 1;
+      } else if (type == QLatin1String("sub")) {
+        t.subtitle.append(track);
+        slot = 2;
+      }
+      if (selected && slot == 0) sel.video = track;
+      if (selected && slot == 1) sel.audio = track;
+      if (selected && slot == 2) sel.subtitle = track;
+      if (selected && slot >= 0) anySelected[slot] = true;
+    }
+  }
+  // Nothing selected: the user switched the kind off, or the engine chooses later.
+  const char* names[3] = {"vid", "aid", "sid"};
+  VideoTrack* targets[3] = {&sel.video, &sel.audio, &sel.subtitle};
+  for (int i = 0; i < 3; ++i)
+    if (!anySelected[i] && propertyText(QString::fromLatin1(names[i])) == QLatin1String("no"))
+      *targets[i] = VideoTrack::noTrack();
+  if (!(t == tracks_)) {
+    tracks_ = t;
+    emit tracksChanged(t);
+  }
+  if (!(sel == selected_)) {
+    selected_ = sel;
+    emit selectedTracksChanged(sel);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)
+    : QObject(parent), player_(player), config_(config) {
+  if (!player) return;
+  if (config_.wakelock) {
+    connect(player, &VideoPlayer::playingChanged, this, [](bool playing) {
+      if (playing) WakeLock::enable();
+    });
+  }
+  if (config_.pauseInBackground) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) && player_) player_->pause();
+    });
+  }
+  const char* keepaspect = config_.fit == VideoFit::Fill ? "no" : "yes";
+  if (mpv_handle* h = player->handle()) {
+    mpv_set_property_string(h, "keepaspect", keepaspect);
+    mpv_set_property_string(h, "panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
+    mpv_set_property_string(h, "background", config_.fill.name(QColor::HexRgb).toUtf8().constData());
+  }
+}
+
+void VideoController::reportFrame() {
+  ++frames_;
+  emit frameRendered(frames_);
+}
+
+}  // namespace vireo

@@ -1,0 +1,263 @@
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QPainter>
+#include <QResizeEvent>
+#include <cstdlib>
+
+#include "vireo/print.h"
+#include "vireo/video.h"
+
+namespace vireo {
+namespace {
+
+const char* hwdecFor(VideoView::Backend b, bool enabled) {
+  if (!enabled) return "no";
+  // The software surface needs the decoded pictures back in memory.
+  return b == VideoView::Backend::OpenGL ? "auto-safe" : "auto-copy-safe";
+}
+
+// Renders with libmpv's software renderer into an image that the widget paints.
+class SoftwareSurface : public QWidget {
+ public:
+  SoftwareSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    VideoPlayer* player = controller->player();
+    if (!player || !player->handle()) return;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    const int rc = mpv_render_context_create(&ctx_, player->handle(), params);
+    if (rc < 0) {
+      print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+      ctx_ = nullptr;
+      return;
+    }
+    connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+    mpv_render_context_set_update_callback(
+        ctx_,
+        [](void* self) {
+          // libmpv's thread: only hand over to the UI thread.
+          QMetaObject::invokeMethod(static_cast<SoftwareSurface*>(self), &SoftwareSurface::onUpdate,
+                                    Qt::QueuedConnection);
+        },
+        this);
+  }
+  ~SoftwareSurface() override {
+    freeContext();
+    std::free(buffer_);
+  }
+
+  QImage frame() const { return image_.copy(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
+    if (image_.isNull()) {
+      p.fillRect(rect(), fill);
+      return;
+    }
+    p.drawImage(rect(), image_);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (hasFrame_) render();
+  }
+
+ private:
+  void freeContext() {
+    if (!ctx_) return;
+    mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
+    mpv_render_context_free(ctx_);
+    ctx_ = nullptr;
+  }
+
+  void onUpdate() {
+    if (!ctx_) return;
+    const uint64_t flags = mpv_render_context_update(ctx_);
+    if (!(flags & MPV_RENDER_UPDATE_FRAME)) return;
+    hasFrame_ = true;
+    // Frames are taken even while hidden: libmpv holds playback back otherwise.
+    if (render() && controller_) controller_->reportFrame();
+  }
+
+  bool render() {
+    if (!ctx_) return false;
+    const qreal dpr = devicePixelRatioF();
+    int w = std::max(64, static_cast<int>(width() * dpr));
+    int h = std::max(36, static_cast<int>(height() * dpr));
+    const size_t stride = (static_cast<size_t>(w) * 4 + 63) & ~static_cast<size_t>(63);
+    const size_t bytes = stride * static_cast<size_t>(h);
+    if (bytes != bufferBytes_) {
+      std::free(buffer_);
+      buffer_ = std::aligned_alloc(64, bytes);
+      bufferBytes_ = buffer_ ? bytes : 0;
+      if (!buffer_) return false;
+    }
+    int size[2] = {w, h};
+    size_t strideArg = stride;
+    char format[] = "bgr0";  // QImage::Format_RGB32 on a little-endian machine
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &strideArg},
+                                 {MPV_RENDER_PARAM_SW_POINTER, buffer_},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_render(ctx_, params) < 0) return false;
+    image_ = QImage(static_cast<const uchar*>(buffer_), w, h, static_cast<qsizetype>(stride), QImage::Format_RGB32);
+    image_.setDevicePixelRatio(dpr);
+    update();
+    return true;
+  }
+
+  QPointer<VideoController> controller_;
+  mpv_render_context* ctx_ = nullptr;
+  void* buffer_ = nullptr;
+  size_t bufferBytes_ = 0;
+  QImage image_;
+  bool hasFrame_ = false;
+};
+
+// Renders with libmpv's OpenGL renderer into the widget's framebuffer.
+class GlSurface : public QOpenGLWidget {
+ public:
+  GlSurface(VideoController* controller, QWidget* parent) : QOpenGLWidget(parent), controller_(controller) {
+    if (VideoPlayer* player = controller->player())
+      connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+  }
+  ~GlSurface() override { freeContext(); }
+
+  QImage frame() { return grabFramebuffer(); }
+
+ protected:
+  void initializeGL() override {
+    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
+    if (!player || !player->handle() || ctx_) return;
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
+    mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
+                                QOpenGLContext* c = QOpenGLContext::currentContext();
+                                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+                              },
+                              nullptr};
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    const int rc = mpv_render_context_create(&ctx_, player->handle(), params);
+    if (rc < 0) {
+      print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
+      ctx_ = nullptr;
+      return;
+    }
+    mpv_render_context_set_update_callback(
+        ctx_,
+        [](void* self) {
+          QMetaObject::invokeMethod(static_cast<GlSurface*>(self), &GlSurface::onUpdate, Qt::QueuedConnection);
+        },
+        this);
+  }
+
+  void paintGL() override {
+    const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
+    if (!ctx_) {
+      QPainter p(this);
+      p.fillRect(rect(), fill);
+      return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * dpr),
+                       static_cast<int>(height() * dpr), 0};
+    int flip = 1;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+                                 {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context_render(ctx_, params);
+    if (newFrame_) {
+      newFrame_ = false;
+      if (controller_) controller_->reportFrame();
+    }
+  }
+
+ private:
+  void onUpdate() {
+    if (!ctx_) return;
+    const uint64_t flags = mpv_render_context_update(ctx_);
+    if (flags & MPV_RENDER_UPDATE_FRAME) {
+      newFrame_ = true;
+      update();
+    }
+  }
+
+  void freeContext() {
+    if (!ctx_) return;
+    const bool current = context() && isValid();
+    if (current) makeCurrent();
+    mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
+    mpv_render_context_free(ctx_);
+    ctx_ = nullptr;
+    if (current) doneCurrent();
+  }
+
+  QPointer<VideoController> controller_;
+  mpv_render_context* ctx_ = nullptr;
+  bool newFrame_ = false;
+};
+
+bool glUsable() {
+  static const bool usable = [] {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    QOpenGLContext ctx;
+    if (!ctx.create()) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(ctx.format());
+    surface.create();
+    return surface.isValid() && ctx.makeCurrent(&surface);
+  }();
+  return usable;
+}
+
+}  // namespace
+
+VideoView::Backend VideoView::preferredBackend() {
+  const QByteArray forced = qgetenv("VIREO_VIDEO_RENDERER");
+  if (forced == "sw") return Backend::Software;
+  if (forced == "gl") return Backend::OpenGL;
+  return glUsable() ? Backend::OpenGL : Backend::Software;
+}
+
+VideoView::VideoView(VideoController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (VideoPlayer* player = controller ? controller->player() : nullptr) {
+    if (mpv_handle* h = player->handle())
+      mpv_set_property_string(h, "hwdec",
+                              hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
+  }
+  if (backend_ == Backend::OpenGL && controller)
+    surface_ = new GlSurface(controller, this);
+  else if (controller)
+    surface_ = new SoftwareSurface(controller, this);
+  else
+    surface_ = new QWidget(this);
+  surface_->setObjectName(QStringLiteral("videoSurface"));
+  surface_->setGeometry(rect());
+}
+
+VideoView::~VideoView() = default;
+
+void VideoView::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (surface_) surface_->setGeometry(rect());
+}
+
+QImage VideoView::currentFrame() const {
+  if (auto* sw = dynamic_cast<SoftwareSurface*>(surface_)) return sw->frame();
+  if (auto* gl = dynamic_cast<GlSurface*>(surface_)) return gl->frame();
+  return {};
+}
+
+}  // namespace vireo
