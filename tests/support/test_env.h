@@ -19,6 +19,9 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) 
   while (!pred()) {
     if (t.elapsed() > timeoutMs) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // processEvents alone never runs deleteLater() calls made outside an event loop
+    // (as a test body makes them); a running application's loop would.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QThread::msleep(1);
   }
   return true;

@@ -42,6 +42,7 @@ struct VireoViewState {
 struct VireoViewControllerState {
   std::unique_ptr<VireoEngineState> engine;
   std::unique_ptr<VireoViewState> view;
+  bool ownsApplication = false;
 };
 
 namespace {
@@ -101,9 +102,8 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
     fail(QStringLiteral("application library not found: ") + lib);
     return nullptr;
   }
-  if (!QCoreApplication::instance()) {
-    new QApplication(gArgc, gArgv);
-  }
+  const bool ownsApplication = !QCoreApplication::instance();
+  if (ownsApplication) new QApplication(gArgc, gArgv);
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
@@ -133,7 +133,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   view->window = window;
   vireo::setEngineView(window);
 
-  auto* c = new VireoViewControllerState{std::move(engine), std::move(view)};
+  auto* c = new VireoViewControllerState{std::move(engine), std::move(view), ownsApplication};
   // The entry point runs from the event loop, after the host registered its plug-ins.
   VireoEngineState* e = c->engine.get();
   QTimer::singleShot(0, window, [e] {
@@ -145,7 +145,11 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
 void VireoViewControllerDestroy(VireoViewControllerRef c) {
   if (!c) return;
   if (c->view && c->view->window) delete c->view->window.data();
+  const bool ownsApplication = c->ownsApplication;
   delete c;
+  // The application object owns the network clients; their worker threads must stop
+  // before the process runs its exit handlers, or a request still in flight crashes it.
+  if (ownsApplication) delete QCoreApplication::instance();
 }
 
 VireoEngineRef VireoViewControllerGetEngine(VireoViewControllerRef c) {
@@ -163,7 +167,16 @@ VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
 }
 
 void VireoViewShow(VireoViewRef view) {
-  if (view && view->window) view->window->show();
+  if (!view || !view->window) return;
+  view->window->show();
+  // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
+  // it, so that the run ends with the loop's own exit code.
+  if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {
+    QWidget* w = view->window;
+    std::printf("view shown: %s %dx%d\n", w->windowTitle().toUtf8().constData(), w->width(), w->height());
+    std::fflush(stdout);
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  }
 }
 
 void VireoEngineSetNextFrameCallback(VireoEngineRef engine, VireoNextFrameCallback cb, void* user) {

@@ -1,5 +1,6 @@
 #include "vireo/http.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -63,6 +64,8 @@ void Http::setClientFactory(Factory f) {
 QNetworkAccessManager* Http::client() {
   if (!shared()) {
     shared() = factory() ? factory()() : new QNetworkAccessManager();
+    // Goes with the application object, which stops its worker thread in order.
+    if (shared() && !shared()->parent()) shared()->setParent(QCoreApplication::instance());
   }
   return shared();
 }

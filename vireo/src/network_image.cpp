@@ -1,5 +1,6 @@
 #include "vireo/network_image.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <algorithm>
 #include <QDir>
@@ -33,7 +34,12 @@ QImage assetImage(const QString& key) {
 }
 
 ImageCache& ImageCache::instance() {
-  static ImageCache* c = new ImageCache();
+  // Owned by the application object, like the other network clients.
+  static QPointer<ImageCache> c;
+  if (!c) {
+    c = new ImageCache();
+    c->setParent(QCoreApplication::instance());
+  }
   return *c;
 }
 

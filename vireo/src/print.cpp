@@ -2,7 +2,7 @@
 
 #include <QHash>
 #include <QMutex>
-#include <QUrl>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cstdio>
 
@@ -16,6 +16,35 @@ QStringList& secrets() {
   static QStringList s;
   return s;
 }
+// One pattern per secret, longest secret first.
+QList<QRegularExpression>& patterns() {
+  static QList<QRegularExpression> p;
+  return p;
+}
+
+// Matches the secret however a URL, a form body or Qt's display of a URL wrote it: each
+// character as itself or percent-encoded (hex in either case), a blank also as "+".
+// Qt's error texts show a URL half-decoded, so no single encoded form would do.
+QRegularExpression patternFor(const QString& secret) {
+  QString re;
+  for (const uint cp : secret.toUcs4()) {
+    const QString ch = QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+    QString encoded;
+    for (const char byte : ch.toUtf8())
+      encoded += QStringLiteral("%%1").arg(static_cast<uchar>(byte), 2, 16, QLatin1Char('0'));
+    re += QStringLiteral("(?:") + QRegularExpression::escape(ch) + QLatin1Char('|') +
+          QRegularExpression::escape(encoded);
+    if (ch == QLatin1String(" ")) re += QStringLiteral("|\\+");
+    re += QLatin1Char(')');
+  }
+  return QRegularExpression(re, QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::UseUnicodePropertiesOption);
+}
+
+void rebuildPatterns() {
+  patterns().clear();
+  for (const QString& s : secrets()) patterns().append(patternFor(s));
+}
 QList<QStringList*>& captures() {
   static QList<QStringList*> c;
   return c;
@@ -25,23 +54,22 @@ QList<QStringList*>& captures() {
 void addSecret(const QString& secret) {
   if (secret.isEmpty()) return;
   QMutexLocker lock(&mutex());
-  const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(secret));
-  for (const QString& s : {secret, encoded})
-    if (!secrets().contains(s)) secrets().append(s);
+  if (secrets().contains(secret)) return;
+  secrets().append(secret);
   // Longest first, so a secret that contains another is removed whole.
-  std::sort(secrets().begin(), secrets().end(),
-            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  std::stable_sort(secrets().begin(), secrets().end(),
+                   [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  rebuildPatterns();
 }
 
 void removeSecret(const QString& secret) {
   QMutexLocker lock(&mutex());
-  secrets().removeAll(secret);
-  secrets().removeAll(QString::fromLatin1(QUrl::toPercentEncoding(secret)));
+  if (secrets().removeAll(secret) > 0) rebuildPatterns();
 }
 
 QString redact(QString text) {
   QMutexLocker lock(&mutex());
-  for (const QString& s : secrets()) text.replace(s, QStringLiteral("…"));
+  for (const QRegularExpression& re : patterns()) text.replace(re, QStringLiteral("…"));
   return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include "vireo/frames.h"
 #include "vireo/navigator.h"
+#include "vireo/timers.h"
 
 namespace vireo {
 
@@ -12,6 +13,8 @@ State::State() {
 }
 
 State::~State() = default;
+
+Navigator* State::navigator() const { return navigator_; }
 
 void State::mount(Navigator* nav, Route* route, std::shared_ptr<const Screen> screen) {
   navigator_ = nav;
@@ -29,6 +32,9 @@ void State::unmount() {
   if (!mounted_) return;
   mounted_ = false;
   dispose();
+  route_ = nullptr;  // the route object goes with the navigator's removal step
+  // The widget goes later; its timers must not fire in between.
+  for (Timer* t : findChildren<Timer*>()) t->cancel();
 }
 
 void State::setState(const std::function<void()>& change) {

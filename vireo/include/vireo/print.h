@@ -1,6 +1,6 @@
 #pragma once
 // The console is the application's only log. Every line goes through `print`, which
-// never lets a registered secret through, raw or percent-encoded.
+// never lets a registered secret through, raw or in any URL or form encoding.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -12,7 +12,8 @@ void print(const QString& line);
 // Process-wide set of values that must never reach the console.
 void addSecret(const QString& secret);
 void removeSecret(const QString& secret);
-// `text` with every registered secret (and its percent-encoded form) replaced by "…".
+// `text` with every registered secret replaced by "…", however it was encoded (each
+// character raw or percent-encoded, a blank also as "+"; letters in either case).
 QString redact(QString text);
 
 // Collects printed lines while alive (tests); lines still reach stderr.

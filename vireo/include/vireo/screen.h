@@ -34,7 +34,7 @@ class State : public QWidget {
   const S& widget() const {
     return static_cast<const S&>(*screen_);
   }
-  Navigator* navigator() const { return navigator_; }
+  Navigator* navigator() const;
   Route* route() const { return route_; }
 
   // Runs `change` and rebuilds the view once the current event has been handled;

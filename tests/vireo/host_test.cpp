@@ -1,0 +1,136 @@
+// The Linux host program as a user starts it: from its folder, with the project in
+// "data" beside it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <fixture_server.h>
+
+#include "test_env.h"
+
+namespace {
+
+QString builtOut() { return qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/out"); }
+
+// A copy of the built program folder that the test may change.
+QString copyOfOut() {
+  const QString to = testenv::scratchDir() + QStringLiteral("/lumora");
+  QProcess cp;
+  cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), builtOut(), to});
+  if (!cp.waitForFinished(60000) || cp.exitCode() != 0) return {};
+  return to;
+}
+
+struct HostRun {
+  bool finished = false;
+  int exitCode = -1;
+  QString out, err;
+};
+
+HostRun runHost(const QString& dir, const QStringList& extraEnv) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("HOME"), testenv::scratchDir());
+  env.remove(QStringLiteral("XDG_DATA_HOME"));
+  env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+  env.remove(QStringLiteral("XDG_CACHE_HOME"));
+  env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+  for (const QString& kv : extraEnv) env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
+  p.setProcessEnvironment(env);
+  // Started from another folder: the project paths resolve against the program's own.
+  p.setWorkingDirectory(testenv::scratchDir());
+  p.start(dir + QStringLiteral("/lumora"), {QStringLiteral("--an-argument"), QStringLiteral("ünïcode")});
+  HostRun r;
+  r.finished = p.waitForFinished(60000);
+  if (!r.finished) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  r.exitCode = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+class Host : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(qEnvironmentVariable("LUMORA_BUILD_DIR").isEmpty()) << "run through CTest";
+    ASSERT_TRUE(QFile::exists(builtOut() + QStringLiteral("/lumora"))) << "build the lumora target first";
+    dir = copyOfOut();
+    ASSERT_FALSE(dir.isEmpty());
+  }
+  QString dir;
+};
+
+struct MissingCase {
+  const char* name;
+  const char* path;  // under the program folder
+  const char* message;
+};
+
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+class HostMissingPart : public Host, public ::testing::WithParamInterface<MissingCase> {};
+
+TEST_P(HostMissingPart, ExitsWithOneAndSaysWhat) {
+  const MissingCase& c = GetParam();
+  const QString part = dir + QLatin1Char('/') + QLatin1String(c.path);
+  ASSERT_TRUE(QFileInfo::exists(part));
+  ASSERT_TRUE(QFileInfo(part).isDir() ? QDir(part).removeRecursively() : QFile::remove(part));
+  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=http://127.0.0.1:9")});
+  ASSERT_TRUE(r.finished) << "the host kept running without " << c.path;
+  EXPECT_EQ(r.exitCode, 1) << qPrintable(r.err);
+  EXPECT_TRUE(r.err.contains(QLatin1String(c.message))) << qPrintable(r.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, HostMissingPart,
+    ::testing::Values(MissingCase{"app_library", "data/app.so", "application library not found"},
+                      MissingCase{"assets", "data/vireo_assets", "asset folder not found"},
+                      MissingCase{"icu_data", "data/icudtl.dat", "ICU data not found"}),
+    [](const ::testing::TestParamInfo<MissingCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Host, AnApplicationLibraryThatDoesNotLoadExitsWithOne) {
+  QFile lib(dir + QStringLiteral("/data/app.so"));
+  ASSERT_TRUE(lib.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  lib.write("not a library");
+  lib.close();
+  const HostRun r = runHost(dir, {});
+  ASSERT_TRUE(r.finished);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("could not load the application library"))) << qPrintable(r.err);
+}
+
+// With everything in place, the program starts, runs the application, shows its window
+// after the first frame and (asked to by the test setting) closes it again, ending with
+// 0: with no directory server at all, and with one that keeps every request waiting, so
+// that the window closes while requests are in flight. A crash at exit shows only now
+// and then, so each way is tried a few times.
+TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
+  fixture::Options o;
+  o.https = false;
+  fixture::Server slow(o);
+  ASSERT_TRUE(slow.start());
+  for (const char* path : {"/api/latest-update", "/api/check-ip", "/api/services", "/api/advertisements"})
+    slow.failPath(path, fixture::Failure{fixture::FailKind::SlowBody, 200, 20000});
+  const QString slowUrl = QString::fromStdString(slow.httpBase());
+  for (const QString& directory : {QStringLiteral("http://127.0.0.1:9"), slowUrl}) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      SCOPED_TRACE(qPrintable(QStringLiteral("%1, attempt %2").arg(directory).arg(attempt)));
+      const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + directory,
+                                      QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1")});
+      ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
+      EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
+      EXPECT_TRUE(r.out.contains(QStringLiteral("view shown: Lumora 1280x720"))) << qPrintable(r.out + r.err);
+    }
+  }
+  EXPECT_GE(slow.countRequests("GET", "/api/latest-update"), 10);
+}
+
+}  // namespace

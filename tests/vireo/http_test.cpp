@@ -1,0 +1,189 @@
+// HTTP against a real server on 127.0.0.1: what is sent, what comes back, how failures
+// look, and certificate checks.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+
+#include <fixture_server.h>
+#include <vireo/http.h>
+
+#include "test_env.h"
+
+namespace {
+
+using vireo::Http;
+using vireo::HttpResult;
+
+fixture::Options plainOnly() {
+  fixture::Options o;
+  o.https = false;
+  return o;
+}
+
+fixture::Options tlsOnly(const std::string& dir) {
+  fixture::Options o;
+  o.certFile = dir + "/server.pem";
+  o.keyFile = dir + "/server.key";
+  o.http = false;
+  return o;
+}
+
+QUrl at(const fixture::Server& s, const std::string& path) { return QUrl(QString::fromStdString(s.httpBase() + path)); }
+
+HttpResult get(const QUrl& url, vireo::HttpHeaders headers = {}) {
+  auto r = testenv::run(Http::get(url, std::move(headers)));
+  return r ? *r : HttpResult{std::nullopt, QStringLiteral("test: request never finished")};
+}
+
+class HttpPlain : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(server.start()); }
+  fixture::Server server{plainOnly()};
+};
+
+struct AnswerCase {
+  const char* name;
+  std::optional<fixture::Failure> failure;
+  bool ok;      // an answer (whatever its status) rather than a failure
+  int status;   // when ok
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class HttpAnswers : public HttpPlain, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(HttpAnswers, AnyStatusIsAnAnswerAndOnlyTransportTroubleIsAFailure) {
+  const AnswerCase& c = GetParam();
+  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":99}");
+  if (c.failure) server.failPath("/api/latest-update", *c.failure);
+  const HttpResult r = get(at(server, "/api/latest-update"));
+  ASSERT_EQ(r.ok(), c.ok) << qPrintable(r.error);
+  if (c.ok) {
+    EXPECT_EQ(r.response->statusCode, c.status);
+    EXPECT_TRUE(r.error.isEmpty());
+  } else {
+    EXPECT_FALSE(r.error.isEmpty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpAnswers,
+    ::testing::Values(AnswerCase{"ok", std::nullopt, true, 200},
+                      AnswerCase{"status_500", fixture::Failure{fixture::FailKind::Status, 500}, true, 500},
+                      AnswerCase{"status_404", fixture::Failure{fixture::FailKind::Status, 404}, true, 404},
+                      AnswerCase{"status_403", fixture::Failure{fixture::FailKind::Status, 403}, true, 403},
+                      AnswerCase{"bad_body", fixture::Failure{fixture::FailKind::BadBody}, true, 200},
+                      AnswerCase{"dropped", fixture::Failure{fixture::FailKind::Drop}, false, 0}),
+    [](const ::testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
+
+TEST_F(HttpPlain, TheBodyAndHeadersComeBackWholeEvenWhenSlow) {
+  std::string body = "[";
+  for (int i = 0; i < 2000; ++i) body += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+  body += "]";
+  server.setAnswer("/api/services", 200, body);
+  server.failPath("/api/services", fixture::Failure{fixture::FailKind::SlowBody, 200, 400});
+  const HttpResult r = get(at(server, "/api/services"));
+  ASSERT_TRUE(r.ok()) << qPrintable(r.error);
+  EXPECT_EQ(r.response->body.toStdString(), body);
+  EXPECT_EQ(r.response->header("content-type"), QByteArray("application/json"));
+  EXPECT_EQ(r.response->header("CONTENT-TYPE"), QByteArray("application/json"));
+}
+
+TEST_F(HttpPlain, NothingListeningIsAFailure) {
+  const int port = server.httpPort();
+  server.stop();
+  const HttpResult r = get(QUrl(QStringLiteral("http://127.0.0.1:%1/api/latest-update").arg(port)));
+  EXPECT_FALSE(r.ok());
+  EXPECT_FALSE(r.error.isEmpty());
+}
+
+TEST_F(HttpPlain, GetSendsItsHeadersAndHeadSendsNoBodyBack) {
+  server.setAnswer("/media/a.mp4", 200, "0123456789", "video/mp4");
+  const HttpResult g = get(at(server, "/media/a.mp4"), {{"Connection", "keep-alive"}, {"X-Probe", "1"}});
+  ASSERT_TRUE(g.ok());
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "GET");
+  EXPECT_EQ(reqs[0].headers.find("x-probe")->second, "1");
+
+  auto h = testenv::run(Http::head(at(server, "/media/a.mp4")));
+  ASSERT_TRUE(h && h->ok()) << (h ? qPrintable(h->error) : "never finished");
+  EXPECT_EQ(h->response->statusCode, 200);
+  EXPECT_TRUE(h->response->body.isEmpty());
+  EXPECT_EQ(server.requests().back().method, "HEAD");
+}
+
+TEST_F(HttpPlain, AFormPostArrivesFieldForField) {
+  const vireo::FormFields fields = {
+      {QStringLiteral("username"), QStringLiteral("ana+bo@example.com")},
+      {QStringLiteral("password"), QStringLiteral("a b&c=d+e%f/ü")},
+      {QStringLiteral("empty"), QString()},
+      {QStringLiteral("key with space"), QStringLiteral("日本")},
+  };
+  auto r = testenv::run(Http::postForm(at(server, "/api/user/login/"), fields));
+  ASSERT_TRUE(r && r->ok());
+  const auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 1u);
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].headers.find("content-type")->second.rfind("application/x-www-form-urlencoded", 0), 0u);
+  ASSERT_EQ(reqs[0].form.size(), fields.size());
+  for (const auto& [k, v] : fields) {
+    const auto it = reqs[0].form.find(k.toStdString());
+    ASSERT_NE(it, reqs[0].form.end()) << k.toStdString();
+    EXPECT_EQ(it->second, v.toStdString()) << k.toStdString();
+  }
+  // A "+" travels encoded, so no server can read it as a blank.
+  EXPECT_NE(reqs[0].body.find("ana%2Bbo%40example.com"), std::string::npos) << reqs[0].body;
+}
+
+TEST(HttpForm, EncodesEveryKeyAndValue) {
+  EXPECT_EQ(Http::encodeForm({{QStringLiteral("a"), QStringLiteral("1")}, {QStringLiteral("b c"), QStringLiteral("x+y&z=")}}),
+            QByteArray("a=1&b%20c=x%2By%26z%3D"));
+  EXPECT_EQ(Http::encodeForm({}), QByteArray());
+  EXPECT_EQ(Http::encodeForm({{QStringLiteral("u"), QStringLiteral("é")}}), QByteArray("u=%C3%A9"));
+}
+
+// A second certificate authority that nothing ever trusts.
+QString makeOtherCa() {
+  const QString dir = testenv::scratchDir() + QStringLiteral("/other-ca");
+  QProcess p;
+  p.start(QStringLiteral("bash"), {qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tools/make_test_ca.sh"), dir});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return dir;
+}
+
+// The only test in this program that trusts the test CA: before that, the server's
+// certificate is unknown and every request to it must fail.
+TEST(HttpTls, AnUntrustedCertificateFailsAndTrustingItsCaLetsTheRequestThrough) {
+  ASSERT_FALSE(qEnvironmentVariable("LUMORA_SOURCE_DIR").isEmpty()) << "run through CTest";
+  const fixture::TestCerts& certs = fixture::testCerts();
+  ASSERT_FALSE(certs.caFile.empty());
+  fixture::Server server(tlsOnly(certs.dir));
+  ASSERT_TRUE(server.start());
+  server.setAnswer("/api/check-ip", 200, "{\"allowed\":true}");
+  const QUrl url(QString::fromStdString(server.httpsBase() + "/api/check-ip"));
+
+  const HttpResult untrusted = get(url);
+  EXPECT_FALSE(untrusted.ok()) << "a certificate from an unknown authority was accepted";
+  EXPECT_FALSE(untrusted.error.isEmpty());
+
+  ASSERT_TRUE(Http::trustExtraCa(QString::fromStdString(certs.caFile)));
+  const HttpResult trusted = get(url);
+  ASSERT_TRUE(trusted.ok()) << qPrintable(trusted.error);
+  EXPECT_EQ(trusted.response->statusCode, 200);
+  EXPECT_EQ(trusted.response->body, QByteArray("{\"allowed\":true}"));
+
+  // Trusting one authority does not open the door to another.
+  const QString other = makeOtherCa();
+  ASSERT_FALSE(other.isEmpty());
+  fixture::Server stranger(tlsOnly(other.toStdString()));
+  ASSERT_TRUE(stranger.start());
+  stranger.setAnswer("/api/check-ip", 200, "{\"allowed\":true}");
+  const HttpResult foreign = get(QUrl(QString::fromStdString(stranger.httpsBase() + "/api/check-ip")));
+  EXPECT_FALSE(foreign.ok());
+
+  EXPECT_FALSE(Http::trustExtraCa(testenv::scratchDir() + QStringLiteral("/missing.pem")));
+}
+
+}  // namespace
