@@ -309,6 +309,8 @@ TEST(LocalTimestampText, MicrosecondsOnlyWhenNotZero) {
       {"yesterday", nullptr},
       {"", nullptr},
       {"2024-03-05T14:07:09.123+25:00", nullptr},
+      {"602440-03-02", nullptr},  // beyond 100 000 000 days from the epoch
+      {"+275760-09-12T00:00:00", "+275760-09-12T00:00:00.000"},
   };
   for (const auto& c : cases) {
     const std::optional<LocalTimestamp> t = LocalTimestamp::parse(QString::fromLatin1(c.in));

@@ -89,7 +89,11 @@ std::optional<LocalTimestamp> LocalTimestamp::parse(const QString& text) {
     dt = QDateTime(date, time, Qt::LocalTime);
   }
   if (!dt.isValid()) return std::nullopt;
-  return LocalTimestamp((dt.toMSecsSinceEpoch() + millis) * 1000 + micros);
+  // 100 000 000 days either side of the epoch, so that microseconds fit in 64 bits.
+  constexpr qint64 kLimitMs = Q_INT64_C(8640000000000000);
+  const qint64 ms = dt.toMSecsSinceEpoch() + millis;
+  if (ms > kLimitMs || ms < -kLimitMs) return std::nullopt;
+  return LocalTimestamp(ms * 1000 + micros);
 }
 
 QString LocalTimestamp::toIsoString() const {
