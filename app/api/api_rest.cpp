@@ -71,12 +71,6 @@ apiRest::EndpointBuilder::EndpointBuilder(const char* fixedPath) {
   endpoint_.display = endpoint_.path;
 }
 
-apiRest::EndpointBuilder& apiRest::EndpointBuilder::fixed(const char* segments) {
-  endpoint_.path += QString::fromLatin1(segments);
-  endpoint_.display += QString::fromLatin1(segments);
-  return *this;
-}
-
 apiRest::EndpointBuilder& apiRest::EndpointBuilder::value(const QString& v) {
   // "." and ".." would be read as dot segments that remove path segments, and the URL
   // class will not keep them percent-encoded.
@@ -104,7 +98,11 @@ std::optional<QUrl> apiRest::contentUrl(const QString& base, const QString& endp
     url->setPath(QStringLiteral("/api") + endpoint + encodeSegment(config::accessToken()) +
                      QLatin1Char('/') + encodeSegment(config::clientId()) + QLatin1Char('/'),
                  QUrl::StrictMode);
-    if (!endpoint.startsWith(QLatin1Char('/')) || !url->isValid()) {
+    const QStringList segments = endpoint.split(QLatin1Char('/'));
+    if (segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."))) {
+      reason = QStringLiteral("a path value cannot stand as one segment");
+      url.reset();
+    } else if (!endpoint.startsWith(QLatin1Char('/')) || !url->isValid()) {
       reason = QStringLiteral("the endpoint is not a valid path");
       url.reset();
     }

@@ -88,7 +88,6 @@ class apiRest {
     EndpointBuilder& value(const QString& v);
     EndpointBuilder& value(qint64 v);
     EndpointBuilder& secretValue(const QString& v);
-    EndpointBuilder& fixed(const char* segments);  // e.g. "tv/"
     Endpoint build() const { return endpoint_; }
 
    private:

@@ -284,8 +284,9 @@ TEST_F(ApiRestTest, ConfigUrlTakesAnEncodedEndpoint) {
   const auto post = testenv::run(apiRest::configPost("/user/login/", {{"password", "a b"}}));
   ASSERT_TRUE(post && post->has_value());
   EXPECT_EQ(requests().back().form, (std::map<std::string, std::string>{{"password", "a b"}}));
-  // Raw blanks are not an encoded path.
+  // Raw blanks are not an encoded path, and dot segments are refused here too.
   EXPECT_FALSE(testenv::run(apiRest::configUrl("/search/a b/"))->has_value());
+  EXPECT_FALSE(testenv::run(apiRest::configUrl("/search/../first/"))->has_value());
   EXPECT_EQ(requests().size(), 2u);
 }
 
