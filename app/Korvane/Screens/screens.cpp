@@ -1,0 +1,33 @@
+#include <QColor>
+
+#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/search.h"
+#include "Korvane/Screens/serie.h"
+#include "skin/basic_screens.h"
+
+namespace Korvane {
+
+vireo::State* Home::createState() const { return new HomeState(); }
+
+vireo::State* Search::createState() const {
+  return new skin::BasicPageState(QString(), QStringLiteral("Search"), {QStringLiteral("Press Back to return.")});
+}
+
+vireo::State* Movies::createState() const {
+  return new skin::BasicGridState(skinParams(), color, 3, skinParams().moviesInitialColumn, QStringLiteral("Movies"));
+}
+
+vireo::State* Series::createState() const {
+  return new skin::BasicGridState(skinParams(), color, 2, skinParams().seriesInitialColumn, QStringLiteral("TV Shows"));
+}
+
+vireo::State* Serie::createState() const {
+  QStringList lines;
+  if (poster.year) lines.append(QString::number(*poster.year));
+  if (!poster.description.isEmpty()) lines.append(poster.description);
+  return new skin::BasicPageState(poster.cover.value_or(poster.image.value_or(QString())),
+                                  poster.title.value_or(QString()), lines);
+}
+
+}  // namespace Korvane

@@ -1,0 +1,63 @@
+#include "Korvane/Screens/skin.h"
+
+#include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/movie_widget.h"
+#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/movies_widget.h"
+#include "Korvane/Screens/navigation_widget.h"
+#include "Korvane/Screens/search.h"
+#include "Korvane/Screens/serie.h"
+#include "Korvane/Screens/slide_widget.h"
+#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "Ostrel/Screens/channel_details_screen.h"
+
+namespace Korvane {
+
+namespace {
+skin::SkinParams makeParams() {
+  skin::SkinParams p;
+  p.name = QStringLiteral("Korvane");
+  p.serviceName = QStringLiteral("Korvane");
+  p.continueWatching = skin::ContinueWatchingList::of<ContinueWatchingKorvane>();
+  p.bar.logoAsset = QStringLiteral("assets/images/KorvaneLogo1.png");
+  p.bar.logoHeight = 60;
+  p.bar.pills = {
+      {1, QStringLiteral("Home"), 14, skin::BarTarget::Home},
+      {2, QStringLiteral("TV Shows"), 15, skin::BarTarget::Series},
+      {3, QStringLiteral("Movies"), 15, skin::BarTarget::Movies},
+  };
+  p.bar.searchColumn = 4;
+  p.bar.searchIconPx = 20;
+  p.carouselGlow = QColor(255, 0, 0, 77);  // red at 30 %
+  p.homeInitialColumn = 1;
+  p.moviesInitialColumn = 3;
+  p.seriesInitialColumn = 2;
+  p.refusedKeysRebuild = true;
+
+  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
+  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
+  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
+  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
+  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
+  p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailScreen>(poster); };
+  p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Ostrel::ChannelDetailsScreen>(channel); };
+
+  p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
+    return new NavigationWidget(-2, 1, page, color, parent);
+  };
+  p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
+  p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
+  p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
+  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
+  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
+  return p;
+}
+}  // namespace
+
+const skin::SkinParams& skinParams() {
+  static const skin::SkinParams params = makeParams();
+  return params;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,60 @@
+#pragma once
+// The Ostrel skin's page of one live channel: the channel's picture, its title, a meta
+// line, the description, and "Watch TV", which plays every source of the channel.
+#include <vireo/screen.h>
+
+#include "model/channel.h"
+
+class QLabel;
+
+namespace vireo {
+class FocusNode;
+}
+
+namespace Ostrel {
+
+class ChannelDetailsScreen : public vireo::Screen {
+ public:
+  explicit ChannelDetailsScreen(Channel channel) : channel(std::move(channel)) {}
+  const Channel channel;
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Ostrel::ChannelDetailsScreen"); }
+};
+
+class WatchControl;
+class Backdrop;
+
+class ChannelDetailsScreenState : public vireo::State {
+  Q_OBJECT
+ public:
+  ChannelDetailsScreenState();
+
+  bool _descriptionExpanded = false;
+  vireo::FocusNode* _watchFocusNode;
+
+  // The description as shown: cut at 100 characters with "..." unless expanded, and
+  // " More" / " Less" after a text longer than that.
+  static QString expandableText(const QString& text, bool expanded);
+  // The rating as written on the meta line ("4.0", "3.5").
+  static QString ratingText(double rating);
+  void toggleDescription();
+  void play();
+
+  QLabel* descriptionLabel() const { return description_; }
+
+ protected:
+  void initState() override;
+  void build() override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  QLabel* title_ = nullptr;
+  QLabel* meta_ = nullptr;
+  QLabel* description_ = nullptr;
+  QLabel* subtitles_ = nullptr;
+  QLabel* audio_ = nullptr;
+  WatchControl* watch_ = nullptr;
+  Backdrop* backdrop_ = nullptr;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,199 @@
+#include "skin/continue_watching_row.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "skin/style.h"
+
+namespace skin {
+namespace {
+const QColor kGrey800(0x42, 0x42, 0x42);
+const QColor kRed(0xf4, 0x43, 0x36);
+
+QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+
+int cardWidth(bool wide) { return wide ? 300 : 240; }
+int listHeight(bool wide) { return wide ? 155 : 180; }
+int endPadding(bool wide) { return wide ? 30 : 16; }
+constexpr int kGap = 16;
+
+qreal headingSize(QSize screen, bool wide) { return wide ? screen.height() * 0.03 : 20; }
+qreal headingInset(QSize screen, bool wide) { return screen.width() * (wide ? 0.035 : 0.04); }
+qreal headingGap(QSize screen, bool wide) { return screen.height() * (wide ? 0.02 : 0.016); }
+qreal headingLine(QSize screen, bool wide) { return QFontMetricsF(textFont(headingSize(screen, wide), QFont::Bold)).height(); }
+
+QSize screenOf(const QWidget* w) {
+  const QWidget* top = w->window();
+  return top ? top->size() : w->size();
+}
+}  // namespace
+
+QString formatDuration(qint64 seconds) {
+  // Whole minutes and the rest, each at least two digits.
+  return twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+double progressValue(qint64 position, qint64 duration) {
+  if (duration <= 0) return 0.0;
+  return std::clamp(double(position) / double(duration), 0.0, 1.0);
+}
+
+ContinueWatchingCard::ContinueWatchingCard(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("continueWatchingCard"));
+  setCursor(Qt::PointingHandCursor);
+}
+
+void ContinueWatchingCard::setEntry(const ContinueWatchingEntry& entry, bool wide, bool focused) {
+  const QString cover = entry.poster.cover.value_or(QString());
+  if (cover != image_.source() || image_.status() == vireo::ImagePainter::Status::None) image_.setSource(cover);
+  entry_ = entry;
+  wide_ = wide;
+  focused_ = focused;
+  update();
+}
+
+QString ContinueWatchingCard::titleText() const { return entry_.poster.title.value_or(QString()); }
+
+QString ContinueWatchingCard::episodeLine() const {
+  if (!entry_.episode) return QString();
+  const QString season = entry_.season ? entry_.season->title.value_or(QString()) : QString();
+  return season + QStringLiteral(" • ") + entry_.episode->title.value_or(QString());
+}
+
+QRectF ContinueWatchingCard::cardRect() const { return QRectF(0, 0, cardWidth(wide_), height()); }
+
+void ContinueWatchingCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF card = cardRect();
+  QPainterPath path;
+  path.addRoundedRect(card, 8, 8);
+  p.save();
+  p.setClipPath(path);
+  p.fillRect(card, kGrey800);
+  const bool drawn = image_.paint(p, card, vireo::ImageFit::Cover, this);
+  if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed)
+    vireo::paintIcon(p, QRectF(card.center().x() - 16, card.top() + 22, 32, 32), vireo::icons::error, Qt::white);
+
+  // Texts from the bottom up, over a shade that darkens towards the bottom edge.
+  const qreal pad = 12;
+  const QFont titleFont = textFont(wide_ ? 20 : 16, QFont::Bold);
+  const QFont episodeFont = textFont(wide_ ? 16 : 12);
+  const QFont timeFont = textFont(wide_ ? 14 : 10);
+  const QFontMetricsF tm(timeFont), em(episodeFont), fm(titleFont);
+  const qreal inner = card.width() - 2 * pad;
+  const int titleLines = fm.horizontalAdvance(titleText()) > inner ? 2 : (titleText().isEmpty() ? 0 : 1);
+  qreal h = titleLines * fm.height() + 8 + 4 + 4 + tm.height();
+  if (hasEpisodeLine()) h += 4 + em.height();
+  const QRectF panel(card.left(), card.bottom() - h - 2 * pad, card.width(), h + 2 * pad);
+  QLinearGradient g(panel.bottomLeft(), panel.topLeft());
+  g.setColorAt(0, black(90));
+  g.setColorAt(1, black(0));
+  p.fillRect(panel, g);
+  qreal y = panel.top() + pad;
+  y += paintText(p, QRectF(pad, y, inner, fm.height() * 2), titleText(), titleFont, Qt::white, 2);
+  if (hasEpisodeLine()) {
+    y += 4;
+    y += paintText(p, QRectF(pad, y, inner, em.height()), episodeLine(), episodeFont, white(70), 1);
+  }
+  y += 8;
+  const QRectF track(pad, y, inner, 4);
+  p.setPen(Qt::NoPen);
+  p.setBrush(kGrey800);
+  p.drawRoundedRect(track, 2, 2);
+  p.setBrush(kRed);
+  p.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * progress(), track.height()), 2, 2);
+  y += 4 + 4;
+  paintText(p, QRectF(pad, y, inner, tm.height()), formatDuration(entry_.position), timeFont, white(70), 1);
+  paintText(p, QRectF(pad, y, inner, tm.height()), formatDuration(entry_.duration), timeFont, white(70), 1,
+            Qt::AlignRight);
+  p.restore();
+  if (focused_) {
+    p.setPen(QPen(kRed, 4));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(card.adjusted(2, 2, -2, -2), 7, 7);
+  }
+}
+
+ContinueWatchingRow::ContinueWatchingRow(QWidget* parent)
+    : QWidget(parent), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
+  setObjectName(QStringLiteral("continueWatchingRow"));
+  list_->setDelegate(
+      [this](QWidget* parent) -> QWidget* {
+        auto* card = new ContinueWatchingCard(parent);
+        card->installEventFilter(this);
+        return card;
+      },
+      [this](QWidget* w, int index) {
+        w->setProperty("index", index);
+        if (index < records_.size())
+          static_cast<ContinueWatchingCard*>(w)->setEntry(records_.at(index), wideLayout_,
+                                                          focusedRow_ == -3 && focusedColumn_ == index);
+      });
+}
+
+bool ContinueWatchingRow::isWide() const { return screenOf(this).width() > 800; }
+
+int ContinueWatchingRow::preferredHeight(QSize screen) const {
+  if (records_.isEmpty()) return 0;
+  const bool wide = screen.width() > 800;
+  return static_cast<int>(std::ceil(headingLine(screen, wide) + headingGap(screen, wide))) + listHeight(wide);
+}
+
+void ContinueWatchingRow::setValues(const QList<ContinueWatchingEntry>& records, int focusedRow, int focusedColumn,
+                                    vireo::ScrollController* scrollController) {
+  records_ = records;
+  focusedRow_ = focusedRow;
+  focusedColumn_ = focusedColumn;
+  list_->setScrollController(scrollController);
+  if (list_->itemCount() != records_.size()) list_->setItemCount(static_cast<int>(records_.size()));
+  list_->refresh();
+}
+
+ContinueWatchingCard* ContinueWatchingRow::cardAt(int index) const {
+  return qobject_cast<ContinueWatchingCard*>(list_->itemWidget(index));
+}
+
+void ContinueWatchingRow::layoutList() {
+  const QSize screen = screenOf(this);
+  wideLayout_ = screen.width() > 800;
+  const int top = static_cast<int>(std::ceil(headingLine(screen, wideLayout_) + headingGap(screen, wideLayout_)));
+  list_->setItemExtent(cardWidth(wideLayout_) + kGap);
+  list_->setPadding(endPadding(wideLayout_), endPadding(wideLayout_));
+  list_->setGeometry(0, top, width(), listHeight(wideLayout_));
+  list_->refresh();
+}
+
+void ContinueWatchingRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layoutList();
+}
+
+void ContinueWatchingRow::paintEvent(QPaintEvent*) {
+  if (records_.isEmpty()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QSize screen = screenOf(this);
+  const bool wide = screen.width() > 800;
+  paintText(p, QRectF(headingInset(screen, wide), 0, width(), headingLine(screen, wide)),
+            QStringLiteral("Continue Watching"), textFont(headingSize(screen, wide), QFont::Bold), Qt::white, 1);
+}
+
+bool ContinueWatchingRow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    auto* card = qobject_cast<ContinueWatchingCard*>(o);
+    if (me->button() == Qt::LeftButton && card) {
+      if (e->type() == QEvent::MouseButtonRelease && card->rect().contains(me->position().toPoint()) && onTap_)
+        onTap_(card->entry());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+}  // namespace skin

@@ -1,0 +1,299 @@
+#include "skin/nav_bar.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <vireo/navigator.h>
+#include <vireo/timers.h>
+
+#include "skin/style.h"
+#include "ui/home/newhome2.h"
+
+namespace skin {
+
+BarKeyResult barKey(const BarParams& bar, int lowestColumn, int& column, vireo::LogicalKey key) {
+  BarKeyResult r;
+  switch (key) {
+    case vireo::LogicalKey::ArrowRight:
+      if (column < bar.searchColumn) {
+        ++column;
+        r.moved = true;
+      }
+      break;
+    case vireo::LogicalKey::ArrowLeft:
+      if (column > lowestColumn) {
+        --column;
+        r.moved = true;
+      }
+      break;
+    case vireo::LogicalKey::ArrowDown:
+      r.leave = true;
+      break;
+    case vireo::LogicalKey::Enter:
+    case vireo::LogicalKey::Select:
+      if (column == bar.searchColumn) r.enter = BarTarget::Search;
+      else if (const BarPill* p = bar.pillAt(column)) r.enter = p->target;
+      break;
+    default:
+      break;
+  }
+  return r;
+}
+
+BarItem::BarItem(Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  if (kind == Kind::Pill || kind == Kind::SearchPill || kind == Kind::Back || kind == Kind::Icon)
+    setCursor(Qt::PointingHandCursor);
+}
+
+void BarItem::setText(const QString& text, qreal px) {
+  text_ = text;
+  textPx_ = px;
+  update();
+}
+
+void BarItem::setLogo(const QString& asset) {
+  logo_.setSource(asset);
+  update();
+}
+
+void BarItem::setLook(bool current, bool focused) {
+  if (current == current_ && focused == focused_) return;
+  current_ = current;
+  focused_ = focused;
+  update();
+}
+
+QColor BarItem::background() const {
+  if (current_ && focused_) return Qt::white;
+  if (current_) return kind_ == Kind::SearchPill ? white(70) : white(24);
+  if (focused_) return white(24);
+  return Qt::transparent;
+}
+
+QColor BarItem::foreground() const {
+  if (current_ && focused_) return Qt::black;
+  if (current_) return kind_ == Kind::SearchPill ? QColor(Qt::black) : white(60);
+  if (focused_) return Qt::white;
+  return white(60);
+}
+
+QSize BarItem::preferredSize(int rowHeight) const {
+  switch (kind_) {
+    case Kind::Back:
+    case Kind::Icon:
+      return QSize(40, 40);
+    case Kind::Logo: {
+      const QImage img = vireo::assetImage(logo_.source());
+      const int h = rowHeight;
+      const int w = img.isNull() ? h * 3 : img.width() * h / std::max(1, img.height());
+      return QSize(w, h);
+    }
+    case Kind::Pill: {
+      const QFontMetricsF fm(textFont(textPx_, QFont::Medium));
+      return QSize(static_cast<int>(fm.horizontalAdvance(text_)) + 36, 40);
+    }
+    case Kind::SearchPill:
+      return QSize(static_cast<int>(glyphPx_) + 36, 40);
+  }
+  return QSize(40, 40);
+}
+
+void BarItem::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF r = rect();
+  switch (kind_) {
+    case Kind::Back: {
+      p.setPen(Qt::NoPen);
+      p.setBrush(black(50));
+      p.drawEllipse(r.adjusted(1, 1, -1, -1));
+      vireo::paintIcon(p, r.adjusted(9, 9, -9, -9), vireo::icons::arrowBack, Qt::white);
+      break;
+    }
+    case Kind::Icon:
+      vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white);
+      break;
+    case Kind::Logo:
+      logo_.paint(p, r, vireo::ImageFit::Contain, this);
+      break;
+    case Kind::Pill:
+    case Kind::SearchPill: {
+      const QColor bg = background();
+      if (bg.alpha() > 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(r, 20, 20);
+      }
+      if (kind_ == Kind::Pill) {
+        p.setFont(textFont(textPx_, QFont::Medium));
+        p.setPen(foreground());
+        p.drawText(r, Qt::AlignCenter, text_);
+      } else {
+        const QRectF icon(r.center().x() - glyphPx_ / 2, r.center().y() - glyphPx_ / 2, glyphPx_, glyphPx_);
+        vireo::paintIcon(p, icon, vireo::icons::search, foreground());
+      }
+      break;
+    }
+  }
+}
+
+void BarItem::mousePressEvent(QMouseEvent* e) {
+  if (onTap_ && e->button() == Qt::LeftButton) e->accept();
+  else e->ignore();
+}
+
+void BarItem::mouseReleaseEvent(QMouseEvent* e) {
+  if (onTap_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+    e->accept();
+    onTap_();
+    return;
+  }
+  e->ignore();
+}
+
+NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int page, QColor color, QWidget* parent)
+    : QWidget(parent),
+      params_(params),
+      focusedRow_(focusedRow),
+      focusedColumn_(focusedColumn),
+      page_(page),
+      color_(color),
+      shift_(focusedRow < 0 ? 0.0 : params.bar.hiddenShift, this) {
+  setObjectName(QStringLiteral("navigationBar"));
+  back_ = new BarItem(BarItem::Kind::Back, this);
+  back_->setObjectName(QStringLiteral("barBack"));
+  back_->setOnTap([this] { tapBack(); });
+  logo_ = new BarItem(BarItem::Kind::Logo, this);
+  logo_->setObjectName(QStringLiteral("barLogo"));
+  logo_->setLogo(params.bar.logoAsset);
+  for (const BarPill& pill : params.bar.pills) {
+    auto* item = new BarItem(BarItem::Kind::Pill, this);
+    item->setObjectName(QStringLiteral("pill-%1").arg(pill.column));
+    item->setText(pill.label, pt(pill.fontPt));
+    const int column = pill.column;
+    item->setOnTap([this, column] { tapPill(column); });
+    pills_.append(item);
+  }
+  auto* search = new BarItem(BarItem::Kind::SearchPill, this);
+  search->setObjectName(QStringLiteral("pill-%1").arg(params.bar.searchColumn));
+  search->setGlyph(vireo::icons::search, params.bar.searchIconPx);
+  const int searchColumn = params.bar.searchColumn;
+  search->setOnTap([this, searchColumn] { tapPill(searchColumn); });
+  pills_.append(search);
+  bell_ = new BarItem(BarItem::Kind::Icon, this);
+  bell_->setObjectName(QStringLiteral("barNotifications"));
+  bell_->setGlyph(vireo::icons::notifications, 24);
+  person_ = new BarItem(BarItem::Kind::Icon, this);
+  person_->setObjectName(QStringLiteral("barPerson"));
+  person_->setGlyph(vireo::icons::person, 24);
+  // Both icons take taps and do nothing with them.
+  bell_->setOnTap([] {});
+  person_->setOnTap([] {});
+  shift_.setOnChange([this](double s) { move(x(), -static_cast<int>(std::lround(s))); });
+  move(0, -static_cast<int>(std::lround(shift_.value())));
+  refreshLooks();
+}
+
+int NavBar::barHeight() const { return params_.bar.topMargin + params_.bar.rowHeight; }
+
+BarItem* NavBar::pill(int column) const {
+  for (BarItem* p : pills_)
+    if (p->objectName() == QStringLiteral("pill-%1").arg(column)) return p;
+  return nullptr;
+}
+
+void NavBar::setFocusPair(int focusedRow, int focusedColumn) {
+  const bool wasShown = focusedRow_ < 0;
+  focusedRow_ = focusedRow;
+  focusedColumn_ = focusedColumn;
+  const bool shown = focusedRow_ < 0;
+  if (shown != wasShown || shift_.target() != (shown ? 0.0 : params_.bar.hiddenShift))
+    shift_.animateTo(shown ? 0.0 : params_.bar.hiddenShift, params_.bar.slideMs, vireo::curves::linear);
+  refreshLooks();
+}
+
+void NavBar::refreshLooks() {
+  for (BarItem* item : pills_) {
+    const int column = item->objectName().mid(5).toInt();
+    item->setLook(column == page_, focusedRow_ == -2 && focusedColumn_ == column);
+  }
+}
+
+void NavBar::layoutItems() {
+  const auto& b = params_.bar;
+  const int rowTop = b.topMargin;
+  const int rowH = b.rowHeight;
+  auto place = [&](BarItem* item, int x) {
+    const QSize s = item->preferredSize(rowH);
+    item->setGeometry(x, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
+    return x + s.width();
+  };
+  int x = b.sideMargin;
+  x = place(back_, x) + 14;
+  const QSize logo = logo_->preferredSize(std::min(b.logoHeight, rowH));
+  logo_->setGeometry(x, rowTop + (rowH - logo.height()) / 2, logo.width(), logo.height());
+  x += logo.width() + 18;
+  for (int i = 0; i + 1 < pills_.size(); ++i) x = place(pills_[i], x) + 6;
+  // The search pill and the icons sit at the right end.
+  int right = width() - b.sideMargin;
+  const QSize ps = person_->preferredSize(rowH);
+  right -= ps.width();
+  person_->setGeometry(right, rowTop + (rowH - ps.height()) / 2, ps.width(), ps.height());
+  right -= 6;
+  const QSize bs = bell_->preferredSize(rowH);
+  right -= bs.width();
+  bell_->setGeometry(right, rowTop + (rowH - bs.height()) / 2, bs.width(), bs.height());
+  right -= 10;
+  BarItem* search = pills_.last();
+  const QSize ss = search->preferredSize(rowH);
+  right -= ss.width();
+  search->setGeometry(std::max(x, right), rowTop + (rowH - ss.height()) / 2, ss.width(), ss.height());
+}
+
+void NavBar::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layoutItems();
+}
+
+void NavBar::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient g(0, 0, 0, height());
+  const auto& stops = params_.bar.background;
+  for (int i = 0; i < stops.size(); ++i) g.setColorAt(stops.size() == 1 ? 0.0 : qreal(i) / (stops.size() - 1), stops[i]);
+  p.fillRect(rect(), g);
+}
+
+void NavBar::tapPill(int column) {
+  // The tapped pill shows focused at once; the screen's own focus is not touched.
+  focusedRow_ = -2;
+  focusedColumn_ = column;
+  refreshLooks();
+  vireo::Timer::singleShot(this, 200, [this, column] { open(column); });
+}
+
+void NavBar::open(int column) {
+  vireo::State* state = stateOf(this);
+  vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+  if (!nav) return;
+  if (column == params_.bar.searchColumn) {
+    nav->push(params_.routes.forBar(BarTarget::Search, color_), vireo::Transition::ZeroLength);
+    return;
+  }
+  const BarPill* pill = params_.bar.pillAt(column);
+  if (!pill || column == page_) return;
+  if (ScreenPtr next = params_.routes.forBar(pill->target, color_))
+    nav->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
+}
+
+void NavBar::tapBack() {
+  vireo::State* state = stateOf(this);
+  vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+  if (nav) nav->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+}
+
+}  // namespace skin

@@ -1,0 +1,119 @@
+#pragma once
+// The skins' top bar: back arrow, logo, page pills, search pill and two icons. It draws
+// the focus pair of the screen that shows it, slides out of view while that focus is
+// in the content, and opens pages when tapped. Keys are the screen's business; the
+// bar's key table is here so that every screen moves over the bar the same way.
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <vireo/curves.h>
+#include <vireo/keys.h>
+#include <vireo/paint.h>
+
+#include "skin/skin_params.h"
+
+namespace skin {
+
+// What a key does on the bar row (-2).
+struct BarKeyResult {
+  bool moved = false;            // the column changed
+  BarTarget enter = BarTarget::None;  // Enter at a pill with a target
+  bool leave = false;            // Down: the screen decides where the focus goes
+};
+
+// Left stops at `lowestColumn`, Right at the search column; Up does nothing.
+BarKeyResult barKey(const BarParams& bar, int lowestColumn, int& column, vireo::LogicalKey key);
+
+class BarItem : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Kind { Back, Logo, Pill, SearchPill, Icon };
+  BarItem(Kind kind, QWidget* parent);
+  Kind kind() const { return kind_; }
+  void setText(const QString& text, qreal pixelSize);
+  QString text() const { return text_; }
+  void setGlyph(char32_t glyph, qreal px) {
+    glyph_ = glyph;
+    glyphPx_ = px;
+    update();
+  }
+  void setLogo(const QString& asset);
+  // Pill look: whether it is the current page's pill and whether it holds the focus.
+  void setLook(bool current, bool focused);
+  bool isCurrent() const { return current_; }
+  bool isFocusedLook() const { return focused_; }
+  QColor background() const;
+  QColor foreground() const;
+  void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+  QSize preferredSize(int rowHeight) const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  Kind kind_;
+  QString text_;
+  qreal textPx_ = 18;
+  char32_t glyph_ = 0;
+  qreal glyphPx_ = 24;
+  vireo::ImagePainter logo_;
+  bool current_ = false;
+  bool focused_ = false;
+  std::function<void()> onTap_;
+};
+
+class NavBar : public QWidget {
+  Q_OBJECT
+ public:
+  NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int page, QColor color,
+         QWidget* parent = nullptr);
+
+  const SkinParams& params() const { return params_; }
+  int focusedRow() const { return focusedRow_; }
+  int focusedColumn() const { return focusedColumn_; }
+  int page() const { return page_; }
+  QColor color() const { return color_; }
+
+  // The screen's focus pair, handed in at every rebuild.
+  void setFocusPair(int focusedRow, int focusedColumn);
+  // The bar's height in view (its widget is taller: the gradient runs on below the row).
+  int barHeight() const;
+  // How far the bar is moved up now (0 in view, hiddenShift out of view).
+  double shift() const { return shift_.value(); }
+  bool isShown() const { return focusedRow_ < 0; }
+
+  BarItem* pill(int column) const;
+  BarItem* backButton() const { return back_; }
+  QList<BarItem*> pills() const { return pills_; }
+
+  // A tap on the pill of `column` / on the back arrow.
+  void tapPill(int column);
+  void tapBack();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void refreshLooks();
+  void layoutItems();
+  void open(int column);
+
+  const SkinParams& params_;
+  int focusedRow_;
+  int focusedColumn_;
+  int page_;
+  QColor color_;
+  vireo::AnimatedValue shift_;
+  BarItem* back_ = nullptr;
+  BarItem* logo_ = nullptr;
+  QList<BarItem*> pills_;  // the text pills, then the search pill
+  BarItem* bell_ = nullptr;
+  BarItem* person_ = nullptr;
+};
+
+}  // namespace skin

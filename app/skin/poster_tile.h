@@ -1,0 +1,47 @@
+#pragma once
+// The poster tile: a 100 x 170 card with the poster's image, a white border and glow
+// while it holds the focus, and the sublabel badge. It takes no input of its own.
+#include <QWidget>
+
+#include <vireo/curves.h>
+#include <vireo/paint.h>
+
+#include "model/poster.h"
+
+namespace skin {
+
+class PosterTile : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kCardWidth = 100;
+  static constexpr int kCardHeight = 170;
+  static constexpr int kMargin = 5;
+  static constexpr int kWidth = kCardWidth + 2 * kMargin;
+  static constexpr int kHeight = kCardHeight + 2 * kMargin;
+  static constexpr int kFocusMs = 200;
+
+  explicit PosterTile(QWidget* parent = nullptr);
+  PosterTile(bool focused, const Poster& poster, QWidget* parent = nullptr);
+
+  // A new poster shows at once; the focus look blends over 200 ms unless told not to.
+  void setPoster(const Poster& poster);
+  void setFocused(bool focused, bool animate = true);
+  bool focused() const { return focused_; }
+  const Poster& poster() const { return poster_; }
+  double focusAmount() const { return focus_.value(); }
+  // The badge shows the sublabel when the poster has both a label and a sublabel.
+  bool showsBadge() const;
+  vireo::ImagePainter::Status imageStatus() const { return image_.status(); }
+  QRectF cardRect() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  Poster poster_;
+  bool focused_ = false;
+  vireo::AnimatedValue focus_;
+  vireo::ImagePainter image_;
+};
+
+}  // namespace skin

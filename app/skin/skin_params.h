@@ -1,0 +1,160 @@
+#pragma once
+// The values in which the five skins differ. The screens of app/skin/ are written once
+// and read everything skin-specific from one SkinParams; each skin's namespace binds its
+// own set (Korvane::skinParams(), ...) and declares its class names over the shared ones.
+//
+// Where the skins' descriptions of "the same" screen disagree, the difference is a
+// value here rather than one behaviour forced on all five:
+//
+// | point                                   | Korvane          | Halvex           | Brisolt          | Quorrin          | Ostrel           |
+// |-----------------------------------------|------------------|------------------|------------------|------------------|------------------|
+// | bar: search column (highest)            | 4                | 4                | 5                | 5                | 5                |
+// | bar: pills                              | Home, TV Shows,  | Home, Tv Shows,  | Home, Shows,     | Home, Shows,     | Home, Web-Series,|
+// |                                         | Movies           | Movies           | Movies           | Movies           | Movies, Live TV  |
+// | carousel focus glow                     | red              | blue             | blue             | red              | red              |
+// | channel target (row 0, channel slides)  | Ostrel channel   | Ostrel channel   | Brisolt TV       | Brisolt TV       | Ostrel channel   |
+// |                                         | details          | details          | detail           | detail           | details          |
+// | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
+// | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
+//
+// A progress bar of a record whose duration is 0 is empty in every skin.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include <vireo/item_scroll.h>
+#include <vireo/screen.h>
+
+#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/channel.h"
+#include "model/poster.h"
+#include "model/season.h"
+#include "model/slide.h"
+
+class QWidget;
+
+namespace skin {
+
+using ScreenPtr = std::shared_ptr<const vireo::Screen>;
+
+class NavBar;
+class SlideWidget;
+class SlidePage;
+class GenreRow;
+class PosterTile;
+
+// One continue-watching record as the homes use it. Every skin's record class has this
+// layout; the skin's list reader turns its own records into these.
+struct ContinueWatchingEntry {
+  QString videoId;
+  Poster poster;
+  QList<Source> sources;
+  qint64 position = 0;  // seconds
+  qint64 duration = 0;  // seconds
+  std::optional<Episode> episode;
+  std::optional<Season> season;
+  std::optional<QList<Season>> seasons;
+  std::optional<qint64> seasonIndex;
+  std::optional<qint64> episodeIndex;
+
+  template <class Record>
+  static ContinueWatchingEntry from(const Record& r) {
+    return ContinueWatchingEntry{r.videoId, r.poster, r.sources, r.position, r.duration,
+                                 r.episode, r.season, r.seasons, r.seasonIndex, r.episodeIndex};
+  }
+};
+
+// A skin's stored list: its preference key and a lenient reader of its record type.
+struct ContinueWatchingList {
+  QString preferenceKey;
+  std::function<QCoro::Task<QList<ContinueWatchingEntry>>()> read;
+
+  template <class Record>
+  static ContinueWatchingList of() {
+    return ContinueWatchingList{Record::preferenceKey(), []() -> QCoro::Task<QList<ContinueWatchingEntry>> {
+                                  const QList<Record> records = co_await continue_watching::readLenient<Record>();
+                                  QList<ContinueWatchingEntry> out;
+                                  out.reserve(records.size());
+                                  for (const Record& r : records) out.append(ContinueWatchingEntry::from(r));
+                                  co_return out;
+                                }};
+  }
+};
+
+// What a bar item opens.
+enum class BarTarget { None, Home, Series, Movies, Search, Extra };
+
+struct BarPill {
+  int column = 0;
+  QString label;
+  qreal fontPt = 15;
+  BarTarget target = BarTarget::None;
+};
+
+struct BarParams {
+  QString logoAsset;
+  int logoHeight = 60;
+  QList<BarPill> pills;  // the text pills, left to right
+  int searchColumn = 4;  // the search pill's column, the highest bar column
+  qreal searchIconPx = 20;
+  int sideMargin = 50;
+  int topMargin = 20;
+  int rowHeight = 50;
+  int hiddenShift = 100;  // how far the bar slides up while the focus is in the content
+  int slideMs = 200;
+  // Background, top to bottom, across the full width.
+  QList<QColor> background{QColor(0, 0, 0, 222), QColor(0, 0, 0, 138), QColor(0, 0, 0, 0)};
+  // Column of the pill whose target is `t`, or -1.
+  int columnOf(BarTarget t) const;
+  const BarPill* pillAt(int column) const;
+};
+
+// The screens a skin opens, each built from what its constructor asks.
+struct SkinRoutes {
+  std::function<ScreenPtr(QColor)> home;
+  std::function<ScreenPtr(QColor)> movies;
+  std::function<ScreenPtr(QColor)> series;
+  std::function<ScreenPtr(QColor)> search;
+  std::function<ScreenPtr(QColor)> extra;  // a bar pill of the skin's own (live TV)
+  std::function<ScreenPtr(QColor, const Poster&)> seriesDetail;
+  std::function<ScreenPtr(const Poster&)> movieDetail;
+  std::function<ScreenPtr(QColor, const Poster&)> relatedTitle;
+  std::function<ScreenPtr(const Channel&)> channelDetail;
+
+  // The detail screen of a poster: the series detail for "serie", else the movie detail.
+  ScreenPtr posterTarget(QColor color, const Poster& poster) const;
+  ScreenPtr forBar(BarTarget t, QColor color) const;
+};
+
+// The view classes of a skin, so that its screens show the skin's own class names.
+struct SkinViews {
+  std::function<NavBar*(QWidget* parent, int page, QColor color)> bar;
+  std::function<SlideWidget*(QWidget* parent, QColor color)> carousel;
+  std::function<SlidePage*(QWidget* parent)> slidePage;
+  std::function<GenreRow*(QWidget* parent, QColor color)> genreRow;
+  std::function<PosterTile*(QWidget* parent)> posterTile;
+  std::function<std::shared_ptr<const vireo::ScrollBehavior>()> scrollBehavior;
+};
+
+struct SkinParams {
+  QString name;         // the namespace: "Korvane"
+  QString serviceName;  // the launcher's service name that opens the skin
+  ContinueWatchingList continueWatching;
+  BarParams bar;
+  QColor carouselGlow;
+  // Initial focus columns (the focus row starts on the bar).
+  int homeInitialColumn = 1;
+  int moviesInitialColumn = 3;
+  int seriesInitialColumn = 2;
+  bool refusedKeysRebuild = true;
+  QString channelsRowTitle = QStringLiteral("TV channels");
+  qreal channelsRowTitleSize = 15;
+  SkinRoutes routes;
+  SkinViews views;
+};
+
+}  // namespace skin

@@ -1,0 +1,172 @@
+#include "skin/slide_carousel.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include <vireo/paint.h>
+
+#include "skin/style.h"
+
+namespace skin {
+
+SlidePage::SlidePage(const SkinParams& params, QWidget* parent) : QWidget(parent), params_(params) {
+  setObjectName(QStringLiteral("slidePage"));
+}
+
+void SlidePage::setSlide(const Slide& slide) {
+  slide_ = slide;
+  update();
+}
+
+void SlidePage::setOpacity(qreal opacity) {
+  if (opacity == opacity_) return;
+  opacity_ = opacity;
+  update();
+  for (QWidget* child : findChildren<QWidget*>()) child->update();
+}
+
+SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent)
+    : QWidget(parent),
+      params_(params),
+      color_(color),
+      carousel_(new vireo::Carousel(this)),
+      lift_(0.0, this),
+      dot_(0.0, this) {
+  setObjectName(QStringLiteral("slideWidget"));
+  vireo::CarouselOptions o;
+  o.height = 0;  // 70 % of the screen, held to the band: the band is always the smaller
+  o.viewportFraction = 0.8;
+  o.enableInfiniteScroll = true;
+  o.autoPlay = true;
+  o.autoPlayIntervalMs = 4000;
+  o.autoPlayAnimationMs = 800;
+  o.autoPlayCurve = vireo::curves::fastOutSlowIn;
+  o.enlargeCenterPage = true;
+  o.enlargeFactor = 0.3;
+  carousel_->setOptions(o);
+  carousel_->setDelegate(
+      [this](QWidget* parent) -> QWidget* {
+        SlidePage* page = params_.views.slidePage ? params_.views.slidePage(parent) : new SlidePage(params_, parent);
+        page->setOpacity(visibility());
+        return page;
+      },
+      [this](QWidget* w, int index) {
+        if (index >= 0 && index < slides_.size()) static_cast<SlidePage*>(w)->setSlide(slides_.at(index));
+      });
+  carousel_->setPaintBehind([this](QPainter& p, const QRectF& box, int, QWidget* w) {
+    if (!glowing() || visibility() <= 0.0) return;
+    auto* page = qobject_cast<SlidePage*>(w);
+    const QRectF frame = page ? page->frameRect().translated(box.topLeft()) : box;
+    QColor glow = params_.carouselGlow;
+    glow.setAlphaF(glow.alphaF() * visibility());
+    vireo::paintShadow(p, frame, page ? page->cornerRadius() : 8, glow, 50);
+  });
+  carousel_->setOnPageChanged([this](int index) { pageChanged(index); });
+  lift_.setOnChange([this](double) {
+    relayout();
+    applyFade();
+  });
+  dot_.setOnChange([this](double) { update(); });
+}
+
+SlideWidget::SlideWidget(const SkinParams& params, vireo::CarouselController* carouselController, int focusedRow,
+                         int slideIndex, const QList<Slide>& slides, std::function<void(int)> onPageChanged,
+                         QColor color, QWidget* parent)
+    : SlideWidget(params, color, parent) {
+  lift_.jumpTo(focusedRow >= 0 ? 1.0 : 0.0);
+  setValues(carouselController, focusedRow, slideIndex, slides, std::move(onPageChanged));
+}
+
+void SlideWidget::setValues(vireo::CarouselController* carouselController, int focusedRow, int slideIndex,
+                            const QList<Slide>& slides, std::function<void(int)> onPageChanged) {
+  onPageChanged_ = std::move(onPageChanged);
+  carousel_->setController(carouselController);
+  const bool glowChanged = (focusedRow_ == -1) != (focusedRow == -1);
+  const bool inContent = focusedRow >= 0;
+  focusedRow_ = focusedRow;
+  if (slides.constData() != slides_.constData() || slides.size() != slides_.size()) {
+    slides_ = slides;
+    carousel_->setItemCount(0);
+    carousel_->setItemCount(static_cast<int>(slides_.size()));
+    carousel_->refresh();
+  }
+  if (slideIndex != slideIndex_) {
+    slideIndex_ = slideIndex;
+    dot_.animateTo(slideIndex_, kDotsMs, vireo::curves::easeInOut);
+  }
+  if (lift_.target() != (inContent ? 1.0 : 0.0)) lift_.animateTo(inContent ? 1.0 : 0.0, kMoveMs, vireo::curves::linear);
+  if (glowChanged) carousel_->update();
+}
+
+QRectF SlideWidget::bandFor(QSize screen, bool inContent) {
+  const qreal h = screen.height();
+  return inContent ? QRectF(0, 40, screen.width(), h / 2 - 45) : QRectF(0, 80, screen.width(), h / 2 - 5);
+}
+
+void SlideWidget::relayout() {
+  QWidget* parent = parentWidget();
+  if (!parent) return;
+  const QRectF a = bandFor(parent->size(), false);
+  const QRectF b = bandFor(parent->size(), true);
+  const double t = lift_.value();
+  const QRectF r(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
+                 a.height() + (b.height() - a.height()) * t);
+  const QRect g = r.toRect();
+  if (geometry() != g) setGeometry(g);
+}
+
+void SlideWidget::applyFade() {
+  const qreal v = visibility();
+  for (QWidget* w : carousel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* page = qobject_cast<SlidePage*>(w)) page->setOpacity(v);
+  carousel_->update();
+  update();
+}
+
+void SlideWidget::pageChanged(int index) {
+  slideIndex_ = index;
+  dot_.animateTo(index, kDotsMs, vireo::curves::easeInOut);
+  update();
+  if (onPageChanged_) onPageChanged_(index);
+}
+
+void SlideWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  // The carousel asks for 70 % of the screen's height; the band holds it to its own.
+  const QWidget* top = window();
+  const int want = static_cast<int>((top ? top->height() : height()) * 0.7);
+  carousel_->setGeometry(0, 0, width(), std::min(height(), want));
+}
+
+void SlideWidget::paintEvent(QPaintEvent*) {
+  if (slides_.isEmpty() || visibility() <= 0.0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(visibility());
+  const int n = static_cast<int>(slides_.size());
+  const qreal dot = 7, gap = 8;
+  const double at = dot_.value();
+  std::vector<qreal> widths(static_cast<size_t>(n));
+  qreal total = 0;
+  for (int i = 0; i < n; ++i) {
+    const qreal weight = std::max(0.0, 1.0 - std::abs(i - at));
+    widths[static_cast<size_t>(i)] = dot + 2 * dot * weight;
+    total += widths[static_cast<size_t>(i)] + (i ? gap : 0);
+  }
+  qreal x = width() - 50 - total;
+  const qreal y = height() - 10 - dot;
+  for (int i = 0; i < n; ++i) {
+    const qreal weight = std::max(0.0, 1.0 - std::abs(i - at));
+    const QColor faint = white(24);
+    const QColor purple(0x9c, 0x27, 0xb0);
+    QColor c(faint.red() + (purple.red() - faint.red()) * weight, faint.green() + (purple.green() - faint.green()) * weight,
+             faint.blue() + (purple.blue() - faint.blue()) * weight, faint.alpha() + (255 - faint.alpha()) * weight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(QRectF(x, y, widths[static_cast<size_t>(i)], dot), dot / 2, dot / 2);
+    x += widths[static_cast<size_t>(i)] + gap;
+  }
+}
+
+}  // namespace skin

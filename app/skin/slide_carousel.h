@@ -1,0 +1,88 @@
+#pragma once
+// The carousel at the top of a skin home: the slides as pages with the centre page
+// enlarged, turning every 4 s, page dots, a glow while the carousel has the focus, and a
+// fade and move up while the focus is in the content rows. Each skin draws its pages
+// with its own SlidePage.
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include <vireo/carousel.h>
+#include <vireo/curves.h>
+
+#include "model/slide.h"
+#include "skin/skin_params.h"
+
+namespace skin {
+
+class SlidePage : public QWidget {
+  Q_OBJECT
+ public:
+  SlidePage(const SkinParams& params, QWidget* parent);
+  virtual void setSlide(const Slide& slide);
+  const Slide& slide() const { return slide_; }
+  // The carousel's fade, applied by the page when it paints.
+  void setOpacity(qreal opacity);
+  qreal opacity() const { return opacity_; }
+  // The page's box inside its widget (the glow frames it).
+  virtual QRectF frameRect() const { return QRectF(rect()); }
+  virtual qreal cornerRadius() const { return 8; }
+
+ protected:
+  const SkinParams& params_;
+  Slide slide_;
+  qreal opacity_ = 1.0;
+};
+
+class SlideWidget : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kMoveMs = 200;
+  static constexpr int kDotsMs = 300;
+  static constexpr int kTurnMs = 300;
+
+  SlideWidget(const SkinParams& params, QColor color, QWidget* parent = nullptr);
+  SlideWidget(const SkinParams& params, vireo::CarouselController* carouselController, int focusedRow, int slideIndex,
+              const QList<Slide>& slides, std::function<void(int)> onPageChanged, QColor color,
+              QWidget* parent = nullptr);
+
+  // The home's values, handed in at every rebuild.
+  void setValues(vireo::CarouselController* carouselController, int focusedRow, int slideIndex,
+                 const QList<Slide>& slides, std::function<void(int)> onPageChanged);
+
+  int focusedRow() const { return focusedRow_; }
+  int slideIndex() const { return slideIndex_; }
+  const QList<Slide>& slides() const { return slides_; }
+  bool glowing() const { return focusedRow_ == -1; }
+  // 1 fully shown, 0 faded out.
+  double visibility() const { return 1.0 - lift_.value(); }
+  vireo::Carousel* carousel() const { return carousel_; }
+
+  // The band for a screen of `screen` size: below the bar while the focus is above the
+  // content, higher up and smaller while it is in the content.
+  static QRectF bandFor(QSize screen, bool inContent);
+  // Places the band in its parent (call when the parent's size changes).
+  void relayout();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void pageChanged(int index);
+  void applyFade();
+
+  const SkinParams& params_;
+  QColor color_;
+  int focusedRow_ = -2;
+  int slideIndex_ = 0;
+  QList<Slide> slides_;
+  std::function<void(int)> onPageChanged_;
+  vireo::Carousel* carousel_;
+  vireo::AnimatedValue lift_;  // 0 above the content, 1 in it
+  vireo::AnimatedValue dot_;   // where the wide dot is
+};
+
+}  // namespace skin

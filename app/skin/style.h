@@ -1,0 +1,33 @@
+#pragma once
+// Type and colours shared by the skins' screens.
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+class QPainter;
+class QRectF;
+
+namespace vireo {
+class State;
+}
+
+namespace skin {
+
+// The text face of the skins (Latin, CJK, Arabic and emoji fall back in that order).
+QFont textFont(qreal pixelSize, int weight = QFont::Normal);
+// Font sizes given in points map to pixels at 4/3 on every screen.
+inline qreal pt(qreal points) { return points * 4.0 / 3.0; }
+
+inline QColor white(int percent) { return QColor(255, 255, 255, percent * 255 / 100); }
+inline QColor black(int percent) { return QColor(0, 0, 0, percent * 255 / 100); }
+
+// The screen state a view lies in (for its navigator and timers), or nullptr.
+vireo::State* stateOf(QWidget* view);
+
+// Text cut with an ellipsis to at most `lines` lines of `width`, drawn from the top left.
+// Returns the height used.
+qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c,
+                int lines = 1, int align = 0x0001 /* Qt::AlignLeft */);
+
+}  // namespace skin

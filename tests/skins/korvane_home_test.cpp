@@ -1,0 +1,612 @@
+// The Korvane home on a real navigator against the fixture server: what it loads and
+// shows, what Enter and taps open (and how), the continue-watching row, the try-again
+// panel, and that late answers and timers change nothing once it has closed.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/movies_widget.h"
+#include "Korvane/Screens/navigation_widget.h"
+#include "Korvane/Screens/search.h"
+#include "Korvane/Screens/serie.h"
+#include "Korvane/Screens/slide_widget.h"
+#include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "Ostrel/Screens/channel_details_screen.h"
+#include "api/api_rest.h"
+#include "skin/continue_watching_row.h"
+#include "skin/genre_row.h"
+#include "skin/nav_bar.h"
+#include "skin/poster_tile.h"
+#include "skin/try_again_panel.h"
+#include "skins_env.h"
+#include "ui/channel/channel_detail.h"
+#include "ui/channel/channel_widget.h"
+#include "ui/channel/channels_widget.h"
+#include "ui/home/newhome2.h"
+#include "ui/player/video_player.h"
+
+using skintest::ScreenTest;
+using skintest::server;
+
+namespace {
+
+const QColor kHomeColor(200, 30, 60);
+
+QJsonObject source(int id) {
+  return QJsonObject{{"id", id}, {"type", "mp4"}, {"title", "S"}, {"url", QStringLiteral("https://media.invalid/%1.mp4").arg(id)}};
+}
+QJsonObject poster(int id, const char* type = "movie") {
+  return QJsonObject{{"id", id},
+                     {"title", QStringLiteral("Poster %1").arg(id)},
+                     {"type", type},
+                     {"label", "New"},
+                     {"sublabel", "HD"},
+                     {"image", QStringLiteral("{{HTTPS_BASE}}/images/posters/%1.jpg").arg(id)},
+                     {"sources", QJsonArray{source(id)}}};
+}
+QJsonObject channel(int id) {
+  return QJsonObject{{"id", id},
+                     {"title", QStringLiteral("Channel %1").arg(id)},
+                     {"description", "Live"},
+                     {"image", QStringLiteral("{{HTTPS_BASE}}/images/channels/%1.png").arg(id)},
+                     {"sources", QJsonArray{source(900 + id)}},
+                     {"categories", QJsonArray{}},
+                     {"countries", QJsonArray{}}};
+}
+
+// Three slides (a series, a channel, both), three channels, genres "Action" (6 posters,
+// the third a series), "Empty" (none) and "Drama" (4).
+QByteArray frontPage() {
+  QJsonArray action, drama;
+  for (int i = 0; i < 6; ++i) action.append(poster(100 + i, i == 2 ? "serie" : "movie"));
+  for (int i = 0; i < 4; ++i) drama.append(poster(200 + i));
+  QJsonObject both{{"title", "Both"}, {"poster", poster(300)}, {"channel", channel(30)}};
+  const QJsonObject body{
+      {"slides", QJsonArray{QJsonObject{{"title", "A series"}, {"poster", poster(400, "serie")}},
+                            QJsonObject{{"title", "A channel"}, {"channel", channel(7)}}, both}},
+      {"channels", QJsonArray{channel(1), channel(2), channel(3)}},
+      {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}},
+                            QJsonObject{{"id", 2}, {"title", "Empty"}, {"posters", QJsonArray{}}},
+                            QJsonObject{{"id", 3}, {"title", "Drama"}, {"posters", drama}}}}};
+  return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject record(const QString& videoId, int posterId, qint64 position, qint64 duration, bool episode) {
+  QJsonObject o{{"videoId", videoId},
+                {"poster", poster(posterId, episode ? "serie" : "movie")},
+                {"sources", QJsonArray{source(posterId)}},
+                {"position", position},
+                {"duration", duration},
+                {"timestamp", "2024-05-01T10:00:00.000"},
+                {"episode", QJsonValue()},
+                {"season", QJsonValue()},
+                {"seasons", QJsonValue()},
+                {"seasonIndex", QJsonValue()},
+                {"episodeIndex", QJsonValue()}};
+  if (episode) {
+    o["episode"] = QJsonObject{{"id", 77}, {"title", "Pilot"}, {"sources", QJsonArray{source(77)}}};
+    o["season"] = QJsonObject{{"id", 5}, {"title", "Season 1"}, {"episodes", QJsonArray{}}};
+    o["seasons"] = QJsonArray{QJsonObject{{"id", 5}, {"title", "Season 1"}, {"episodes", QJsonArray{}}}};
+    o["seasonIndex"] = 0;
+    o["episodeIndex"] = 3;
+  }
+  return o;
+}
+
+QString list(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
+
+class KorvaneHome : public ScreenTest {
+ protected:
+  // Opens the home and waits for its first load to end.
+  skin::HomeState* open(bool waitLoaded = true) {
+    nav->setHome(vireo::make<Korvane::Home>(kHomeColor));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* home = top<skin::HomeState>();
+    // The load starts after a zero delay, on whatever clock the test runs.
+    if (vireo::FakeClock* clock = vireo::FakeClock::current()) clock->advance(0);
+    if (home && waitLoaded) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return home->loaded || home->errorVisible; }));
+    }
+    if (home) home->flushBuild();
+    return home;
+  }
+  void keys(std::initializer_list<int> ks) {
+    for (int k : ks) press(k);
+  }
+  void serveFrontPage() { server().setContent("/first/", 200, frontPage().toStdString()); }
+};
+
+TEST_F(KorvaneHome, LoadsTheFrontPage) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(home->loaded);
+  EXPECT_FALSE(home->errorVisible);
+  EXPECT_EQ(server().countRequests("GET", server().contentPath("/first/")), 1);
+  // The channels row first, then the genres that have posters, in answer order.
+  ASSERT_EQ(home->rows.size(), 3);
+  EXPECT_FALSE(home->rows[0].has_value());
+  EXPECT_EQ(home->rows[1]->title, QStringLiteral("Action"));
+  EXPECT_EQ(home->rows[2]->title, QStringLiteral("Drama"));
+  EXPECT_EQ(home->rowLengths, (QList<int>{3, 6, 4}));
+  EXPECT_EQ(home->rowColumns, (QList<int>{0, 0, 0}));
+  EXPECT_EQ(home->rowControllers.size(), 3);
+
+  // What shows: the bar on its Home pill, the carousel, the channels row and the genre rows.
+  EXPECT_TRUE(home->carousel()->isVisible());
+  EXPECT_EQ(home->carousel()->slides().size(), 3);
+  EXPECT_FALSE(home->tryAgainPanel()->isVisible());
+  EXPECT_TRUE(qobject_cast<Korvane::NavigationWidget*>(home->bar()));
+  EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
+  EXPECT_TRUE(home->bar()->pill(1)->isCurrent());
+  ChannelsWidget* channels = home->channelsRowAt(0);
+  ASSERT_TRUE(channels);
+  EXPECT_EQ(channels->title(), QStringLiteral("TV channels"));
+  EXPECT_EQ(channels->channels().size(), 3);
+  auto* action = qobject_cast<Korvane::MoviesWidget*>(home->genreRowAt(1));
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->title(), QStringLiteral("Action"));
+  EXPECT_FALSE(action->titleHighlighted());
+}
+
+TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  // Down to the carousel: it glows; the bar stays.
+  press(Qt::Key_Down);
+  EXPECT_TRUE(home->carousel()->glowing());
+  EXPECT_TRUE(home->bar()->isShown());
+  // Down twice more: row 0 (the channels), whose first tile is focused and scrolled to with
+  // 300 ms ease-in-out at 4 %.
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  EXPECT_FALSE(home->carousel()->glowing());
+  EXPECT_FALSE(home->bar()->isShown());
+  EXPECT_DOUBLE_EQ(home->bar()->shift(), 100.0);
+  EXPECT_EQ(home->rowControllers[0]->lastRequest(),
+            (vireo::ScrollRequest{0, 300, vireo::curves::easeInOut, 0.04}));
+  ASSERT_TRUE(home->channelsRowAt(0));
+  EXPECT_TRUE(home->channelsRowAt(0)->titleHighlighted());
+  EXPECT_TRUE(home->channelsRowAt(0)->tileAt(0)->focused());
+  // Down and Right in the Action row: tile 1 is focused, the row and the list scroll
+  // together (500 ms, fast-out-slow-in at 4 %; quartic ease-in-out, row at the top).
+  keys({Qt::Key_Down, Qt::Key_Right});
+  EXPECT_EQ(home->rowControllers[1]->lastRequest(),
+            (vireo::ScrollRequest{1, 500, vireo::curves::fastOutSlowIn, 0.04}));
+  EXPECT_EQ(home->listController->lastRequest(), (vireo::ScrollRequest{1, 500, vireo::curves::easeInOutQuart, 0.0}));
+  skin::GenreRow* action = home->genreRowAt(1);
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->titleHighlighted());
+  EXPECT_TRUE(action->tileAt(1)->focused());
+  EXPECT_FALSE(action->tileAt(0)->focused());
+  EXPECT_FALSE(home->channelsRowAt(0) && home->channelsRowAt(0)->tileAt(0)->focused());
+  // The list of rows put the Action row at its top.
+  EXPECT_DOUBLE_EQ(home->rowsList()->offset(), home->rowsList()->itemStart(1));
+  // Back up: the channels row, then the continue-watching position and the carousel again.
+  keys({Qt::Key_Up, Qt::Key_Up});
+  EXPECT_EQ(home->focusedRow, -3);
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_TRUE(home->bar()->isShown());
+  EXPECT_DOUBLE_EQ(home->carousel()->visibility(), 1.0);
+}
+
+TEST_F(KorvaneHome, FailedLoadShowsTheTryAgainPanel) {
+  struct Case {
+    const char* name;
+    fixture::Failure failure;
+  };
+  const std::vector<Case> cases = {
+      {"status 500", {fixture::FailKind::Status, 500, 0}},
+      {"a 200 body that does not decode", {fixture::FailKind::BadBody, 200, 0}},
+      {"a dropped connection", {fixture::FailKind::Drop, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearFailures();
+    server().clearRequests();
+    server().failPath(server().contentPath("/first/"), c.failure);
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->errorVisible);
+    EXPECT_FALSE(home->loaded);
+    EXPECT_TRUE(home->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(home->carousel()->isVisible());
+    EXPECT_FALSE(home->rowsPanel()->isVisible());
+    EXPECT_FALSE(home->tryAgainPanel()->button()->focusedLook());
+    // Right does nothing; Down reaches the button, which shows focused.
+    press(Qt::Key_Right);
+    EXPECT_EQ(home->focusedColumn, 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(home->focusedRow, -1);
+    EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+    // Enter on it loads again; this time the server answers.
+    server().clearFailures();
+    serveFrontPage();
+    const int asked = server().countRequests("GET", server().contentPath("/first/"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
+    EXPECT_FALSE(home->errorVisible);
+    EXPECT_EQ(server().countRequests("GET", server().contentPath("/first/")), asked + 1);
+    home->flushBuild();
+    EXPECT_FALSE(home->tryAgainPanel()->isVisible());
+    EXPECT_EQ(home->rows.size(), 3);
+    server().clearAnswers();
+  }
+}
+
+TEST_F(KorvaneHome, TryAgainTapReloadsAndLeavesTheFocusOnTheBar) {
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::Status, 503, 0});
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->errorVisible);
+  server().clearFailures();
+  serveFrontPage();
+  QTest::mouseClick(home->tryAgainPanel()->button(), Qt::LeftButton);
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -2);
+  EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
+}
+
+// Each case: keys from the start (bar, "Home" pill), then what is on top and how it came.
+TEST_F(KorvaneHome, EnterOpens) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    QString type;
+    int depth;
+    vireo::Transition transition;
+    std::function<void(const vireo::Navigator&)> check;
+  };
+  auto screenAt = [](const vireo::Navigator& n, int i) { return n.routes().at(i)->screen.get(); };
+  const std::vector<Case> cases = {
+      {"search pill", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, "Korvane::Search", 2,
+       vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(static_cast<const Korvane::Search*>(screenAt(n, 1))->color, kHomeColor);
+       }},
+      {"movies pill replaces the home", {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, "Korvane::Movies", 1,
+       vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(static_cast<const Korvane::Movies*>(screenAt(n, 0))->color, kHomeColor);
+       }},
+      {"series pill replaces the home", {Qt::Key_Right, Qt::Key_Return}, "Korvane::Series", 1,
+       vireo::Transition::ZeroLength, nullptr},
+      {"home pill does nothing", {Qt::Key_Return}, "Korvane::Home", 1, vireo::Transition::ZeroLength, nullptr},
+      {"a series slide", {Qt::Key_Down, Qt::Key_Return}, "Korvane::Serie", 2, vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         auto* s = static_cast<const Korvane::Serie*>(screenAt(n, 1));
+         EXPECT_EQ(s->poster.id, 400);
+         EXPECT_EQ(s->color, kHomeColor);
+       }},
+      {"a channel slide", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, "Ostrel::ChannelDetailsScreen", 2,
+       vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(static_cast<const Ostrel::ChannelDetailsScreen*>(screenAt(n, 1))->channel.id, 7);
+       }},
+      {"a slide with both opens both, the channel first",
+       {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return}, "Korvane::MovieDetailScreen", 3,
+       vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(screenAt(n, 1)->typeName(), QStringLiteral("Ostrel::ChannelDetailsScreen"));
+         EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 2))->poster.id, 300);
+       }},
+      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       "Ostrel::ChannelDetailsScreen", 2, vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(static_cast<const Ostrel::ChannelDetailsScreen*>(screenAt(n, 1))->channel.id, 2);
+       }},
+      {"a series poster",
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+       "Korvane::Serie", 2, vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         auto* s = static_cast<const Korvane::Serie*>(screenAt(n, 1));
+         EXPECT_EQ(s->poster.id, 102);
+         EXPECT_EQ(s->color, kHomeColor);
+       }},
+      {"a movie poster of the last row",
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       "Korvane::MovieDetailScreen", 2, vireo::Transition::ZeroLength,
+       [&](const vireo::Navigator& n) {
+         EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 1))->poster.id, 201);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serveFrontPage();
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    for (int k : c.keys) press(k);
+    // The slides open 50 ms after Enter.
+    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }, 3000))
+        << "top " << topType().toStdString() << " depth " << nav->depth();
+    EXPECT_EQ(topTransition(), c.transition);
+    if (c.check) c.check(*nav);
+  }
+}
+
+TEST_F(KorvaneHome, ContinueWatchingRowFromTheStoredList) {
+  serveFrontPage();
+  // Newest first; the third entry is not a record and is left out.
+  const QJsonArray stored{record("Movie A", 501, 125, 3725, false), record("501", 502, 60, 0, true),
+                          QJsonObject{{"videoId", 3}}, record("Movie C", 503, 10, 100, false)};
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"), list(stored));
+  vireo::PrintCapture printed;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  skin::ContinueWatchingRow* row = home->continueWatchingRow();
+  ASSERT_EQ(home->continueWatching.size(), 3);
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_GT(row->height(), 0);
+  EXPECT_TRUE(printed.contains(QStringLiteral("Error parsing continue watching entry: ")));
+  QStringList titles;
+  for (int i = 0; i < 3; ++i) titles << (row->cardAt(i) ? row->cardAt(i)->titleText() : QString());
+  EXPECT_EQ(titles, (QStringList{"Poster 501", "Poster 502", "Poster 503"}));
+  EXPECT_FALSE(row->cardAt(0)->hasEpisodeLine());
+  EXPECT_EQ(row->cardAt(1)->episodeLine(), QStringLiteral("Season 1 • Pilot"));
+  EXPECT_DOUBLE_EQ(row->cardAt(1)->progress(), 0.0);  // duration 0
+
+  // The player moves "Movie C" to the front; the next build shows the new order and Enter
+  // on the highlighted card plays that card's record.
+  const QJsonArray moved{record("Movie C", 503, 40, 100, false), record("Movie A", 501, 125, 3725, false),
+                         record("501", 502, 60, 0, true)};
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"), list(moved));
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, -3);
+  EXPECT_EQ(row->cardAt(0)->titleText(), QStringLiteral("Poster 503"));
+  EXPECT_TRUE(row->cardAt(0)->focused());
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);  // stops on the last card
+  EXPECT_EQ(home->focusedColumn, 2);
+  press(Qt::Key_Return);
+  ASSERT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+  EXPECT_EQ(topTransition(), vireo::Transition::Default);
+  auto* player = static_cast<const VideoPlayer2*>(nav->topRoute()->screen.get());
+  EXPECT_EQ(player->sourceIndex, 0);
+  EXPECT_EQ(player->videoId, QStringLiteral("501"));
+  ASSERT_EQ(player->sources.size(), 1);
+  EXPECT_EQ(player->sources[0].id, 502);
+  EXPECT_EQ(player->poster->id, 502);
+  EXPECT_EQ(player->episode, 3);
+  EXPECT_EQ(player->season, 0);
+  ASSERT_TRUE(player->seasons.has_value());
+  EXPECT_EQ(player->seasons->size(), 1);
+}
+
+TEST_F(KorvaneHome, ContinueWatchingListThatDoesNotParseShowsNoRow) {
+  serveFrontPage();
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"), QStringLiteral("{\"not\": \"a list\"}"));
+  vireo::PrintCapture printed;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  EXPECT_TRUE(home->continueWatching.isEmpty());
+  EXPECT_FALSE(home->continueWatchingRow()->isVisible());
+  EXPECT_TRUE(printed.contains(QStringLiteral("Error parsing continue watching list: ")));
+  // Down still passes through the (empty) continue-watching position; Enter there does nothing.
+  keys({Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(home->focusedRow, -3);
+  press(Qt::Key_Return);
+  EXPECT_EQ(nav->depth(), 1);
+  press(Qt::Key_Down);
+  EXPECT_EQ(home->focusedRow, 0);
+  EXPECT_EQ(home->focusedColumn, 0);
+}
+
+TEST_F(KorvaneHome, TapOnACardResumes) {
+  serveFrontPage();
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"),
+                                  list(QJsonArray{record("Movie A", 501, 125, 3725, false)}));
+  vireo::PrintCapture printed;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  skin::ContinueWatchingCard* card = home->continueWatchingRow()->cardAt(0);
+  ASSERT_TRUE(card);
+  QTest::mouseClick(card, Qt::LeftButton);
+  EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+  EXPECT_EQ(topTransition(), vireo::Transition::Default);
+  EXPECT_GE(printed.indexOf(QStringLiteral("null")), 0);
+}
+
+TEST_F(KorvaneHome, BackGoesToTheLauncher) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(nav->maybePop());
+  EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(topTransition(), vireo::Transition::Default);
+}
+
+TEST_F(KorvaneHome, BarTaps) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  skin::NavBar* bar = home->bar();
+  // The pill of the home's own page: highlighted, nothing opens.
+  QTest::mouseClick(bar->pill(1), Qt::LeftButton);
+  clock.advance(250);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Home"));
+  // "Movies": highlighted at once, the grid replaces the home 200 ms later.
+  press(Qt::Key_Down);
+  EXPECT_FALSE(bar->pill(3)->isFocusedLook());
+  QTest::mouseClick(bar->pill(3), Qt::LeftButton);
+  EXPECT_TRUE(bar->pill(3)->isFocusedLook());
+  EXPECT_EQ(home->focusedRow, -1);  // the home's own focus did not move
+  clock.advance(199);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Home"));
+  clock.advance(1);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Movies"));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+}
+
+TEST_F(KorvaneHome, BarBackArrowAndSearchPill) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  QTest::mouseClick(home->bar()->pill(4), Qt::LeftButton);
+  clock.advance(200);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Search"));
+  EXPECT_EQ(nav->depth(), 2);
+  nav->pop();
+  QTest::mouseClick(home->bar()->backButton(), Qt::LeftButton);
+  EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(KorvaneHome, TilesOpenTheirDetail250msAfterATap) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  // Bring the Action row into full view first.
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  skin::GenreRow* action = home->genreRowAt(1);
+  ASSERT_TRUE(action && action->tileAt(2));
+  QTest::mouseClick(action->tileAt(2), Qt::LeftButton);
+  EXPECT_TRUE(action->tileAt(2)->focused());
+  EXPECT_EQ(home->focusedColumn, 0);
+  clock.advance(249);
+  EXPECT_EQ(nav->depth(), 1);
+  clock.advance(1);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Serie"));
+  EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+  nav->pop();
+  // A channel tile opens the classic channel page.
+  ChannelsWidget* channels = home->channelsRowAt(0);
+  ASSERT_TRUE(channels && channels->tileAt(1));
+  QTest::mouseClick(channels->tileAt(1), Qt::LeftButton);
+  clock.advance(250);
+  EXPECT_EQ(topType(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(static_cast<const ChannelDetail*>(nav->topRoute()->screen.get())->channel.id, 2);
+}
+
+TEST_F(KorvaneHome, WatchOnASlide) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  vireo::Carousel* carousel = home->carousel()->carousel();
+  auto* page = qobject_cast<Korvane::SlideItemWidget*>(carousel->pageWidgetAtSlot(0));
+  ASSERT_TRUE(page);
+  QTest::mouseClick(page->watchButton(), Qt::LeftButton);
+  clock.advance(50);
+  EXPECT_EQ(nav->depth(), 1);
+  clock.advance(50);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Serie"));
+  // The slide opens its series detail in black, not in the home's colour.
+  EXPECT_EQ(static_cast<const Korvane::Serie*>(nav->topRoute()->screen.get())->color, QColor(Qt::black));
+  nav->pop();
+  auto* channelPage = qobject_cast<Korvane::SlideItemWidget*>(carousel->pageWidgetAtSlot(1));
+  ASSERT_TRUE(channelPage);
+  QTest::mouseClick(channelPage->watchButton(), Qt::LeftButton);
+  clock.advance(100);
+  EXPECT_EQ(topType(), QStringLiteral("Ostrel::ChannelDetailsScreen"));
+}
+
+TEST_F(KorvaneHome, CarouselTurnsEveryFourSeconds) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  EXPECT_EQ(home->slideIndex, 0);
+  clock.advance(3999);
+  EXPECT_EQ(home->slideIndex, 0);
+  clock.advance(1);
+  home->flushBuild();
+  EXPECT_EQ(home->slideIndex, 1);
+  EXPECT_EQ(home->carousel()->slideIndex(), 1);
+  clock.advance(8000);
+  home->flushBuild();
+  EXPECT_EQ(home->slideIndex, 0);  // after the last slide comes the first
+  // Left on the carousel turns back one page.
+  press(Qt::Key_Down);
+  press(Qt::Key_Left);
+  home->flushBuild();
+  EXPECT_EQ(home->slideIndex, 2);
+}
+
+TEST_F(KorvaneHome, LateAnswerAfterCloseChangesNothing) {
+  server().setContent("/first/", 200, frontPage().toStdString());
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::SlowBody, 200, 600});
+  nav->setHome(vireo::make<Korvane::Home>(kHomeColor));
+  ASSERT_TRUE(testenv::waitUntil([&] { return server().countRequests("GET", server().contentPath("/first/")) == 1; }));
+  // The home goes before its answer comes.
+  nav->pushReplacement(vireo::make<Korvane::Search>(kHomeColor));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // A second request to the same path ends with the first one's answer.
+  std::optional<ApiResponse> second = testenv::run(apiRest::getHomeData());
+  ASSERT_TRUE(second && *second);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Search"));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+TEST_F(KorvaneHome, TimersAfterCloseChangeNothing) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  press(Qt::Key_Down);
+  press(Qt::Key_Return);  // the slide opens in 50 ms ...
+  nav->pushReplacement(vireo::make<Korvane::Search>(kHomeColor));  // ... but the home goes first
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  clock.advance(500);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Search"));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+// A large home builds widgets only for the rows and tiles in view, and asks for the
+// images of those tiles only.
+TEST_F(KorvaneHome, BuildsAndFetchesOnlyWhatIsInView) {
+  QJsonArray genres;
+  for (int g = 0; g < 30; ++g) {
+    QJsonArray posters;
+    for (int i = 0; i < 50; ++i) posters.append(poster(1000 * (g + 1) + i));
+    genres.append(QJsonObject{{"id", g + 1}, {"title", QStringLiteral("Genre %1").arg(g + 1)}, {"posters", posters}});
+  }
+  server().setContent("/first/", 200,
+                      QJsonDocument(QJsonObject{{"genres", genres}}).toJson(QJsonDocument::Compact).toStdString());
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  for (int i = 0; i < 20; ++i) press(Qt::Key_Right);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  QCoreApplication::processEvents();
+  const std::vector<int> rows = home->rowsList()->liveIndexes();
+  EXPECT_LE(rows.size(), 5u);
+  int tiles = 0;
+  for (int r : rows) {
+    skin::GenreRow* row = home->genreRowAt(r);
+    ASSERT_TRUE(row);
+    EXPECT_LE(row->list()->madeCount(), 20);
+    tiles += row->list()->madeCount();
+  }
+  EXPECT_LT(tiles, 100);
+  // Images are asked for only for tiles that were painted.
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    int images = 0;
+    for (const fixture::Request& r : server().requests()) images += r.path.rfind("/images/posters/", 0) == 0;
+    return images > 0;
+  }));
+  int images = 0;
+  for (const fixture::Request& r : server().requests()) images += r.path.rfind("/images/posters/", 0) == 0;
+  EXPECT_LT(images, 120) << "of 1500 posters";
+}
+
+}  // namespace

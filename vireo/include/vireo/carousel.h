@@ -1,0 +1,121 @@
+#pragma once
+// A carousel of pages: the centre page in full and its neighbours at the sides, endless
+// when asked, turned by a controller, by a pointer drag or by itself at an interval.
+// Pages are widgets made for the pages in view only.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "vireo/curves.h"
+
+namespace vireo {
+
+class Carousel;
+class Timer;
+
+struct CarouselOptions {
+  double height = 0.0;             // wanted page height; 0 or more than the widget: the widget's
+  double viewportFraction = 0.8;   // page width as a share of the carousel's
+  int initialPage = 0;
+  bool enableInfiniteScroll = true;
+  bool autoPlay = false;
+  int autoPlayIntervalMs = 4000;
+  int autoPlayAnimationMs = 800;
+  Curve autoPlayCurve = curves::fastOutSlowIn;
+  bool enlargeCenterPage = false;
+  double enlargeFactor = 0.3;
+  bool pauseAutoPlayOnTouch = true;
+  int snapMs = 300;  // settling after a drag
+};
+
+class CarouselController : public QObject {
+  Q_OBJECT
+ public:
+  explicit CarouselController(QObject* parent = nullptr) : QObject(parent) {}
+  void nextPage(int durationMs = 300, Curve curve = curves::linear);
+  void previousPage(int durationMs = 300, Curve curve = curves::linear);
+  void animateToPage(int page, int durationMs = 300, Curve curve = curves::linear);
+  void jumpToPage(int page);
+  bool isAttached() const { return carousel_ != nullptr; }
+  Carousel* carousel() const { return carousel_; }
+
+ private:
+  friend class Carousel;
+  QPointer<Carousel> carousel_;
+};
+
+class Carousel : public QWidget {
+  Q_OBJECT
+ public:
+  using Make = std::function<QWidget*(QWidget* parent)>;
+  using Bind = std::function<void(QWidget* page, int index)>;
+  // Paints behind page `index`, whose widget `page` fills `box` (glows, frames).
+  using PaintBehind = std::function<void(QPainter& p, const QRectF& box, int index, QWidget* page)>;
+
+  explicit Carousel(QWidget* parent = nullptr);
+  ~Carousel() override;
+
+  void setOptions(const CarouselOptions& o);
+  const CarouselOptions& options() const { return options_; }
+  void setController(CarouselController* c);
+  void setItemCount(int n);
+  int itemCount() const { return count_; }
+  void setDelegate(Make make, Bind bind);
+  void setPaintBehind(PaintBehind fn) { paintBehind_ = std::move(fn); update(); }
+  void setOnPageChanged(std::function<void(int)> fn) { onPageChanged_ = std::move(fn); }
+  // Binds every page in view again.
+  void refresh();
+
+  // The page in the centre (0..n-1) and the exact position in pages.
+  int currentPage() const { return current_; }
+  double position() const { return pos_.value(); }
+  bool isTurning() const { return pos_.isRunning(); }
+  void nextPage(int durationMs, Curve curve);
+  void previousPage(int durationMs, Curve curve);
+  void animateToPage(int page, int durationMs, Curve curve);
+  void jumpToPage(int page);
+
+  // The box of the page at slot `slot` (a page position, unbounded when endless).
+  QRectF pageBox(double slot) const;
+  // Page widgets in view, by index (several slots may show one index).
+  std::vector<int> visibleIndexes() const;
+  QWidget* pageWidgetAtSlot(int slot) const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  void turnTo(double slot, int ms, Curve curve, bool byController);
+  void onPosition();
+  void layoutPages();
+  void restartAutoPlay();
+  void autoTick();
+  int indexOfSlot(int slot) const;
+  double clampSlot(double s) const;
+
+  CarouselOptions options_;
+  QPointer<CarouselController> controller_;
+  int count_ = 0;
+  int current_ = 0;
+  Make make_;
+  Bind bind_;
+  PaintBehind paintBehind_;
+  std::function<void(int)> onPageChanged_;
+  AnimatedValue pos_;
+  std::map<int, QWidget*> live_;  // slot -> page
+  std::vector<QWidget*> spare_;
+  QPointer<Timer> autoTimer_;
+  bool pressed_ = false;
+  bool controllerTurn_ = false;
+  double pressX_ = 0.0;
+  double pressPos_ = 0.0;
+};
+
+}  // namespace vireo

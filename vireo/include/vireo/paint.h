@@ -1,0 +1,76 @@
+#pragma once
+// Painting helpers for hand-painted leaf widgets: soft shadows and glows, icon glyphs
+// from the icon fonts, and network images fetched only once they are painted.
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+
+#include "vireo/network_image.h"
+
+class QPainter;
+class QWidget;
+
+namespace vireo {
+
+// A blurred copy of a rounded box painted under it: a shadow when dark, a glow when
+// light. `blurRadius` as in CSS box shadows (the Gaussian's sigma is about half of it).
+// Shadows are built once per look and stretched, so animated boxes stay cheap.
+void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColor& color, qreal blurRadius,
+                 qreal spread = 0.0, QPointF offset = {});
+
+enum class IconSet { Material, FontAwesome };
+
+// The icon font at a pixel size (loaded once from the system's font files).
+QFont iconFont(IconSet set, qreal pixelSize);
+// One glyph centred in `box`, sized to the box's smaller side.
+void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color,
+               IconSet set = IconSet::Material);
+
+// Material icon code points.
+namespace icons {
+inline constexpr char32_t arrowBack = 0xe5c4;
+inline constexpr char32_t search = 0xe8b6;
+inline constexpr char32_t notifications = 0xe7f4;
+inline constexpr char32_t person = 0xe7fd;
+inline constexpr char32_t playArrow = 0xe037;
+inline constexpr char32_t error = 0xe000;
+inline constexpr char32_t errorOutline = 0xe001;
+inline constexpr char32_t refresh = 0xe5d5;
+inline constexpr char32_t keyboardArrowUp = 0xe316;
+inline constexpr char32_t add = 0xe145;
+inline constexpr char32_t share = 0xe80d;
+inline constexpr char32_t checkCircle = 0xe86c;
+inline constexpr char32_t brokenImage = 0xe3ad;
+inline constexpr char32_t liveTv = 0xe639;
+}  // namespace icons
+
+// One image of a painted widget: asked for from the image cache the first time it is
+// painted (so images out of view are never fetched), scaled once per size.
+class ImagePainter {
+ public:
+  enum class Status { None, Loading, Loaded, Failed };
+
+  // A network URL, an asset key or empty (empty counts as failed).
+  void setSource(const QString& urlOrAsset);
+  const QString& source() const { return source_; }
+  Status status() const { return status_; }
+  // Starts the load if needed; `owner` is repainted when the image arrives.
+  void ensure(QWidget* owner);
+  // Paints the image into `box` with `fit` when it is there; returns whether it did.
+  bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
+
+ private:
+  QString source_;
+  QImage image_;
+  QPixmap scaled_;
+  QSize scaledFor_;
+  ImageFit scaledFit_ = ImageFit::Cover;
+  Status status_ = Status::None;
+  int generation_ = 0;
+};
+
+}  // namespace vireo

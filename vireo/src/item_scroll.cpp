@@ -1,0 +1,291 @@
+#include "vireo/item_scroll.h"
+
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+namespace vireo {
+
+void ItemScrollController::scrollTo(int index, int durationMs, Curve curve, double alignment) {
+  ScrollRequest r{index, durationMs, curve, alignment};
+  last_ = r;
+  ++count_;
+  pending_ = r;
+  apply();
+}
+
+void ItemScrollController::jumpTo(int index, double alignment) { scrollTo(index, 0, curves::linear, alignment); }
+
+void ItemScrollController::attach(ItemList* l) {
+  list_ = l;
+  if (pending_) apply();
+  else l->jumpToOffset(remembered_);
+}
+
+void ItemScrollController::apply() {
+  // A list that is not laid out yet takes the request when it gets its size.
+  if (!list_ || !pending_ || list_->viewExtent() <= 0) return;
+  const ScrollRequest r = *pending_;
+  pending_.reset();
+  const double target = list_->offsetForItem(r.index, r.alignment);
+  remembered_ = target;
+  if (r.durationMs > 0) list_->animateToOffset(target, r.durationMs, r.curve);
+  else list_->jumpToOffset(target);
+}
+
+void ScrollController::jumpTo(double offset) {
+  if (!list_) {
+    pending_ = offset;
+    return;
+  }
+  list_->jumpToOffset(offset);
+}
+
+void ScrollController::animateTo(double offset, int durationMs, Curve curve) {
+  if (!list_) {
+    pending_ = offset;
+    return;
+  }
+  list_->animateToOffset(offset, durationMs, curve);
+}
+
+double ScrollController::offset() const { return list_ ? list_->offset() : pending_.value_or(0.0); }
+
+ItemList::ItemList(Axis axis, QWidget* parent)
+    : QWidget(parent), axis_(axis), behavior_(std::make_shared<ScrollBehavior>()), offset_(0.0, this) {
+  offset_.setOnChange([this](double) {
+    if (controller_ && controller_->list_ == this) controller_->remembered_ = offset_.target();
+    layoutItems();
+  });
+  rebuildStarts();
+}
+
+ItemList::~ItemList() = default;
+
+void ItemList::setPadding(double leading, double trailing) {
+  leading_ = leading;
+  trailing_ = trailing;
+  rebuildStarts();
+  layoutItems();
+}
+
+void ItemList::setItemExtent(double extent) {
+  fixedExtent_ = extent;
+  extentOf_ = nullptr;
+  rebuildStarts();
+  layoutItems();
+}
+
+void ItemList::setItemExtents(std::function<double(int)> extentOf) {
+  extentOf_ = std::move(extentOf);
+  rebuildStarts();
+  layoutItems();
+}
+
+void ItemList::setItemCount(int count) {
+  count = std::max(0, count);
+  if (count == count_) return;
+  count_ = count;
+  // Items past the new end are put aside.
+  for (auto it = live_.begin(); it != live_.end();) {
+    if (it->first >= count_) {
+      it->second->hide();
+      spare_.push_back(it->second);
+      it = live_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  rebuildStarts();
+  layoutItems();
+}
+
+void ItemList::setDelegate(Make make, Bind bind) {
+  make_ = std::move(make);
+  bind_ = std::move(bind);
+  layoutItems();
+}
+
+void ItemList::refresh() {
+  if (!bind_) return;
+  for (auto& [index, w] : live_) bind_(w, index);
+}
+
+void ItemList::setController(ItemScrollController* c) {
+  if (c == controller_ && (!c || c->list_ == this)) return;
+  if (controller_ && controller_->list_ == this) controller_->list_ = nullptr;
+  controller_ = c;
+  if (!c) return;
+  if (c->list_ && c->list_ != this) c->list_->controller_ = nullptr;
+  c->attach(this);
+}
+
+void ItemList::setScrollController(ScrollController* c) {
+  scrollController_ = c;
+  if (!c) return;
+  c->list_ = this;
+  if (c->pending_) {
+    const double o = *c->pending_;
+    c->pending_.reset();
+    jumpToOffset(o);
+  }
+}
+
+void ItemList::rebuildStarts() {
+  starts_.assign(static_cast<size_t>(count_) + 1, 0.0);
+  double pos = leading_;
+  for (int i = 0; i < count_; ++i) {
+    starts_[static_cast<size_t>(i)] = pos;
+    pos += extentOf_ ? extentOf_(i) : fixedExtent_;
+  }
+  starts_[static_cast<size_t>(count_)] = pos;
+}
+
+double ItemList::itemStart(int index) const {
+  index = std::clamp(index, 0, count_);
+  return starts_[static_cast<size_t>(index)];
+}
+
+double ItemList::itemExtentAt(int index) const {
+  if (index < 0 || index >= count_) return 0.0;
+  return starts_[static_cast<size_t>(index) + 1] - starts_[static_cast<size_t>(index)];
+}
+
+double ItemList::contentExtent() const { return starts_.back() + trailing_; }
+
+double ItemList::viewExtent() const { return axis_ == Axis::Horizontal ? width() : height(); }
+
+double ItemList::maxOffset() const { return std::max(0.0, contentExtent() - viewExtent()); }
+
+double ItemList::offsetForItem(int index, double alignment) const {
+  if (count_ == 0) return 0.0;
+  index = std::clamp(index, 0, count_ - 1);
+  // The item lands at its place even near the end (the view then shows blank space
+  // after the last item), but the list never scrolls before its start.
+  return std::max(0.0, itemStart(index) - alignment * viewExtent());
+}
+
+void ItemList::jumpToOffset(double offset) { offset_.jumpTo(std::max(0.0, offset)); }
+
+void ItemList::animateToOffset(double offset, int durationMs, Curve curve) {
+  offset_.animateTo(std::max(0.0, offset), durationMs, curve);
+}
+
+std::vector<int> ItemList::liveIndexes() const {
+  std::vector<int> out;
+  out.reserve(live_.size());
+  for (const auto& [i, w] : live_)
+    if (w->isVisible()) out.push_back(i);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+QWidget* ItemList::itemWidget(int index) const {
+  auto it = live_.find(index);
+  return it == live_.end() ? nullptr : it->second;
+}
+
+void ItemList::layoutItems() {
+  const double view = viewExtent();
+  if (!make_ || view <= 0) return;
+  const double off = offset_.value();
+  const double lo = off - cacheExtent_;
+  const double hi = off + view + cacheExtent_;
+  // First item whose end passes `lo`.
+  const auto firstIt = std::upper_bound(starts_.begin() + 1, starts_.end(), lo);
+  int first = static_cast<int>(firstIt - starts_.begin()) - 1;
+  first = std::clamp(first, 0, count_);
+  int last = first;
+  while (last < count_ && starts_[static_cast<size_t>(last)] < hi) ++last;
+  // [first, last) is wanted.
+  for (auto it = live_.begin(); it != live_.end();) {
+    if (it->first < first || it->first >= last) {
+      it->second->hide();
+      spare_.push_back(it->second);
+      it = live_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  const int cross = axis_ == Axis::Horizontal ? height() : width();
+  for (int i = first; i < last; ++i) {
+    QWidget* w;
+    auto it = live_.find(i);
+    if (it != live_.end()) {
+      w = it->second;
+    } else {
+      if (!spare_.empty()) {
+        w = spare_.back();
+        spare_.pop_back();
+      } else {
+        w = make_(this);
+        ++made_;
+      }
+      live_.emplace(i, w);
+      if (bind_) bind_(w, i);
+    }
+    const int start = static_cast<int>(std::lround(starts_[static_cast<size_t>(i)] - off));
+    const int extent = static_cast<int>(std::lround(itemExtentAt(i)));
+    const QRect g = axis_ == Axis::Horizontal ? QRect(start, 0, extent, cross) : QRect(0, start, cross, extent);
+    if (w->geometry() != g) w->setGeometry(g);
+    if (!w->isVisible()) w->show();
+  }
+}
+
+void ItemList::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  layoutItems();
+  if (controller_) controller_->apply();
+}
+
+void ItemList::wheelEvent(QWheelEvent* e) {
+  if (!behavior_->wheelScrolls()) {
+    e->ignore();
+    return;
+  }
+  const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() : e->pixelDelta();
+  double delta = axis_ == Axis::Horizontal ? (d.x() != 0 ? d.x() : d.y()) : d.y();
+  if (axis_ == Axis::Vertical && d.y() == 0) {
+    e->ignore();
+    return;
+  }
+  const double next = std::clamp(offset_.target() - delta, 0.0, std::max(offset_.target(), maxOffset()));
+  offset_.jumpTo(next);
+  e->accept();
+}
+
+bool ItemList::canDrag(const QMouseEvent* e) const {
+  const bool touch = e->device() && e->device()->type() == QInputDevice::DeviceType::TouchScreen;
+  return touch ? behavior_->touchDrags() : behavior_->mouseDrags();
+}
+
+void ItemList::mousePressEvent(QMouseEvent* e) {
+  if (!canDrag(e)) {
+    e->ignore();
+    return;
+  }
+  dragging_ = true;
+  dragStartPos_ = axis_ == Axis::Horizontal ? e->position().x() : e->position().y();
+  dragStartOffset_ = offset_.value();
+  e->accept();
+}
+
+void ItemList::mouseMoveEvent(QMouseEvent* e) {
+  if (!dragging_) {
+    e->ignore();
+    return;
+  }
+  const double pos = axis_ == Axis::Horizontal ? e->position().x() : e->position().y();
+  offset_.jumpTo(std::clamp(dragStartOffset_ - (pos - dragStartPos_), 0.0, maxOffset()));
+}
+
+void ItemList::mouseReleaseEvent(QMouseEvent* e) {
+  if (!dragging_) {
+    e->ignore();
+    return;
+  }
+  dragging_ = false;
+}
+
+}  // namespace vireo

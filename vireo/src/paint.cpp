@@ -1,0 +1,262 @@
+#include "vireo/paint.h"
+
+#include <QCache>
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "vireo/platform.h"
+
+namespace vireo {
+namespace {
+
+// Three box blurs of the alpha channel approximate a Gaussian of `sigma`.
+void blurAlpha(QImage& img, double sigma) {
+  if (sigma <= 0.1) return;
+  const int w = img.width();
+  const int h = img.height();
+  // Box widths for three passes (W3C's approximation).
+  const double wIdeal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
+  int wl = static_cast<int>(std::floor(wIdeal));
+  if (wl % 2 == 0) --wl;
+  const int wu = wl + 2;
+  const double mIdeal = (12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9.0) / (-4.0 * wl - 4.0);
+  const int m = static_cast<int>(std::lround(mIdeal));
+  std::vector<int> a(static_cast<size_t>(w) * h), b(a.size());
+  for (int y = 0; y < h; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x) a[static_cast<size_t>(y) * w + x] = qAlpha(line[x]);
+  }
+  auto pass = [&](std::vector<int>& src, std::vector<int>& dst, int r, bool horizontal) {
+    const int n = horizontal ? w : h;
+    const int lines = horizontal ? h : w;
+    const double inv = 1.0 / (2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+      auto at = [&](int i) -> int& {
+        i = std::clamp(i, 0, n - 1);
+        return horizontal ? src[static_cast<size_t>(l) * w + i] : src[static_cast<size_t>(i) * w + l];
+      };
+      long acc = 0;
+      for (int i = -r; i <= r; ++i) acc += at(i);
+      for (int i = 0; i < n; ++i) {
+        int& out = horizontal ? dst[static_cast<size_t>(l) * w + i] : dst[static_cast<size_t>(i) * w + l];
+        out = static_cast<int>(acc * inv + 0.5);
+        acc += at(i + r + 1) - at(i - r);
+      }
+    }
+  };
+  for (int i = 0; i < 3; ++i) {
+    const int r = ((i < m) ? wl : wu) / 2;
+    pass(a, b, r, true);
+    pass(b, a, r, false);
+  }
+  for (int y = 0; y < h; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int al = std::clamp(a[static_cast<size_t>(y) * w + x], 0, 255);
+      line[x] = qRgba(0, 0, 0, al);
+    }
+  }
+}
+
+struct ShadowKey {
+  int w, h, radius, blur, spread;
+  bool operator==(const ShadowKey&) const = default;
+};
+size_t qHash(const ShadowKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.w, k.h, k.radius, k.blur, k.spread);
+}
+
+// A white-on-transparent alpha mask of the blurred box, with `pad` of room around it.
+const QImage& shadowMask(const ShadowKey& k, int pad) {
+  static QCache<ShadowKey, QImage> cache(64);
+  if (QImage* hit = cache.object(k)) return *hit;
+  auto* img = new QImage(k.w + 2 * pad, k.h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+  img->fill(Qt::transparent);
+  {
+    QPainter p(img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(pad, pad, k.w, k.h), k.radius, k.radius);
+  }
+  blurAlpha(*img, k.blur * 0.57735 + 0.5);
+  cache.insert(k, img);
+  return *cache.object(k);
+}
+
+QPixmap tinted(const QImage& mask, const QColor& color) {
+  QImage out = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  p.fillRect(out.rect(), color);
+  p.end();
+  return QPixmap::fromImage(out);
+}
+
+QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
+  if (fit == ImageFit::Fill || img.isEmpty()) return box;
+  const qreal sx = box.width() / img.width();
+  const qreal sy = box.height() / img.height();
+  const qreal s = fit == ImageFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
+  const QSizeF sz(img.width() * s, img.height() * s);
+  return QRectF(box.center().x() - sz.width() / 2, box.center().y() - sz.height() / 2, sz.width(), sz.height());
+}
+
+bool isNetwork(const QString& s) {
+  return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
+}
+
+}  // namespace
+
+void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColor& color, qreal blurRadius,
+                 qreal spread, QPointF offset) {
+  if (color.alpha() == 0 || box.isEmpty()) return;
+  const QRectF b = box.adjusted(-spread, -spread, spread, spread).translated(offset);
+  const double sigma = blurRadius * 0.57735 + 0.5;
+  const int pad = static_cast<int>(std::ceil(3.0 * sigma)) + 1;
+  const int r = static_cast<int>(std::lround(cornerRadius + spread));
+  // Nine pieces: corners as drawn, edges stretched. A small template serves every size
+  // that is at least as large; smaller boxes get their own.
+  const int edge = r + 2 * pad;
+  const int tw = 2 * edge + 1;
+  const bool stretch = b.width() >= tw - 2 * pad && b.height() >= tw - 2 * pad;
+  const ShadowKey key = stretch ? ShadowKey{tw - 2 * pad, tw - 2 * pad, r, static_cast<int>(std::lround(blurRadius)), 0}
+                                : ShadowKey{static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height())),
+                                            r, static_cast<int>(std::lround(blurRadius)), 0};
+  const QImage& mask = shadowMask(key, pad);
+  static QCache<QString, QPixmap> tints(128);
+  const QString tintKey = QStringLiteral("%1x%2/%3/%4/%5").arg(key.w).arg(key.h).arg(key.radius).arg(key.blur).arg(color.rgba());
+  QPixmap* pm = tints.object(tintKey);
+  if (!pm) {
+    pm = new QPixmap(tinted(mask, color));
+    tints.insert(tintKey, pm);
+  }
+  const QRectF outer = b.adjusted(-pad, -pad, pad, pad);
+  if (!stretch) {
+    p.drawPixmap(outer.topLeft(), *pm);
+    return;
+  }
+  const qreal e = edge;
+  const qreal src = pm->width();
+  const qreal mid = src - 2 * e;
+  const qreal xs[4] = {outer.left(), outer.left() + e, outer.right() - e, outer.right()};
+  const qreal ys[4] = {outer.top(), outer.top() + e, outer.bottom() - e, outer.bottom()};
+  const qreal ss[4] = {0, e, e + mid, src};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      const QRectF target(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
+      if (target.width() <= 0 || target.height() <= 0) continue;
+      const QRectF source(ss[i], ss[j], ss[i + 1] - ss[i], ss[j + 1] - ss[j]);
+      p.drawPixmap(target, *pm, source);
+    }
+  }
+}
+
+QFont iconFont(IconSet set, qreal pixelSize) {
+  static QString material;
+  static QString awesome;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    auto load = [](const QStringList& files, const QString& fallback) {
+      for (const QString& f : files) {
+        const int id = QFontDatabase::addApplicationFont(f);
+        if (id >= 0) {
+          const QStringList fams = QFontDatabase::applicationFontFamilies(id);
+          if (!fams.isEmpty()) return fams.first();
+        }
+      }
+      return fallback;
+    };
+    material = load({Assets::path(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
+                     QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")},
+                    QStringLiteral("Material Icons"));
+    awesome = load({Assets::path(QStringLiteral("fonts/fontawesome-webfont.ttf")),
+                    QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")},
+                   QStringLiteral("FontAwesome"));
+  }
+  QFont f(set == IconSet::Material ? material : awesome);
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+  f.setStyleStrategy(QFont::NoFontMerging);
+  return f;
+}
+
+void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color, IconSet set) {
+  const qreal size = std::min(box.width(), box.height());
+  p.save();
+  p.setFont(iconFont(set, size));
+  p.setPen(color);
+  p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+  p.restore();
+}
+
+void ImagePainter::setSource(const QString& s) {
+  if (s == source_ && status_ != Status::None) return;
+  source_ = s;
+  image_ = QImage();
+  scaled_ = QPixmap();
+  scaledFor_ = QSize();
+  ++generation_;
+  if (s.isEmpty()) {
+    status_ = Status::Failed;
+  } else if (!isNetwork(s)) {
+    image_ = assetImage(s);
+    status_ = image_.isNull() ? Status::Failed : Status::Loaded;
+  } else if (const QImage* img = ImageCache::instance().peek(s)) {
+    image_ = *img;
+    status_ = Status::Loaded;
+  } else if (ImageCache::instance().failed(s)) {
+    status_ = Status::Failed;
+  } else {
+    status_ = Status::None;
+  }
+}
+
+void ImagePainter::ensure(QWidget* owner) {
+  if (status_ != Status::None) return;
+  status_ = Status::Loading;
+  const int gen = generation_;
+  QPointer<QWidget> guard(owner);
+  ImageCache::instance().load(source_, owner, [this, gen, guard](const QImage& img) {
+    if (!guard || gen != generation_) return;
+    if (img.isNull()) {
+      status_ = Status::Failed;
+    } else {
+      image_ = img;
+      status_ = Status::Loaded;
+    }
+    guard->update();
+  });
+}
+
+bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {
+  ensure(owner);
+  if (status_ != Status::Loaded || image_.isNull()) return false;
+  const QRectF target = fitRect(image_.size(), box, fit);
+  const QSize want = target.size().toSize();
+  // Scale with care once, then let the painter follow small changes of size (animated
+  // boxes would otherwise rescale the source on every frame).
+  const bool fits = !scaled_.isNull() && scaledFit_ == fit && want.width() <= scaledFor_.width() &&
+                    want.height() <= scaledFor_.height() && want.width() * 10 >= scaledFor_.width() * 7;
+  if (!fits && want.width() > 0 && want.height() > 0) {
+    scaled_ = QPixmap::fromImage(image_.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    scaledFor_ = want;
+    scaledFit_ = fit;
+  }
+  p.save();
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.setClipRect(box, Qt::IntersectClip);
+  if (scaled_.size() == want) p.drawPixmap(target.topLeft(), scaled_);
+  else p.drawPixmap(target, scaled_, QRectF(scaled_.rect()));
+  p.restore();
+  return true;
+}
+
+}  // namespace vireo
