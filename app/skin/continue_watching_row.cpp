@@ -90,10 +90,14 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
   qreal h = titleLines * fm.height() + 8 + 4 + 4 + tm.height();
   if (hasEpisodeLine()) h += 4 + em.height();
   const QRectF panel(card.left(), card.bottom() - h - 2 * pad, card.width(), h + 2 * pad);
-  QLinearGradient g(panel.bottomLeft(), panel.topLeft());
+  // The shade starts higher than the texts so that the picture fades into it.
+  const QRectF shade(card.left(), std::min(panel.top(), card.top() + card.height() * 0.2), card.width(),
+                     card.bottom() - std::min(panel.top(), card.top() + card.height() * 0.2));
+  QLinearGradient g(shade.bottomLeft(), shade.topLeft());
   g.setColorAt(0, black(90));
+  g.setColorAt(0.6, black(72));
   g.setColorAt(1, black(0));
-  p.fillRect(panel, g);
+  p.fillRect(shade, g);
   qreal y = panel.top() + pad;
   y += paintText(p, QRectF(pad, y, inner, fm.height() * 2), titleText(), titleFont, Qt::white, 2);
   if (hasEpisodeLine()) {

@@ -112,7 +112,7 @@ void SlideWidget::relayout() {
   const double t = lift_.value();
   const QRectF r(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
                  a.height() + (b.height() - a.height()) * t);
-  const QRect g = r.toRect();
+  const QRect g = r.toRect().adjusted(0, -kGlowRoom, 0, kGlowRoom);
   if (geometry() != g) setGeometry(g);
 }
 
@@ -133,10 +133,14 @@ void SlideWidget::pageChanged(int index) {
 
 void SlideWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  // The carousel asks for 70 % of the screen's height; the band holds it to its own.
+  // The carousel asks for 70 % of the screen's height; the band holds it to its own. The
+  // widget reaches past the band so that the glow is not cut at its edges.
   const QWidget* top = window();
   const int want = static_cast<int>((top ? top->height() : height()) * 0.7);
-  carousel_->setGeometry(0, 0, width(), std::min(height(), want));
+  vireo::CarouselOptions o = carousel_->options();
+  o.height = std::max(1, std::min(height() - 2 * kGlowRoom, want));
+  carousel_->setOptions(o);
+  carousel_->setGeometry(rect());
 }
 
 void SlideWidget::paintEvent(QPaintEvent*) {
@@ -155,7 +159,7 @@ void SlideWidget::paintEvent(QPaintEvent*) {
     total += widths[static_cast<size_t>(i)] + (i ? gap : 0);
   }
   qreal x = width() - 50 - total;
-  const qreal y = height() - 10 - dot;
+  const qreal y = height() - kGlowRoom - 10 - dot;
   for (int i = 0; i < n; ++i) {
     const qreal weight = std::max(0.0, 1.0 - std::abs(i - at));
     const QColor faint = white(24);

@@ -42,6 +42,8 @@ class SlideWidget : public QWidget {
   static constexpr int kMoveMs = 200;
   static constexpr int kDotsMs = 300;
   static constexpr int kTurnMs = 300;
+  // Room above and below the band for the pages' glow.
+  static constexpr int kGlowRoom = 36;
 
   SlideWidget(const SkinParams& params, QColor color, QWidget* parent = nullptr);
   SlideWidget(const SkinParams& params, vireo::CarouselController* carouselController, int focusedRow, int slideIndex,

@@ -17,7 +17,7 @@ namespace Korvane {
 namespace {
 const QColor kLoading(66, 66, 66);
 constexpr qreal kSideInset = 16;
-constexpr qreal kTopInset = 14;
+constexpr qreal kTopInset = 18;
 }  // namespace
 
 SlideItemWidget::SlideItemWidget(QWidget* parent) : skin::SlidePage(skinParams(), parent), watch_(new WatchButton(this)) {}
