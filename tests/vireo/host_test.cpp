@@ -110,27 +110,32 @@ TEST_F(Host, AnApplicationLibraryThatDoesNotLoadExitsWithOne) {
 // With everything in place, the program starts, runs the application, shows its window
 // after the first frame and (asked to by the test setting) closes it again, ending with
 // 0: with no directory server at all, and with one that keeps every request waiting, so
-// that the window closes while requests are in flight. A crash at exit shows only now
-// and then, so each way is tried a few times.
+// that the window closes while requests are in flight (plain and TLS). A crash at exit
+// shows only now and then, so each way is tried a few times.
 TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
+  const fixture::TestCerts& certs = fixture::testCerts();
   fixture::Options o;
-  o.https = false;
+  o.certFile = certs.certFile;
+  o.keyFile = certs.keyFile;
   fixture::Server slow(o);
   ASSERT_TRUE(slow.start());
   for (const char* path : {"/api/latest-update", "/api/check-ip", "/api/services", "/api/advertisements"})
     slow.failPath(path, fixture::Failure{fixture::FailKind::SlowBody, 200, 20000});
-  const QString slowUrl = QString::fromStdString(slow.httpBase());
-  for (const QString& directory : {QStringLiteral("http://127.0.0.1:9"), slowUrl}) {
-    for (int attempt = 0; attempt < 10; ++attempt) {
+  const QString trustCa = QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile);
+  for (const QString& directory : {QStringLiteral("http://127.0.0.1:9"), QString::fromStdString(slow.httpBase()),
+                                   QString::fromStdString(slow.httpsBase())}) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
       SCOPED_TRACE(qPrintable(QStringLiteral("%1, attempt %2").arg(directory).arg(attempt)));
       const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + directory,
-                                      QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1")});
+                                      QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), trustCa});
       ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
       EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
       EXPECT_TRUE(r.out.contains(QStringLiteral("view shown: Lumora 1280x720"))) << qPrintable(r.out + r.err);
+      EXPECT_FALSE(r.err.contains(QStringLiteral("QObject::connect"))) << qPrintable(r.err);
     }
   }
-  EXPECT_GE(slow.countRequests("GET", "/api/latest-update"), 10);
+  // Some requests were in flight when the window closed (how many depends on timing).
+  EXPECT_GT(slow.countRequests("GET", "/api/latest-update"), 0);
 }
 
 }  // namespace

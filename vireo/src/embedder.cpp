@@ -147,8 +147,8 @@ void VireoViewControllerDestroy(VireoViewControllerRef c) {
   if (c->view && c->view->window) delete c->view->window.data();
   const bool ownsApplication = c->ownsApplication;
   delete c;
-  // The application object owns the network clients; their worker threads must stop
-  // before the process runs its exit handlers, or a request still in flight crashes it.
+  // The application object takes the network clients with it; their worker threads must
+  // stop before the process runs its exit handlers, or a request in flight crashes it.
   if (ownsApplication) delete QCoreApplication::instance();
 }
 

@@ -20,6 +20,10 @@ QPointer<QNetworkAccessManager>& shared() {
   return m;
 }
 
+// Run first thing when the application object is destroyed: the client's worker thread
+// stops while its TLS back end can still reach the application object.
+void dropSharedClient() { delete shared().data(); }
+
 QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers) {
   QNetworkRequest req(url);
   req.setTransferTimeout(Http::kNoProgressTimeoutMs);
@@ -64,8 +68,13 @@ void Http::setClientFactory(Factory f) {
 QNetworkAccessManager* Http::client() {
   if (!shared()) {
     shared() = factory() ? factory()() : new QNetworkAccessManager();
-    // Goes with the application object, which stops its worker thread in order.
+    // Goes with the application object, never after it.
     if (shared() && !shared()->parent()) shared()->setParent(QCoreApplication::instance());
+    static bool routineAdded = false;
+    if (!routineAdded && QCoreApplication::instance()) {
+      qAddPostRoutine(dropSharedClient);
+      routineAdded = true;
+    }
   }
   return shared();
 }

@@ -33,12 +33,25 @@ QImage assetImage(const QString& key) {
   return img;
 }
 
-ImageCache& ImageCache::instance() {
-  // Owned by the application object, like the other network clients.
+namespace {
+QPointer<ImageCache>& imageCache() {
   static QPointer<ImageCache> c;
+  return c;
+}
+// Like the shared HTTP client: gone first thing when the application object goes.
+void dropImageCache() { delete imageCache().data(); }
+}  // namespace
+
+ImageCache& ImageCache::instance() {
+  QPointer<ImageCache>& c = imageCache();
   if (!c) {
     c = new ImageCache();
     c->setParent(QCoreApplication::instance());
+    static bool routineAdded = false;
+    if (!routineAdded && QCoreApplication::instance()) {
+      qAddPostRoutine(dropImageCache);
+      routineAdded = true;
+    }
   }
   return *c;
 }

@@ -1,0 +1,515 @@
+// The launcher: services as tiles over rotating adverts; choosing one stores it and
+// opens its skin.
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+
+#include <vireo/network_image.h>
+#include <vireo/timers.h>
+
+#include "Brisolt/Screens/home.h"
+#include "Halvex/Screens/home.h"
+#include "Korvane/Screens/home.h"
+#include "Ostrel/Screens/home.h"
+#include "Quorrin/Screens/home.h"
+#include "app_env.h"
+#include "ui/home/newhome2.h"
+
+namespace {
+
+using screens::AppTest;
+using screens::service;
+
+const QStringList kChosenKeys = {QStringLiteral("api_url"), QStringLiteral("api_name"), QStringLiteral("api_logo"),
+                                 QStringLiteral("api_icon"), QStringLiteral("blackColor")};
+
+// The colour a skin home was opened with, whichever skin it is.
+std::optional<QColor> colourOf(const vireo::Screen& s) {
+  if (auto* h = dynamic_cast<const Korvane::Home*>(&s)) return h->color;
+  if (auto* h = dynamic_cast<const Halvex::Home*>(&s)) return h->color;
+  if (auto* h = dynamic_cast<const Ostrel::Home*>(&s)) return h->color;
+  if (auto* h = dynamic_cast<const Brisolt::Home*>(&s)) return h->color;
+  if (auto* h = dynamic_cast<const Quorrin::Home*>(&s)) return h->color;
+  return std::nullopt;
+}
+
+class Launcher : public AppTest {
+ protected:
+  void offer(const QJsonArray& services) { server.setAnswer("/api/services", 200, screens::json(services)); }
+
+  // Starts the application and waits for the launcher, for both of its requests to end
+  // and for `services` tiles.
+  AndroidTVLauncherState* open(int services = 0) {
+    startApp();
+    if (!waitForTop(QStringLiteral("AndroidTVLauncher2"))) return nullptr;
+    auto* l = qobject_cast<AndroidTVLauncherState*>(nav->topState());
+    settle();
+    if (!testenv::waitUntil([&] { return l->_services.size() == services && tileNames().size() == services; }))
+      return nullptr;
+    printed.clear();
+    return l;
+  }
+
+  QStringList tileNames() const {
+    QStringList out;
+    for (QWidget* w : view->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^service:"))))
+      out.append(w->objectName().mid(8));
+    return out;
+  }
+
+  // Both fetches have been answered and handled: a request of our own sent after them ends
+  // after them, and the frame after that has run.
+  void settle() {
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      return server.countRequests("GET", "/api/services") > 0 && server.countRequests("GET", "/api/advertisements") > 0;
+    }));
+    auto mine = testenv::run(vireo::Http::get(QUrl(QString::fromStdString(url("/sentinel")))));
+    ASSERT_TRUE(mine.has_value());
+    ASSERT_TRUE(nextFrames(2));
+  }
+
+  QWidget* tile(const QString& name) const { return view->findChild<QWidget*>(QStringLiteral("service:") + name); }
+
+  QStringList chosenValues() const {
+    QStringList out;
+    for (const QString& k : kChosenKeys)
+      out.append(vireo::Preferences::instance().getString(k).value_or(QStringLiteral("<absent>")));
+    return out;
+  }
+  static QStringList valuesOf(const QJsonObject& rec) {
+    return {rec.value(QStringLiteral("url")).toString(), rec.value(QStringLiteral("name")).toString(),
+            rec.value(QStringLiteral("logo")).toString(), rec.value(QStringLiteral("icon")).toString(),
+            rec.value(QStringLiteral("primarycolor")).toString()};
+  }
+};
+
+TEST_F(Launcher, ShowsOneTilePerServiceInOrderWithWelcomeAndVersion) {
+  offer({service(QStringLiteral("Korvane")), service(QStringLiteral("Halvex Video")), service(QStringLiteral("Ostrel"))});
+  AndroidTVLauncherState* l = open(3);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->_services.keys(), (QStringList{QStringLiteral("Korvane"), QStringLiteral("Halvex Video"), QStringLiteral("Ostrel")}));
+  int lastX = -1;
+  for (const QString& name : l->_services.keys()) {
+    QWidget* t = tile(name);
+    ASSERT_NE(t, nullptr) << qPrintable(name);
+    EXPECT_TRUE(t->isVisible());
+    const int x = t->mapTo(view, QPoint(0, 0)).x();
+    EXPECT_GT(x, lastX) << "tiles run left to right in the server's order";
+    lastX = x;
+  }
+  auto* welcome = view->findChild<QLabel*>(QStringLiteral("welcome"));
+  ASSERT_NE(welcome, nullptr);
+  EXPECT_EQ(welcome->text(), QStringLiteral("Welcome"));
+  auto* version = view->findChild<QLabel*>(QStringLiteral("version"));
+  ASSERT_NE(version, nullptr);
+  EXPECT_EQ(version->text(), QStringLiteral("Version: 1.0.9 (10)"));
+  EXPECT_EQ(l->_serviceIcons.value(QStringLiteral("Halvex Video")), QStringLiteral("assets/icons/halvex_video.png"));
+  EXPECT_EQ(static_cast<int>(l->_serviceFocusNodes.size()), 3);
+  // The first service holds the focus, so the remote can act at once.
+  EXPECT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  EXPECT_EQ(l->_selectedIndex, 0);
+}
+
+TEST_F(Launcher, ArrowsMoveTheSelectionWithinTheRowAndEnterOpensTheSelectedService) {
+  offer({service(QStringLiteral("Alpha")), service(QStringLiteral("Beta")),
+         service(QStringLiteral("Quorrin"), QStringLiteral("#1A2B3C"))});
+  AndroidTVLauncherState* l = open(3);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(press(Qt::Key_Right));
+  EXPECT_EQ(l->_selectedIndex, 2);
+  EXPECT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[2]->hasFocus(); }));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(press(Qt::Key_Left));
+  EXPECT_EQ(l->_selectedIndex, 0);
+  EXPECT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  EXPECT_TRUE(printed.lines().isEmpty()) << qPrintable(printed.lines().join(QLatin1Char('\n')));
+
+  ASSERT_TRUE(press(Qt::Key_Right));
+  ASSERT_TRUE(press(Qt::Key_Right));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(topType(), QStringLiteral("Quorrin::Home"));
+  EXPECT_EQ(colourOf(*nav->topRoute()->screen), std::optional<QColor>(QColor(26, 43, 60, 255)));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(vireo::Preferences::instance().getString(QStringLiteral("api_name")),
+            std::optional<QString>(QStringLiteral("Quorrin")));
+}
+
+TEST_F(Launcher, WithoutServicesTheKeysDoNothing) {
+  AndroidTVLauncherState* l = open();
+  ASSERT_NE(l, nullptr);
+  EXPECT_TRUE(l->_services.isEmpty());
+  EXPECT_TRUE(tileNames().isEmpty());
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_listenerFocusNode->hasFocus(); }));
+  printed.clear();
+  for (Qt::Key k : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Return, Qt::Key_Select, Qt::Key_Enter}) ASSERT_TRUE(press(k));
+  nextFrames();
+  EXPECT_EQ(l->_selectedIndex, 0);
+  EXPECT_EQ(nav->topState(), l);
+  EXPECT_TRUE(printed.lines().isEmpty()) << qPrintable(printed.lines().join(QLatin1Char('\n')));
+  EXPECT_FALSE(vireo::Preferences::instance().containsKey(QStringLiteral("api_url")));
+}
+
+struct ChoiceCase {
+  const char* name;
+  bool byKey;
+};
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherChoice : public Launcher, public ::testing::WithParamInterface<ChoiceCase> {};
+
+// A service whose name opens no skin: its values are stored and the launcher stays.
+TEST_P(LauncherChoice, StoresTheServiceAndPrintsOnlyForAKey) {
+  const QJsonObject zeta = service(QStringLiteral("Zeta Stream"), QStringLiteral("#00FF7F"));
+  offer({service(QStringLiteral("Alpha")), zeta});
+  AndroidTVLauncherState* l = open(2);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  printed.clear();
+  if (GetParam().byKey) {
+    ASSERT_TRUE(press(Qt::Key_Right));
+    ASSERT_TRUE(press(Qt::Key_Return));
+  } else {
+    QWidget* t = tile(QStringLiteral("Zeta Stream"));
+    ASSERT_NE(t, nullptr);
+    QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+  }
+  // Stored before anything else runs.
+  EXPECT_EQ(chosenValues(), valuesOf(zeta));
+  nextFrames();
+  EXPECT_EQ(nav->topState(), l);
+  EXPECT_EQ(nav->depth(), 1);
+  if (GetParam().byKey) {
+    EXPECT_EQ(printed.lines(), (QStringList{QStringLiteral("Zeta Stream"), QStringLiteral("Zeta Stream"),
+                                            QStringLiteral("Zeta Stream Opened")}));
+  } else {
+    EXPECT_TRUE(printed.lines().isEmpty()) << qPrintable(printed.lines().join(QLatin1Char('\n')));
+  }
+  // The values are on disk as well.
+  auto& reloaded = vireo::Preferences::openForTesting(vireo::Preferences::instance().path());
+  EXPECT_EQ(reloaded.getString(QStringLiteral("blackColor")), std::optional<QString>(QStringLiteral("#00FF7F")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LauncherChoice,
+                         ::testing::Values(ChoiceCase{"by_key", true}, ChoiceCase{"by_tap", false}),
+                         [](const ::testing::TestParamInfo<ChoiceCase>& i) { return std::string(i.param.name); });
+
+struct SkinCase {
+  const char* name;
+  const char* service;
+  const char* opens;  // type of the screen opened, or "" when the launcher stays
+};
+void PrintTo(const SkinCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherSkins : public Launcher, public ::testing::WithParamInterface<SkinCase> {};
+
+TEST_P(LauncherSkins, TheServiceNameChoosesTheSkinExactly) {
+  const SkinCase& c = GetParam();
+  const QJsonObject rec = service(QString::fromUtf8(c.service), QStringLiteral("#E50914"));
+  offer({rec});
+  AndroidTVLauncherState* l = open(1);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  // The skin's first request reads "api_url": it must be there at once.
+  EXPECT_EQ(vireo::Preferences::instance().getString(QStringLiteral("api_url")),
+            std::optional<QString>(rec.value(QStringLiteral("url")).toString()));
+  EXPECT_EQ(chosenValues(), valuesOf(rec));
+  if (*c.opens) {
+    EXPECT_EQ(topType(), QString::fromUtf8(c.opens));
+    EXPECT_EQ(colourOf(*nav->topRoute()->screen), std::optional<QColor>(QColor(229, 9, 20, 255)));
+    EXPECT_EQ(nav->depth(), 1) << "the launcher is replaced";
+    EXPECT_TRUE(nav->topRoute()->name.isEmpty());
+  } else {
+    EXPECT_EQ(nav->topState(), l);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LauncherSkins,
+    ::testing::Values(SkinCase{"korvane", "Korvane", "Korvane::Home"},
+                      SkinCase{"halvex", "Halvex Video", "Halvex::Home"},
+                      SkinCase{"ostrel", "Ostrel", "Ostrel::Home"},
+                      SkinCase{"brisolt", "Brisolt Tamrik", "Brisolt::Home"},
+                      SkinCase{"quorrin", "Quorrin", "Quorrin::Home"},
+                      SkinCase{"lower_case", "korvane", ""}, SkinCase{"short_name", "Halvex", ""},
+                      SkinCase{"trailing_blank", "Ostrel ", ""}),
+    [](const ::testing::TestParamInfo<SkinCase>& i) { return std::string(i.param.name); });
+
+TEST_F(Launcher, AColourThatIsNotHexadecimalOpensTheSkinInOpaqueBlack) {
+  offer({service(QStringLiteral("Korvane"), QStringLiteral("red"))});
+  AndroidTVLauncherState* l = open(1);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Home"));
+  EXPECT_EQ(colourOf(*nav->topRoute()->screen), std::optional<QColor>(QColor(0, 0, 0, 255)));
+  EXPECT_EQ(vireo::Preferences::instance().getString(QStringLiteral("blackColor")),
+            std::optional<QString>(QStringLiteral("red")));
+}
+
+TEST_F(Launcher, ARecordWithAValueThatIsNotTextCannotBeChosen) {
+  QJsonObject broken = service(QStringLiteral("Korvane"));
+  broken.insert(QStringLiteral("url"), 5);
+  offer({broken});
+  AndroidTVLauncherState* l = open(1);
+  ASSERT_NE(l, nullptr);
+  ASSERT_EQ(l->_services.size(), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  QWidget* t = tile(QStringLiteral("Korvane"));
+  ASSERT_NE(t, nullptr);
+  QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
+  nextFrames();
+  EXPECT_EQ(nav->topState(), l);
+  for (const QString& k : kChosenKeys) EXPECT_FALSE(vireo::Preferences::instance().containsKey(k)) << qPrintable(k);
+}
+
+TEST_F(Launcher, ALaterRecordWithTheSameNameReplacesTheEarlierOneInItsPlace) {
+  const QJsonObject second = service(QStringLiteral("Alpha"), QStringLiteral("#123456"));
+  QJsonObject first = service(QStringLiteral("Alpha"));
+  first.insert(QStringLiteral("url"), QString::fromStdString(url("/content/old")));
+  offer({first, service(QStringLiteral("Beta")), second});
+  AndroidTVLauncherState* l = open(2);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->_services.keys(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  EXPECT_EQ(tileNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(press(Qt::Key_Right));
+  EXPECT_EQ(l->_selectedIndex, 1);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(press(Qt::Key_Left));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(chosenValues(), valuesOf(second));
+}
+
+struct ColourCase {
+  const char* text;
+  int r, g, b, a;
+};
+void PrintTo(const ColourCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class LauncherColour : public ::testing::TestWithParam<ColourCase> {};
+
+TEST_P(LauncherColour, HexTextBecomesAnOpaqueColour) {
+  const ColourCase& c = GetParam();
+  EXPECT_EQ(AndroidTVLauncherState::_hexToColor(QString::fromUtf8(c.text)), QColor(c.r, c.g, c.b, c.a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LauncherColour,
+                         ::testing::Values(ColourCase{"#E50914", 229, 9, 20, 255},
+                                           ColourCase{"#1A2B3C", 26, 43, 60, 255},
+                                           ColourCase{"#1a2b3c", 26, 43, 60, 255},
+                                           ColourCase{"1A2B3C", 26, 43, 60, 255},
+                                           ColourCase{"#1A#2B#3C", 26, 43, 60, 255},
+                                           ColourCase{"#000000", 0, 0, 0, 255},
+                                           ColourCase{"#FFFFFF", 255, 255, 255, 255},
+                                           ColourCase{"red", 0, 0, 0, 255},
+                                           ColourCase{"#GG0000", 0, 0, 0, 255},
+                                           ColourCase{"#-12345", 0, 0, 0, 255},
+                                           ColourCase{"#12 345", 0, 0, 0, 255},
+                                           ColourCase{"0x1A2B3C", 0, 0, 0, 255}));
+
+struct SubtitleCase {
+  const char* name;
+  std::optional<qint64> size, color, background;
+  std::optional<bool> enabled;
+};
+void PrintTo(const SubtitleCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherSubtitleDefaults : public Launcher, public ::testing::WithParamInterface<SubtitleCase> {};
+
+TEST_P(LauncherSubtitleDefaults, AreWrittenOnlyWhenAbsent) {
+  const SubtitleCase& c = GetParam();
+  auto& prefs = vireo::Preferences::instance();
+  if (c.size) prefs.setInt(QStringLiteral("subtitle_size"), *c.size);
+  if (c.color) prefs.setInt(QStringLiteral("subtitle_color"), *c.color);
+  if (c.background) prefs.setInt(QStringLiteral("subtitle_background"), *c.background);
+  if (c.enabled) prefs.setBool(QStringLiteral("subtitle_enabled"), *c.enabled);
+  ASSERT_NE(open(), nullptr);
+  auto& p = vireo::Preferences::instance();
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_size")), std::optional<qint64>(c.size.value_or(33)));
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_color")), std::optional<qint64>(c.color.value_or(1)));
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_background")), std::optional<qint64>(c.background.value_or(0)));
+  EXPECT_EQ(p.getBool(QStringLiteral("subtitle_enabled")), std::optional<bool>(c.enabled.value_or(false)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LauncherSubtitleDefaults,
+                         ::testing::Values(SubtitleCase{"first_start", {}, {}, {}, {}},
+                                           SubtitleCase{"size_already_40", 40, {}, {}, {}},
+                                           SubtitleCase{"all_set", 40, 3, 2, true}),
+                         [](const ::testing::TestParamInfo<SubtitleCase>& i) { return std::string(i.param.name); });
+
+QByteArray png(const QColor& c) {
+  QImage img(64, 36, QImage::Format_RGB32);
+  img.fill(c);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  return bytes;
+}
+
+struct AdvertCase {
+  const char* name;
+  QList<QColor> adverts;  // an invalid colour: an image that fails to load
+  QList<QColor> shown;    // background at 0, 5, 10 and 15 s
+};
+void PrintTo(const AdvertCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherAdverts : public Launcher, public ::testing::WithParamInterface<AdvertCase> {};
+
+// What the user sees behind the tiles as the 5 s rotation runs.
+TEST_P(LauncherAdverts, RotateEveryFiveSecondsAndShowBlackWhenThereIsNoImage) {
+  const AdvertCase& c = GetParam();
+  QJsonArray ads;
+  for (int i = 0; i < c.adverts.size(); ++i) {
+    const std::string path = std::string("/images/ads/") + c.name + "-" + std::to_string(i) + ".png";
+    if (c.adverts[i].isValid()) server.setAnswer(path, 200, png(c.adverts[i]).toStdString(), "image/png");
+    ads.append(QJsonObject{{QStringLiteral("media_url"), QString::fromStdString(url(path))}});
+  }
+  server.setAnswer("/api/advertisements", 200, screens::json(ads));
+  vireo::FakeClock clock;
+  AndroidTVLauncherState* l = open();
+  ASSERT_NE(l, nullptr);
+  auto* background = l->findChild<vireo::NetworkImage*>(QStringLiteral("advertBackground"));
+  ASSERT_NE(background, nullptr);
+  ASSERT_EQ(l->_adUrls.size(), c.adverts.size());
+  for (int step = 0; step < c.shown.size(); ++step) {
+    SCOPED_TRACE(step * 5);
+    if (step > 0) {
+      clock.advance(4999);
+      l->flushBuild();
+      EXPECT_EQ(l->_adIndex, c.adverts.isEmpty() ? 0 : (step - 1) % c.adverts.size()) << "not before 5 s";
+      clock.advance(1);
+    }
+    l->flushBuild();
+    const int expectedIndex = c.adverts.isEmpty() ? 0 : step % c.adverts.size();
+    EXPECT_EQ(l->_adIndex, expectedIndex);
+    EXPECT_EQ(background->source(), c.adverts.isEmpty() ? QString() : l->_adUrls.at(expectedIndex));
+    ASSERT_TRUE(testenv::waitUntil(
+        [&] { return background->source().isEmpty() || background->isLoaded() || background->hasFailed(); }));
+    const QImage frame = l->grab().toImage();
+    const QColor seen = frame.pixelColor(frame.width() / 2, frame.height() / 3);
+    EXPECT_EQ(seen.rgb(), c.shown[step].rgb()) << seen.name().toStdString() << " instead of "
+                                                << c.shown[step].name().toStdString();
+  }
+}
+
+const QColor kRed(220, 20, 30), kGreen(20, 200, 40), kBlue(30, 40, 210), kBroken;
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LauncherAdverts,
+    ::testing::Values(AdvertCase{"none", {}, {Qt::black, Qt::black, Qt::black}},
+                      AdvertCase{"one", {kRed}, {kRed, kRed, kRed}},
+                      AdvertCase{"three", {kRed, kGreen, kBlue}, {kRed, kGreen, kBlue, kRed}},
+                      AdvertCase{"second_broken", {kRed, kBroken, kBlue}, {kRed, Qt::black, kBlue, kRed}}),
+    [](const ::testing::TestParamInfo<AdvertCase>& i) { return std::string(i.param.name); });
+
+struct FetchFailure {
+  const char* name;
+  const char* path;
+  int status;
+  const char* body;
+  std::optional<fixture::FailKind> failure;
+  const char* message;  // start of the printed line, "" for none
+  QStringList tiles;    // services that still get a tile
+};
+void PrintTo(const FetchFailure& c, std::ostream* os) { *os << c.name; }
+
+class LauncherFetchFailure : public Launcher, public ::testing::WithParamInterface<FetchFailure> {};
+
+TEST_P(LauncherFetchFailure, IsPrintedAndKeepsWhatCameBefore) {
+  const FetchFailure& c = GetParam();
+  offer({service(QStringLiteral("Korvane"))});
+  server.setAnswer("/api/advertisements", 200, "[{\"media_url\":\"{{HTTPS_BASE}}/images/a.png\"}]");
+  server.setAnswer(c.path, c.status, c.body);
+  if (c.failure) server.failPath(c.path, fixture::Failure{*c.failure, c.status});
+  const bool services = std::string(c.path) == "/api/services";
+  // A failure line, when there is one, is printed once the failing fetch is handled.
+  startApp();
+  ASSERT_TRUE(waitForTop(QStringLiteral("AndroidTVLauncher2")));
+  auto* l = qobject_cast<AndroidTVLauncherState*>(nav->topState());
+  settle();
+  const int tileCount = services ? static_cast<int>(c.tiles.size()) : 1;
+  ASSERT_TRUE(testenv::waitUntil([&] { return tileNames().size() == tileCount; }))
+      << qPrintable(tileNames().join(QLatin1Char(',')));
+  if (*c.message) {
+    ASSERT_TRUE(testenv::waitUntil([&] { return printed.contains(QString::fromUtf8(c.message)); }))
+        << qPrintable(printed.lines().join(QLatin1Char('\n')));
+    for (const QString& line : printed.lines())
+      if (line.contains(QString::fromUtf8(c.message))) {
+        EXPECT_TRUE(line.startsWith(QString::fromUtf8(c.message))) << qPrintable(line);
+      }
+  } else {
+    for (const QString& line : printed.lines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Error fetching"))) << qPrintable(line);
+  }
+  const QStringList tiles = tileNames();
+  if (services) {
+    EXPECT_EQ(tiles, c.tiles);
+    EXPECT_EQ(l->_services.keys(), c.tiles);
+    EXPECT_EQ(static_cast<int>(l->_serviceFocusNodes.size()), c.tiles.size());
+  } else {
+    EXPECT_EQ(tiles, QStringList{QStringLiteral("Korvane")});
+    EXPECT_TRUE(l->_adUrls.isEmpty());
+  }
+  EXPECT_EQ(nav->topState(), l);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LauncherFetchFailure,
+    ::testing::Values(
+        FetchFailure{"services_dropped", "/api/services", 200, "[]", fixture::FailKind::Drop, "Error fetching services: ", {}},
+        FetchFailure{"services_not_json", "/api/services", 200, "[]", fixture::FailKind::BadBody, "Error fetching services: ", {}},
+        FetchFailure{"services_not_a_list", "/api/services", 200, "{\"name\":\"Korvane\"}", std::nullopt,
+                     "Error fetching services: ", {}},
+        FetchFailure{"services_record_not_an_object", "/api/services", 200,
+                     "[{\"name\":\"Alpha\",\"url\":\"u\",\"logo\":\"l\",\"icon\":\"i\",\"primarycolor\":\"#000000\"},"
+                     "5,{\"name\":\"Gamma\",\"url\":\"u\",\"logo\":\"l\",\"icon\":\"i\",\"primarycolor\":\"#000000\"}]",
+                     std::nullopt, "Error fetching services: ", {QStringLiteral("Alpha")}},
+        FetchFailure{"services_name_not_text", "/api/services", 200,
+                     "[{\"name\":\"Alpha\"},{\"name\":7},{\"name\":\"Gamma\"}]", std::nullopt,
+                     "Error fetching services: ", {QStringLiteral("Alpha")}},
+        FetchFailure{"services_status_500", "/api/services", 500, "[]", std::nullopt, "", {}},
+        FetchFailure{"adverts_dropped", "/api/advertisements", 200, "[]", fixture::FailKind::Drop,
+                     "Error fetching advertisements: ", {}},
+        FetchFailure{"adverts_media_url_not_text", "/api/advertisements", 200,
+                     "[{\"media_url\":\"{{HTTPS_BASE}}/images/a.png\"},{\"media_url\":3}]", std::nullopt,
+                     "Error fetching advertisements: ", {}},
+        FetchFailure{"adverts_not_json", "/api/advertisements", 200, "[]", fixture::FailKind::BadBody,
+                     "Error fetching advertisements: ", {}},
+        FetchFailure{"adverts_status_404", "/api/advertisements", 404, "[]", std::nullopt, "", {}}),
+    [](const ::testing::TestParamInfo<FetchFailure>& i) { return std::string(i.param.name); });
+
+struct IconCase {
+  const char* name;
+  const char* path;  // "" when only the safety rules are checked
+};
+void PrintTo(const IconCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
+class LauncherIcons : public ::testing::TestWithParam<IconCase> {};
+
+// Service names come from a server: they become a file name under assets/icons only.
+TEST_P(LauncherIcons, NamesBecomeSafeIconPaths) {
+  const IconCase& c = GetParam();
+  const QString path = AndroidTVLauncherState::iconPathFor(QString::fromUtf8(c.name));
+  if (*c.path) {
+    EXPECT_EQ(path, QString::fromUtf8(c.path));
+  }
+  ASSERT_TRUE(path.startsWith(QStringLiteral("assets/icons/"))) << qPrintable(path);
+  ASSERT_TRUE(path.endsWith(QStringLiteral(".png"))) << qPrintable(path);
+  const QString file = path.mid(13);
+  EXPECT_FALSE(file.contains(QLatin1Char('/'))) << qPrintable(path);
+  EXPECT_FALSE(file.contains(QLatin1Char('\\'))) << qPrintable(path);
+  EXPECT_FALSE(file.contains(QStringLiteral(".."))) << qPrintable(path);
+  EXPECT_FALSE(file.contains(QLatin1Char(' '))) << qPrintable(path);
+  EXPECT_TRUE(QDir::cleanPath(vireo::Assets::root() + QLatin1Char('/') + path)
+                  .startsWith(QDir::cleanPath(vireo::Assets::root() + QStringLiteral("/assets/icons/"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, LauncherIcons,
+                         ::testing::Values(IconCase{"Halvex Video", "assets/icons/halvex_video.png"},
+                                           IconCase{"Korvane", "assets/icons/korvane.png"},
+                                           IconCase{"Brisolt Tamrik", "assets/icons/brisolt_tamrik.png"},
+                                           IconCase{"../x", ""}, IconCase{"../../etc/passwd", ""},
+                                           IconCase{"a/b\\c", ""}, IconCase{"/abs", ""},
+                                           IconCase{"..", ""}, IconCase{"", ""}));
+
+}  // namespace
