@@ -21,6 +21,9 @@
 #include "ui/player/position_saver.h"
 #include "ui/player/video_player.h"
 
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace ptest {
 
 inline std::string str(const QString& s) { return s.toStdString(); }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -51,34 +52,42 @@ class Reaper {
 };
 
 // libmpv's TLS layer trusts either the system store or one file. When the process
-// trusts extra CAs (a test or demo setting), hand it one file with both.
+// trusts extra CAs (a test or demo setting), hand it one file with both. Reading the
+// system store is slow, so this runs for https media only, and once per set of CAs.
 QString caFileForEngine() {
-  const QList<QSslCertificate> all = QSslConfiguration::defaultConfiguration().caCertificates();
+  const QList<QSslCertificate> configured = QSslConfiguration::defaultConfiguration().caCertificates();
+  if (configured.isEmpty()) return {};
+  QByteArray key;
+  for (const auto& c : configured) key += c.digest(QCryptographicHash::Sha256);
+  static QHash<QByteArray, QString> made;
+  if (made.contains(key)) return made.value(key);
   const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
   QSet<QByteArray> systemDigests;
   for (const auto& c : system) systemDigests.insert(c.digest(QCryptographicHash::Sha256));
   QList<QSslCertificate> extra;
-  for (const auto& c : all)
+  for (const auto& c : configured)
     if (!systemDigests.contains(c.digest(QCryptographicHash::Sha256))) extra.append(c);
-  if (extra.isEmpty()) return {};
-  QByteArray pem;
-  for (const auto& c : system) pem += c.toPem();
-  for (const auto& c : extra) pem += c.toPem();
-  const QString dir = QDir::tempPath();
-  const QString path = dir + QStringLiteral("/vireo-video-ca-%1-%2.pem")
-                                 .arg(QCoreApplication::applicationPid())
-                                 .arg(QString::fromLatin1(
-                                     QCryptographicHash::hash(pem, QCryptographicHash::Sha1).toHex().left(12)));
-  if (!QFile::exists(path)) {
+  QString path;
+  if (!extra.isEmpty()) {
+    QByteArray pem;
+    for (const auto& c : system) pem += c.toPem();
+    for (const auto& c : extra) pem += c.toPem();
+    path = QDir::tempPath() + QStringLiteral("/vireo-video-ca-%1-%2.pem")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(made.size());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pem) != pem.size()) return {};
-    static QStringList written;
-    if (written.isEmpty())
-      std::atexit([] {
-        for (const QString& p : written) QFile::remove(p);
-      });
-    written.append(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pem) != pem.size()) {
+      path.clear();
+    } else {
+      static QStringList written;
+      if (written.isEmpty())
+        std::atexit([] {
+          for (const QString& p : written) QFile::remove(p);
+        });
+      written.append(path);
+    }
   }
+  made.insert(key, path);
   return path;
 }
 
@@ -168,8 +177,6 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   opt("keep-open", config.keepOpen ? "yes" : "no");
   opt("demuxer-max-bytes", QByteArray::number(config.demuxerMaxBytes));
   opt("tls-verify", "yes");
-  const QString ca = caFileForEngine();
-  if (!ca.isEmpty()) opt("tls-ca-file", QFile::encodeName(ca));
   {
     // A map node keeps the commas of the list inside one value.
     const QByteArray list = config.protocols.join(QLatin1Char(',')).toUtf8();
@@ -293,6 +300,10 @@ void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
   if (!handle_) return expect(0);
   url_ = url;
+  if (url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
+    const QString ca = caFileForEngine();
+    if (!ca.isEmpty()) mpv_set_property_string(handle_, "tls-ca-file", QFile::encodeName(ca).constData());
+  }
   // A list node: a single text would be split at every comma of a header value.
   std::vector<QByteArray> lines;
   for (const auto& [name, value] : headers) lines.push_back(name + ": " + value);

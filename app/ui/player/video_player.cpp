@@ -375,7 +375,7 @@ void VideoPlayerScreenState::initState() {
   bottom_ = new GradientPanel(controls_);
   bottom_->setObjectName(QStringLiteral("bottomControls"));
   auto* column = new QVBoxLayout(bottom_);
-  column->setContentsMargins(24, 48, 24, 14);
+  column->setContentsMargins(24, 96, 24, 16);
   column->setSpacing(4);
 
   auto* timeRow = new QHBoxLayout();

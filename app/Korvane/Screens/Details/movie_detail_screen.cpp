@@ -2,6 +2,7 @@
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -117,6 +118,15 @@ class InfoBox : public QWidget {
   }
 };
 
+// The page's scroll view leaves every key to the page's own handler.
+class PageScroll : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+};
+
 QLabel* label(const QString& text, const QString& style, QWidget* parent) {
   auto* l = new QLabel(text, parent);
   l->setStyleSheet(style);
@@ -191,7 +201,9 @@ void MovieDetailScreenState::_playMovie() {
 
 void MovieDetailScreenState::scrollBy(int delta) {
   if (!pageScrollController) return;
-  const int from = scrollAnimation_ ? scrollAnimation_->endValue().toInt() : pageScrollController->value();
+  // Keys pressed during a scroll continue from where that scroll is going.
+  const bool running = scrollAnimation_ && scrollAnimation_->state() == QAbstractAnimation::Running;
+  const int from = running ? scrollAnimation_->endValue().toInt() : pageScrollController->value();
   const int to = std::clamp(from + delta, pageScrollController->minimum(), pageScrollController->maximum());
   if (scrollAnimation_) scrollAnimation_->stop();
   auto* a = new QPropertyAnimation(pageScrollController, "value", this);
@@ -415,7 +427,7 @@ void MovieDetailScreenState::initState() {
   bar->addStretch(1);
   column->addWidget(topBar_);
 
-  scroll_ = new QScrollArea(listener_);
+  scroll_ = new PageScroll(listener_);
   scroll_->setObjectName(QStringLiteral("page"));
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);

@@ -1,0 +1,48 @@
+// The OpenGL path of the video view on a real display (Xvfb with Mesa): the player
+// pushed on a navigator shows real frames through libmpv's OpenGL renderer.
+#include <QDir>
+#include <QGuiApplication>
+
+#include "../player/player_env.h"
+
+namespace {
+
+using ptest::PlayerTest;
+
+QString screenshotPath(const QString& name) {
+  const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
+  QDir().mkpath(dir);
+  return dir + QLatin1Char('/') + name;
+}
+
+int colourfulSamples(const QImage& img, QRect area) {
+  int n = 0;
+  for (int y = area.top(); y < area.bottom(); y += 8)
+    for (int x = area.left(); x < area.right(); x += 8) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 60) ++n;
+    }
+  return n;
+}
+
+class PlayerGl : public PlayerTest {};
+
+TEST_F(PlayerGl, TheOpenGlViewShowsRealFrames) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  Poster p = movie(QStringLiteral("Short film"));
+  auto* s = open(vireo::make<VideoPlayer2>(0, QList<Source>{source(url("/media/short.mp4"))},
+                                           QStringLiteral("Short film"), p));
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController && s->_videoController->framesRendered() > 10; }, 20000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_duration > 0 && s->resumeStepDone(); }, 20000));
+  s->flushBuild();
+  const QImage shot = window->view.grab().toImage();
+  shot.save(screenshotPath(QStringLiteral("player_gl.png")));
+  // The test picture fills the view (stretched); the middle band is above the controls.
+  const QRect middle(0, shot.height() / 4, shot.width(), shot.height() / 2);
+  EXPECT_GT(colourfulSamples(shot, middle), 200);
+}
+
+}  // namespace

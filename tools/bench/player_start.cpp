@@ -1,0 +1,140 @@
+// One measurement per run, printed in milliseconds:
+//   player_start lumora URL    pushing the main player (a movie poster whose source is
+//                              URL) to the first frame its video view rendered
+//   player_start libmpv URL    libmpv alone: creating a handle with the same settings and
+//                              a software render context, loading URL, first frame rendered
+// Both render with libmpv's software renderer at 1280x720 and play without sound.
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <vireo/navigator.h>
+#include <vireo/preferences.h>
+#include <vireo/video.h>
+
+#include "ui/player/video_player.h"
+
+namespace {
+
+class Blank : public vireo::Screen {
+ public:
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return QStringLiteral("Blank"); }
+};
+
+int lumora(const QString& url) {
+  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  QWidget view;
+  view.resize(1280, 720);
+  auto* layout = new QVBoxLayout(&view);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* nav = new vireo::Navigator(&view);
+  layout->addWidget(nav);
+  view.show();
+  nav->setHome(std::make_shared<Blank>());
+  QApplication::processEvents();
+
+  Source s;
+  s.type = QStringLiteral("mp4");
+  s.url = url;
+  Poster p;
+  p.id = 1;
+  p.title = QStringLiteral("Bench");
+  p.type = QStringLiteral("movie");
+  p.sources = {s};
+  QElapsedTimer t;
+  t.start();
+  nav->push(vireo::make<VideoPlayer2>(0, QList<Source>{s}, QStringLiteral("Bench"), p));
+  auto* state = qobject_cast<VideoPlayerScreenState*>(nav->topState());
+  if (!state) return 2;
+  state->flushBuild();
+  qint64 ms = -1;
+  QObject::connect(state->_videoController, &vireo::VideoController::frameRendered, qApp, [&](int) {
+    if (ms < 0) ms = t.elapsed();
+    QApplication::quit();
+  });
+  QTimer::singleShot(20000, qApp, [] { QApplication::exit(3); });
+  const int rc = QApplication::exec();
+  if (ms < 0) return rc ? rc : 3;
+  std::printf("first-frame-ms %lld\n", static_cast<long long>(ms));
+  return 0;
+}
+
+int libmpvAlone(const QString& url) {
+  std::setlocale(LC_NUMERIC, "C");
+  QElapsedTimer t;
+  t.start();
+  mpv_handle* h = mpv_create();
+  if (!h) return 2;
+  for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+           {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"vo", "libmpv"},
+           {"ao", "null"}, {"keep-open", "yes"}, {"demuxer-max-bytes", "33554432"}, {"hwdec", "auto-copy-safe"},
+           {"keepaspect", "no"}})
+    mpv_set_option_string(h, k, v);
+  if (mpv_initialize(h) < 0) return 2;
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_render_context* ctx = nullptr;
+  if (mpv_render_context_create(&ctx, h, params) < 0) return 2;
+  const QByteArray u = url.toUtf8();
+  const char* cmd[] = {"loadfile", u.constData(), nullptr};
+  mpv_command(h, cmd);
+  const int w = 1280, hgt = 720;
+  size_t stride = static_cast<size_t>(w) * 4;
+  std::vector<unsigned char> pixels(stride * hgt);
+  int size[2] = {w, hgt};
+  char format[] = "bgr0";
+  qint64 ms = -1;
+  while (t.elapsed() < 20000) {
+    // No event loop of its own: poll the render context the way a view would.
+    mpv_wait_event(h, 0.002);
+    if (mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME) {
+      mpv_render_param r[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                              {MPV_RENDER_PARAM_SW_FORMAT, format},
+                              {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                              {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
+                              {MPV_RENDER_PARAM_INVALID, nullptr}};
+      mpv_render_context_render(ctx, r);
+      ms = t.elapsed();
+      break;
+    }
+  }
+  mpv_render_context_free(ctx);
+  mpv_terminate_destroy(h);
+  if (ms < 0) return 3;
+  std::printf("first-frame-ms %lld\n", static_cast<long long>(ms));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: player_start lumora|libmpv URL\n");
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  const QString mode = QString::fromUtf8(argv[1]);
+  const QString url = QString::fromUtf8(argv[2]);
+  if (mode == QLatin1String("lumora")) {
+    vireo::Preferences::openForTesting(QDir::tempPath() + QStringLiteral("/lumora-bench-prefs-%1.json")
+                                                              .arg(QCoreApplication::applicationPid()));
+    const int rc = lumora(url);
+    QFile::remove(vireo::Preferences::instance().path());
+    return rc;
+  }
+  if (mode == QLatin1String("libmpv")) return libmpvAlone(url);
+  return 1;
+}
