@@ -49,24 +49,30 @@ ContinueWatchingCard::ContinueWatchingCard(QWidget* parent) : QWidget(parent) {
 void ContinueWatchingCard::setEntry(const ContinueWatchingEntry& entry, bool wide, bool focused) {
   const QString cover = entry.poster.cover.value_or(QString());
   if (cover != image_.source() || image_.status() == vireo::ImagePainter::Status::None) image_.setSource(cover);
+  const bool same = wide == wide_ && entry.poster.title == entry_.poster.title && entry.position == entry_.position &&
+                    entry.duration == entry_.duration && episodeLineOf(entry) == episodeLine() && !cache_.isNull();
   entry_ = entry;
   wide_ = wide;
-  focused_ = focused;
-  update();
+  if (!same) cache_ = QPixmap();
+  if (!same || focused != focused_) {
+    focused_ = focused;
+    update();
+  }
 }
 
 QString ContinueWatchingCard::titleText() const { return entry_.poster.title.value_or(QString()); }
 
-QString ContinueWatchingCard::episodeLine() const {
-  if (!entry_.episode) return QString();
-  const QString season = entry_.season ? entry_.season->title.value_or(QString()) : QString();
-  return season + QStringLiteral(" • ") + entry_.episode->title.value_or(QString());
+QString ContinueWatchingCard::episodeLineOf(const ContinueWatchingEntry& e) {
+  if (!e.episode) return QString();
+  const QString season = e.season ? e.season->title.value_or(QString()) : QString();
+  return season + QStringLiteral(" • ") + e.episode->title.value_or(QString());
 }
+
+QString ContinueWatchingCard::episodeLine() const { return episodeLineOf(entry_); }
 
 QRectF ContinueWatchingCard::cardRect() const { return QRectF(0, 0, cardWidth(wide_), height()); }
 
-void ContinueWatchingCard::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+void ContinueWatchingCard::renderCard(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF card = cardRect();
@@ -116,6 +122,29 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
   paintText(p, QRectF(pad, y, inner, tm.height()), formatDuration(entry_.duration), timeFont, white(70), 1,
             Qt::AlignRight);
   p.restore();
+}
+
+void ContinueWatchingCard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF card = cardRect();
+  const qreal dpr = devicePixelRatioF();
+  // The card is drawn whole into a pixmap and copied until its record, size or picture
+  // changes; the focus border goes over it.
+  const int status = static_cast<int>(image_.status());
+  if (cache_.isNull() || cachedSize_ != card.size().toSize() || cachedStatus_ != status) {
+    image_.ensure(this);
+    QImage img((card.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter ip(&img);
+    renderCard(ip);
+    ip.end();
+    cache_ = QPixmap::fromImage(img);
+    cachedSize_ = card.size().toSize();
+    cachedStatus_ = static_cast<int>(image_.status());
+  }
+  p.drawPixmap(card.topLeft(), cache_);
   if (focused_) {
     p.setPen(QPen(kRed, 4));
     p.setBrush(Qt::NoBrush);

@@ -29,6 +29,7 @@ class ContinueWatchingCard : public QWidget {
   // The texts as the card shows them.
   QString titleText() const;
   QString episodeLine() const;  // empty when the record has no episode
+  static QString episodeLineOf(const ContinueWatchingEntry& e);
   bool hasEpisodeLine() const { return entry_.episode.has_value(); }
   double progress() const { return progressValue(entry_.position, entry_.duration); }
   vireo::ImagePainter::Status imageStatus() const { return image_.status(); }
@@ -38,7 +39,11 @@ class ContinueWatchingCard : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void renderCard(QPainter& p);
   ContinueWatchingEntry entry_;
+  QPixmap cache_;
+  QSize cachedSize_;
+  int cachedStatus_ = -1;
   bool wide_ = true;
   bool focused_ = false;
   vireo::ImagePainter image_;

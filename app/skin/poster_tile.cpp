@@ -1,5 +1,6 @@
 #include "skin/poster_tile.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,56 +47,91 @@ QRectF PosterTile::cardRect() const {
   return QRectF(kMargin, top, kCardWidth, kCardHeight);
 }
 
+namespace {
+
+// The sublabel badge with its shadow, drawn once per text.
+const QPixmap& badgeFor(const QString& text, qreal maxWidth, qreal dpr) {
+  static QCache<QString, QPixmap> cache(200);
+  const QString key = text + QLatin1Char('/') + QString::number(maxWidth) + QLatin1Char('/') + QString::number(dpr);
+  if (QPixmap* hit = cache.object(key)) return *hit;
+  const QFont f = textFont(10, QFont::Bold);
+  const QFontMetricsF fm(f);
+  const qreal w = std::min<qreal>(fm.horizontalAdvance(text) + 8, maxWidth);
+  const QSizeF size(maxWidth + 4, 15 + 4);
+  QImage img((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dpr);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF strip(0, 0, w, 15);
+  QPainterPath tab;
+  tab.moveTo(strip.topLeft());
+  tab.lineTo(strip.right() - 7, strip.top());
+  tab.quadTo(strip.topRight(), QPointF(strip.right(), strip.top() + 7));
+  tab.lineTo(strip.right(), strip.bottom() - 7);
+  tab.quadTo(strip.bottomRight(), QPointF(strip.right() - 7, strip.bottom()));
+  tab.lineTo(strip.bottomLeft());
+  tab.closeSubpath();
+  p.save();
+  p.setClipRect(QRectF(0, 0, maxWidth, size.height()));
+  vireo::paintShadow(p, strip.translated(2, 0), 3, black(50), 1);
+  p.restore();
+  p.setClipRect(QRectF(0, 0, maxWidth, size.height()));
+  p.fillPath(tab, Qt::white);
+  p.setFont(f);
+  p.setPen(Qt::black);
+  p.drawText(strip.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.end();
+  auto* pm = new QPixmap(QPixmap::fromImage(img));
+  cache.insert(key, pm);
+  return *pm;
+}
+
+// The card without its picture: blue-grey while it loads, with an icon when it failed.
+const QPixmap& emptyCard(bool failed, qreal dpr) {
+  static QPixmap cards[2];
+  static qreal madeFor = 0;
+  if (madeFor != dpr || cards[0].isNull()) {
+    for (int i = 0; i < 2; ++i) {
+      QImage img(QSize(PosterTile::kCardWidth, PosterTile::kCardHeight) * dpr, QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(dpr);
+      img.fill(Qt::transparent);
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kCard);
+      const QRectF card(0, 0, PosterTile::kCardWidth, PosterTile::kCardHeight);
+      p.drawRoundedRect(card, 7, 7);
+      if (i == 1) vireo::paintIcon(p, QRectF(card.center().x() - 16, card.center().y() - 16, 32, 32),
+                                   vireo::icons::brokenImage, white(70));
+      p.end();
+      cards[i] = QPixmap::fromImage(img);
+    }
+    madeFor = dpr;
+  }
+  return cards[failed ? 1 : 0];
+}
+
+}  // namespace
+
 void PosterTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF card = cardRect();
   const double t = focus_.value();
   if (t > 0.0) vireo::paintShadow(p, card, 7, QColor(255, 255, 255, static_cast<int>(230 * t)), 5);
-  QPainterPath cardPath;
-  cardPath.addRoundedRect(card, 7, 7);
-  p.fillPath(cardPath, kCard);
-  // A focused card insets its picture by the border's width.
-  const qreal border = 2.0 * t;
-  const QRectF inner = card.adjusted(border, border, -border, -border);
-  QPainterPath clip;
-  clip.addRoundedRect(inner, 5, 5);
-  p.save();
-  p.setClipPath(clip);
-  const bool drawn = image_.paint(p, inner, vireo::ImageFit::Cover, this);
-  p.restore();
-  if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed) {
-    const QRectF icon(inner.center().x() - 16, inner.center().y() - 16, 32, 32);
-    vireo::paintIcon(p, icon, vireo::icons::brokenImage, white(70));
-  }
+  // The picture, fitted and rounded once; the border is drawn over its edge.
+  if (!image_.paintRounded(p, card, 7, vireo::ImageFit::Cover, this))
+    p.drawPixmap(card.topLeft(), emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, devicePixelRatioF()));
   if (t > 0.0) {
     p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(255 * t)), 2.0));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
   }
   if (showsBadge()) {
-    const QFont f = textFont(10, QFont::Bold);
-    const QFontMetricsF fm(f);
-    const qreal w = std::min<qreal>(fm.horizontalAdvance(*poster_.sublabel) + 8, card.width());
-    const QRectF strip(card.left(), card.top() + 10, w, 15);
-    QPainterPath tab;
-    tab.moveTo(strip.topLeft());
-    tab.lineTo(strip.right() - 7, strip.top());
-    tab.quadTo(strip.topRight(), QPointF(strip.right(), strip.top() + 7));
-    tab.lineTo(strip.right(), strip.bottom() - 7);
-    tab.quadTo(strip.bottomRight(), QPointF(strip.right() - 7, strip.bottom()));
-    tab.lineTo(strip.bottomLeft());
-    tab.closeSubpath();
-    vireo::paintShadow(p, strip.translated(2, 0), 3, black(50), 1);
-    p.save();
-    p.setClipRect(card);
-    p.fillPath(tab, Qt::white);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(strip.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               fm.elidedText(*poster_.sublabel, Qt::ElideNone, strip.width()));
-    p.restore();
+    const qreal dpr = devicePixelRatioF();
+    p.drawPixmap(QPointF(card.left(), card.top() + 10), badgeFor(*poster_.sublabel, card.width(), dpr));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "skin/style.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -26,18 +27,18 @@ vireo::State* stateOf(QWidget* view) {
   return nullptr;
 }
 
-qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
-                int align) {
-  if (text.isEmpty() || box.width() <= 0) return 0;
+namespace {
+
+// The text laid out and drawn into `p` from (box.left, box.top); returns the height used.
+qreal drawTextLines(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
+                    int align) {
   const QFontMetricsF fm(f);
-  p.save();
   p.setFont(f);
   p.setPen(c);
   qreal y = box.top();
   if (lines <= 1) {
     const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
-    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), static_cast<int>(align) | Qt::AlignVCenter, shown);
-    p.restore();
+    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), align | Qt::AlignVCenter, shown);
     return fm.height();
   }
   QTextLayout layout(text, f);
@@ -56,15 +57,52 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
     const int start = line.textStart();
     QString part = text.mid(start, last ? -1 : line.textLength());
     if (last && start + line.textLength() < text.size()) part = fm.elidedText(part, Qt::ElideRight, box.width());
-    else if (last) part = part.trimmed();
-    else part = part.trimmed();
-    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), static_cast<int>(align) | Qt::AlignVCenter, part);
+    part = part.trimmed();
+    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), align | Qt::AlignVCenter, part);
     y += fm.height();
     used += fm.height();
   }
   layout.endLayout();
-  p.restore();
   return used;
+}
+
+struct TextPixmap {
+  QPixmap pixmap;
+  qreal height = 0;
+};
+
+}  // namespace
+
+qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
+                int align) {
+  if (text.isEmpty() || box.width() <= 0) return 0;
+  // Shaping text costs far more than copying it: each text, look and width is drawn
+  // once into a pixmap and copied from then on.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QString key = text + QLatin1Char('\x1f') + f.key() + QLatin1Char('\x1f') +
+                      QString::number(c.rgba()) + QLatin1Char('/') + QString::number(box.width(), 'f', 1) +
+                      QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + QString::number(align) +
+                      QLatin1Char('/') + QString::number(dpr);
+  static QCache<QString, TextPixmap> cache(600);
+  TextPixmap* t = cache.object(key);
+  if (!t) {
+    const QFontMetricsF fm(f);
+    const int w = static_cast<int>(std::ceil(box.width()));
+    const int h = static_cast<int>(std::ceil(fm.height() * std::max(1, lines)));
+    t = new TextPixmap;
+    QImage img(QSize(w, h) * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter ip(&img);
+    ip.setRenderHint(QPainter::TextAntialiasing);
+    ip.setRenderHint(QPainter::Antialiasing);
+    t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align);
+    ip.end();
+    t->pixmap = QPixmap::fromImage(img);
+    cache.insert(key, t);
+  }
+  p.drawPixmap(box.topLeft(), t->pixmap);
+  return t->height;
 }
 
 }  // namespace skin

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "vireo/http.h"
@@ -95,20 +96,26 @@ void ImageCache::load(const QString& url, QObject* context, std::function<void(c
   QNetworkReply* reply = nam_->get(req);
   connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
     reply->deleteLater();
-    QImage img;
+    QByteArray bytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) {
-      img.loadFromData(reply->readAll());
-    }
-    if (img.isNull()) {
-      failed_.insert(url);
-    } else {
-      failed_.remove(url);
-      store(url, img);
-    }
-    const QList<Waiter> waiters = pending_.take(url);
-    for (const Waiter& w : waiters)
-      if (w.context && w.done) w.done(img);
+    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
+    // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
+    // row of new tiles does not hold up a frame. The cache lives as long as the process.
+    QThreadPool::globalInstance()->start([this, url, bytes] {
+      QImage decoded;
+      if (!bytes.isEmpty()) decoded.loadFromData(bytes);
+      QMetaObject::invokeMethod(this, [this, url, img = decoded] {
+        if (img.isNull()) {
+          failed_.insert(url);
+        } else {
+          failed_.remove(url);
+          store(url, img);
+        }
+        const QList<Waiter> waiters = pending_.take(url);
+        for (const Waiter& w : waiters)
+          if (w.context && w.done) w.done(img);
+      }, Qt::QueuedConnection);
+    });
   });
 }
 

@@ -190,11 +190,28 @@ QFont iconFont(IconSet set, qreal pixelSize) {
 
 void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color, IconSet set) {
   const qreal size = std::min(box.width(), box.height());
-  p.save();
-  p.setFont(iconFont(set, size));
-  p.setPen(color);
-  p.drawText(box, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
-  p.restore();
+  if (size <= 0) return;
+  // Shaping a glyph on every paint costs far more than drawing it: each look is drawn
+  // once into a pixmap.
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const int px = static_cast<int>(std::ceil(size * dpr));
+  const QString key = QStringLiteral("icon/%1/%2/%3/%4").arg(int(glyph)).arg(px).arg(color.rgba()).arg(int(set));
+  static QCache<QString, QPixmap> cache(256);
+  QPixmap* pm = cache.object(key);
+  if (!pm) {
+    pm = new QPixmap(px, px);
+    pm->fill(Qt::transparent);
+    QPainter ip(pm);
+    ip.setRenderHint(QPainter::TextAntialiasing);
+    ip.setFont(iconFont(set, px));
+    ip.setPen(color);
+    ip.drawText(QRect(0, 0, px, px), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    ip.end();
+    pm->setDevicePixelRatio(dpr);
+    cache.insert(key, pm);
+  }
+  const QPointF at(box.center().x() - size / 2, box.center().y() - size / 2);
+  p.drawPixmap(QRectF(at, QSizeF(size, size)), *pm, QRectF(pm->rect()));
 }
 
 void ImagePainter::setSource(const QString& s) {
@@ -203,6 +220,7 @@ void ImagePainter::setSource(const QString& s) {
   image_ = QImage();
   scaled_ = QPixmap();
   scaledFor_ = QSize();
+  rounded_ = QPixmap();
   ++generation_;
   if (s.isEmpty()) {
     status_ = Status::Failed;
@@ -230,10 +248,39 @@ void ImagePainter::ensure(QWidget* owner) {
       status_ = Status::Failed;
     } else {
       image_ = img;
+      scaled_ = QPixmap();
+      rounded_ = QPixmap();
       status_ = Status::Loaded;
     }
     guard->update();
   });
+}
+
+bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner) {
+  ensure(owner);
+  if (status_ != Status::Loaded || image_.isNull()) return false;
+  const QSize want = box.size().toSize();
+  if (want.isEmpty()) return false;
+  if (rounded_.isNull() || roundedFor_ != want || roundedRadius_ != radius || roundedFit_ != fit) {
+    // The picture fitted, cropped and cut to its corners once; painting it is a copy.
+    QImage out(want, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter ip(&out);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(want)), radius, radius);
+    ip.setClipPath(clip);
+    const QRectF target = fitRect(image_.size(), QRectF(QPointF(0, 0), QSizeF(want)), fit);
+    ip.drawImage(target, image_.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    ip.end();
+    rounded_ = QPixmap::fromImage(out);
+    roundedFor_ = want;
+    roundedRadius_ = radius;
+    roundedFit_ = fit;
+  }
+  p.drawPixmap(box.topLeft(), rounded_);
+  return true;
 }
 
 bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {

@@ -62,6 +62,8 @@ class ImagePainter {
   void ensure(QWidget* owner);
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
   bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
+  // The same, cut to rounded corners; kept ready for boxes whose size does not change.
+  bool paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner);
 
  private:
   QString source_;
@@ -69,6 +71,10 @@ class ImagePainter {
   QPixmap scaled_;
   QSize scaledFor_;
   ImageFit scaledFit_ = ImageFit::Cover;
+  QPixmap rounded_;
+  QSize roundedFor_;
+  qreal roundedRadius_ = 0;
+  ImageFit roundedFit_ = ImageFit::Cover;
   Status status_ = Status::None;
   int generation_ = 0;
 };

@@ -1,0 +1,284 @@
+// home_frames: frame times of the Korvane home while the remote focus moves across the
+// rows and columns of a large home (30 genres of 50 posters, a channels row, slides and
+// a continue-watching row), next to frames of an empty window of the same size, in the
+// same run. Offscreen; each poster has its own image, served by an in-process fixture
+// server and decoded as the tiles come into view.
+//
+//   home_frames [--size 1280x720] [--rounds N] [--no-images]
+//
+// A frame is the work the event loop does for one 16 ms tick: keys and rebuilds, moving
+// values (scrolls, fades, borders) and painting what changed. Printed: p50, p99 and the
+// worst frame of each series, on standard error (the console lines of the app go to
+// standard output).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+#include <vireo/curves.h>
+#include <vireo/focus.h>
+#include <vireo/http.h>
+#include <vireo/navigator.h>
+#include <vireo/preferences.h>
+
+#include "Korvane/Screens/home.h"
+#include "config/config.h"
+#include "fixture_server.h"
+
+namespace {
+
+constexpr int kGenres = 30;
+constexpr int kPosters = 50;
+constexpr int kTickMs = 16;
+
+QString imagesDir;
+bool noImages = false;
+
+void makeImages(const QString& dir) {
+  QDir().mkpath(dir + "/posters");
+  QDir().mkpath(dir + "/covers");
+  QDir().mkpath(dir + "/channels");
+  auto draw = [](QSize size, int seed, const QString& text, const QString& path) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
+    g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(size.height() / 12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
+    p.end();
+    img.save(path, "JPG", 85);
+  };
+  for (int i = 0; i < 60; ++i) draw(QSize(300, 450), i, QStringLiteral("Poster %1").arg(i), dir + QStringLiteral("/posters/%1.jpg").arg(i));
+  for (int i = 0; i < 8; ++i) draw(QSize(1280, 720), i + 100, QStringLiteral("Slide %1").arg(i), dir + QStringLiteral("/covers/%1.jpg").arg(i));
+  for (int i = 0; i < 12; ++i) draw(QSize(300, 300), i + 200, QStringLiteral("TV %1").arg(i), dir + QStringLiteral("/channels/%1.png").arg(i));
+}
+
+QJsonObject poster(int g, int i) {
+  // Every poster has its own address, so every tile decodes its own picture.
+  const QString image = QStringLiteral("{{HTTPS_BASE}}/images/%1/%2.jpg?p=%3-%4")
+                            .arg(noImages ? QStringLiteral("none") : QStringLiteral("posters"))
+                            .arg((g * 7 + i) % 60)
+                            .arg(g)
+                            .arg(i);
+  return QJsonObject{{"id", g * 1000 + i},
+                     {"title", QStringLiteral("Poster %1.%2").arg(g).arg(i)},
+                     {"type", i % 5 == 0 ? "serie" : "movie"},
+                     {"label", "New"},
+                     {"sublabel", i % 3 == 0 ? "4K" : "HD"},
+                     {"image", image},
+                     {"cover", QStringLiteral("{{HTTPS_BASE}}/images/covers/%1.jpg").arg(i % 8)},
+                     {"sources", QJsonArray{}}};
+}
+
+QByteArray frontPage() {
+  QJsonArray slides, channels, genres;
+  for (int i = 0; i < 6; ++i)
+    slides.append(QJsonObject{{"title", QStringLiteral("Slide %1").arg(i)},
+                              {"image", QStringLiteral("{{HTTPS_BASE}}/images/covers/%1.jpg").arg(i)},
+                              {"poster", poster(99, i)}});
+  for (int i = 0; i < 12; ++i)
+    channels.append(QJsonObject{{"id", i + 1},
+                                {"title", QStringLiteral("TV %1").arg(i)},
+                                {"image", QStringLiteral("{{HTTPS_BASE}}/images/channels/%1.png").arg(i)},
+                                {"sources", QJsonArray{}},
+                                {"categories", QJsonArray{}},
+                                {"countries", QJsonArray{}}});
+  for (int g = 0; g < kGenres; ++g) {
+    QJsonArray posters;
+    for (int i = 0; i < kPosters; ++i) posters.append(poster(g, i));
+    genres.append(QJsonObject{{"id", g + 1}, {"title", QStringLiteral("Genre %1").arg(g + 1)}, {"posters", posters}});
+  }
+  return QJsonDocument(QJsonObject{{"slides", slides}, {"channels", channels}, {"genres", genres}})
+      .toJson(QJsonDocument::Compact);
+}
+
+QString continueWatching() {
+  QJsonArray list;
+  for (int i = 0; i < 6; ++i)
+    list.append(QJsonObject{{"videoId", QStringLiteral("v%1").arg(i)},
+                            {"poster", poster(98, i)},
+                            {"sources", QJsonArray{}},
+                            {"position", 300 * i},
+                            {"duration", 3600},
+                            {"timestamp", "2024-05-01T10:00:00.000"}});
+  return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+}
+
+struct Series {
+  const char* name;
+  std::vector<double> ms;
+  void print() {
+    if (ms.empty()) return;
+    std::vector<double> v = ms;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+    std::fprintf(stderr, "%-34s frames %6zu   p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", name, v.size(), at(0.5), at(0.99),
+                v.back());
+  }
+};
+
+// Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving
+// values, repaints). Returns its length; then sleeps to the next tick.
+double frame(QElapsedTimer& clock, qint64& nextTick) {
+  QElapsedTimer t;
+  t.start();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const double ms = t.nsecsElapsed() / 1e6;
+  nextTick += kTickMs;
+  const qint64 wait = nextTick - clock.elapsed();
+  if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
+  else nextTick = clock.elapsed();
+  return ms;
+}
+
+void sendKey(vireo::Navigator& nav, int qtKey) {
+  vireo::State* s = nav.topState();
+  if (!s) return;
+  QWidget* target = s->findChild<vireo::Focus*>();
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target ? target : s, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target ? target : s, &up);
+}
+
+// An empty page: what every frame costs before anything is drawn on it.
+class EmptyScreen : public vireo::Screen {
+ public:
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return QStringLiteral("Empty"); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home;
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  QSize size(1280, 720);
+  int rounds = 2;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String("--rounds")) {
+      rounds = std::max(1, args[++i].toInt());
+    }
+  }
+  noImages = args.contains(QLatin1String("--no-images"));
+
+  imagesDir = home.path() + QStringLiteral("/images");
+  makeImages(imagesDir);
+  fixture::Options o;
+  o.imagesDir = imagesDir.toStdString();
+  const fixture::TestCerts& certs = fixture::testCerts();
+  o.certFile = certs.certFile;
+  o.keyFile = certs.keyFile;
+  o.accessToken = config::accessToken().toStdString();
+  o.clientId = config::clientId().toStdString();
+  fixture::Server server(o);
+  if (!server.start()) {
+    std::fprintf(stderr, "home_frames: the fixture server did not start\n");
+    return 1;
+  }
+  server.setContent("/first/", 200, frontPage().toStdString());
+  vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
+  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
+  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server.httpsBase()));
+  prefs.setString(QStringLiteral("korvane_continue_watching"), continueWatching());
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tick = 0;
+
+  // Baseline: an empty window of the same size, painted whole every frame.
+  Series empty{"empty window, full repaint", {}};
+  {
+    vireo::Navigator nav;
+    nav.resize(size);
+    nav.QWidget::show();
+    nav.setHome(std::make_shared<EmptyScreen>());
+    for (int i = 0; i < 30; ++i) frame(clock, tick);
+    for (int i = 0; i < 600; ++i) {
+      nav.update();
+      empty.ms.push_back(frame(clock, tick));
+    }
+  }
+
+  vireo::Navigator nav;
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(vireo::make<Korvane::Home>(QColor(200, 30, 60)));
+  auto* state = dynamic_cast<skin::HomeState*>(nav.topState());
+  QElapsedTimer wait;
+  wait.start();
+  while (!(state && state->loaded) && wait.elapsed() < 20000) frame(clock, tick);
+  if (!state || !state->loaded) {
+    std::fprintf(stderr, "home_frames: the home did not load\n");
+    return 1;
+  }
+
+  Series keyFrames{"home: frames with a key press", {}};
+  Series moving{"home: frames of scrolls and fades", {}};
+  Series all{"home: every frame", {}};
+  Series full{"home, full repaint", {}};
+  auto press = [&](int qtKey, int settleFrames) {
+    sendKey(nav, qtKey);
+    const double k = frame(clock, tick);
+    keyFrames.ms.push_back(k);
+    all.ms.push_back(k);
+    for (int i = 0; i < settleFrames; ++i) {
+      const double m = frame(clock, tick);
+      moving.ms.push_back(m);
+      all.ms.push_back(m);
+    }
+  };
+  // The path: down into the rows, then along each row and down to the next, and up again.
+  // A key every ~5 frames (80 ms), as a held remote key repeats.
+  for (int r = 0; r < rounds; ++r) {
+    press(Qt::Key_Down, 4);
+    press(Qt::Key_Down, 4);
+    press(Qt::Key_Down, 4);
+    for (int row = 0; row < kGenres; ++row) {
+      for (int c = 0; c < 8; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right, 4);
+      press(Qt::Key_Down, 4);
+    }
+    for (int row = 0; row < kGenres + 3; ++row) press(Qt::Key_Up, 4);
+  }
+  for (int i = 0; i < 300; ++i) {
+    nav.update();
+    full.ms.push_back(frame(clock, tick));
+  }
+
+  std::fprintf(stderr, "Korvane home, %dx%d, %d genres of %d posters, %d rounds\n", size.width(), size.height(), kGenres,
+              kPosters, rounds);
+  empty.print();
+  full.print();
+  all.print();
+  keyFrames.print();
+  moving.print();
+  return 0;
+}
