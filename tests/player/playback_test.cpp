@@ -338,6 +338,7 @@ TEST_F(Playback, ControlsDriveTheEngine) {
 
   // Play/pause follows the engine's playing state.
   auto* playPause = child<ActionButton>(s, "playPauseButton");
+  s->flushBuild();
   EXPECT_EQ(playPause->icon(), icons::kPause);
   playPause->press();
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying; }, 10000));
@@ -399,14 +400,16 @@ TEST_F(Playback, TapsWhileBufferingLeaveTheControlsAlone) {
 }
 
 TEST_F(Playback, BeforeADurationTheSliderSitsAtZeroAndTheTimeIsDashes) {
-  // A body that never finishes: the engine waits and no duration arrives.
-  server->failPath("/media/short.mp4", fixture::Failure{fixture::FailKind::SlowBody, 200, 30000});
-  auto* s = play(url("/media/short.mp4"));
+  // A server that never answers: the engine waits and no duration arrives.
+  ptest::SilentServer silent;
+  auto* s = play(silent.url("/media/short.mp4"));
   s->flushBuild();
   EXPECT_EQ(child<QLabel>(s, "durationText")->text(), "--:--");
   EXPECT_EQ(child<PlayerSlider>(s, "progressSlider")->value(), 0);
   EXPECT_EQ(child<PlayerSlider>(s, "progressSlider")->maximum(), 1);
-  EXPECT_TRUE(child<QWidget>(s, "bufferingIndicator")->isVisible() || !s->_isBuffering);
+  ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isBuffering; }, 5000));
+  EXPECT_TRUE(child<QWidget>(s, "bufferingIndicator")->isVisible());
+  window.reset();
 }
 
 }  // namespace

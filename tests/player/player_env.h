@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -38,6 +40,20 @@ inline QString mediaDir() {
   }();
   return dir;
 }
+
+// Accepts connections and never answers: media that never starts to arrive.
+struct SilentServer {
+  QTcpServer tcp;
+  SilentServer() {
+    tcp.listen(QHostAddress::LocalHost);
+    QObject::connect(&tcp, &QTcpServer::newConnection, &tcp, [this] {
+      while (QTcpSocket* c = tcp.nextPendingConnection()) c->setParent(&tcp);
+    });
+  }
+  QString url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(tcp.serverPort()).arg(path);
+  }
+};
 
 class Blank : public vireo::Screen {
  public:

@@ -127,11 +127,13 @@ struct VideoPlayer::Pending {
   }
 };
 
+// Holds no ownership: GCC 12 may end temporaries of a co_await operand at the
+// suspension, so the caller keeps the Pending alive in a named local.
 struct VideoPlayer::Awaiter {
-  std::shared_ptr<Pending> p;
+  Pending* p;
   bool await_ready() const noexcept { return p->done; }
   void await_suspend(std::coroutine_handle<> h) { p->waiter = h; }
-  std::shared_ptr<Pending> await_resume() const noexcept { return p; }
+  void await_resume() const noexcept {}
 };
 
 void VideoPlayer::setExtraOption(const QString& name, const QString& value) {
@@ -247,6 +249,9 @@ void VideoPlayer::failAllPending(const QString& why) {
   auto restart = std::move(restartWaiters_);
   restartWaiters_.clear();
   for (auto& p : restart) p->finish(MPV_ERROR_GENERIC, why);
+  auto loads = std::move(loadWaiters_);
+  loadWaiters_.clear();
+  for (auto& p : loads) p->finish(MPV_ERROR_GENERIC, why);
 }
 
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::expect(quint64 id) {
@@ -322,11 +327,13 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url,
     p->finish(rc, QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc)));
     return p;
   }
+  starting_ = true;
   return expect(command({QByteArrayLiteral("loadfile"), url.toUtf8(), QByteArrayLiteral("replace")}));
 }
 
 QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
-  const auto p = co_await Awaiter{startOpen(url, headers)};
+  const std::shared_ptr<Pending> p = startOpen(url, headers);
+  co_await Awaiter{p.get()};
   if (p->error < 0) throw VideoError(p->text.toStdString());
 }
 
@@ -345,6 +352,17 @@ void VideoPlayer::playOrPause() {
     play();
 }
 
+std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
+  auto p = std::make_shared<Pending>();
+  if (!handle_)
+    p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
+  else if (!starting_)
+    p->finish(0);
+  else
+    loadWaiters_.push_back(p);
+  return p;
+}
+
 std::pair<std::shared_ptr<VideoPlayer::Pending>, std::shared_ptr<VideoPlayer::Pending>> VideoPlayer::startSeek(
     qint64 ms) {
   const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
@@ -358,11 +376,15 @@ std::pair<std::shared_ptr<VideoPlayer::Pending>, std::shared_ptr<VideoPlayer::Pe
 }
 
 QCoro::Task<void> VideoPlayer::seek(qint64 ms) {
-  const auto [reply, restart] = startSeek(ms);
-  const auto p = co_await Awaiter{reply};
-  if (p->error < 0) throw VideoError(p->text.toStdString());
-  const auto r = co_await Awaiter{restart};
-  if (r->error < 0) throw VideoError(r->text.toStdString());
+  // The engine refuses to seek while a file is still opening: wait for it first.
+  const std::shared_ptr<Pending> loaded = untilLoaded();
+  co_await Awaiter{loaded.get()};
+  if (loaded->error < 0) throw VideoError(loaded->text.toStdString());
+  const std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> waits = startSeek(ms);
+  co_await Awaiter{waits.first.get()};
+  if (waits.first->error < 0) throw VideoError(waits.first->text.toStdString());
+  co_await Awaiter{waits.second.get()};
+  if (waits.second->error < 0) throw VideoError(waits.second->text.toStdString());
 }
 
 void VideoPlayer::setRate(double rate) { setProperty("speed", QByteArray::number(rate, 'g', 6)); }
@@ -469,10 +491,15 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       setBuffering(true);
       updatePlaying();
       break;
-    case MPV_EVENT_FILE_LOADED:
+    case MPV_EVENT_FILE_LOADED: {
       loaded_ = true;
+      starting_ = false;
+      auto waiters = std::move(loadWaiters_);
+      loadWaiters_.clear();
+      for (auto& w : waiters) w->finish(0);
       updatePlaying();
       break;
+    }
     case MPV_EVENT_SEEK:
       seeking_ = true;
       setBuffering(true);
@@ -503,6 +530,14 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       auto waiters = std::move(restartWaiters_);
       restartWaiters_.clear();
       for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, why);
+      // A file that failed before it loaded settles the load waits. (A file ended
+      // because a new one replaced it says "stop": the waits are for the new one.)
+      if (starting_ && ef->reason == MPV_END_FILE_REASON_ERROR) {
+        starting_ = false;
+        auto loads = std::move(loadWaiters_);
+        loadWaiters_.clear();
+        for (auto& w : loads) w->finish(MPV_ERROR_LOADING_FAILED, why);
+      }
       if (ef->reason == MPV_END_FILE_REASON_ERROR) {
         print(QStringLiteral("Video engine: ") + why);
         emit error(why);

@@ -537,6 +537,9 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
   const QList<Source> sources = w().sources;
   const std::optional<Poster> poster = w().poster;
   QString failure;
+  // The view takes the engine's pictures from the first frame on: it must be bound
+  // before anything is opened.
+  ensureVideoView();
   try {
     if (sources.isEmpty()) fail("There is no source to play.");
     if (!sources.first().url) fail("The source has no address.");
@@ -734,19 +737,7 @@ void VideoPlayerScreenState::showSnack(const QString& text) {
 }
 
 void VideoPlayerScreenState::build() {
-  if (!_videoController) {
-    vireo::VideoControllerConfiguration vc;
-    vc.enableHardwareAcceleration = true;
-    vc.scale = 1.0;
-    vc.fit = vireo::VideoFit::Fill;
-    vc.fill = Qt::black;
-    _videoController = new vireo::VideoController(_player, vc, this);
-    video_ = new vireo::VideoView(_videoController, this);
-    video_->setObjectName(QStringLiteral("videoView"));
-    video_->lower();
-    video_->show();
-    layoutChildren();
-  }
+  ensureVideoView();
   spinner_->setVisible(_isBuffering || _isDragging);
   spinner_->raise();
   controls_->setVisible(_showControls);
@@ -762,6 +753,21 @@ void VideoPlayerScreenState::build() {
   volumeIcon_->setText(icons::glyph(player::volumeIcon(volume_)));
   if (!volumeSlider_->isDragging()) volumeSlider_->setValue(static_cast<qint64>(volume_ + 0.5));
   fullScreenButton_->setIcon(_isFullScreen ? icons::kFullscreenExit : icons::kFullscreen);
+}
+
+void VideoPlayerScreenState::ensureVideoView() {
+  if (_videoController) return;
+  vireo::VideoControllerConfiguration vc;
+  vc.enableHardwareAcceleration = true;
+  vc.scale = 1.0;
+  vc.fit = vireo::VideoFit::Fill;
+  vc.fill = Qt::black;
+  _videoController = new vireo::VideoController(_player, vc, this);
+  video_ = new vireo::VideoView(_videoController, this);
+  video_->setObjectName(QStringLiteral("videoView"));
+  video_->lower();
+  video_->show();
+  layoutChildren();
 }
 
 void VideoPlayerScreenState::layoutChildren() {

@@ -137,6 +137,7 @@ class VideoPlayerScreenState : public vireo::State {
  private:
   void listen();
   void layoutChildren();
+  void ensureVideoView();
   void showSnack(const QString& text);
   void onPosition(qint64 us);
   void onTracks(const vireo::VideoTracks& t);

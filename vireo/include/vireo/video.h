@@ -157,6 +157,7 @@ class VideoPlayer : public QObject {
   std::shared_ptr<Pending> expect(quint64 id);
   std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
   std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
+  std::shared_ptr<Pending> untilLoaded();
   void settle(quint64 id, int error);
   void failAllPending(const QString& why);
   quint64 command(const QList<QByteArray>& args);
@@ -169,6 +170,8 @@ class VideoPlayer : public QObject {
   quint64 nextReply_ = 1;
   std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
   std::vector<std::shared_ptr<Pending>> restartWaiters_;
+  std::vector<std::shared_ptr<Pending>> loadWaiters_;
+  bool starting_ = false;  // a file was asked for and has neither loaded nor ended
   bool paused_ = false;
   bool idle_ = true;
   bool eof_ = false;
