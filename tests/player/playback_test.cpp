@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <vireo/platform.h>
+
 #include "Components/action_button.h"
 #include "Components/icons.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
@@ -410,6 +412,29 @@ TEST_F(Playback, BeforeADurationTheSliderSitsAtZeroAndTheTimeIsDashes) {
   ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isBuffering; }, 5000));
   EXPECT_TRUE(child<QWidget>(s, "bufferingIndicator")->isVisible());
   window.reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Playback, TheFullScreenButtonSwitchesTheWindow) {
+  vireo::Plugins::registerBuiltin("window_manager");
+  auto* s = play(url("/media/short.mp4"));
+  auto* button = s->findChild<ActionButton*>("fullScreenButton");
+  QWidget* top = window->view.window();
+  ASSERT_FALSE(top->isFullScreen());
+  button->press();
+  ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen; }, 5000));
+  EXPECT_TRUE(top->isFullScreen());
+  EXPECT_EQ(button->icon(), icons::kFullscreenExit);
+  EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
+  button->press();
+  ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return !s->_isFullScreen; }, 5000));
+  EXPECT_FALSE(top->isFullScreen());
+  EXPECT_EQ(button->icon(), icons::kFullscreen);
+  // Leaving full screen keeps the window frameless.
+  EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
 }
 
 }  // namespace
