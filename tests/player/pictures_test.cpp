@@ -2,6 +2,7 @@
 // <build>/screenshots); the test itself checks that the player shows a real frame.
 #include <QDir>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 
 #include <vireo/network_image.h>
@@ -48,6 +49,9 @@ TEST_F(Pictures, MoviePageAndPlayer) {
   testenv::waitUntil([] { return false; }, 400);  // the cover's cross-fade
   page->flushBuild();
   window->view.grab().save(screenshotPath("movie_detail.png"));
+  page->pageScrollController->setValue(page->pageScrollController->maximum());
+  window->view.grab().save(screenshotPath("movie_detail_end.png"));
+  page->pageScrollController->setValue(0);
 
   QTest::keyClick(page->playButton(), Qt::Key_Return);
   auto* s = qobject_cast<VideoPlayerScreenState*>(window->nav->topState());

@@ -13,6 +13,7 @@
 
 #include <fixture_server.h>
 #include <vireo/navigator.h>
+#include <vireo/platform.h>
 #include <vireo/preferences.h>
 #include <vireo/screen.h>
 #include <vireo/video.h>
@@ -81,6 +82,8 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(mediaDir().isEmpty()) << "ffmpeg could not make the test media";
     vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/prefs.json"));
+    // Screens find their images ("assets/images/...") under the source tree.
+    if (qEnvironmentVariableIsSet("LUMORA_SOURCE_DIR")) vireo::Assets::setRoot(qEnvironmentVariable("LUMORA_SOURCE_DIR"));
     // Tests make no sound and need no sound device.
     vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     fixture::Options o;
