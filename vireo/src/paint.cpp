@@ -1,11 +1,13 @@
 #include "vireo/paint.h"
 
+#include <QApplication>
 #include <QCache>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QThreadPool>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -221,6 +223,7 @@ void ImagePainter::setSource(const QString& s) {
   scaled_ = QPixmap();
   scaledFor_ = QSize();
   rounded_ = QPixmap();
+  preparing_ = false;
   ++generation_;
   if (s.isEmpty()) {
     status_ = Status::Failed;
@@ -250,37 +253,63 @@ void ImagePainter::ensure(QWidget* owner) {
       image_ = img;
       scaled_ = QPixmap();
       rounded_ = QPixmap();
+      preparing_ = false;
       status_ = Status::Loaded;
     }
     guard->update();
   });
 }
 
+namespace {
+// The picture fitted into `size`, cropped and cut to rounded corners.
+QImage roundedCopy(const QImage& src, QSize size, qreal radius, ImageFit fit) {
+  QImage out(size, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter ip(&out);
+  ip.setRenderHint(QPainter::Antialiasing);
+  ip.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath clip;
+  clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+  ip.setClipPath(clip);
+  const QRectF target = fitRect(src.size(), QRectF(QPointF(0, 0), QSizeF(size)), fit);
+  ip.drawImage(target, src.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  ip.end();
+  return out;
+}
+}  // namespace
+
 bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner) {
   ensure(owner);
   if (status_ != Status::Loaded || image_.isNull()) return false;
   const QSize want = box.size().toSize();
   if (want.isEmpty()) return false;
-  if (rounded_.isNull() || roundedFor_ != want || roundedRadius_ != radius || roundedFit_ != fit) {
-    // The picture fitted, cropped and cut to its corners once; painting it is a copy.
-    QImage out(want, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter ip(&out);
-    ip.setRenderHint(QPainter::Antialiasing);
-    ip.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(want)), radius, radius);
-    ip.setClipPath(clip);
-    const QRectF target = fitRect(image_.size(), QRectF(QPointF(0, 0), QSizeF(want)), fit);
-    ip.drawImage(target, image_.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    ip.end();
-    rounded_ = QPixmap::fromImage(out);
-    roundedFor_ = want;
-    roundedRadius_ = radius;
-    roundedFit_ = fit;
+  const bool ready = !rounded_.isNull() && roundedFor_ == want && roundedRadius_ == radius && roundedFit_ == fit;
+  if (ready) {
+    p.drawPixmap(box.topLeft(), rounded_);
+    return true;
   }
-  p.drawPixmap(box.topLeft(), rounded_);
-  return true;
+  // Scaling and cutting take a while: done beside the UI thread, shown when ready.
+  if (!(preparing_ && preparingFor_ == want)) {
+    preparing_ = true;
+    preparingFor_ = want;
+    const int gen = generation_;
+    const QImage src = image_;
+    QPointer<QWidget> guard(owner);
+    QThreadPool::globalInstance()->start([this, guard, gen, src, want, radius, fit] {
+      const QImage out = roundedCopy(src, want, radius, fit);
+      QMetaObject::invokeMethod(qApp, [this, guard, gen, out, want, radius, fit] {
+        // The painter lives in its widget: gone with it, or showing another picture.
+        if (!guard || gen != generation_) return;
+        preparing_ = false;
+        rounded_ = QPixmap::fromImage(out);
+        roundedFor_ = want;
+        roundedRadius_ = radius;
+        roundedFit_ = fit;
+        guard->update();
+      }, Qt::QueuedConnection);
+    });
+  }
+  return false;
 }
 
 bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {

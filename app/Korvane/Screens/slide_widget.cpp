@@ -20,13 +20,23 @@ constexpr qreal kSideInset = 16;
 constexpr qreal kTopInset = 18;
 }  // namespace
 
-SlideItemWidget::SlideItemWidget(QWidget* parent) : skin::SlidePage(skinParams(), parent), watch_(new WatchButton(this)) {}
+SlideItemWidget::SlideItemWidget(QWidget* parent) : skin::SlidePage(skinParams(), parent), watch_(new WatchButton(this)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(120);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    cache_ = QPixmap();
+    update();
+  });
+}
 
 SlideItemWidget::SlideItemWidget(const Slide& slide, QWidget* parent) : SlideItemWidget(parent) { setSlide(slide); }
 
 void SlideItemWidget::setSlide(const Slide& slide) {
   skin::SlidePage::setSlide(slide);
-  image_.setSource(slide.image.value_or(QString()));
+  if (slide.image.value_or(QString()) != image_.source() || image_.status() == vireo::ImagePainter::Status::None) {
+    image_.setSource(slide.image.value_or(QString()));
+    cache_ = QPixmap();
+  }
 }
 
 QRectF SlideItemWidget::frameRect() const { return QRectF(rect()).adjusted(kSideInset, kTopInset, -kSideInset, -kTopInset); }
@@ -42,19 +52,46 @@ void SlideItemWidget::resizeEvent(QResizeEvent* e) {
 void SlideItemWidget::paintEvent(QPaintEvent*) {
   if (opacity() <= 0.0) return;
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(opacity());
   const QRectF f = frameRect();
-  QPainterPath clip;
-  clip.addRoundedRect(f, cornerRadius(), cornerRadius());
-  p.setClipPath(clip);
-  p.fillRect(f, kLoading);
-  if (!image_.paint(p, f, vireo::ImageFit::Fill, this) && image_.status() == vireo::ImagePainter::Status::Failed)
-    vireo::paintIcon(p, QRectF(f.center().x() - 24, f.center().y() - 24, 48, 48), vireo::icons::error, skin::white(80));
-  QLinearGradient shade(0, f.bottom(), 0, f.center().y());
-  shade.setColorAt(0, skin::black(85));
-  shade.setColorAt(1, skin::black(0));
-  p.fillRect(QRectF(f.left(), f.center().y(), f.width(), f.height() / 2), shade);
+  const QSize size = f.size().toSize();
+  if (size.isEmpty()) return;
+  // The picture under its shade is drawn once per size and copied while the page stands
+  // still (every key press repaints the whole window).
+  image_.ensure(this);
+  const int status = static_cast<int>(image_.status());
+  if (!cache_.isNull() && cachedStatus_ == status && cachedSize_ != size) {
+    // The page is moving (a turn, the band growing or shrinking): the picture follows
+    // stretched, and is drawn afresh once the size has held still for a moment.
+    p.drawPixmap(f, cache_, QRectF(cache_.rect()));
+    settle_.start();
+    return;
+  }
+  if (cache_.isNull() || cachedSize_ != size || cachedStatus_ != status) {
+    const qreal dpr = devicePixelRatioF();
+    QImage img(QSizeF(size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter ip(&img);
+    ip.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    QPainterPath clip;
+    clip.addRoundedRect(box, cornerRadius(), cornerRadius());
+    ip.setClipPath(clip);
+    ip.fillRect(box, kLoading);
+    if (!image_.paint(ip, box, vireo::ImageFit::Fill, this) && image_.status() == vireo::ImagePainter::Status::Failed)
+      vireo::paintIcon(ip, QRectF(box.center().x() - 24, box.center().y() - 24, 48, 48), vireo::icons::error,
+                       skin::white(80));
+    QLinearGradient shade(0, box.bottom(), 0, box.center().y());
+    shade.setColorAt(0, skin::black(85));
+    shade.setColorAt(1, skin::black(0));
+    ip.fillRect(QRectF(box.left(), box.center().y(), box.width(), box.height() / 2), shade);
+    ip.end();
+    cache_ = QPixmap::fromImage(img);
+    cachedSize_ = size;
+    cachedStatus_ = status;
+  }
+  p.drawPixmap(f.topLeft(), cache_);
 }
 
 void SlideItemWidget::tapWatch() {

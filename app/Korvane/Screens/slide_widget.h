@@ -2,6 +2,8 @@
 // The Korvane carousel and its page: the slide's picture under a dark shade with a
 // "Watch" button at the lower left.
 #include "Korvane/Screens/skin.h"
+#include <QTimer>
+
 #include <vireo/paint.h>
 
 #include "skin/slide_carousel.h"
@@ -40,6 +42,10 @@ class SlideItemWidget : public skin::SlidePage {
 
  private:
   vireo::ImagePainter image_;
+  QPixmap cache_;
+  QSize cachedSize_;
+  int cachedStatus_ = -1;
+  QTimer settle_;
   WatchButton* watch_;
 };
 

@@ -62,7 +62,9 @@ class ImagePainter {
   void ensure(QWidget* owner);
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
   bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
-  // The same, cut to rounded corners; kept ready for boxes whose size does not change.
+  // The same, cut to rounded corners and kept ready for boxes whose size does not change;
+  // it is prepared beside the UI thread, so the first paints after the picture came may
+  // show nothing yet.
   bool paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner);
 
  private:
@@ -75,6 +77,8 @@ class ImagePainter {
   QSize roundedFor_;
   qreal roundedRadius_ = 0;
   ImageFit roundedFit_ = ImageFit::Cover;
+  bool preparing_ = false;
+  QSize preparingFor_;
   Status status_ = Status::None;
   int generation_ = 0;
 };
