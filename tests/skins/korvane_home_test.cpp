@@ -142,6 +142,7 @@ TEST_F(KorvaneHome, LoadsTheFrontPage) {
 
   // What shows: the bar on its Home pill, the carousel, the channels row and the genre rows.
   EXPECT_TRUE(home->carousel()->isVisible());
+  EXPECT_TRUE(qobject_cast<Korvane::SlideWidget*>(home->carousel()));
   EXPECT_EQ(home->carousel()->slides().size(), 3);
   EXPECT_FALSE(home->tryAgainPanel()->isVisible());
   EXPECT_TRUE(qobject_cast<Korvane::NavigationWidget*>(home->bar()));
@@ -524,6 +525,16 @@ TEST_F(KorvaneHome, CarouselTurnsEveryFourSeconds) {
   vireo::FakeClock clock;
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
+  // Pages 80 % wide, the centre one enlarged, endless, a turn of 800 ms every 4 s.
+  const vireo::CarouselOptions& o = home->carousel()->carousel()->options();
+  EXPECT_DOUBLE_EQ(o.viewportFraction, 0.8);
+  EXPECT_TRUE(o.enlargeCenterPage);
+  EXPECT_DOUBLE_EQ(o.enlargeFactor, 0.3);
+  EXPECT_TRUE(o.enableInfiniteScroll);
+  EXPECT_TRUE(o.autoPlay);
+  EXPECT_EQ(o.autoPlayIntervalMs, 4000);
+  EXPECT_EQ(o.autoPlayAnimationMs, 800);
+  EXPECT_EQ(o.autoPlayCurve, vireo::curves::fastOutSlowIn);
   EXPECT_EQ(home->slideIndex, 0);
   clock.advance(3999);
   EXPECT_EQ(home->slideIndex, 0);
