@@ -13,6 +13,7 @@
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <list>
 #include <mutex>
 #include <thread>
 
@@ -38,17 +39,35 @@ class Reaper {
   }
   void destroy(mpv_handle* h) {
     std::lock_guard<std::mutex> lock(m_);
-    threads_.emplace_back([h] { mpv_terminate_destroy(h); });
+    // Threads that finished are joined here, so that none piles up.
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        it = jobs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    jobs_.push_back(Job{std::thread([h, done] {
+                          mpv_terminate_destroy(h);
+                          done->store(true);
+                        }),
+                        done});
   }
   ~Reaper() {
     std::lock_guard<std::mutex> lock(m_);
-    for (auto& t : threads_)
-      if (t.joinable()) t.join();
+    for (auto& j : jobs_)
+      if (j.thread.joinable()) j.thread.join();
   }
 
  private:
+  struct Job {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
   std::mutex m_;
-  std::vector<std::thread> threads_;
+  std::list<Job> jobs_;
 };
 
 // libmpv's TLS layer trusts either the system store or one file. When the process
