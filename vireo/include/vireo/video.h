@@ -63,8 +63,8 @@ struct SelectedVideoTracks {
 using VideoHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct PlayerConfiguration {
-  // "no" when a view shows the pictures (the engine then opens no window of its own);
-  // "null" decodes without showing anything.
+  // "libmpv": a VideoView shows the pictures and the engine opens no window of its
+  // own; "null" decodes without showing anything.
   QString vo = QStringLiteral("libmpv");
   // Empty: the engine's default audio output.
   QString ao;
@@ -87,8 +87,8 @@ class VideoPlayer : public QObject {
   explicit VideoPlayer(PlayerConfiguration config = {}, QObject* parent = nullptr);
   ~VideoPlayer() override;  // releases the engine if release() was not called
 
-  // The engine's settings that tests may also set ("ao", "volume-max", ...). False when
-  // the engine refused the value.
+  // Engine options applied to every player made afterwards, on top of its
+  // configuration (tests and benchmarks: "ao" = "null" plays without a sound device).
   static void setExtraOption(const QString& name, const QString& value);
   static void clearExtraOptions();
 
