@@ -2,21 +2,18 @@
 // A titled row of channel tiles. Its screen owns the focus pair and the row's scroll
 // controller; a tapped tile opens the channel's page.
 #include <QList>
-#include <QWidget>
 
 #include <vireo/item_scroll.h>
 
 #include "model/channel.h"
+#include "skin/tile_row.h"
 
 class ChannelWidget;
 
-class ChannelsWidget : public QWidget {
+class ChannelsWidget : public skin::TileRow {
   Q_OBJECT
  public:
-  static constexpr int kTitleHeight = 34;
   static constexpr int kListHeight = 150;
-  static constexpr int kLeading = 40;
-  static constexpr int kTapMs = 250;
 
   explicit ChannelsWidget(QWidget* parent = nullptr);
   ChannelsWidget(const QList<Channel>& channels, int row, int focusedColumn, int focusedRow,
@@ -29,30 +26,17 @@ class ChannelsWidget : public QWidget {
                  vireo::ItemScrollController* scrollController, qreal titleSize, const QString& title);
 
   const QList<Channel>& channels() const { return channels_; }
-  int row() const { return row_; }
-  int focusedRow() const { return focusedRow_; }
-  int focusedColumn() const { return focusedColumn_; }
-  const QString& title() const { return title_; }
-  bool titleHighlighted() const { return focusedRow_ == row_; }
-  vireo::ItemList* list() const { return list_; }
   ChannelWidget* tileAt(int index) const;
 
-  // A tap on tile `index`: it shows focused at once; the channel page opens 250 ms later.
-  void tapTile(int index);
-
  protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+  int itemCount() const override { return static_cast<int>(channels_.size()); }
+  QWidget* makeTile(QWidget* parent) override;
+  void bindTile(QWidget* tile, int index, bool focused, bool animate) override;
+  // The channel's page.
+  Target tapTarget(int index) const override;
+  qreal titlePixelSize() const override;
 
  private:
-  void bindTile(QWidget* w, int index);
-
   QList<Channel> channels_;
-  int row_ = 0;
-  int focusedColumn_ = 0;
-  int focusedRow_ = -2;
   qreal titleSize_ = 15;
-  QString title_;
-  vireo::ItemList* list_;
 };

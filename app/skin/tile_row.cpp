@@ -1,0 +1,95 @@
+#include "skin/tile_row.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+#include <vireo/navigator.h>
+#include <vireo/timers.h>
+
+#include "skin/style.h"
+
+namespace skin {
+
+TileRow::TileRow(int tileWidth, QWidget* parent)
+    : QWidget(parent), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
+  list_->setItemExtent(tileWidth);
+  list_->setPadding(kLeading, kLeading);
+  list_->setCacheExtent(2 * tileWidth);
+  list_->setDelegate(
+      [this](QWidget* parent) -> QWidget* {
+        QWidget* tile = makeTile(parent);
+        tile->installEventFilter(this);
+        return tile;
+      },
+      [this](QWidget* w, int index) {
+        const bool wasIndex = w->property("index").toInt() == index && w->property("bound").toBool();
+        w->setProperty("index", index);
+        w->setProperty("bound", true);
+        if (index < 0 || index >= itemCount()) return;
+        // A widget that now shows another item takes its look at once.
+        bindTile(w, index, focusedRow_ == row_ && focusedColumn_ == index, wasIndex);
+      });
+}
+
+bool TileRow::takeValues(const QString& title, int focusedRow, int focusedColumn, int row) {
+  const bool changed = title != title_ || (focusedRow_ == row_) != (focusedRow == row) || row != row_;
+  title_ = title;
+  focusedRow_ = focusedRow;
+  focusedColumn_ = focusedColumn;
+  row_ = row;
+  return changed;
+}
+
+void TileRow::resetItems(int count) {
+  list_->setItemCount(0);
+  list_->setItemCount(count);
+}
+
+void TileRow::refreshList(vireo::ItemScrollController* scrollController) {
+  list_->setController(scrollController);
+  list_->refresh();
+}
+
+void TileRow::tapTile(int index) {
+  if (index < 0 || index >= itemCount()) return;
+  focusedRow_ = row_;
+  focusedColumn_ = index;
+  list_->refresh();
+  updateTitle();
+  Target target = tapTarget(index);
+  QPointer<TileRow> self(this);
+  vireo::Timer::singleShot(this, kTapMs, [self, target = std::move(target)] {
+    vireo::State* state = stateOf(self);
+    vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+    if (!nav) return;
+    if (auto next = target()) nav->push(std::move(next), vireo::Transition::ZeroLength);
+  });
+}
+
+bool TileRow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) {
+    auto* me = static_cast<QMouseEvent*>(e);
+    auto* w = qobject_cast<QWidget*>(o);
+    if (me->button() == Qt::LeftButton && w) {
+      if (e->type() == QEvent::MouseButtonRelease && w->rect().contains(me->position().toPoint()))
+        tapTile(w->property("index").toInt());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(o, e);
+}
+
+void TileRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  list_->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
+}
+
+void TileRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QColor c = titleHighlighted() ? QColor(Qt::white) : white(60);
+  paintText(p, QRectF(50, 0, width() - 100, kTitleHeight - 3), title_, textFont(titlePixelSize(), QFont::Bold), c, 1);
+}
+
+}  // namespace skin
