@@ -17,7 +17,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,14 +26,11 @@
 #include <vector>
 
 #include <vireo/curves.h>
-#include <vireo/focus.h>
-#include <vireo/http.h>
 #include <vireo/navigator.h>
 #include <vireo/preferences.h>
 
 #include "Korvane/Screens/home.h"
-#include "config/config.h"
-#include "fixture_server.h"
+#include "fixture_home.h"
 
 namespace {
 
@@ -150,16 +146,6 @@ double frame(QElapsedTimer& clock, qint64& nextTick) {
   return ms;
 }
 
-void sendKey(vireo::Navigator& nav, int qtKey) {
-  vireo::State* s = nav.topState();
-  if (!s) return;
-  QWidget* target = s->findChild<vireo::Focus*>();
-  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
-  QCoreApplication::sendEvent(target ? target : s, &down);
-  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
-  QCoreApplication::sendEvent(target ? target : s, &up);
-}
-
 // An empty page: what every frame costs before anything is drawn on it.
 class EmptyScreen : public vireo::Screen {
  public:
@@ -170,10 +156,8 @@ class EmptyScreen : public vireo::Screen {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
@@ -194,21 +178,13 @@ int main(int argc, char** argv) {
   makeImages(imagesDir);
   fixture::Options o;
   o.imagesDir = imagesDir.toStdString();
-  const fixture::TestCerts& certs = fixture::testCerts();
-  o.certFile = certs.certFile;
-  o.keyFile = certs.keyFile;
-  o.accessToken = config::accessToken().toStdString();
-  o.clientId = config::clientId().toStdString();
-  fixture::Server server(o);
-  if (!server.start()) {
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
+  if (!server) {
     std::fprintf(stderr, "home_frames: the fixture server did not start\n");
     return 1;
   }
-  server.setContent("/first/", 200, frontPage().toStdString());
-  vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
-  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server.httpsBase()));
-  prefs.setString(QStringLiteral("korvane_continue_watching"), continueWatching());
+  server->setContent("/first/", 200, frontPage().toStdString());
+  vireo::Preferences::instance().setString(QStringLiteral("korvane_continue_watching"), continueWatching());
 
   QElapsedTimer clock;
   clock.start();
@@ -246,7 +222,7 @@ int main(int argc, char** argv) {
   Series all{"home: every frame", {}};
   Series full{"home, full repaint", {}};
   auto press = [&](int qtKey, int settleFrames) {
-    sendKey(nav, qtKey);
+    toolhome::sendKey(nav, qtKey);
     const double k = frame(clock, tick);
     keyFrames.ms.push_back(k);
     all.ms.push_back(k);

@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,8 +20,6 @@
 #include <memory>
 
 #include <vireo/curves.h>
-#include <vireo/focus.h>
-#include <vireo/http.h>
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
@@ -31,8 +28,7 @@
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "api/api_rest.h"
-#include "config/config.h"
-#include "fixture_server.h"
+#include "fixture_home.h"
 #include "model/slide.h"
 #include "skin/home_screen.h"
 
@@ -75,11 +71,7 @@ QImage settledGrab(QWidget* view) {
 void key(vireo::Navigator& nav, int qtKey) {
   vireo::State* s = nav.topState();
   if (!s) return;
-  QWidget* target = s->findChild<vireo::Focus*>();
-  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
-  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
-  QCoreApplication::sendEvent(target ? target : s, &down);
-  QCoreApplication::sendEvent(target ? target : s, &up);
+  toolhome::sendKey(nav, qtKey);
   s->flushBuild();
 }
 
@@ -121,10 +113,8 @@ QString continueWatchingFrom(const HomeData& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QTemporaryDir home;
-  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
-  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
@@ -146,19 +136,12 @@ int main(int argc, char** argv) {
   fixture::Options o;
   o.catalogueDir = LUMORA_SOURCE_TREE "/tools/demo_catalogue";
   o.imagesDir = images.toStdString();
-  const fixture::TestCerts& certs = fixture::testCerts();
-  o.certFile = certs.certFile;
-  o.keyFile = certs.keyFile;
-  o.accessToken = config::accessToken().toStdString();
-  o.clientId = config::clientId().toStdString();
-  fixture::Server server(o);
-  if (!server.start()) {
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
+  if (!server) {
     std::fprintf(stderr, "screenshots: the fixture server did not start\n");
     return 1;
   }
-  vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
-  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server.httpsBase()));
+  auto& prefs = vireo::Preferences::instance();
   prefs.setString(QStringLiteral("api_name"), QStringLiteral("Korvane"));
 
   // The stored continue-watching list, from the catalogue's front page.
@@ -215,7 +198,7 @@ int main(int argc, char** argv) {
     nav.pop();
   }
 
-  server.failPath(server.contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
+  server->failPath(server->contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
   nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
   homeState = dynamic_cast<skin::HomeState*>(nav.topState());
   if (homeState && waitFor([&] { return homeState->errorVisible; }, 20000)) {

@@ -1,0 +1,56 @@
+#pragma once
+// Set-up shared by the offscreen tools that drive the app's screens against an
+// in-process fixture server: a throw-away home for caches and preferences, the server
+// started with the test certificates, the app's preferences pointed at it, and keys
+// sent to the top screen.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <memory>
+
+#include <vireo/focus.h>
+#include <vireo/http.h>
+#include <vireo/navigator.h>
+#include <vireo/preferences.h>
+
+#include "config/config.h"
+#include "fixture_server.h"
+
+namespace toolhome {
+
+// Before the application is made: offscreen unless asked otherwise, caches and data in `home`.
+inline void prepareEnvironment(const QTemporaryDir& home) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+}
+
+// Starts a server on `o` with the test certificates and the app's credentials, trusts
+// its CA and opens the preferences in `home` with the API pointed at it. nullptr when
+// the server did not start.
+inline std::unique_ptr<fixture::Server> startServer(fixture::Options o, const QTemporaryDir& home) {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  o.certFile = certs.certFile;
+  o.keyFile = certs.keyFile;
+  o.accessToken = config::accessToken().toStdString();
+  o.clientId = config::clientId().toStdString();
+  auto server = std::make_unique<fixture::Server>(std::move(o));
+  if (!server->start()) return nullptr;
+  vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
+  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
+  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server->httpsBase()));
+  return server;
+}
+
+// A remote key pressed and released on the top screen's focus (or the screen itself).
+inline void sendKey(vireo::Navigator& nav, int qtKey) {
+  vireo::State* s = nav.topState();
+  if (!s) return;
+  QWidget* target = s->findChild<vireo::Focus*>();
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target ? target : s, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target ? target : s, &up);
+}
+
+}  // namespace toolhome
