@@ -3,14 +3,8 @@
 # over HTTP by the fixture server, next to libmpv alone opening the same URL in the same
 # run; medians of N runs of each (alternating, one process per run) and their ratio.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-ROOT=$(pwd)
-BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
-RUNS=${RUNS:-15}
-
-bash tools/setup.sh >/dev/null
-cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target player_start lumora-fixture-server >/dev/null
+. "$(dirname "$0")/../lib/bench.sh"
+bench_build player_start lumora-fixture-server
 
 MEDIA=$BUILD/bench/media
 bash tools/make_media.sh "$MEDIA" >/dev/null
@@ -25,7 +19,6 @@ URL="http://127.0.0.1:$PORT/media/${MEDIA_FILE:-long.mp4}"
 
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 one() { "$BUILD/bench/player_start" "$1" "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p'; }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 # Each run prints its own figure on a line of its own (the engine logs go elsewhere).
 # One warm-up each, so both start from a warm file cache.
@@ -41,4 +34,4 @@ mb=$(printf '%s\n' "${base[@]}" | median)
 echo "media: $URL, platform: $QT_QPA_PLATFORM, runs: $RUNS"
 echo "lumora, player pushed to its first rendered frame: median ${ml} ms  (${lumora[*]})"
 echo "libmpv alone, handle created to first rendered frame: median ${mb} ms  (${base[*]})"
-awk -v a="$ml" -v b="$mb" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+ratio "$ml" "$mb"

@@ -2,14 +2,8 @@
 # Whole-process time from start to the launcher's first frame, against a minimal Qt
 # Widgets program that shows one 1280x720 window; medians of N runs and their ratio.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
-ROOT=$(pwd)
-BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
-RUNS=${RUNS:-15}
-
-bash tools/setup.sh >/dev/null
-cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target lumora app lumora-fixture-server minimal_window >/dev/null
+. "$(dirname "$0")/../lib/bench.sh"
+bench_build lumora app lumora-fixture-server minimal_window
 . "$ROOT/tools/lib/demo_server.sh"
 start_demo_server
 trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
@@ -25,7 +19,6 @@ time_ms() {  # runs a command, prints its wall time in ms
   end=$(date +%s%N)
   echo $(( (end - start) / 1000000 ))
 }
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 # One warm-up each, so both start from a warm file cache.
 time_ms "$BUILD/out/lumora" >/dev/null
@@ -40,5 +33,5 @@ mb=$(printf '%s\n' "${base[@]}" | median)
 echo "platform: $QT_QPA_PLATFORM, runs: $RUNS"
 echo "lumora, start to the launcher's first frame: median ${ml} ms"
 echo "minimal Qt Widgets window, start to first frame: median ${mb} ms"
-awk -v a="$ml" -v b="$mb" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+ratio "$ml" "$mb"
 rm -rf "$HOME_DIR"
