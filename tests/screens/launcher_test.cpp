@@ -165,6 +165,11 @@ TEST_P(LauncherChoice, StoresTheServiceAndPrintsOnlyForAKey) {
   ASSERT_NE(l, nullptr);
   ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
   printed.clear();
+  QStringList writes;
+  auto& prefs = vireo::Preferences::instance();
+  const int listener = prefs.addWriteListener([&](const QString& key) {
+    if (kChosenKeys.contains(key)) writes.append(key);
+  });
   if (GetParam().byKey) {
     ASSERT_TRUE(press(Qt::Key_Right));
     ASSERT_TRUE(press(Qt::Key_Return));
@@ -173,8 +178,10 @@ TEST_P(LauncherChoice, StoresTheServiceAndPrintsOnlyForAKey) {
     ASSERT_NE(t, nullptr);
     QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
   }
-  // Stored before anything else runs.
+  // Stored before anything else runs, one key after the other in this order.
   EXPECT_EQ(chosenValues(), valuesOf(zeta));
+  EXPECT_EQ(writes, kChosenKeys);
+  prefs.removeWriteListener(listener);
   nextFrames();
   EXPECT_EQ(nav->topState(), l);
   EXPECT_EQ(nav->depth(), 1);

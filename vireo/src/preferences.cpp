@@ -76,7 +76,22 @@ bool Preferences::save() {
 
 bool Preferences::put(const QString& key, const QJsonValue& value) {
   values_.insert(key, value);
-  return save();
+  const bool saved = save();
+  notify(key);
+  return saved;
+}
+
+int Preferences::addWriteListener(WriteListener listener) {
+  listeners_.emplace(++nextListener_, std::move(listener));
+  return nextListener_;
+}
+
+void Preferences::removeWriteListener(int id) { listeners_.erase(id); }
+
+void Preferences::notify(const QString& key) {
+  // A listener may remove itself while being told.
+  const auto copy = listeners_;
+  for (const auto& [id, fn] : copy) fn(key);
 }
 
 bool Preferences::containsKey(const QString& key) const { return values_.contains(key); }
@@ -109,7 +124,9 @@ bool Preferences::setBool(const QString& key, bool value) { return put(key, valu
 
 bool Preferences::remove(const QString& key) {
   values_.remove(key);
-  return save();
+  const bool saved = save();
+  notify(key);
+  return saved;
 }
 
 }  // namespace vireo

@@ -4,6 +4,8 @@
 // atomically, so a crash mid-save leaves the previous file whole.
 #include <QJsonObject>
 #include <QString>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace vireo {
@@ -28,6 +30,11 @@ class Preferences {
   bool setBool(const QString& key, bool value);
   bool remove(const QString& key);
 
+  // Called with the key after every write or remove, in the order they happen.
+  using WriteListener = std::function<void(const QString& key)>;
+  int addWriteListener(WriteListener listener);
+  void removeWriteListener(int id);
+
   QString path() const { return path_; }
   // Where a corrupt file was moved on load, or empty.
   QString keptAsidePath() const { return keptAside_; }
@@ -41,6 +48,9 @@ class Preferences {
   QString path_;
   QString keptAside_;
   QJsonObject values_;
+  std::map<int, WriteListener> listeners_;
+  int nextListener_ = 0;
+  void notify(const QString& key);
 };
 
 }  // namespace vireo
