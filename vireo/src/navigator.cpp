@@ -133,28 +133,20 @@ void Navigator::setHome(std::shared_ptr<const Screen> home) {
 }
 
 void Navigator::push(std::shared_ptr<const Screen> screen, Transition t) {
-  if (!screen) return;
-  Route* prev = topRoute();
-  if (prev && prev->state) {
-    prev->lastFocus = prev->state->focusWidget();
-  }
-  routes_stack_.push_back(makeRoute(std::move(screen), QString(), t));
-  Route* r = routes_stack_.back().get();
-  mountRoute(r);
-  show(r, true);
-  if (prev && prev->state) {
-    prev->state->hide();
-    prev->state->onCovered();
-  }
-  for (auto* o : observers_) o->didPush(r, prev);
+  if (screen) pushRoute(std::move(screen), QString(), t);
 }
 
 bool Navigator::pushNamed(const QString& name) {
   auto screen = build(name);
   if (!screen) return false;
+  pushRoute(std::move(screen), name, Transition::Default);
+  return true;
+}
+
+void Navigator::pushRoute(std::shared_ptr<const Screen> screen, const QString& name, Transition t) {
   Route* prev = topRoute();
   if (prev && prev->state) prev->lastFocus = prev->state->focusWidget();
-  routes_stack_.push_back(makeRoute(std::move(screen), name, Transition::Default));
+  routes_stack_.push_back(makeRoute(std::move(screen), name, t));
   Route* r = routes_stack_.back().get();
   mountRoute(r);
   show(r, true);
@@ -163,39 +155,31 @@ bool Navigator::pushNamed(const QString& name) {
     prev->state->onCovered();
   }
   for (auto* o : observers_) o->didPush(r, prev);
-  return true;
 }
 
 void Navigator::pushReplacement(std::shared_ptr<const Screen> screen, Transition t) {
-  if (!screen) return;
-  std::unique_ptr<Route> old;
-  if (!routes_stack_.empty()) {
-    old = std::move(routes_stack_.back());
-    routes_stack_.pop_back();
-  }
-  routes_stack_.push_back(makeRoute(std::move(screen), QString(), t));
-  Route* r = routes_stack_.back().get();
-  mountRoute(r);
-  show(r, true);
-  for (auto* o : observers_) o->didPush(r, old.get());
-  if (old) dispose(std::move(old));
+  if (screen) replaceTop(std::move(screen), QString(), t);
 }
 
 bool Navigator::pushReplacementNamed(const QString& name) {
   auto screen = build(name);
   if (!screen) return false;
+  replaceTop(std::move(screen), name, Transition::Default);
+  return true;
+}
+
+void Navigator::replaceTop(std::shared_ptr<const Screen> screen, const QString& name, Transition t) {
   std::unique_ptr<Route> old;
   if (!routes_stack_.empty()) {
     old = std::move(routes_stack_.back());
     routes_stack_.pop_back();
   }
-  routes_stack_.push_back(makeRoute(std::move(screen), name, Transition::Default));
+  routes_stack_.push_back(makeRoute(std::move(screen), name, t));
   Route* r = routes_stack_.back().get();
   mountRoute(r);
   show(r, true);
   for (auto* o : observers_) o->didPush(r, old.get());
   if (old) dispose(std::move(old));
-  return true;
 }
 
 void Navigator::pushAndRemoveAll(std::shared_ptr<const Screen> screen, Transition t) {

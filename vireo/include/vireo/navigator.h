@@ -84,6 +84,9 @@ class Navigator : public QWidget {
 
  private:
   std::unique_ptr<Route> makeRoute(std::shared_ptr<const Screen> screen, QString name, Transition t);
+  // A route for `screen` over the top one, or in its place.
+  void pushRoute(std::shared_ptr<const Screen> screen, const QString& name, Transition t);
+  void replaceTop(std::shared_ptr<const Screen> screen, const QString& name, Transition t);
   void mountRoute(Route* r);
   void show(Route* r, bool animate);
   void dispose(std::unique_ptr<Route> r);
