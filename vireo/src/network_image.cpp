@@ -203,7 +203,7 @@ void NetworkImage::setImage(const QImage& img) {
   update();
 }
 
-static QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
+QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
   if (fit == ImageFit::Fill || img.isEmpty()) return box;
   const qreal sx = box.width() / img.width();
   const qreal sy = box.height() / img.height();

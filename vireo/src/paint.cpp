@@ -102,15 +102,6 @@ QPixmap tinted(const QImage& mask, const QColor& color) {
   return QPixmap::fromImage(out);
 }
 
-QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
-  if (fit == ImageFit::Fill || img.isEmpty()) return box;
-  const qreal sx = box.width() / img.width();
-  const qreal sy = box.height() / img.height();
-  const qreal s = fit == ImageFit::Cover ? std::max(sx, sy) : std::min(sx, sy);
-  const QSizeF sz(img.width() * s, img.height() * s);
-  return QRectF(box.center().x() - sz.width() / 2, box.center().y() - sz.height() / 2, sz.width(), sz.height());
-}
-
 bool isNetwork(const QString& s) {
   return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
 }

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRectF>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,9 @@
 namespace vireo {
 
 enum class ImageFit { Cover, Contain, Fill };
+
+// Where an image of size `image` lands in `box` under `fit`, centred.
+QRectF fitRect(const QSize& image, const QRectF& box, ImageFit fit);
 
 class ImageCache : public QObject {
   Q_OBJECT
