@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QSet>
@@ -20,6 +20,7 @@ QStringList& registeredList() {
   return r;
 }
 bool gWakeLock = false;
+bool gWakeLockRequested = false;
 QString& assetsRoot() {
   static QString r;
   return r;
@@ -88,17 +89,22 @@ void WindowManager::setHasShadow(bool on) {
 }
 
 bool WakeLock::enable() {
-  if (gWakeLock) return true;
+  // Asked once, without waiting: a blocking D-Bus call here would stall start-up and
+  // every play/pause when no screensaver service answers.
+  if (gWakeLockRequested) return true;
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
-  QDBusInterface ss(QStringLiteral("org.freedesktop.ScreenSaver"),
-                    QStringLiteral("/org/freedesktop/ScreenSaver"),
-                    QStringLiteral("org.freedesktop.ScreenSaver"), bus);
-  if (!ss.isValid()) return false;
-  QDBusReply<uint> cookie = ss.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(),
-                                    QStringLiteral("Playing video"));
-  gWakeLock = cookie.isValid();
-  return gWakeLock;
+  gWakeLockRequested = true;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+  call << QCoreApplication::applicationName() << QStringLiteral("Playing video");
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher* w) {
+    gWakeLock = !w->isError();
+    w->deleteLater();
+  });
+  return true;
 }
 
 bool WakeLock::isEnabled() { return gWakeLock; }

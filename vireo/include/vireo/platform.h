@@ -38,7 +38,8 @@ class WindowManager {
 // Keeps the display from sleeping while the application runs.
 class WakeLock {
  public:
-  // Returns whether the platform accepted the request.
+  // Asks the platform once, without waiting; returns whether the request could be sent.
+  // isEnabled() turns true when the platform has accepted it.
   static bool enable();
   static bool isEnabled();
 };
