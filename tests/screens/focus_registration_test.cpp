@@ -100,7 +100,8 @@ TEST_F(FocusRegistration, AnUnnamedPushRegistersNothingAndMovesNoFocus) {
   EXPECT_EQ(registered(QString()), QList<vireo::FocusNode*>{&stale});
   EXPECT_FALSE(p->nodes[0]->hasFocus());
   EXPECT_FALSE(p->nodes[1]->hasFocus());
-  EXPECT_EQ(focused(), nullptr);
+  // The page itself holds the keys' focus (the navigator gives it to the top page), no node.
+  EXPECT_EQ(focused(), p);
 }
 
 TEST_F(FocusRegistration, ANamedPageWithoutFocusElementsRegistersAnEmptyList) {
@@ -112,7 +113,7 @@ TEST_F(FocusRegistration, ANamedPageWithoutFocusElementsRegistersAnEmptyList) {
   ASSERT_TRUE(nav->pushNamed(QStringLiteral("/empty")));
   frames();
   EXPECT_TRUE(registered(QStringLiteral("/empty")).isEmpty());
-  EXPECT_EQ(focused(), nullptr);
+  EXPECT_EQ(focused(), top());
 }
 
 TEST_F(FocusRegistration, APageThatFocusedItsOwnNodeKeepsIt) {

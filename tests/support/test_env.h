@@ -1,8 +1,11 @@
 #pragma once
 // Shared helpers for tests that run Qt code: bounded waits and running coroutines.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,6 +52,28 @@ inline bool runVoid(QCoro::Task<void>&& task, int timeoutMs = 20000) {
   };
   auto w = wrapper(std::move(task));
   return waitUntil([&] { return done; }, timeoutMs);
+}
+
+// Presses and lets go of a key where a user's key goes: the open pop-up menu, else the
+// focused widget, else `window`. `keysym` is the native key (the remote's Select under
+// X11 is 0xff60 with no Qt key).
+inline void pressKey(QWidget* window, int key, Qt::KeyboardModifiers mods = {}, bool repeat = false,
+                     quint32 keysym = 0) {
+  auto target = [window] {
+    if (QWidget* p = QApplication::activePopupWidget()) return p;
+    if (QWidget* f = QApplication::focusWidget()) return f;
+    return window->focusWidget() ? window->focusWidget() : window;
+  };
+  QKeyEvent down(QEvent::KeyPress, key, mods, 0, keysym, 0, QString(), repeat);
+  QApplication::sendEvent(target(), &down);
+  QKeyEvent up(QEvent::KeyRelease, key, mods, 0, keysym, 0, QString(), repeat);
+  QApplication::sendEvent(target(), &up);
+}
+
+// The name of the widget that holds the keyboard focus in `window`.
+inline QString focusedName(QWidget* window) {
+  QWidget* f = QApplication::focusWidget() ? QApplication::focusWidget() : window->focusWidget();
+  return f ? f->objectName() : QString();
 }
 
 // A fresh folder for this test's files (preferences, caches).

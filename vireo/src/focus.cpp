@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "vireo/traversal.h"
+
 namespace vireo {
 
 FocusNode::FocusNode(QObject* parent, QString debugLabel)
@@ -36,12 +38,6 @@ void FocusNode::requestFocus() {
     return;
   }
   element_->setFocus(Qt::OtherFocusReason);
-}
-
-static QWidget* currentFocusWidget(const QWidget* w) {
-  if (QWidget* f = QApplication::focusWidget()) return f;
-  // Offscreen windows may never become active; their own focus widget still counts.
-  return w && w->window() ? w->window()->focusWidget() : nullptr;
 }
 
 bool FocusNode::hasFocus() const {

@@ -29,7 +29,12 @@ KeyEvent KeyEvent::fromQtKey(int qtKey, bool down) {
 }
 
 KeyEvent KeyEvent::fromQt(const QKeyEvent& e, bool down) {
-  KeyEvent k = fromQtKey(e.key(), down);
+  int key = e.key();
+  // Qt under X11 knows no key for the remote's Select: it arrives as an unknown key
+  // that carries only the keysym.
+  constexpr quint32 kXkSelect = 0xff60;
+  if ((key == 0 || key == Qt::Key_unknown) && e.nativeVirtualKey() == kXkSelect) key = Qt::Key_Select;
+  KeyEvent k = fromQtKey(key, down);
   k.isRepeat = e.isAutoRepeat();
   k.text = e.text();
   return k;

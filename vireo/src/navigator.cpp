@@ -7,8 +7,10 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 
+#include "vireo/dialog.h"
 #include "vireo/frames.h"
 #include "vireo/print.h"
+#include "vireo/traversal.h"
 
 namespace vireo {
 namespace {
@@ -84,6 +86,9 @@ void Navigator::show(Route* r, bool animate) {
   s->raise();
   s->show();
   if (r->lastFocus && s->isAncestorOf(r->lastFocus)) r->lastFocus->setFocus(Qt::OtherFocusReason);
+  // The focus must not stay on the page beneath: keys follow it.
+  QWidget* f = currentFocusWidget(this);
+  if (!f || (f != s && !s->isAncestorOf(f))) s->setFocus(Qt::OtherFocusReason);
   if (animate && gAnimations && r->transition == Transition::Default) {
     auto* effect = new QGraphicsOpacityEffect(s);
     effect->setOpacity(0.0);
@@ -224,23 +229,91 @@ void Navigator::resizeEvent(QResizeEvent* e) {
     if (r->state) r->state->setGeometry(rect());
 }
 
+void Navigator::back() {
+  if (QWidget* popup = QApplication::activePopupWidget()) {
+    popup->close();
+    return;
+  }
+  if (State* top = topState()) {
+    auto* dialog = qobject_cast<Dialog*>(focusScopeOf(currentFocusWidget(this), top));
+    if (!dialog)
+      for (Dialog* d : top->findChildren<Dialog*>())
+        if (d->isOpen() && d->isVisible()) dialog = d;
+    if (dialog) {
+      dialog->dismiss();
+      return;
+    }
+  }
+  maybePop();
+}
+
+// Keys that neither the focused widget nor a screen handler took end here.
 void Navigator::keyPressEvent(QKeyEvent* e) {
   const KeyEvent k = KeyEvent::fromQt(*e, true);
   if (k.isBack()) {
-    maybePop();
+    // One press, one step back: a held key does not empty the stack.
+    if (!k.isRepeat) back();
+    e->accept();
+    return;
+  }
+  State* top = topState();
+  if (top && defaultKeyAction(k, focusScopeOf(currentFocusWidget(this), top))) {
     e->accept();
     return;
   }
   QWidget::keyPressEvent(e);
 }
 
+bool Navigator::focusNextPrevChild(bool next) {
+  State* top = topState();
+  if (!top) return QWidget::focusNextPrevChild(next);
+  return focusNextInScope(focusScopeOf(currentFocusWidget(this), top), next);
+}
+
+bool Navigator::redirectKey(QWidget* receiver, QKeyEvent* e) {
+  if (redirecting_) return false;
+  if (receiver->windowType() == Qt::Popup) {
+    // Pop-up menus know Return but not the remote's Select.
+    if (KeyEvent::fromQt(*e, true).key != LogicalKey::Select) return false;
+    QKeyEvent ret(e->type(), Qt::Key_Return, e->modifiers(), QString(), e->isAutoRepeat());
+    QCoreApplication::sendEvent(receiver, &ret);
+    return true;
+  }
+  if (receiver->window() != window()) return false;
+  State* top = topState();
+  if (!top || receiver == top || top->isAncestorOf(receiver)) return false;
+  bool covered = false;
+  for (const auto& r : routes_stack_)
+    if (r->state && r->state != top && (r->state == receiver || r->state->isAncestorOf(receiver))) covered = true;
+  if (!covered) {
+    // Only the window and the navigator are left: they get a key first when nothing in
+    // the top page has the focus, and last when a key of the top page goes unused.
+    if (receiver != this && !receiver->isAncestorOf(this)) return false;
+    QWidget* f = currentFocusWidget(this);
+    if (f && (f == top || top->isAncestorOf(f))) return false;
+  }
+  QWidget* target = top->focusWidget();
+  if (!target || !target->isVisible() || !top->isAncestorOf(target)) target = top;
+  target->setFocus(Qt::OtherFocusReason);
+  std::unique_ptr<QKeyEvent> copy(e->clone());
+  redirecting_ = true;
+  QCoreApplication::sendEvent(target, copy.get());
+  redirecting_ = false;
+  return true;
+}
+
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
+  // Keys go to the top page only (and to its open menu or dialog).
+  if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (w && redirectKey(w, static_cast<QKeyEvent*>(e))) return true;
+  }
   // The mouse Back button is the system back action anywhere in this window.
   if (e->type() == QEvent::MouseButtonPress) {
     auto* me = static_cast<QMouseEvent*>(e);
     auto* w = qobject_cast<QWidget*>(o);
     if (me->button() == Qt::BackButton && w && w->window() == window()) {
-      maybePop();
+      back();
       return true;
     }
   }

@@ -67,6 +67,9 @@ class Navigator : public QWidget {
   bool pop();
   // The system back action: asks the top state first; pops when it agrees.
   bool maybePop();
+  // Escape, the Back key and the mouse Back button: closes an open pop-up menu or dialog
+  // of the top page, else asks the top page to go (maybePop).
+  void back();
   bool canPop() const { return routes_stack_.size() > 1; }
 
   int depth() const { return static_cast<int>(routes_stack_.size()); }
@@ -80,6 +83,7 @@ class Navigator : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
@@ -91,11 +95,15 @@ class Navigator : public QWidget {
   void show(Route* r, bool animate);
   void dispose(std::unique_ptr<Route> r);
   std::shared_ptr<const Screen> build(const QString& name) const;
+  // True when key event `e` sent to `receiver` belongs to a covered page (or to no
+  // page at all); it is then given to the top page instead.
+  bool redirectKey(QWidget* receiver, QKeyEvent* e);
 
   QHash<QString, RouteBuilder> routes_;
   std::vector<std::unique_ptr<Route>> routes_stack_;
   std::vector<NavigatorObserver*> observers_;
   int serial_ = 0;
+  bool redirecting_ = false;
 };
 
 }  // namespace vireo
