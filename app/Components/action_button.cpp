@@ -6,7 +6,7 @@
 #include "Components/icons.h"
 
 ActionButton::ActionButton(char16_t icon, int iconSize, QWidget* parent)
-    : QWidget(parent), icon_(icon), iconSize_(iconSize) {
+    : vireo::Control(parent), icon_(icon), iconSize_(iconSize) {
   const int side = iconSize + 16;
   setFixedSize(side, side);
   setCursor(Qt::PointingHandCursor);
@@ -45,17 +45,18 @@ void ActionButton::paintEvent(QPaintEvent*) {
   p.setPen(isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 110));
   p.setFont(icons::font(iconSize_));
   p.drawText(rect(), Qt::AlignCenter, icons::glyph(icon_));
+  if (hasFocus()) vireo::paintFocusRing(p, rect(), width() / 2.0);
 }
 
 void ActionButton::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  if (e->button() != Qt::LeftButton) return vireo::Control::mousePressEvent(e);
   down_ = true;
   update();
   e->accept();
 }
 
 void ActionButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton) return vireo::Control::mouseReleaseEvent(e);
   const bool inside = rect().contains(e->position().toPoint());
   down_ = false;
   update();
@@ -66,11 +67,11 @@ void ActionButton::mouseReleaseEvent(QMouseEvent* e) {
 void ActionButton::enterEvent(QEnterEvent* e) {
   hover_ = true;
   update();
-  QWidget::enterEvent(e);
+  vireo::Control::enterEvent(e);
 }
 
 void ActionButton::leaveEvent(QEvent* e) {
   hover_ = false;
   update();
-  QWidget::leaveEvent(e);
+  vireo::Control::leaveEvent(e);
 }

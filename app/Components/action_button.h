@@ -2,10 +2,12 @@
 // A round icon button of the player overlays: an icon glyph, optionally on a
 // half-transparent disc, that answers to a tap or click.
 #include <QColor>
-#include <QWidget>
 #include <functional>
 
-class ActionButton : public QWidget {
+#include <vireo/traversal.h>
+
+// The keys reach it too: the arrows move the focus onto it and Enter or Select presses it.
+class ActionButton : public vireo::Control {
   Q_OBJECT
  public:
   ActionButton(char16_t icon, int iconSize, QWidget* parent = nullptr);
@@ -16,6 +18,7 @@ class ActionButton : public QWidget {
   void setOnPressed(std::function<void()> f) { onPressed_ = std::move(f); }
   // Runs the press action as a click would (tests, keyboard activation).
   void press();
+  void activate() override { press(); }
 
  signals:
   void pressed();

@@ -11,7 +11,7 @@ constexpr double kInset = 8;  // room for the thumb at both ends
 }
 
 PlayerSlider::PlayerSlider(QColor played, QColor rest, QWidget* parent)
-    : QWidget(parent), played_(played), rest_(rest) {
+    : vireo::Control(parent), played_(played), rest_(rest) {
   setMinimumHeight(24);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
@@ -26,6 +26,17 @@ void PlayerSlider::setValue(qint64 v) {
   if (v == value_) return;
   value_ = v;
   update();
+}
+
+bool PlayerSlider::step(int direction) {
+  if (step_ <= 0 || dragging_) return false;
+  const qint64 v = std::clamp<qint64>(value_ + direction * step_, 0, max_);
+  // At an end the arrow goes on to the next control.
+  if (v == value_) return false;
+  value_ = v;
+  update();
+  if (onChangeEnd_) onChangeEnd_(value_);
+  return true;
 }
 
 qint64 PlayerSlider::valueAt(double x) const {
@@ -52,10 +63,11 @@ void PlayerSlider::paintEvent(QPaintEvent*) {
   p.drawEllipse(QPointF(x, cy + 1), r + 1, r + 1);
   p.setBrush(Qt::white);
   p.drawEllipse(QPointF(x, cy), r, r);
+  if (hasFocus()) vireo::paintFocusRing(p, rect(), height() / 2.0);
 }
 
 void PlayerSlider::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
+  if (e->button() != Qt::LeftButton) return vireo::Control::mousePressEvent(e);
   dragging_ = true;
   value_ = valueAt(e->position().x());
   update();
@@ -64,7 +76,7 @@ void PlayerSlider::mousePressEvent(QMouseEvent* e) {
 }
 
 void PlayerSlider::mouseMoveEvent(QMouseEvent* e) {
-  if (!dragging_) return QWidget::mouseMoveEvent(e);
+  if (!dragging_) return vireo::Control::mouseMoveEvent(e);
   const qint64 v = valueAt(e->position().x());
   e->accept();
   if (v == value_) return;
@@ -74,7 +86,7 @@ void PlayerSlider::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void PlayerSlider::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || !dragging_) return QWidget::mouseReleaseEvent(e);
+  if (e->button() != Qt::LeftButton || !dragging_) return vireo::Control::mouseReleaseEvent(e);
   dragging_ = false;
   value_ = valueAt(e->position().x());
   update();
@@ -85,13 +97,13 @@ void PlayerSlider::mouseReleaseEvent(QMouseEvent* e) {
 void PlayerSlider::enterEvent(QEnterEvent* e) {
   hover_ = true;
   update();
-  QWidget::enterEvent(e);
+  vireo::Control::enterEvent(e);
 }
 
 void PlayerSlider::leaveEvent(QEvent* e) {
   hover_ = false;
   update();
-  QWidget::leaveEvent(e);
+  vireo::Control::leaveEvent(e);
 }
 
 void GradientPanel::paintEvent(QPaintEvent*) {

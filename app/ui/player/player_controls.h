@@ -4,9 +4,12 @@
 #include <QWidget>
 #include <functional>
 
+#include <vireo/traversal.h>
+
 // A horizontal slider for the pointer: a press jumps to the pointer, a drag follows it.
-// The played part, the rest and the thumb have their own colours.
-class PlayerSlider : public QWidget {
+// The played part, the rest and the thumb have their own colours. With the focus, Left
+// and Right move it one step.
+class PlayerSlider : public vireo::Control {
   Q_OBJECT
  public:
   PlayerSlider(QColor played, QColor rest, QWidget* parent = nullptr);
@@ -16,6 +19,9 @@ class PlayerSlider : public QWidget {
   qint64 maximum() const { return max_; }
   qint64 value() const { return value_; }
   bool isDragging() const { return dragging_; }
+  // What Left and Right move it by; a slider without a step leaves them to the focus.
+  void setStep(qint64 step) { step_ = step; }
+  bool step(int direction) override;
 
   // Every change while the pointer is down; and once more when it is let go.
   void setOnChanged(std::function<void(qint64)> f) { onChanged_ = std::move(f); }
@@ -36,6 +42,7 @@ class PlayerSlider : public QWidget {
   QColor played_, rest_;
   qint64 max_ = 1;
   qint64 value_ = 0;
+  qint64 step_ = 0;
   bool dragging_ = false;
   bool hover_ = false;
   std::function<void(qint64)> onChanged_;

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include <vireo/preferences.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
+#include <vireo/traversal.h>
 
 #include "Components/action_button.h"
 #include "Components/icons.h"
@@ -389,6 +391,7 @@ void VideoPlayerScreenState::initState() {
   durationText_->setStyleSheet(timeStyle);
   progress_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), bottom_);
   progress_->setObjectName(QStringLiteral("progressSlider"));
+  progress_->setStep(10000);
   progress_->setOnChanged([self](qint64 v) {
     if (!self) return;
     self->setState([&] {
@@ -426,6 +429,7 @@ void VideoPlayerScreenState::initState() {
   volumeSlider_->setFixedWidth(100);
   volumeSlider_->setRange(100);
   volumeSlider_->setValue(100);
+  volumeSlider_->setStep(5);
   auto setVolume = [self](qint64 v) {
     if (!self || !self->_player) return;
     self->_player->setVolume(static_cast<double>(v));
@@ -688,6 +692,18 @@ void VideoPlayerScreenState::showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, 
   menu->popup(at);
 }
 
+namespace {
+// A remote user sees at once where Enter goes: the chosen item, else the first.
+void highlightCurrent(QMenu* m) {
+  const QList<QAction*> items = m->actions();
+  if (items.isEmpty()) return;
+  QAction* current = items.first();
+  for (QAction* a : items)
+    if (a->text().startsWith(QStringLiteral("\u2713 "))) current = a;
+  m->setActiveAction(current);
+}
+}  // namespace
+
 void VideoPlayerScreenState::openMenuFor(const QString& which) {
   QPointer<VideoPlayerScreenState> self(this);
   if (which == QLatin1String("audio")) {
@@ -700,6 +716,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
         if (self) self->_setAudioTrack(t);
       });
     showMenuBelowOrAbove(m, audioButton_, false);
+    highlightCurrent(m);
   } else if (which == QLatin1String("subtitle")) {
     QMenu* m = makeMenu(QStringLiteral("subtitleMenu"));
     // "Disable" switches subtitles off, as its label says.
@@ -712,6 +729,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
                      if (self) self->_setSubtitleTrack(t);
                    });
     showMenuBelowOrAbove(m, subtitleButton_, false);
+    highlightCurrent(m);
   } else if (which == QLatin1String("video")) {
     QMenu* m = makeMenu(QStringLiteral("videoTrackMenu"));
     m->addAction(QStringLiteral("Auto"), this, [self] {
@@ -722,6 +740,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
         if (self) self->_setVideoTrack(t);
       });
     showMenuBelowOrAbove(m, videoButton_, false);
+    highlightCurrent(m);
   } else if (which == QLatin1String("speed")) {
     QMenu* m = makeMenu(QStringLiteral("speedMenu"));
     for (const double rate : player::kRates)
@@ -729,6 +748,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
         if (self && self->_player) self->_player->setRate(rate);
       });
     showMenuBelowOrAbove(m, speedButton_, true);
+    highlightCurrent(m);
   }
 }
 
@@ -740,7 +760,14 @@ void VideoPlayerScreenState::build() {
   ensureVideoView();
   spinner_->setVisible(_isBuffering || _isDragging);
   spinner_->raise();
+  QWidget* focused = vireo::currentFocusWidget(this);
+  if (!_showControls && focused && controls_->isAncestorOf(focused)) {
+    // Hidden controls cannot hold the focus: the page keeps it until they are back.
+    lastFocusedControl_ = focused;
+    setFocus(Qt::OtherFocusReason);
+  }
   controls_->setVisible(_showControls);
+  if (_showControls && focused == this) focusControls();
 
   positionText_->setText(player::_formatDuration(_position));
   durationText_->setText(_duration < 1000 ? QStringLiteral("--:--") : player::_formatDuration(_duration));
@@ -789,6 +816,30 @@ void VideoPlayerScreenState::mouseReleaseEvent(QMouseEvent* e) {
   // Taps that no control took land here.
   if (e->button() == Qt::LeftButton) _toggleControls();
   e->accept();
+}
+
+void VideoPlayerScreenState::focusControls() {
+  QWidget* target = lastFocusedControl_ && controls_->isAncestorOf(lastFocusedControl_) ? lastFocusedControl_.data()
+                                                                                         : playPause_;
+  if (target->isVisible()) target->setFocus(Qt::OtherFocusReason);
+}
+
+void VideoPlayerScreenState::focusInEvent(QFocusEvent* e) {
+  vireo::State::focusInEvent(e);
+  // The page itself is given the focus when it opens or comes back on top.
+  if (_showControls && controls_ && controls_->isVisible()) focusControls();
+}
+
+void VideoPlayerScreenState::keyPressEvent(QKeyEvent* e) {
+  const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*e, true);
+  // With the controls hidden the first key only shows them, as a tap does. Back keys
+  // still leave: a remote user must always be able to get out.
+  if (!_showControls && !k.isBack()) {
+    if (!k.isRepeat) _toggleControls();
+    e->accept();
+    return;
+  }
+  vireo::State::keyPressEvent(e);
 }
 
 void VideoPlayerScreenState::dispose() {

@@ -133,6 +133,8 @@ class VideoPlayerScreenState : public vireo::State {
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   void listen();
@@ -144,6 +146,8 @@ class VideoPlayerScreenState : public vireo::State {
   QCoro::Task<void> endDrag(qint64 ms);
   QMenu* makeMenu(const QString& name);
   void showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above);
+  // The control that had the focus before the controls were hidden, else play/pause.
+  void focusControls();
 
   bool resumeRead_ = false;
   double volume_ = 100;
@@ -165,4 +169,5 @@ class VideoPlayerScreenState : public vireo::State {
   ActionButton* fullScreenButton_ = nullptr;
   SnackBar* snackBar_ = nullptr;
   QPointer<QMenu> openMenu_;
+  QPointer<QWidget> lastFocusedControl_;
 };
