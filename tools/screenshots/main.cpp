@@ -1,17 +1,19 @@
 // lumora-screenshots: renders the skin screens offscreen to PNG from the demo catalogue,
 // for people to look at.
 //
-//   lumora-screenshots --out DIR [--images DIR] [--size 1280x720]
+//   lumora-screenshots --out DIR [--images DIR] [--media DIR] [--size 1280x720]
 //
 // The demo catalogue is served by an in-process fixture server; its pictures come from
 // --images (made by tools/demo_catalogue/make_images.sh; without them every picture
-// shows as failed).
+// shows as failed); the player's picture needs --media (tools/make_media.sh).
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMenu>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -23,6 +25,7 @@
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
+#include <vireo/video.h>
 
 #include "Korvane/Screens/home.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
@@ -31,6 +34,7 @@
 #include "fixture_home.h"
 #include "model/slide.h"
 #include "skin/home_screen.h"
+#include "ui/player/video_player.h"
 
 namespace {
 
@@ -73,6 +77,50 @@ void key(vireo::Navigator& nav, int qtKey) {
   if (!s) return;
   toolhome::sendKey(nav, qtKey);
   s->flushBuild();
+}
+
+// A key where a user's key goes: the focused widget, else the top page.
+void userKey(vireo::Navigator& nav, int qtKey) {
+  vireo::State* s = nav.topState();
+  if (!s) return;
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : nav.window()->focusWidget();
+  if (!target) target = s;
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &up);
+  if (nav.topState()) nav.topState()->flushBuild();
+}
+
+// The player reached by keys only: paused, the focus on the audio button and its menu
+// open. The menu is a window of its own, so it is drawn over the page's picture.
+bool playerAudioMenu(vireo::Navigator& nav, const fixture::Server& server, const QString& path) {
+  Source src;
+  src.id = 1;
+  src.type = QStringLiteral("mkv");
+  src.url = QString::fromStdString(server.httpBase()) + QStringLiteral("/media/tracks.mkv");
+  nav.push(vireo::make<VideoPlayer2>(0, QList<Source>{src}, QStringLiteral("Tracks")));
+  auto* player = qobject_cast<VideoPlayerScreenState*>(nav.topState());
+  if (!player || !waitFor([&] { return player->resumeStepDone() && player->_isPlaying && player->_audioTracks.size() > 1; },
+                          20000))
+    return false;
+  waitFor([&] { return player->_position > 1500000; }, 10000);
+  userKey(nav, Qt::Key_Return);  // play/pause has the focus when the player opens
+  waitFor([&] { return !player->_isPlaying; }, 5000);
+  for (int i = 0; i < 4 && QApplication::focusWidget() != player->findChild<QWidget*>("audioButton"); ++i)
+    userKey(nav, Qt::Key_Right);
+  userKey(nav, Qt::Key_Return);
+  QMenu* menu = player->openMenu();
+  if (!menu || !waitFor([&] { return menu->isVisible(); }, 3000)) return false;
+  pump(300);
+  QImage shot = settledGrab(&nav);
+  QPainter p(&shot);
+  p.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - nav.mapToGlobal(QPoint(0, 0)), menu->grab());
+  p.end();
+  menu->close();
+  const bool saved = shot.save(path);
+  nav.pop();
+  return saved;
 }
 
 // A few records as the player would have stored them, from the catalogue's own posters.
@@ -120,11 +168,13 @@ int main(int argc, char** argv) {
 
   QString out = QStringLiteral("screenshots");
   QString images;
+  QString media;
   QSize size(1280, 720);
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--out")) out = args[++i];
     else if (args[i] == QLatin1String("--images")) images = args[++i];
+    else if (args[i] == QLatin1String("--media")) media = args[++i];
     else if (args[i] == QLatin1String("--size")) {
       const QStringList wh = args[++i].split(QLatin1Char('x'));
       if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
@@ -136,6 +186,7 @@ int main(int argc, char** argv) {
   fixture::Options o;
   o.catalogueDir = LUMORA_SOURCE_TREE "/tools/demo_catalogue";
   o.imagesDir = images.toStdString();
+  o.mediaDir = media.toStdString();
   const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
   if (!server) {
     std::fprintf(stderr, "screenshots: the fixture server did not start\n");
@@ -196,6 +247,18 @@ int main(int argc, char** argv) {
     nav.push(vireo::make<Ostrel::ChannelDetailsScreen>(data->channels.first()));
     save(QStringLiteral("ostrel_channel_details.png"));
     nav.pop();
+  }
+
+  if (!media.isEmpty()) {
+    // Pictures need no sound device.
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    const QString path = out + QStringLiteral("/player_audio_menu.png");
+    if (playerAudioMenu(nav, *server, path)) {
+      std::printf("%s\n", qPrintable(path));
+      ++written;
+    } else {
+      std::fprintf(stderr, "screenshots: the player did not reach its audio menu\n");
+    }
   }
 
   server->failPath(server->contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
