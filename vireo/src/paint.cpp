@@ -13,59 +13,11 @@
 #include <cmath>
 #include <vector>
 
+#include "vireo/blur.h"
 #include "vireo/platform.h"
 
 namespace vireo {
 namespace {
-
-// Three box blurs of the alpha channel approximate a Gaussian of `sigma`.
-void blurAlpha(QImage& img, double sigma) {
-  if (sigma <= 0.1) return;
-  const int w = img.width();
-  const int h = img.height();
-  // Box widths for three passes (W3C's approximation).
-  const double wIdeal = std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0);
-  int wl = static_cast<int>(std::floor(wIdeal));
-  if (wl % 2 == 0) --wl;
-  const int wu = wl + 2;
-  const double mIdeal = (12.0 * sigma * sigma - 3.0 * wl * wl - 12.0 * wl - 9.0) / (-4.0 * wl - 4.0);
-  const int m = static_cast<int>(std::lround(mIdeal));
-  std::vector<int> a(static_cast<size_t>(w) * h), b(a.size());
-  for (int y = 0; y < h; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-    for (int x = 0; x < w; ++x) a[static_cast<size_t>(y) * w + x] = qAlpha(line[x]);
-  }
-  auto pass = [&](std::vector<int>& src, std::vector<int>& dst, int r, bool horizontal) {
-    const int n = horizontal ? w : h;
-    const int lines = horizontal ? h : w;
-    const double inv = 1.0 / (2 * r + 1);
-    for (int l = 0; l < lines; ++l) {
-      auto at = [&](int i) -> int& {
-        i = std::clamp(i, 0, n - 1);
-        return horizontal ? src[static_cast<size_t>(l) * w + i] : src[static_cast<size_t>(i) * w + l];
-      };
-      long acc = 0;
-      for (int i = -r; i <= r; ++i) acc += at(i);
-      for (int i = 0; i < n; ++i) {
-        int& out = horizontal ? dst[static_cast<size_t>(l) * w + i] : dst[static_cast<size_t>(i) * w + l];
-        out = static_cast<int>(acc * inv + 0.5);
-        acc += at(i + r + 1) - at(i - r);
-      }
-    }
-  };
-  for (int i = 0; i < 3; ++i) {
-    const int r = ((i < m) ? wl : wu) / 2;
-    pass(a, b, r, true);
-    pass(b, a, r, false);
-  }
-  for (int y = 0; y < h; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = 0; x < w; ++x) {
-      const int al = std::clamp(a[static_cast<size_t>(y) * w + x], 0, 255);
-      line[x] = qRgba(0, 0, 0, al);
-    }
-  }
-}
 
 struct ShadowKey {
   int w, h, radius, blur, spread;
@@ -88,7 +40,7 @@ const QImage& shadowMask(const ShadowKey& k, int pad) {
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(pad, pad, k.w, k.h), k.radius, k.radius);
   }
-  blurAlpha(*img, k.blur * 0.57735 + 0.5);
+  gaussianBlur(*img, k.blur * 0.57735 + 0.5);
   cache.insert(k, img);
   return *cache.object(k);
 }

@@ -58,6 +58,8 @@ class ImagePainter {
   void setSource(const QString& urlOrAsset);
   const QString& source() const { return source_; }
   Status status() const { return status_; }
+  // The decoded picture once loaded (null before).
+  const QImage& image() const { return image_; }
   // Starts the load if needed; `owner` is repainted when the image arrives.
   void ensure(QWidget* owner);
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
