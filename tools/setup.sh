@@ -10,7 +10,7 @@ PKGS=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji fonts-font-awesome
   fonts-material-design-icons-iconfont
-  xvfb xauth x11-utils imagemagick libmagickcore-6.q16-6-extra jq hyperfine
+  xvfb xauth x11-utils xdotool openbox libxcb1-dev imagemagick libmagickcore-6.q16-6-extra jq hyperfine
   g++-mingw-w64-x86-64 wine wine64
 )
 missing=()

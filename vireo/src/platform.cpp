@@ -6,8 +6,16 @@
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSet>
 #include <QWidget>
+#ifdef VIREO_HAS_XCB
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
+#endif
 
 #include <lumora/build_settings.h>
 
@@ -24,6 +32,47 @@ bool gWakeLockRequested = false;
 QString& assetsRoot() {
   static QString r;
   return r;
+}
+
+#ifdef VIREO_HAS_XCB
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+  const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+  free(r);
+  return a;
+}
+
+QList<uint32_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type) {
+  QList<uint32_t> out;
+  if (name == XCB_ATOM_NONE) return out;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
+  if (r && r->format == 32) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+    for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) out.append(v[i]);
+  }
+  free(r);
+  return out;
+}
+#endif
+
+// Whether the window system puts a window in full screen when asked. Under X11 only a
+// running window manager that says so does; without one the window would stay as it is.
+bool systemDoesFullScreen(QWidget* w) {
+#ifdef VIREO_HAS_XCB
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  if (!c) return true;
+  Q_UNUSED(w);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  // The check window must name itself, or the manager that made it has gone.
+  const xcb_atom_t check = atom(c, "_NET_SUPPORTING_WM_CHECK");
+  const QList<uint32_t> child = property(c, root, check, XCB_ATOM_WINDOW);
+  if (child.isEmpty() || property(c, child.first(), check, XCB_ATOM_WINDOW).value(0) != child.first()) return false;
+  return property(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM).contains(atom(c, "_NET_WM_STATE_FULLSCREEN"));
+#else
+  Q_UNUSED(w);
+  return true;
+#endif
 }
 }  // namespace
 
@@ -71,22 +120,42 @@ bool WindowManager::isFullScreen() const {
 void WindowManager::setFullScreen(bool on) {
   QWidget* w = window();
   if (!w) return;
-  if (on)
+  if (on) {
+    if (w->isFullScreen()) return;
+    // Kept here as well as by the window system: without a window manager nobody
+    // restores the size, and a flag change in full screen loses Qt's own copy.
+    normalGeometry_ = w->isMaximized() ? w->normalGeometry() : w->geometry();
+    // Sized first: a later geometry change would take the window out of full screen.
+    if (!systemDoesFullScreen(w) && w->screen()) w->setGeometry(w->screen()->geometry());
     w->showFullScreen();
-  else
+    w->raise();
+  } else {
+    if (!w->isFullScreen()) return;
     w->showNormal();
-}
-
-void WindowManager::setAsFrameless() {
-  if (QWidget* w = window()) {
-    w->setWindowFlag(Qt::FramelessWindowHint, true);
-    if (w->isVisible()) w->show();
+    if (normalGeometry_.isValid()) w->setGeometry(normalGeometry_);
   }
 }
 
-void WindowManager::setHasShadow(bool on) {
-  if (QWidget* w = window()) w->setWindowFlag(Qt::NoDropShadowWindowHint, !on);
+void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
+  QWidget* w = window();
+  if (!w || w->windowFlags().testFlag(flag) == on) return;
+  // A new flag re-creates the native window, unmapped and in the normal state.
+  const bool shown = w->isVisible();
+  const Qt::WindowStates states = w->windowState();
+  const QRect geometry = w->geometry();
+  w->setWindowFlag(flag, on);
+  if (!shown) return;
+  if (states & (Qt::WindowFullScreen | Qt::WindowMaximized)) {
+    w->setWindowState(states);
+  } else {
+    w->setGeometry(geometry);
+  }
+  w->show();
 }
+
+void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessWindowHint, true); }
+
+void WindowManager::setHasShadow(bool on) { setWindowFlagKeepingWindow(Qt::NoDropShadowWindowHint, !on); }
 
 bool WakeLock::enable() {
   // Asked once, without waiting: a blocking D-Bus call here would stall start-up and

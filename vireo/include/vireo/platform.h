@@ -1,6 +1,7 @@
 #pragma once
 // Platform services, each a plug-in that the host registers with the engine by name.
 // A service whose plug-in was not registered is absent (nullptr / false).
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,7 +33,9 @@ class WindowManager {
 
  private:
   QWidget* window() const;
+  void setWindowFlagKeepingWindow(Qt::WindowType flag, bool on);
   QWidget* window_ = nullptr;
+  QRect normalGeometry_;  // of the window before it went full screen
 };
 
 // Keeps the display from sleeping while the application runs.
