@@ -195,6 +195,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, Activation,
                                            ActivateCase{"Space", Qt::Key_Space, {}, 0}),
                          [](const ::testing::TestParamInfo<ActivateCase>& i) { return std::string(i.param.name); });
 
+TEST_F(Traversal, AFocusedElementWithATapActionIsPressedAsATapWould) {
+  start();
+  auto* tile = new vireo::Focus(page.buttons["F"]->parentWidget());
+  tile->setObjectName("tile");
+  tile->setGeometry(480, 280, 100, 40);
+  int taps = 0;
+  tile->setOnTap([&] { ++taps; });
+  tile->show();
+  focus("F");
+  press(&w.view, Qt::Key_Right);
+  ASSERT_EQ(focusedName(&w.view), "tile");
+  press(&w.view, Qt::Key_Select);
+  press(&w.view, Qt::Key_Return, {}, true);
+  EXPECT_EQ(taps, 1);
+  // Without a tap action an element is no button: Enter presses nothing.
+  tile->setOnTap({});
+  press(&w.view, Qt::Key_Return);
+  EXPECT_EQ(focusedName(&w.view), "tile");
+}
+
 TEST_F(Traversal, AScreenHandlerThatTakesTheKeyWinsOverTheDefault) {
   QStringList heard;
   page.handler = [&](const vireo::KeyEvent& k) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "vireo/dialog.h"
+#include "vireo/focus.h"
 
 namespace vireo {
 
@@ -130,6 +131,11 @@ bool activateControl(QWidget* w) {
     b->click();
     return true;
   }
+  // A focus element with a tap action is a button of the screen (a D-pad container).
+  if (auto* f = qobject_cast<Focus*>(w); f && f->hasOnTap()) {
+    f->tap();
+    return true;
+  }
   return false;
 }
 
@@ -162,7 +168,10 @@ bool defaultKeyAction(const KeyEvent& k, QWidget* scope) {
   if (k.isActivate() || k.key == LogicalKey::Space) {
     if (!current) return false;
     // One press, one action: a held key does not press again.
-    if (k.isRepeat) return qobject_cast<Control*>(current) || qobject_cast<QAbstractButton*>(current);
+    if (k.isRepeat) {
+      auto* f = qobject_cast<Focus*>(current);
+      return qobject_cast<Control*>(current) || qobject_cast<QAbstractButton*>(current) || (f && f->hasOnTap());
+    }
     return activateControl(current);
   }
   return false;

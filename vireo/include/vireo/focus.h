@@ -63,6 +63,11 @@ class Focus : public QWidget {
   void setWantsKeyUp(bool w) { wantsKeyUp_ = w; }
   // Called when the pointer taps the element.
   void setOnTap(std::function<void()> tap) { onTap_ = std::move(tap); }
+  bool hasOnTap() const { return static_cast<bool>(onTap_); }
+  // Runs the tap action (the activation keys press a focused element as a tap would).
+  void tap() {
+    if (onTap_) onTap_();
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
