@@ -14,6 +14,7 @@
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "browser_spy.h"
+#include "key_hold.h"
 #include "player_env.h"
 
 namespace {
@@ -123,6 +124,23 @@ QString visibleText(QLabel* label) {
   QTextDocument doc;
   doc.setHtml(label->text());
   return doc.toPlainText();
+}
+
+TEST_F(MovieDetail, EnterHeldDownOpensOnePlayer) {
+  Poster p = movie(QStringLiteral("Held"), {src("mp4", url("/media/short.mp4"))});
+  setCast(7, {});
+  auto* s = page(p);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_playButtonFocus->hasFocus(); }, 5000));
+  // Without a focused window, keys reach the page's button, even once a player covers it.
+  testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return s->playButton(); });
+  EXPECT_EQ(window->topName(), "VideoPlayer2");
+  EXPECT_EQ(window->nav->depth(), 3);  // the blank home, the page, one player
+  // Back on the page, the next press plays again.
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : s->playButton(), Qt::Key_Escape);
+  ASSERT_EQ(window->topName(), "Korvane::MovieDetailScreen");
+  enter(s);
+  EXPECT_EQ(window->topName(), "VideoPlayer2");
+  EXPECT_EQ(window->nav->depth(), 3);
 }
 
 TEST_F(MovieDetail, CastTextIsCutAfterAHundredCharactersWithMoreAndLess) {

@@ -198,7 +198,7 @@ TEST_P(ContinueWatching, TheSaveMovesTheItemToTheFrontKeepsTenAndFollowsTheSkin)
   for (const QString& id : c.before) before.append(record(id, 1));
   prefs().setString("korvane_continue_watching", QString::fromUtf8(continue_watching::encodeList(before)));
   const QString u = url("/media/short.mp4");
-  auto* s = play(u, std::nullopt, QStringLiteral("mine"));
+  auto* s = play(u, movie(QStringLiteral("mine")), QStringLiteral("mine"));
   ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && playingPast(s, 0.5); }, 20000));
   close();
   EXPECT_TRUE(stored("resume_", u).has_value());
@@ -237,7 +237,7 @@ TEST_F(Playback, ASaveKeepsTheGoodRecordsWhenOneStoredRecordIsBad) {
   stored.append(bad);
   stored.append(record("good2", 1).toJson());
   prefs().setString("korvane_continue_watching", QString::fromUtf8(QJsonDocument(stored).toJson()));
-  auto* s = play(url("/media/short.mp4"), std::nullopt, QStringLiteral("mine"));
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("mine")), QStringLiteral("mine"));
   ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone(); }, 20000));
   close();
   EXPECT_EQ(idsOf("korvane_continue_watching"), (QStringList{"mine", "good1", "good2"}));
@@ -318,7 +318,8 @@ TEST_F(Playback, TrackMenusListTheMediaTracksWithTheirLanguages) {
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_currentSubtitleTrack && s->_currentSubtitleTrack->id == "no"; }, 10000));
 
   s->openMenuFor("video");
-  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"Auto", "\u2713 h264 (240x320)"}));
+  // Width before height.
+  EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"Auto", "\u2713 h264 (320x240)"}));
 
   s->openMenuFor("speed");
   EXPECT_EQ(menuTexts(s->openMenu()), (QStringList{"0.5x", "0.75x", "1.0x", "1.25x", "1.5x", "2.0x"}));

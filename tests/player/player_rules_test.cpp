@@ -125,7 +125,7 @@ TEST(TrackLists, KeepRealTracksAndOneVideoTrackPerCodecAndSize) {
   ASSERT_EQ(kept.size(), 2);
   EXPECT_EQ(kept[0].id, "1");
   EXPECT_EQ(kept[1].id, "3");
-  EXPECT_EQ(videoTrackLabel(kept[0]), "h264 (1080x1920)");
+  EXPECT_EQ(videoTrackLabel(kept[0]), "h264 (1920x1080)");  // width before height
 
   const QList<vireo::VideoTrack> audio = {vireo::VideoTrack::autoTrack(), vireo::VideoTrack::noTrack(),
                                           track("1", "aac", {}, {}, "eng"), track("2", "", {}, {}, "fre"),

@@ -26,6 +26,7 @@
 #include "skin/nav_bar.h"
 #include "skin/poster_tile.h"
 #include "skin/try_again_panel.h"
+#include "key_hold.h"
 #include "skins_env.h"
 #include "ui/channel/channel_detail.h"
 #include "ui/channel/channel_widget.h"
@@ -385,6 +386,37 @@ TEST_F(KorvaneHome, ContinueWatchingRowFromTheStoredList) {
   EXPECT_EQ(player->season, 0);
   ASSERT_TRUE(player->seasons.has_value());
   EXPECT_EQ(player->seasons->size(), 1);
+}
+
+// Enter held down (auto-repeat) acts once: one page, one player, never a pile of them.
+TEST_F(KorvaneHome, EnterHeldDownOpensOnePageOrPlayer) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;  // pressed and let go before the hold
+    const char* top;
+    int depth;
+  };
+  const std::vector<Case> cases = {
+      {"a continue-watching card", {Qt::Key_Down, Qt::Key_Down}, "VideoPlayer2", 2},
+      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, "Ostrel::ChannelDetailsScreen", 2},
+      {"Watch TV on the channel's page", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "VideoPlayer2",
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    serveFrontPage();
+    skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"),
+                                    list(QJsonArray{record("Movie A", 501, 125, 3725, false)}));
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    for (int k : c.keys) press(k);
+    if (auto* page = top<Ostrel::ChannelDetailsScreenState>()) {
+      ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }, 3000));
+    }
+    testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
+    EXPECT_EQ(topType(), QString::fromLatin1(c.top));
+    EXPECT_EQ(nav->depth(), c.depth);
+  }
 }
 
 TEST_F(KorvaneHome, ContinueWatchingListThatDoesNotParseShowsNoRow) {

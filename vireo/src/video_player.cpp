@@ -10,6 +10,7 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTimer>
+#include <array>
 #include <atomic>
 #include <clocale>
 #include <cmath>
@@ -192,6 +193,8 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   opt("idle", "yes");
   opt("vo", config.vo.toUtf8());
   if (!config.ao.isEmpty()) opt("ao", config.ao.toUtf8());
+  // A machine without a sound device still shows the picture.
+  opt("audio-fallback-to-null", "yes");
   opt("audio-pitch-correction", config.pitchCorrection ? "yes" : "no");
   opt("sub-ass", config.libass ? "yes" : "no");
   opt("sub-visibility", config.subtitlesVisible ? "yes" : "no");
@@ -222,7 +225,8 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
     handle_ = nullptr;
     return;
   }
-  mpv_request_log_messages(handle_, config.logLevel.toUtf8().constData());
+  // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
+  mpv_request_log_messages(handle_, qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8().constData());
   mpv_observe_property(handle_, 0, "pause", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, 0, "idle-active", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, 0, "eof-reached", MPV_FORMAT_FLAG);
@@ -234,6 +238,13 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   mpv_observe_property(handle_, 0, "track-list", MPV_FORMAT_NODE);
   mpv_observe_property(handle_, 0, "dwidth", MPV_FORMAT_INT64);
   mpv_observe_property(handle_, 0, "dheight", MPV_FORMAT_INT64);
+  mpv_observe_property(handle_, 0, "vid", MPV_FORMAT_STRING);
+  mpv_observe_property(handle_, 0, "aid", MPV_FORMAT_STRING);
+  mpv_observe_property(handle_, 0, "sid", MPV_FORMAT_STRING);
+  mpv_observe_property(handle_, 0, "current-ao", MPV_FORMAT_STRING);
+  configuredAo_ = config.ao;
+  for (const auto& [k, v] : extraOptions())
+    if (k == QLatin1String("ao")) configuredAo_ = v;
 
   connect(this, &VideoPlayer::wakeup, this, &VideoPlayer::drainEvents, Qt::QueuedConnection);
   mpv_set_wakeup_callback(
@@ -324,9 +335,14 @@ void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
   if (!handle_) return expect(0);
   url_ = url;
+  // Asynchronous sets: a core busy with an earlier stream must not hold the UI thread.
+  // libmpv copies the values and runs its requests in order, so they apply before the load.
   if (url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
-    const QString ca = caFileForEngine();
-    if (!ca.isEmpty()) mpv_set_property_string(handle_, "tls-ca-file", QFile::encodeName(ca).constData());
+    const QByteArray ca = QFile::encodeName(caFileForEngine());
+    if (!ca.isEmpty()) {
+      const char* data = ca.constData();
+      mpv_set_property_async(handle_, 0, "tls-ca-file", MPV_FORMAT_STRING, &data);
+    }
   }
   // A list node: a single text would be split at every comma of a header value.
   std::vector<QByteArray> lines;
@@ -340,7 +356,7 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url,
   mpv_node node;
   node.format = MPV_FORMAT_NODE_ARRAY;
   node.u.list = &list;
-  const int rc = mpv_set_property(handle_, "http-header-fields", MPV_FORMAT_NODE, &node);
+  const int rc = mpv_set_property_async(handle_, 0, "http-header-fields", MPV_FORMAT_NODE, &node);
   if (rc < 0) {
     auto p = std::make_shared<Pending>();
     p->finish(rc, QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc)));
@@ -415,13 +431,6 @@ void VideoPlayer::setVolume(double volume) {
 void VideoPlayer::setVideoTrack(const QString& id) { setProperty("vid", id.toUtf8()); }
 void VideoPlayer::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf8()); }
 void VideoPlayer::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
-
-qint64 VideoPlayer::duration() const {
-  if (!handle_) return 0;
-  double d = 0;
-  if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &d) < 0 || !std::isfinite(d) || d < 0) return 0;
-  return static_cast<qint64>(std::llround(d * 1e6));
-}
 
 QString VideoPlayer::propertyText(const QString& name) const {
   if (!handle_) return {};
@@ -498,9 +507,22 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       } else if (name == "track-list") {
         if (prop->format == MPV_FORMAT_NODE) parseTracks(prop->data);
       } else if (name == "dwidth" || name == "dheight") {
-        const qint64 w = propertyText(QStringLiteral("dwidth")).toLongLong();
-        const qint64 h = propertyText(QStringLiteral("dheight")).toLongLong();
-        if (w > 0 && h > 0) emit videoSizeChanged(static_cast<int>(w), static_cast<int>(h));
+        const qint64 v = prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
+        (name == "dwidth" ? videoWidth_ : videoHeight_) = v;
+        if (videoWidth_ > 0 && videoHeight_ > 0)
+          emit videoSizeChanged(static_cast<int>(videoWidth_), static_cast<int>(videoHeight_));
+      } else if (name == "vid" || name == "aid" || name == "sid") {
+        const int slot = name == "vid" ? 0 : name == "aid" ? 1 : 2;
+        chosenIds_[slot] = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
+                                                             : QString();
+        updateSelected();
+      } else if (name == "current-ao") {
+        const QString ao = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
+                                                             : QString();
+        if (ao == QLatin1String("null") && configuredAo_ != QLatin1String("null") && !warnedNoSound_) {
+          warnedNoSound_ = true;
+          print(QStringLiteral("No sound device could be opened: playing without sound"));
+        }
       }
       break;
     }
@@ -570,6 +592,12 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       const auto* m = static_cast<const mpv_event_log_message*>(e.data);
       const QString text = QString::fromUtf8(m->text).trimmed();
       print(QStringLiteral("[video engine] %1: %2").arg(QString::fromUtf8(m->prefix), text));
+      // A seek the stream cannot make never restarts playback: this line is its only answer.
+      if (text.startsWith(QLatin1String("Cannot seek in this stream"))) {
+        auto waiters = std::move(restartWaiters_);
+        restartWaiters_.clear();
+        for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, text);
+      }
       // Error-level lines also come from harmless probing (hardware decoders that are
       // absent); only a fatal one is reported as a player error.
       if (m->log_level == MPV_LOG_LEVEL_FATAL) emit error(text);
@@ -579,6 +607,10 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       break;
   }
 }
+
+namespace {
+std::array<VideoTrack*, 3> targets(SelectedVideoTracks& s) { return {&s.video, &s.audio, &s.subtitle}; }
+}  // namespace
 
 void VideoPlayer::parseTracks(const void* data) {
   const auto* node = static_cast<const mpv_node*>(data);
@@ -633,15 +665,22 @@ void VideoPlayer::parseTracks(const void* data) {
       if (selected && slot >= 0) anySelected[slot] = true;
     }
   }
-  // Nothing selected: the user switched the kind off, or the engine chooses later.
-  const char* names[3] = {"vid", "aid", "sid"};
-  VideoTrack* targets[3] = {&sel.video, &sel.audio, &sel.subtitle};
-  for (int i = 0; i < 3; ++i)
-    if (!anySelected[i] && propertyText(QString::fromLatin1(names[i])) == QLatin1String("no"))
-      *targets[i] = VideoTrack::noTrack();
+  for (int i = 0; i < 3; ++i) listSelected_[i] = anySelected[i] ? std::optional<VideoTrack>(*targets(sel)[i]) : std::nullopt;
   if (!(t == tracks_)) {
     tracks_ = t;
     emit tracksChanged(t);
+  }
+  updateSelected();
+}
+
+void VideoPlayer::updateSelected() {
+  SelectedVideoTracks sel;
+  for (int i = 0; i < 3; ++i) {
+    // Nothing selected: the user switched the kind off, or the engine chooses later.
+    if (listSelected_[i])
+      *targets(sel)[i] = *listSelected_[i];
+    else if (chosenIds_[i] == QLatin1String("no"))
+      *targets(sel)[i] = VideoTrack::noTrack();
   }
   if (!(sel == selected_)) {
     selected_ = sel;
@@ -666,9 +705,13 @@ VideoController::VideoController(VideoPlayer* player, VideoControllerConfigurati
   }
   const char* keepaspect = config_.fit == VideoFit::Fill ? "no" : "yes";
   if (mpv_handle* h = player->handle()) {
-    mpv_set_property_string(h, "keepaspect", keepaspect);
-    mpv_set_property_string(h, "panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
-    mpv_set_property_string(h, "background", config_.fill.name(QColor::HexRgb).toUtf8().constData());
+    auto set = [h](const char* name, const QByteArray& value) {
+      const char* data = value.constData();
+      mpv_set_property_async(h, 0, name, MPV_FORMAT_STRING, &data);
+    };
+    set("keepaspect", keepaspect);
+    set("panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
+    set("background", config_.fill.name(QColor::HexRgb).toUtf8());
   }
 }
 

@@ -233,9 +233,10 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (VideoPlayer* player = controller ? controller->player() : nullptr) {
-    if (mpv_handle* h = player->handle())
-      mpv_set_property_string(h, "hwdec",
-                              hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
+    if (mpv_handle* h = player->handle()) {
+      const char* hwdec = hwdecFor(backend_, controller->configuration().enableHardwareAcceleration);
+      mpv_set_property_async(h, 0, "hwdec", MPV_FORMAT_STRING, &hwdec);
+    }
   }
   if (backend_ == Backend::OpenGL && controller)
     surface_ = new GlSurface(controller, this);
@@ -248,6 +249,25 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
 }
 
 VideoView::~VideoView() = default;
+
+void VideoView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  // The window may have changed since the last show.
+  if (watchedWindow_ == window()) return;
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+  watchedWindow_ = window();
+  watchedWindow_->installEventFilter(this);
+}
+
+bool VideoView::eventFilter(QObject* o, QEvent* e) {
+  // A minimised or hidden window is the application gone to the background.
+  if (o == watchedWindow_ && controller_ && controller_->configuration().pauseInBackground) {
+    const bool minimised = e->type() == QEvent::WindowStateChange && watchedWindow_->isMinimized();
+    if (minimised || e->type() == QEvent::Hide)
+      if (VideoPlayer* p = controller_->player()) p->pause();
+  }
+  return QWidget::eventFilter(o, e);
+}
 
 void VideoView::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);

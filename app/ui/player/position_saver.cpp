@@ -41,17 +41,25 @@ QCoro::Task<bool> saveList(const PositionSave& s) {
   co_return vireo::Preferences::instance().setString(Record::preferenceKey(), QString::fromUtf8(text));
 }
 
-std::deque<PositionSave>& queue() {
+// The save being written, and behind it at most one per item: a newer save of the same
+// item replaces the one still waiting, so a burst of saves writes each key once or twice
+// instead of once per save.
+std::deque<PositionSave>& waiting() {
   static std::deque<PositionSave> q;
   return q;
 }
 bool running = false;
 
-QCoro::Task<void> drain() {
+bool sameItem(const PositionSave& a, const PositionSave& b) { return a.url == b.url && a.videoId == b.videoId; }
+
+QCoro::Task<void> drain(PositionSave first) {
   running = true;
-  while (!queue().empty()) {
-    co_await writePositionSave(queue().front());
-    queue().pop_front();
+  PositionSave current = std::move(first);
+  for (;;) {
+    co_await writePositionSave(std::move(current));
+    if (waiting().empty()) break;
+    current = std::move(waiting().front());
+    waiting().pop_front();
   }
   running = false;
 }
@@ -63,6 +71,8 @@ QCoro::Task<bool> writePositionSave(PositionSave s) {
   if (!prefs.setInt(QStringLiteral("resume_") + s.url, s.positionUs / 1000)) co_return false;
   if (!prefs.setInt(QStringLiteral("last_position_") + s.url, s.positionUs / 1000000)) co_return false;
   if (!prefs.setInt(QStringLiteral("last_source_index_") + s.url, s.sourceIndex)) co_return false;
+  // Without a poster (live channels) a record would show a card with no title or picture.
+  if (!s.poster) co_return true;
   const QString name = prefs.getString(QStringLiteral("api_name")).value_or(QString());
   if (name == ContinueWatchingKorvane::apiName()) co_return co_await saveList<ContinueWatchingKorvane>(s);
   if (name == ContinueWatchingHalvexVideo::apiName()) co_return co_await saveList<ContinueWatchingHalvexVideo>(s);
@@ -73,8 +83,16 @@ QCoro::Task<bool> writePositionSave(PositionSave s) {
 }
 
 void PositionSaveQueue::enqueue(PositionSave save) {
-  queue().push_back(std::move(save));
-  if (!running) drain();
+  if (!running) {
+    drain(std::move(save));
+    return;
+  }
+  for (PositionSave& w : waiting())
+    if (sameItem(w, save)) {
+      w = std::move(save);
+      return;
+    }
+  waiting().push_back(std::move(save));
 }
 
-int PositionSaveQueue::pending() { return static_cast<int>(queue().size()); }
+int PositionSaveQueue::pending() { return static_cast<int>(waiting().size()) + (running ? 1 : 0); }

@@ -26,8 +26,9 @@ struct PositionSave {
 // Writes one save; false when a store operation failed (the save then stops there).
 QCoro::Task<bool> writePositionSave(PositionSave save);
 
-// Runs saves one after another in the order they were asked for, so that two saves
-// never interleave their reads and writes of the list.
+// Runs saves one after another, so that two saves never interleave their reads and
+// writes of the list. While one is written, at most one more per item waits: a newer
+// save of the same item takes the waiting one's place.
 class PositionSaveQueue {
  public:
   static void enqueue(PositionSave save);

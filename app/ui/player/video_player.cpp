@@ -26,6 +26,7 @@
 #include "Components/loading_indicator.h"
 #include "Components/snack_bar.h"
 #include "ui/player/player_controls.h"
+#include "ui/player/player_gate.h"
 #include "ui/player/position_saver.h"
 
 vireo::State* VideoPlayer2::createState() const { return new VideoPlayerScreenState(); }
@@ -287,8 +288,8 @@ QList<vireo::VideoTrack> filterTracks(const QList<vireo::VideoTrack>& tracks) {
 }
 
 QString videoTrackLabel(const vireo::VideoTrack& t) {
-  return t.codec + QStringLiteral(" (") + QString::number(t.height.value_or(0)) + QLatin1Char('x') +
-         QString::number(t.width.value_or(0)) + QLatin1Char(')');
+  return t.codec + QStringLiteral(" (") + QString::number(t.width.value_or(0)) + QLatin1Char('x') +
+         QString::number(t.height.value_or(0)) + QLatin1Char(')');
 }
 
 char16_t volumeIcon(double volume) {
@@ -355,6 +356,8 @@ void VideoPlayerScreenState::initState() {
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
 
+  player_gate::playerMounted();
+  counted_ = true;
   vireo::PlayerConfiguration config;
   _player = new vireo::VideoPlayer(config, this);
   listen();
@@ -516,6 +519,11 @@ void VideoPlayerScreenState::listen() {
     if (!mounted()) return;
     setState([&] { volume_ = v; });
   });
+  connect(p, &vireo::VideoPlayer::completedChanged, this, [this](bool completed) {
+    // The end of the media is a final save too: the last position is kept even when
+    // the screen is never closed.
+    if (completed && mounted()) _saveLastWatchedPosition(_position);
+  });
   connect(p, &vireo::VideoPlayer::error, this, [this](const QString&) {
     if (mounted()) showSnack(QStringLiteral("Player error"));
   });
@@ -524,7 +532,13 @@ void VideoPlayerScreenState::listen() {
 void VideoPlayerScreenState::onPosition(qint64 us) {
   setState([&] { _position = us; });
   const qint64 seconds = us / 1000000;
-  if (seconds % 5 == 0 && _duration / 1000000 > 60 && us < _duration - 10000000) _saveLastWatchedPosition(us);
+  if (seconds % 5 != 0 || _duration / 1000000 <= 60 || us >= _duration - 10000000) return;
+  // The position just before the resume seek lands is not where the user is.
+  if (resumeSeeking_) return;
+  // One save per second of position, not one per event within it.
+  if (seconds == lastSavedSecond_) return;
+  lastSavedSecond_ = seconds;
+  _saveLastWatchedPosition(us);
 }
 
 void VideoPlayerScreenState::onTracks(const vireo::VideoTracks& t) {
@@ -546,13 +560,15 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
   ensureVideoView();
   try {
     if (sources.isEmpty()) fail("There is no source to play.");
-    if (!sources.first().url) fail("The source has no address.");
-    const QString url = *sources.first().url;
-    const QStringList candidates = player::candidateUrls(poster, url);
     QString winner;
     if (!player::needsProbe(poster)) {
-      winner = candidates.first();
+      // Channels: the source the caller chose, as it is.
+      const Source& chosen = sources.at(std::clamp<int>(w().sourceIndex, 0, sources.size() - 1));
+      if (!chosen.url) fail("The source has no address.");
+      winner = *chosen.url;
     } else {
+      if (!sources.first().url) fail("The source has no address.");
+      const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
         const vireo::HttpResult r = co_await vireo::Http::head(QUrl(candidate));
         if (!self) co_return;
@@ -568,12 +584,20 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     co_await self->_waitUntilDurationLoaded();
     if (!self || !self->mounted()) co_return;
     const qint64 resumeMs = self->_loadLastWatchedPosition();
-    if (resumeMs > 0 && resumeMs < self->_duration / 1000 - 10000) {
-      co_await self->_player->seek(resumeMs);
-      if (!self || !self->mounted()) co_return;
-    }
-    // From here on a save can no longer hide the position this opening started from.
+    // The stored position is read: from here on a save can no longer hide it, whatever
+    // the seek to it does.
     self->resumeRead_ = true;
+    if (resumeMs > 0 && resumeMs < self->_duration / 1000 - 10000) {
+      self->resumeSeeking_ = true;
+      try {
+        co_await self->_player->seek(resumeMs);
+      } catch (...) {
+        if (self) self->resumeSeeking_ = false;
+        throw;
+      }
+      if (!self || !self->mounted()) co_return;
+      self->resumeSeeking_ = false;
+    }
     co_await self->_waitUntilDurationLoaded();
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
@@ -681,15 +705,18 @@ QMenu* VideoPlayerScreenState::makeMenu(const QString& name) {
 
 void VideoPlayerScreenState::showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above) {
   const QSize hint = menu->sizeHint();
-  QPoint at = anchor->mapToGlobal(QPoint(anchor->width() / 2 - hint.width() / 2, 0));
-  at.ry() += above ? -hint.height() - 4 : anchor->height() + 4;
-  if (!above) {
-    // Too close to the bottom edge: open upwards instead.
-    const QScreen* screen = anchor->screen();
-    if (screen && at.y() + hint.height() > screen->geometry().bottom())
-      at.ry() = anchor->mapToGlobal(QPoint(0, 0)).y() - hint.height() - 4;
-  }
-  menu->popup(at);
+  // The list stays inside the window: below the button when it fits, otherwise above,
+  // and pushed in from the window's edges.
+  const QRect win(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+  const QPoint top = anchor->mapToGlobal(QPoint(0, 0));
+  const int below = top.y() + anchor->height() + 4;
+  const int aboveY = top.y() - hint.height() - 4;
+  int y = above ? aboveY : below;
+  if (!above && below + hint.height() > win.bottom() + 1) y = aboveY;
+  y = std::clamp(y, win.top(), std::max(win.top(), win.bottom() + 1 - hint.height()));
+  int x = top.x() + anchor->width() / 2 - hint.width() / 2;
+  x = std::clamp(x, win.left(), std::max(win.left(), win.right() + 1 - hint.width()));
+  menu->popup(QPoint(x, y));
 }
 
 namespace {
@@ -843,6 +870,8 @@ void VideoPlayerScreenState::keyPressEvent(QKeyEvent* e) {
 }
 
 void VideoPlayerScreenState::dispose() {
+  if (counted_) player_gate::playerDisposed();
+  counted_ = false;
   if (openMenu_) openMenu_->close();
   // The player goes first, without waiting; then the last position is saved.
   if (_player) _player->release();

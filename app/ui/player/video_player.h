@@ -150,6 +150,9 @@ class VideoPlayerScreenState : public vireo::State {
   void focusControls();
 
   bool resumeRead_ = false;
+  bool resumeSeeking_ = false;
+  bool counted_ = false;
+  qint64 lastSavedSecond_ = -1;
   double volume_ = 100;
   vireo::VideoView* video_ = nullptr;
   LoadingIndicator* spinner_ = nullptr;

@@ -106,8 +106,9 @@ class VideoPlayer : public QObject {
   void setAudioTrack(const QString& id);
   void setSubtitleTrack(const QString& id);
 
-  // The engine's current duration in microseconds, 0 while unknown.
-  qint64 duration() const;
+  // The duration the engine last reported, in microseconds; 0 while unknown. Every
+  // state here comes from the engine's observed properties: reading it never waits.
+  qint64 duration() const { return durationUs_; }
 
   bool isPlaying() const { return playing_; }
   bool isBuffering() const { return buffering_; }
@@ -127,7 +128,7 @@ class VideoPlayer : public QObject {
   // For the views: the raw handle while the player is alive.
   mpv_handle* handle() const { return handle_; }
 
-  // Reads an engine property as text (tests and diagnostics).
+  // Reads an engine property as text, waiting for the engine (tests and diagnostics only).
   QString propertyText(const QString& name) const;
 
  signals:
@@ -154,6 +155,7 @@ class VideoPlayer : public QObject {
   void updatePlaying();
   void setBuffering(bool b);
   void parseTracks(const void* node);
+  void updateSelected();
   std::shared_ptr<Pending> expect(quint64 id);
   std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
   std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
@@ -184,8 +186,16 @@ class VideoPlayer : public QObject {
   qint64 durationUs_ = 0;
   double volume_ = 100;
   double rate_ = 1.0;
+  qint64 videoWidth_ = 0;
+  qint64 videoHeight_ = 0;
   VideoTracks tracks_;
   SelectedVideoTracks selected_;
+  // Per kind (video, audio, subtitle): the track the list marks selected, and the id the
+  // engine reports as chosen ("no" when switched off).
+  std::optional<VideoTrack> listSelected_[3];
+  QString chosenIds_[3];
+  QString configuredAo_;
+  bool warnedNoSound_ = false;
 };
 
 enum class VideoFit { Fill, Contain, Cover };
@@ -239,9 +249,12 @@ class VideoView : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
   QPointer<VideoController> controller_;
+  QPointer<QWidget> watchedWindow_;
   Backend backend_;
   QWidget* surface_ = nullptr;
 };

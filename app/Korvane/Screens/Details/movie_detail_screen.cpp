@@ -23,6 +23,7 @@
 #include "Components/icons.h"
 #include "Components/loading_indicator.h"
 #include "api/api_rest.h"
+#include "ui/player/player_gate.h"
 #include "ui/player/video_player.h"
 
 namespace Korvane {
@@ -194,9 +195,8 @@ void MovieDetailScreenState::_playMovie() {
   QList<Source> playable;
   for (const Source& s : p.sources)
     if (s.type.value_or(QString()) != QLatin1String("youtube")) playable.append(s);
-  if (navigator())
-    navigator()->push(vireo::make<VideoPlayer2>(0, playable, p.title.value_or(QString()), p),
-                      vireo::Transition::ZeroLength);
+  player_gate::open(navigator(), vireo::make<VideoPlayer2>(0, playable, p.title.value_or(QString()), p),
+                    vireo::Transition::ZeroLength);
 }
 
 void MovieDetailScreenState::scrollBy(int delta) {
@@ -227,7 +227,7 @@ bool MovieDetailScreenState::_handleKeyEvent(const vireo::KeyEvent& event) {
     case vireo::LogicalKey::Select:
     case vireo::LogicalKey::Enter:
     case vireo::LogicalKey::Accept:
-      _playMovie();
+      if (player_gate::keyMayPlay(event)) _playMovie();
       return true;
     default:
       return false;
