@@ -47,7 +47,10 @@ bool FocusNode::hasFocus() const {
 }
 
 bool FocusNode::hasPrimaryFocus() const {
-  return element_ && currentFocusWidget(element_) == element_;
+  if (!element_) return false;
+  QWidget* f = currentFocusWidget(element_);
+  // An element that hands its focus to a proxy (a text field's editor) holds it there.
+  return f && (f == element_ || f == element_->focusProxy());
 }
 
 void FocusNode::unfocus() {

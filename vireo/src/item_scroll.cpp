@@ -52,6 +52,8 @@ void ScrollController::animateTo(double offset, int durationMs, Curve curve) {
 
 double ScrollController::offset() const { return list_ ? list_->offset() : pending_.value_or(0.0); }
 
+double ScrollController::maxOffset() const { return list_ ? list_->maxOffset() : 0.0; }
+
 ItemList::ItemList(Axis axis, QWidget* parent)
     : QWidget(parent), axis_(axis), behavior_(std::make_shared<ScrollBehavior>()), offset_(0.0, this) {
   offset_.setOnChange([this](double) {
@@ -166,10 +168,12 @@ double ItemList::offsetForItem(int index, double alignment) const {
   return std::max(0.0, itemStart(index) - alignment * viewExtent());
 }
 
-void ItemList::jumpToOffset(double offset) { offset_.jumpTo(std::max(0.0, offset)); }
+void ItemList::jumpToOffset(double offset) {
+  offset_.jumpTo(std::max(0.0, clamps_ ? std::min(offset, maxOffset()) : offset));
+}
 
 void ItemList::animateToOffset(double offset, int durationMs, Curve curve) {
-  offset_.animateTo(std::max(0.0, offset), durationMs, curve);
+  offset_.animateTo(std::max(0.0, clamps_ ? std::min(offset, maxOffset()) : offset), durationMs, curve);
 }
 
 std::vector<int> ItemList::liveIndexes() const {

@@ -71,6 +71,8 @@ class ScrollController : public QObject {
   void jumpTo(double offset);
   void animateTo(double offset, int durationMs, Curve curve);
   double offset() const;
+  // The furthest offset with content in view (0 until attached).
+  double maxOffset() const;
   bool isAttached() const { return list_ != nullptr; }
 
  private:
@@ -94,6 +96,8 @@ class ItemList : public QWidget {
 
   // Blank space before the first item and after the last one.
   void setPadding(double leading, double trailing);
+  // Offsets asked for stay within [0, maxOffset()] (a page of text that ends at its end).
+  void setClampsToContent(bool clamp) { clamps_ = clamp; }
   // Items all have one extent along the axis ...
   void setItemExtent(double extent);
   // ... or each its own.
@@ -159,6 +163,7 @@ class ItemList : public QWidget {
   AnimatedValue offset_;
   QPointer<ItemScrollController> controller_;
   QPointer<ScrollController> scrollController_;
+  bool clamps_ = false;
   bool dragging_ = false;
   double dragStartPos_ = 0.0;
   double dragStartOffset_ = 0.0;

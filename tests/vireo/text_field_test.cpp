@@ -1,0 +1,275 @@
+// Text entry as a user types it: characters of every script, input-method compositions,
+// the keys the field keeps and the keys the screen around it still hears.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <vireo/focus.h>
+#include <vireo/text_field.h>
+
+#include "test_env.h"
+
+namespace {
+
+using vireo::KeyboardAction;
+using vireo::TextField;
+
+// A screen: a key listener around a field and a button after it.
+struct FieldScreen {
+  explicit FieldScreen(int lines = 1) {
+    auto* layout = new QVBoxLayout(&window);
+    screen = new vireo::Focus(&window, &screenNode);
+    layout->addWidget(screen);
+    auto* inner = new QVBoxLayout(screen);
+    field = new TextField(screen, &fieldNode);
+    field->setLines(lines);
+    inner->addWidget(field);
+    after = new QPushButton(QStringLiteral("after"), screen);
+    inner->addWidget(after);
+    screen->setOnKey([this](const vireo::KeyEvent& e) {
+      heard.append(QStringLiteral("%1 %2 %3").arg(e.isDown ? "down" : "up", e.label).arg(e.androidKeyCode));
+      return true;
+    });
+    field->setOnChanged([this](const QString& t) { changes.append(t); });
+    field->setOnSubmitted([this](const QString& t) { submits.append(t); });
+    window.resize(480, 320);
+    window.show();
+    // Focus events reach only an active window, as a user's window would be.
+    window.activateWindow();
+    testenv::waitUntil([&] { return window.isActiveWindow(); });
+    fieldNode.requestFocus();
+  }
+  bool focused() { return testenv::waitUntil([&] { return fieldNode.hasPrimaryFocus(); }); }
+  QWidget* editor() const { return field->editor(); }
+  void type(const QString& text) { QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, text, Qt::NoModifier); }
+
+  QWidget window;
+  vireo::FocusNode screenNode;
+  vireo::FocusNode fieldNode;
+  vireo::Focus* screen;
+  TextField* field;
+  QPushButton* after;
+  QStringList heard;
+  QStringList changes;
+  QStringList submits;
+};
+
+class FieldKinds : public ::testing::TestWithParam<int> {};
+
+TEST_P(FieldKinds, TypesEveryScriptAndEditsByWholeCharacters) {
+  FieldScreen s(GetParam());
+  ASSERT_TRUE(s.focused());
+  for (const char* ch : {"é", "中", "😀"}) s.type(QString::fromUtf8(ch));
+  EXPECT_EQ(s.field->text().toUtf8(), QByteArray("\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80"));
+  EXPECT_EQ(s.changes.size(), 3);
+  EXPECT_EQ(s.changes.last(), QString::fromUtf8("é中😀"));
+
+  // Backspace takes the whole emoji, never half of its pair.
+  QTest::keyClick(s.editor(), Qt::Key_Backspace);
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("é中"));
+  QTest::keyClick(s.editor(), Qt::Key_Left);
+  s.type(QStringLiteral("x"));
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("éx中"));
+  QTest::keyClick(s.editor(), Qt::Key_Right);
+  s.type(QStringLiteral("!"));
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("éx中!"));
+  EXPECT_TRUE(s.heard.isEmpty()) << s.heard.join(", ").toStdString();
+
+  // Text set by the screen is not a change by the user.
+  const auto before = s.changes.size();
+  s.field->setText(QStringLiteral("set"));
+  EXPECT_EQ(s.field->text(), QStringLiteral("set"));
+  EXPECT_EQ(s.changes.size(), before);
+}
+
+TEST_P(FieldKinds, AnInputMethodCompositionCommitsOnce) {
+  FieldScreen s(GetParam());
+  ASSERT_TRUE(s.focused());
+  s.field->setText(QStringLiteral("a"));
+  s.field->setCursorPosition(1);
+  for (const char* pre : {"n", "ni", "nih"}) {
+    QInputMethodEvent e(QString::fromUtf8(pre), {});
+    QApplication::sendEvent(s.editor(), &e);
+  }
+  EXPECT_EQ(s.field->text(), QStringLiteral("a")) << "a composition is not text yet";
+  EXPECT_TRUE(s.changes.isEmpty());
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("你好"));
+  QApplication::sendEvent(s.editor(), &commit);
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("a你好"));
+  EXPECT_EQ(s.changes, QStringList{QString::fromUtf8("a你好")});
+  // An empty event after the commit adds nothing.
+  QInputMethodEvent done;
+  QApplication::sendEvent(s.editor(), &done);
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("a你好"));
+  EXPECT_EQ(s.changes.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndFiveLines, FieldKinds, ::testing::Values(1, 5),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 1 ? "OneLine" : "MultiLine"; });
+
+struct KeyCase {
+  const char* name;
+  int lines;
+  KeyboardAction action;
+  Qt::Key key;
+  Qt::KeyboardModifiers mods;
+  int submits;
+  QStringList heard;  // what the screen around hears (downs and ups)
+  const char* text;   // the field's text afterwards (it starts as "ab", caret at the end)
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldKeys : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(FieldKeys, TheFieldKeepsItsKeysAndTheScreenHearsTheRest) {
+  const KeyCase& c = GetParam();
+  FieldScreen s(c.lines);
+  s.screen->setWantsKeyUp(true);
+  s.field->setKeyboardAction(c.action);
+  s.field->setText(QStringLiteral("ab"));
+  ASSERT_TRUE(s.focused());
+  QTest::keyClick(s.editor(), c.key, c.mods);
+  EXPECT_EQ(s.submits.size(), c.submits);
+  if (c.submits) {
+    EXPECT_EQ(s.submits.first(), QStringLiteral("ab"));
+  }
+  EXPECT_EQ(s.heard, c.heard);
+  EXPECT_EQ(s.field->text(), QString::fromUtf8(c.text));
+}
+
+const QStringList kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldKeys,
+    ::testing::Values(
+        KeyCase{"Return", 1, KeyboardAction::Next, Qt::Key_Return, {}, 1, kNone, "ab"},
+        KeyCase{"KeypadEnter", 1, KeyboardAction::Done, Qt::Key_Enter, Qt::KeypadModifier, 1, kNone, "ab"},
+        KeyCase{"Select", 1, KeyboardAction::Search, Qt::Key_Select, {}, 1, kNone, "ab"},
+        KeyCase{"Up", 1, KeyboardAction::Next, Qt::Key_Up, {}, 0, {"down Arrow Up 19", "up Arrow Up 19"}, "ab"},
+        KeyCase{"Down", 1, KeyboardAction::Next, Qt::Key_Down, {}, 0, {"down Arrow Down 20", "up Arrow Down 20"}, "ab"},
+        KeyCase{"Escape", 1, KeyboardAction::Next, Qt::Key_Escape, {}, 0, {"down Escape 0", "up Escape 0"}, "ab"},
+        KeyCase{"Back", 1, KeyboardAction::Next, Qt::Key_Back, {}, 0, {"down Go Back 0", "up Go Back 0"}, "ab"},
+        KeyCase{"LeftMovesTheCaret", 1, KeyboardAction::Next, Qt::Key_Left, {}, 0, kNone, "ab"},
+        KeyCase{"Backspace", 1, KeyboardAction::Next, Qt::Key_Backspace, {}, 0, kNone, "a"},
+        KeyCase{"Space", 1, KeyboardAction::Next, Qt::Key_Space, {}, 0, kNone, "ab "},
+        KeyCase{"MultiLineReturnSubmits", 5, KeyboardAction::Next, Qt::Key_Return, {}, 1, kNone, "ab"},
+        // Shift itself is no key of the field's.
+        KeyCase{"MultiLineShiftReturnBreaksTheLine", 5, KeyboardAction::Next, Qt::Key_Return, Qt::ShiftModifier, 0,
+                {"down Shift 0", "up Shift 0"}, "ab\n"},
+        KeyCase{"MultiLineNewlineAction", 5, KeyboardAction::Newline, Qt::Key_Return, {}, 0, kNone, "ab\n"},
+        KeyCase{"MultiLineUp", 5, KeyboardAction::Next, Qt::Key_Up, {}, 0, {"down Arrow Up 19", "up Arrow Up 19"},
+                "ab"},
+        KeyCase{"MultiLineDown", 5, KeyboardAction::Next, Qt::Key_Down, {}, 0,
+                {"down Arrow Down 20", "up Arrow Down 20"}, "ab"},
+        KeyCase{"MultiLineEscape", 5, KeyboardAction::Next, Qt::Key_Escape, {}, 0, {"down Escape 0", "up Escape 0"},
+                "ab"}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+
+TEST(FieldKeys, LeftAndRightMoveTheCaretWithinTheField) {
+  FieldScreen s;
+  s.field->setText(QStringLiteral("ab"));
+  ASSERT_TRUE(s.focused());
+  QTest::keyClick(s.editor(), Qt::Key_Left);
+  QTest::keyClick(s.editor(), Qt::Key_Left);
+  QTest::keyClick(s.editor(), Qt::Key_Left);  // at the start: still the field's
+  EXPECT_EQ(s.field->cursorPosition(), 0);
+  QTest::keyClick(s.editor(), Qt::Key_Right);
+  EXPECT_EQ(s.field->cursorPosition(), 1);
+  EXPECT_TRUE(s.heard.isEmpty()) << s.heard.join(", ").toStdString();
+}
+
+TEST(FieldKeys, EnterHeldDownSubmitsOnce) {
+  FieldScreen s;
+  ASSERT_TRUE(s.focused());
+  QTest::sendKeyEvent(QTest::Press, s.editor(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(s.editor(), &repeat);
+  }
+  QTest::sendKeyEvent(QTest::Release, s.editor(), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+  EXPECT_EQ(s.submits.size(), 1);
+  EXPECT_TRUE(s.heard.isEmpty()) << s.heard.join(", ").toStdString();
+}
+
+TEST(FieldKeys, TabLeavesTheFieldWithoutTypingIntoIt) {
+  for (int lines : {1, 5}) {
+    FieldScreen s(lines);
+    s.field->setText(QStringLiteral("ab"));
+    ASSERT_TRUE(s.focused());
+    QTest::keyClick(s.editor(), Qt::Key_Tab);
+    EXPECT_EQ(s.field->text(), QStringLiteral("ab")) << lines;
+    EXPECT_FALSE(s.field->isEditing()) << lines;
+    EXPECT_TRUE(s.after->hasFocus() || s.heard.contains(QStringLiteral("down Tab 0"))) << lines;
+  }
+}
+
+TEST(FieldFocus, TheFieldsNodeTellsAboutTheCaret) {
+  FieldScreen s;
+  ASSERT_TRUE(s.focused());
+  QList<bool> seen;
+  QObject::connect(&s.fieldNode, &vireo::FocusNode::focusChanged, [&](bool f) { seen.append(f); });
+  s.screenNode.requestFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s.screenNode.hasPrimaryFocus(); }));
+  EXPECT_FALSE(s.fieldNode.hasFocus());
+  EXPECT_FALSE(s.field->isEditing());
+  s.fieldNode.requestFocus();
+  ASSERT_TRUE(s.focused());
+  EXPECT_TRUE(s.field->isEditing());
+  EXPECT_EQ(seen, (QList<bool>{false, true}));
+}
+
+TEST(TextInput, ShowGivesTheFieldThatHadTheCaretTheFocusAgain) {
+  QString error;
+  {
+    FieldScreen s;
+    ASSERT_TRUE(s.focused());
+    s.screenNode.requestFocus();
+    ASSERT_TRUE(testenv::waitUntil([&] { return s.screenNode.hasPrimaryFocus(); }));
+    vireo::TextInput::clearCalls();
+    EXPECT_TRUE(vireo::TextInput::show(&error)) << error.toStdString();
+    EXPECT_TRUE(testenv::waitUntil([&] { return s.field->isEditing(); }));
+    EXPECT_EQ(vireo::TextInput::calls(), QStringList{QStringLiteral("TextInput.show")});
+  }
+  // The field is gone: there is nothing to show a keyboard for.
+  EXPECT_EQ(vireo::TextInput::client(), nullptr);
+  EXPECT_FALSE(vireo::TextInput::show(&error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(vireo::TextInput::calls().size(), 2);
+}
+
+TEST(FieldLook, HiddenTextAndAFailedCheckShow) {
+  FieldScreen s;
+  s.field->setObscured(true);
+  s.field->setLabel(QStringLiteral("Activation Code"));
+  ASSERT_TRUE(s.focused());
+  s.type(QStringLiteral("secret"));
+  auto* line = qobject_cast<QLineEdit*>(s.editor());
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(s.field->text(), QStringLiteral("secret"));
+  EXPECT_FALSE(line->displayText().contains(QStringLiteral("secret")));
+
+  auto redPixels = [&] {
+    const QImage img = s.field->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        if (c.red() > 180 && c.green() < 90 && c.blue() < 90) ++n;
+      }
+    return n;
+  };
+  EXPECT_EQ(redPixels(), 0);
+  s.field->setError(true);
+  EXPECT_GT(redPixels(), 50);
+  s.field->setError(false);
+  EXPECT_EQ(redPixels(), 0);
+}
+
+}  // namespace
