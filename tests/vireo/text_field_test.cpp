@@ -10,9 +10,12 @@
 #include <QVBoxLayout>
 
 #include <vireo/focus.h>
+#include <vireo/navigator.h>
 #include <vireo/text_field.h>
+#include <vireo/traversal.h>
 
 #include "test_env.h"
+#include "test_screens.h"
 
 namespace {
 
@@ -270,6 +273,56 @@ TEST(FieldLook, HiddenTextAndAFailedCheckShow) {
   EXPECT_GT(redPixels(), 50);
   s.field->setError(false);
   EXPECT_EQ(redPixels(), 0);
+}
+
+class PageButton : public vireo::Control {
+ public:
+  explicit PageButton(QWidget* parent) : vireo::Control(parent) { setObjectName(QStringLiteral("button")); }
+  int presses = 0;
+  void activate() override { ++presses; }
+};
+
+// On a page that handles no keys of its own, the engine moves on from the field with
+// the arrows and goes back with Escape, while the field keeps Space and Enter.
+TEST(FieldInAPage, TheEngineMovesOnFromTheFieldAndGoesBack) {
+  vireo::Navigator::setAnimationsEnabled(false);
+  vtest::Window w;
+  w.view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.view));
+  auto journal = std::make_shared<vtest::Journal>();
+  w.nav->setHome(vtest::probe(QStringLiteral("Home"), journal));
+  TextField* field = nullptr;
+  PageButton* button = nullptr;
+  QStringList submits;
+  auto form = vtest::probe(QStringLiteral("Form"), journal);
+  form->withFocus = false;
+  form->onInit = [&](vtest::ProbeState* st) {
+    field = new TextField(st);
+    field->setGeometry(40, 40, 300, field->sizeHint().height());
+    field->editor()->setObjectName(QStringLiteral("field"));
+    field->setOnSubmitted([&](const QString& t) { submits.append(t); });
+    button = new PageButton(st);
+    button->setGeometry(40, 200, 120, 40);
+  };
+  w.nav->push(form);
+  ASSERT_TRUE(testenv::waitUntil([&] { return field && field->isVisible(); }));
+  field->editor()->setFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return testenv::focusedName(&w.view) == QStringLiteral("field"); }));
+
+  QTest::keyClick(field->editor(), Qt::Key_Space);
+  QTest::keyClick(field->editor(), Qt::Key_Return);
+  EXPECT_EQ(field->text(), QStringLiteral(" "));
+  EXPECT_EQ(submits, QStringList{QStringLiteral(" ")});
+  EXPECT_EQ(button->presses, 0);
+
+  testenv::pressKey(&w.view, Qt::Key_Down);
+  EXPECT_EQ(testenv::focusedName(&w.view), QStringLiteral("button"));
+  testenv::pressKey(&w.view, Qt::Key_Up);
+  EXPECT_EQ(testenv::focusedName(&w.view), QStringLiteral("field"));
+  EXPECT_EQ(button->presses, 0);
+
+  testenv::pressKey(&w.view, Qt::Key_Escape);
+  EXPECT_TRUE(testenv::waitUntil([&] { return w.topName() == QStringLiteral("Home"); }));
 }
 
 }  // namespace

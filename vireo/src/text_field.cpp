@@ -70,6 +70,8 @@ QStringList gCalls;
 
 TextField::TextField(QWidget* parent, FocusNode* node, bool autofocus) : Focus(parent, node, autofocus) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Only the editor is a stop for the arrows and Tab; the field hands it the focus.
+  setFocusPolicy(Qt::NoFocus);
   makeEditor();
 }
 
