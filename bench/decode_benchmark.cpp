@@ -1,10 +1,20 @@
 // Decoding a large front-page answer into records, next to parsing the same text with
-// QJsonDocument alone, in the same run.
+// QJsonDocument alone, in the same run; then the peak memory of each for a 6 MB and a
+// 50 MB answer, each measured in a child process of its own.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QJsonDocument>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
 
 #include "home_answer.h"
+#include "model/json_reader.h"
 #include "model/slide.h"
 
 namespace {
@@ -49,17 +59,106 @@ void BM_DecodeHomeIntoRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeHomeIntoRecords)->Unit(benchmark::kMillisecond);
 
+// The parse of the records' decoder alone.
+void BM_ParseOnly(benchmark::State& state) {
+  (void)answer();
+  for (auto _ : state) {
+    std::optional<model::JsonDocument> doc = model::JsonDocument::parse(answer());
+    benchmark::DoNotOptimize(doc);
+  }
+  report(state);
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
 // The record building alone, from an already parsed document.
 void BM_RecordsFromParsedDocument(benchmark::State& state) {
-  const QJsonObject object = QJsonDocument::fromJson(answer()).object();
+  const std::optional<model::JsonDocument> doc = model::JsonDocument::parse(answer());
   for (auto _ : state) {
-    std::optional<HomeData> home = HomeData::fromJson(object);
+    std::optional<HomeData> home = HomeData::fromJson(*model::asObject(doc->root()));
     benchmark::DoNotOptimize(home);
   }
   report(state);
 }
 BENCHMARK(BM_RecordsFromParsedDocument)->Unit(benchmark::kMillisecond);
 
+// Keeps each benchmark's time per iteration for the comparison printed at the end.
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> ms;
+};
+
+long kilobytesIn(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const size_t n = std::strlen(field);
+  while (std::getline(status, line))
+    if (line.compare(0, n, field) == 0) return std::stol(line.substr(n + 1));
+  return -1;
+}
+
+// Peak resident memory, above what the process held before, of one run of `work`, in
+// a child so that earlier runs leave nothing behind.
+template <class Work>
+double peakMegabytes(Work work) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    // Memory freed by earlier runs would be reused without showing as new pages.
+    malloc_trim(0);
+    // Writing 5 resets the peak to the present size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = kilobytesIn("VmRSS:");
+    work();
+    const long peak = kilobytesIn("VmHWM:");
+    const double mb = (peak - before) / 1024.0;
+    if (write(fds[1], &mb, sizeof mb) != sizeof mb) _exit(1);
+    _exit(0);
+  }
+  close(fds[1]);
+  double mb = -1;
+  if (read(fds[0], &mb, sizeof mb) != sizeof mb) mb = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return mb;
+}
+
+void printPeakMemory(const QByteArray& text) {
+  const double qt = peakMegabytes([&] {
+    QJsonDocument doc = QJsonDocument::fromJson(text);
+    benchmark::DoNotOptimize(doc);
+  });
+  const double records = peakMegabytes([&] {
+    std::optional<HomeData> home = HomeData::fromBody(text);
+    if (!home) _exit(2);
+    benchmark::DoNotOptimize(home);
+  });
+  std::printf("peak memory, %.1f MB answer: QJsonDocument parse %.1f MB, records from text %.1f MB\n",
+              text.size() / (1024.0 * 1024.0), qt, records);
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto qt = reporter.ms.find("BM_QJsonDocumentParse");
+  const auto records = reporter.ms.find("BM_DecodeHomeIntoRecords");
+  if (qt != reporter.ms.end() && records != reporter.ms.end() && qt->second > 0)
+    std::printf("\nrecords from text take %.2fx the time of QJsonDocument parsing the same text alone\n",
+                records->second / qt->second);
+  std::printf("\n");
+  printPeakMemory(answer());
+  printPeakMemory(bench::makeHomeAnswer(50 * 1024 * 1024, 2));
+  benchmark::Shutdown();
+  return 0;
+}

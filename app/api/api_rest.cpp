@@ -294,14 +294,13 @@ QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {
   if (result.response->statusCode != 200)
     co_return failed(QStringLiteral("Server responded with %1").arg(result.response->statusCode));
   QString why;
-  const std::optional<QJsonValue> doc = model::parseJson(result.response->body, &why);
+  const std::optional<model::JsonDocument> doc = model::JsonDocument::parse(result.response->body, &why);
   if (!doc) co_return failed(why);
-  if (!doc->isObject()) co_return failed(QStringLiteral("expected an object, got ") + model::kindName(*doc));
-  const QJsonValue allowed = doc->toObject().value(QStringLiteral("allowed"));
-  bool value = false;
-  if (allowed.isBool()) value = allowed.toBool();
-  else if (!allowed.isUndefined() && !allowed.isNull())
-    co_return failed(QStringLiteral("\"allowed\": expected a boolean, got ") + model::kindName(allowed));
+  const std::optional<model::JsonObject> object = model::asObject(doc->root());
+  if (!object) co_return failed(QStringLiteral("expected an object, got ") + model::kindName(doc->root()));
+  model::JsonReader reader(*object);
+  const bool value = reader.optBool("allowed").value_or(false);
+  if (reader.failed()) co_return failed(reader.error());
   if (!vireo::Preferences::instance().setBool(QStringLiteral("ip_access"), value))
     co_return failed(QStringLiteral("could not store the answer"));
   co_return ApiOutcome<bool>{value, QString()};

@@ -6,7 +6,7 @@
 #include "vireo/print.h"
 
 std::optional<EncryptedDomainReplacement> EncryptedDomainReplacement::fromJson(
-    const QJsonObject& json, QString* error) {
+    const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   EncryptedDomainReplacement p;
   const std::optional<QString> original = r.optText("original_domain");
@@ -66,8 +66,37 @@ std::optional<QString> UrlReplacer::replacementFor(const QString& host) const {
   return std::nullopt;
 }
 
+namespace {
+// `url` with the scheme "http" and `host` in place of its own, every other character as
+// it was: stream links are often signed over the exact bytes of their path and query, and
+// the URL class would re-encode them (%7e becomes ~). None when there is no authority.
+std::optional<QString> withHost(const QString& url, const QString& host) {
+  const qsizetype schemeEnd = url.indexOf(QStringLiteral("://"));
+  if (schemeEnd <= 0) return std::nullopt;
+  const qsizetype authorityStart = schemeEnd + 3;
+  qsizetype authorityEnd = authorityStart;
+  while (authorityEnd < url.size() && !QStringView(u"/?#").contains(url.at(authorityEnd))) ++authorityEnd;
+  const QStringView authority = QStringView(url).mid(authorityStart, authorityEnd - authorityStart);
+  const qsizetype hostStart = authority.lastIndexOf(QLatin1Char('@')) + 1;
+  qsizetype hostEnd;
+  if (hostStart < authority.size() && authority.at(hostStart) == QLatin1Char('[')) {
+    hostEnd = authority.indexOf(QLatin1Char(']'), hostStart);
+    if (hostEnd < 0) return std::nullopt;
+    ++hostEnd;
+  } else {
+    hostEnd = authority.indexOf(QLatin1Char(':'), hostStart);
+    if (hostEnd < 0) hostEnd = authority.size();
+  }
+  QString encodedHost = QString::fromLatin1(QUrl::toAce(host));
+  if (encodedHost.isEmpty()) encodedHost = host;
+  if (encodedHost.contains(QLatin1Char(':'))) encodedHost = QLatin1Char('[') + encodedHost + QLatin1Char(']');
+  return QStringLiteral("http://") + authority.left(hostStart).toString() + encodedHost +
+         authority.mid(hostEnd).toString() + url.mid(authorityEnd);
+}
+}  // namespace
+
 QString UrlReplacer::replaceDomain(const QString& url) const {
-  QUrl parsed(url, QUrl::TolerantMode);
+  const QUrl parsed(url, QUrl::TolerantMode);
   if (!parsed.isValid()) {
     vireo::print(QStringLiteral("Domain replacement failed: ") + parsed.errorString());
     return url;
@@ -75,12 +104,13 @@ QString UrlReplacer::replaceDomain(const QString& url) const {
   const QString host = parsed.host();
   const std::optional<QString> replacement = replacementFor(host);
   if (!replacement) return url;  // an unmapped host keeps its scheme
-  parsed.setScheme(QStringLiteral("http"));
-  parsed.setHost(*replacement);
-  if (!parsed.isValid()) {
-    vireo::print(QStringLiteral("Domain replacement failed: ") + parsed.errorString());
+  const std::optional<QString> replaced = withHost(url, *replacement);
+  const QUrl check(replaced.value_or(QString()), QUrl::TolerantMode);
+  if (!replaced || !check.isValid() || check.host().isEmpty()) {
+    vireo::print(QStringLiteral("Domain replacement failed: ") +
+                 (replaced ? check.errorString() : QStringLiteral("no host in the address")));
     return url;
   }
   vireo::print(QStringLiteral("Domain replaced: ") + host + QStringLiteral(" → ") + *replacement);
-  return parsed.toString(QUrl::FullyEncoded);
+  return *replaced;
 }

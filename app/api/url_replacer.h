@@ -7,13 +7,15 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 // One pair of the service directory's list; values are used exactly as received.
 class EncryptedDomainReplacement {
  public:
   QString originalDomain;     // "original_domain"
   QString replacementDomain;  // "replacement_domain"
 
-  static std::optional<EncryptedDomainReplacement> fromJson(const QJsonObject& json,
+  static std::optional<EncryptedDomainReplacement> fromJson(const model::JsonObject& json,
                                                             QString* error = nullptr);
   bool operator==(const EncryptedDomainReplacement&) const = default;
 };

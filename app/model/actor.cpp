@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Actor> Actor::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Actor> Actor::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Actor a;
   a.id = r.optInt("id");

@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 class Actor {
  public:
   std::optional<qint64> id;
@@ -15,6 +17,6 @@ class Actor {
   std::optional<QString> height;
   std::optional<QString> bio;
 
-  static std::optional<Actor> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Actor> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Actor&) const = default;
 };

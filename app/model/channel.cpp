@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Category> Category::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Category> Category::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Category c;
   c.id = r.optInt("id");
@@ -10,7 +10,7 @@ std::optional<Category> Category::fromJson(const QJsonObject& json, QString* err
   return r.finish(std::move(c), error);
 }
 
-std::optional<Country> Country::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Country> Country::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Country c;
   c.id = r.optInt("id");
@@ -19,7 +19,7 @@ std::optional<Country> Country::fromJson(const QJsonObject& json, QString* error
   return r.finish(std::move(c), error);
 }
 
-std::optional<Channel> Channel::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Channel> Channel::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Channel c;
   c.id = r.optInt("id");

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 #include "model/source.h"
 
 class Category {
@@ -12,7 +14,7 @@ class Category {
   std::optional<qint64> id;  // 0 means all
   std::optional<QString> title;
 
-  static std::optional<Category> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Category> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Category&) const = default;
 };
 
@@ -22,7 +24,7 @@ class Country {
   std::optional<QString> title;
   std::optional<QString> image;
 
-  static std::optional<Country> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Country> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Country&) const = default;
 };
 
@@ -41,7 +43,7 @@ class Channel {
   QList<Country> countries;
   QList<Source> sources;
 
-  static std::optional<Channel> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Channel> fromJson(const model::JsonObject& json, QString* error = nullptr);
 
   // " • " + title for each category, run together; none when a category has no title.
   std::optional<QString> getCategoriesList() const;

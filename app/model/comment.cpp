@@ -79,7 +79,7 @@ std::optional<double> parseDecimal(const QString& text) {
 
 }  // namespace model
 
-std::optional<Comment> Comment::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Comment> Comment::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Comment c;
   r.expectIntOrNone("id");
@@ -112,7 +112,7 @@ std::optional<Comment> Comment::fromJson(const QJsonObject& json, QString* error
   return r.finish(std::move(c), error);
 }
 
-std::optional<Review> Review::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Review> Review::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Review v;
   r.expectIntOrNone("id");
@@ -121,10 +121,12 @@ std::optional<Review> Review::fromJson(const QJsonObject& json, QString* error) 
   v.content = r.optText("content");
   v.created = r.optText("created");
   if (r.failed()) return r.finish(std::move(v), error);
-  const QJsonValue rating = r.value("rating");
+  const std::optional<model::JsonValue> rating = r.value("rating");
   std::optional<double> parsed;
-  if (rating.isDouble()) parsed = rating.toDouble();
-  else if (rating.isString()) parsed = model::parseDecimal(rating.toString());
+  if (rating) parsed = model::asNumber(*rating);
+  if (rating && !parsed) {
+    if (const std::optional<QString> text = model::asText(*rating)) parsed = model::parseDecimal(*text);
+  }
   if (parsed) v.rating = *parsed;
   else r.fail(QStringLiteral("\"rating\": not a decimal number (%1)").arg(model::kindName(rating)));
   return r.finish(std::move(v), error);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 class Comment {
  public:
   std::optional<QString> user;
@@ -13,7 +15,7 @@ class Comment {
   std::optional<bool> enabled;
   QString content;  // decoded from base64 of UTF-8; empty when that fails
 
-  static std::optional<Comment> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Comment> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Comment&) const = default;
 };
 
@@ -25,7 +27,7 @@ class Review {
   std::optional<QString> created;
   double rating = 0.0;
 
-  static std::optional<Review> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Review> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Review&) const = default;
 };
 

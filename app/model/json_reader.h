@@ -4,25 +4,68 @@
 // field that caused it, and later reads only return defaults, so a decoder reads all of
 // its fields and checks once at the end. Nothing here throws.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
+
+#include <simdjson.h>
+
+#include "model/json_types.h"
 
 namespace model {
 
 // "an integer", "text", "a list", ... for messages.
-QString kindName(const QJsonValue& value);
-// A JSON number that is a whole number within 64 bits.
-std::optional<qint64> asInteger(const QJsonValue& value);
+QString kindName(const JsonValue& value);
+QString kindName(const std::optional<JsonValue>& value);
+// A JSON integer that fits in 64 signed bits; reals such as 7.0 or 1e2 are not integers.
+std::optional<qint64> asInteger(const JsonValue& value);
+std::optional<QString> asText(const JsonValue& value);
+std::optional<bool> asBool(const JsonValue& value);
+// Any JSON number as a real.
+std::optional<double> asNumber(const JsonValue& value);
+bool isNull(const JsonValue& value);
+std::optional<JsonObject> asObject(const JsonValue& value);
+std::optional<JsonArray> asArray(const JsonValue& value);
+// The object {}; for decoders that read an absent object as an empty one.
+JsonObject emptyObject();
+
+// Answers larger than this are refused before they are parsed.
+inline constexpr qsizetype kMaxAnswerBytes = qsizetype(64) * 1024 * 1024;
+
+// One parsed JSON text. Values taken from it stay valid while it lives. Invalid UTF-8
+// reads as U+FFFD, so one bad byte in a title costs that character, not the answer.
+class JsonDocument {
+ public:
+  JsonDocument();
+  ~JsonDocument();
+  JsonDocument(JsonDocument&&) noexcept;
+  JsonDocument& operator=(JsonDocument&&) noexcept;
+
+  // None, with a message, when the text is not JSON, nests too deep or is too large.
+  static std::optional<JsonDocument> parse(QByteArrayView text, QString* error = nullptr);
+  JsonValue root() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
+
+// `text` with every invalid UTF-8 sequence replaced by EF BF BD (U+FFFD); none when
+// it is valid already. Replacement bytes are never JSON syntax, so structure is kept.
+std::optional<QByteArray> repairUtf8(QByteArrayView text);
 
 class JsonReader {
  public:
-  explicit JsonReader(const QJsonObject& object) : object_(object) {}
+  explicit JsonReader(const JsonObject& object);
+  ~JsonReader();
 
   bool failed() const { return failed_; }
   const QString& error() const { return error_; }
@@ -42,20 +85,21 @@ class JsonReader {
   void expectIntOrNone(const char* key);
   void expectTextOrNone(const char* key);
 
-  // The raw value; absent reads as undefined.
-  QJsonValue value(const char* key) const { return object_.value(QLatin1StringView(key)); }
+  // The raw value; none when absent. A key given twice reads as its last value.
+  std::optional<JsonValue> value(const char* key) const;
 
   // An object under `key` decoded with T::fromJson; absent and null give none.
   template <class T>
   std::optional<T> optRecord(const char* key) {
-    const QJsonValue v = value(key);
-    if (failed_ || v.isUndefined() || v.isNull()) return std::nullopt;
-    if (!v.isObject()) {
+    const std::optional<JsonValue> v = value(key);
+    if (failed_ || !v || isNull(*v)) return std::nullopt;
+    const std::optional<JsonObject> o = asObject(*v);
+    if (!o) {
       wrongKind(key, "an object", v);
       return std::nullopt;
     }
     QString why;
-    std::optional<T> r = T::fromJson(v.toObject(), &why);
+    std::optional<T> r = T::fromJson(*o, &why);
     if (!r) fail(quoted(key) + QLatin1Char('.') + why);
     return r;
   }
@@ -89,85 +133,90 @@ class JsonReader {
   static QString quoted(const char* key);
 
  private:
-  void wrongKind(const char* key, const char* expected, const QJsonValue& got);
+  struct Field {
+    std::string_view key;
+    JsonValue value;
+  };
+
+  void wrongKind(const char* key, const char* expected, const std::optional<JsonValue>& got);
 
   template <class T>
   std::optional<QList<T>> list(const char* key, bool required);
 
-  QJsonObject object_;
+  QVarLengthArray<Field, 24> fields_;
   bool failed_ = false;
   QString error_;
 };
 
+qsizetype arraySize(const JsonArray& array);
+
 // Every element of `array` decoded with T::fromJson; one bad element fails the list.
 template <class T>
-std::optional<QList<T>> decodeList(const QJsonArray& array, QString* error = nullptr) {
+std::optional<QList<T>> decodeList(const JsonArray& array, QString* error = nullptr) {
   QList<T> out;
-  out.reserve(array.size());
-  for (qsizetype i = 0; i < array.size(); ++i) {
-    const QJsonValue v = array.at(i);
-    if (!v.isObject()) {
+  out.reserve(arraySize(array));
+  qsizetype i = 0;
+  for (const JsonValue v : array) {
+    const std::optional<JsonObject> o = asObject(v);
+    if (!o) {
       if (error) *error = QStringLiteral("[%1]: expected an object, got %2").arg(i).arg(kindName(v));
       return std::nullopt;
     }
     QString why;
-    std::optional<T> r = T::fromJson(v.toObject(), &why);
+    std::optional<T> r = T::fromJson(*o, &why);
     if (!r) {
       if (error) *error = QStringLiteral("[%1].").arg(i) + why;
       return std::nullopt;
     }
     out.append(std::move(*r));
+    ++i;
   }
   return out;
 }
 
 template <class T>
 std::optional<QList<T>> JsonReader::list(const char* key, bool required) {
-  const QJsonValue v = value(key);
+  const std::optional<JsonValue> v = value(key);
   if (failed_) return std::nullopt;
-  if (v.isUndefined() || v.isNull()) {
-    if (required) {
-      wrongKind(key, "a list", v);
-      return std::nullopt;
-    }
+  if (!v || isNull(*v)) {
+    if (required) wrongKind(key, "a list", v);
     return std::nullopt;
   }
-  if (!v.isArray()) {
+  const std::optional<JsonArray> a = asArray(*v);
+  if (!a) {
     wrongKind(key, "a list", v);
     return std::nullopt;
   }
   QString why;
-  std::optional<QList<T>> r = decodeList<T>(v.toArray(), &why);
+  std::optional<QList<T>> r = decodeList<T>(*a, &why);
   if (!r) fail(quoted(key) + why);
   return r;
 }
 
-// The body of an answer as a JSON document; none, with the parser's message, when it
-// is not JSON.
-std::optional<QJsonValue> parseJson(const QByteArray& body, QString* error = nullptr);
-
 // A whole answer that must be a list of T.
 template <class T>
-std::optional<QList<T>> decodeListBody(const QByteArray& body, QString* error = nullptr) {
-  const std::optional<QJsonValue> doc = parseJson(body, error);
+std::optional<QList<T>> decodeListBody(QByteArrayView body, QString* error = nullptr) {
+  const std::optional<JsonDocument> doc = JsonDocument::parse(body, error);
   if (!doc) return std::nullopt;
-  if (!doc->isArray()) {
-    if (error) *error = QStringLiteral("expected a list, got %1").arg(kindName(*doc));
+  const std::optional<JsonArray> a = asArray(doc->root());
+  if (!a) {
+    if (error) *error = QStringLiteral("expected a list, got %1").arg(kindName(doc->root()));
     return std::nullopt;
   }
-  return decodeList<T>(doc->toArray(), error);
+  return decodeList<T>(*a, error);
 }
 
 // A whole answer that must be one T.
 template <class T>
-std::optional<T> decodeObjectBody(const QByteArray& body, QString* error = nullptr) {
-  const std::optional<QJsonValue> doc = parseJson(body, error);
+std::optional<T> decodeObjectBody(QByteArrayView body, QString* error = nullptr) {
+  const std::optional<JsonDocument> doc = JsonDocument::parse(body, error);
   if (!doc) return std::nullopt;
-  if (!doc->isObject()) {
-    if (error) *error = QStringLiteral("expected an object, got %1").arg(kindName(*doc));
+  const std::optional<JsonObject> o = asObject(doc->root());
+  if (!o) {
+    if (error) *error = QStringLiteral("expected an object, got %1").arg(kindName(doc->root()));
     return std::nullopt;
   }
-  return T::fromJson(doc->toObject(), error);
+  return T::fromJson(*o, error);
 }
 
 // A list of records as a JSON array of their toJson objects.

@@ -4,7 +4,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Genre> Genre::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Genre> Genre::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Genre g;
   g.id = r.optInt("id");
@@ -27,7 +27,7 @@ bool Genre::operator==(const Genre& other) const {
   return id == other.id && title == other.title && posters == other.posters;
 }
 
-std::optional<Poster> Poster::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Poster> Poster::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Poster p;
   p.id = r.optInt("id");

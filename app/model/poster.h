@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 #include "model/source.h"
 
 class Poster;
@@ -15,7 +17,7 @@ class Genre {
   std::optional<QString> title;
   QList<Poster> posters;
 
-  static std::optional<Genre> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Genre> fromJson(const model::JsonObject& json, QString* error = nullptr);
   QJsonObject toJson() const;
 
   bool operator==(const Genre&) const;
@@ -43,7 +45,7 @@ class Poster {
   QList<Genre> genres;
   QList<Source> sources;
 
-  static std::optional<Poster> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Poster> fromJson(const model::JsonObject& json, QString* error = nullptr);
   QJsonObject toJson() const;
 
   // " • " + title for each genre, run together; none when a genre has no title.

@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Episode> Episode::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Episode> Episode::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Episode e;
   e.id = r.optInt("id");
@@ -30,7 +30,7 @@ QJsonObject Episode::toJson() const {
   return o;
 }
 
-std::optional<Season> Season::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Season> Season::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Season s;
   s.id = r.optInt("id");

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 #include "model/source.h"
 
 class Episode {
@@ -18,7 +20,7 @@ class Episode {
   std::optional<QString> image;
   QList<Source> sources;
 
-  static std::optional<Episode> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Episode> fromJson(const model::JsonObject& json, QString* error = nullptr);
   QJsonObject toJson() const;
 
   bool operator==(const Episode&) const = default;
@@ -30,7 +32,7 @@ class Season {
   std::optional<QString> title;
   QList<Episode> episodes;
 
-  static std::optional<Season> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Season> fromJson(const model::JsonObject& json, QString* error = nullptr);
   QJsonObject toJson() const;
 
   bool operator==(const Season&) const = default;

@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Slide> Slide::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Slide> Slide::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Slide s;
   r.expectIntOrNone("id");
@@ -16,7 +16,7 @@ std::optional<Slide> Slide::fromJson(const QJsonObject& json, QString* error) {
   return r.finish(std::move(s), error);
 }
 
-std::optional<HomeData> HomeData::fromJson(const QJsonObject& json, QString* error) {
+std::optional<HomeData> HomeData::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   HomeData h;
   h.slides = r.listOrEmpty<Slide>("slides");
@@ -25,6 +25,6 @@ std::optional<HomeData> HomeData::fromJson(const QJsonObject& json, QString* err
   return r.finish(std::move(h), error);
 }
 
-std::optional<HomeData> HomeData::fromBody(const QByteArray& body, QString* error) {
+std::optional<HomeData> HomeData::fromBody(QByteArrayView body, QString* error) {
   return model::decodeObjectBody<HomeData>(body, error);
 }

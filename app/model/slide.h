@@ -1,9 +1,12 @@
 #pragma once
 // A home carousel item, and the whole front-page answer ("/first/") that holds them.
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>
+
+#include "model/json_types.h"
 
 #include "model/channel.h"
 #include "model/poster.h"
@@ -15,7 +18,7 @@ class Slide {
   std::optional<Poster> poster;
   std::optional<Channel> channel;
 
-  static std::optional<Slide> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Slide> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Slide&) const = default;
 };
 
@@ -27,7 +30,7 @@ class HomeData {
   QList<Channel> channels;
   QList<Genre> genres;
 
-  static std::optional<HomeData> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<HomeData> fromJson(const model::JsonObject& json, QString* error = nullptr);
   // The body of a "/first/" answer.
-  static std::optional<HomeData> fromBody(const QByteArray& body, QString* error = nullptr);
+  static std::optional<HomeData> fromBody(QByteArrayView body, QString* error = nullptr);
 };

@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Source> Source::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Source> Source::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Source s;
   s.id = r.optInt("id");

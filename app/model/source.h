@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 class Source {
  public:
   std::optional<qint64> id;
@@ -16,7 +18,7 @@ class Source {
   std::optional<bool> external;
   std::optional<QString> url;
 
-  static std::optional<Source> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Source> fromJson(const model::JsonObject& json, QString* error = nullptr);
   QJsonObject toJson() const;
 
   bool operator==(const Source&) const = default;

@@ -2,7 +2,7 @@
 
 #include "model/json_reader.h"
 
-std::optional<Subscription> Subscription::fromJson(const QJsonObject& json, QString* error) {
+std::optional<Subscription> Subscription::fromJson(const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   Subscription s;
   r.expectIntOrNone("id");

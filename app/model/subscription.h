@@ -4,6 +4,8 @@
 #include <QString>
 #include <optional>
 
+#include "model/json_types.h"
+
 class Subscription {
  public:
   std::optional<QString> price;
@@ -12,6 +14,6 @@ class Subscription {
   std::optional<QString> state;
   std::optional<QString> pack;
 
-  static std::optional<Subscription> fromJson(const QJsonObject& json, QString* error = nullptr);
+  static std::optional<Subscription> fromJson(const model::JsonObject& json, QString* error = nullptr);
   bool operator==(const Subscription&) const = default;
 };

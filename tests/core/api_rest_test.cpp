@@ -304,6 +304,8 @@ TEST_F(ApiRestTest, TransportFailuresGiveNothing) {
       {"refused", [&] { setBase(QStringLiteral("http://127.0.0.1:%1/api/").arg(closed)); }},
       {"unknown host", [&] { setBase("https://no-such-host.invalid/api/"); }},
       {"dropped", [&] { server_->failPath(contentPath("/first/"), {fixture::FailKind::Drop, 0, 0}); }},
+      {"larger than 64 MiB",
+       [&] { server_->failPath(contentPath("/first/"), {fixture::FailKind::HugeBody, 200, 0, 70 << 20}); }},
   };
   for (const auto& c : cases) {
     SetUp();

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/json_reader.h"
 #include "test_env.h"
 #include "vireo/preferences.h"
 #include "vireo/print.h"
@@ -21,7 +22,6 @@ using continue_watching::parseStrict;
 const QString kListMessage = QStringLiteral("Error parsing continue watching list: ");
 const QString kEntryMessage = QStringLiteral("Error parsing continue watching entry: ");
 
-QJsonObject obj(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
 
 // A stored record with the given value in place of one key.
 QByteArray recordText(const char* videoId, const char* extra = "") {
@@ -203,9 +203,9 @@ class ContinueWatchingRecordKinds : public testing::TestWithParam<RecordCase> {}
 
 TEST_P(ContinueWatchingRecordKinds, WrongKindsFail) {
   const RecordCase& c = GetParam();
-  // Later duplicate keys win in QJsonDocument, so "extra" overrides the good value.
+  // A key given twice reads as its last value, so "extra" overrides the good value.
   QString error;
-  const auto r = ContinueWatchingKorvane::fromJson(obj(recordText("v", c.extra).constData()), &error);
+  const auto r = model::decodeObjectBody<ContinueWatchingKorvane>(recordText("v", c.extra), &error);
   EXPECT_EQ(r.has_value(), c.decodes) << error.toStdString();
 }
 
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ContinueWatchingRecordKinds, testing::ValuesIn(k
 
 TEST(ContinueWatchingRecord, AbsentValuesReadAsTheirDefaults) {
   const qint64 before = LocalTimestamp::now().microsecondsSinceEpoch();
-  const auto r = ContinueWatchingKorvane::fromJson(obj(R"({"poster":{"sources":[]},"duration":0})"));
+  const auto r = model::decodeObjectBody<ContinueWatchingKorvane>(R"({"poster":{"sources":[]},"duration":0})");
   const qint64 after = LocalTimestamp::now().microsecondsSinceEpoch();
   ASSERT_TRUE(r);
   EXPECT_EQ(r->videoId, "");
@@ -247,7 +247,7 @@ TEST(ContinueWatchingRecord, AMovieIsWrittenWithNullSeriesFieldsInFieldOrder) {
                                                "\"seasonIndex\":null,\"episodeIndex\":null\\}$"));
   EXPECT_TRUE(keys.match(QString::fromUtf8(text)).hasMatch()) << text.constData();
 
-  const auto back = ContinueWatchingKorvane::fromJson(QJsonDocument::fromJson(text).object());
+  const auto back = model::decodeObjectBody<ContinueWatchingKorvane>(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, movie);
   EXPECT_EQ(back->episode, std::nullopt);

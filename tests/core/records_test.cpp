@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
+#include <limits>
 
 #include "api/url_replacer.h"
 #include "model/actor.h"
@@ -84,11 +85,11 @@ QJsonObject view(const T& t) requires requires { t.toJson(); } {
   return t.toJson();
 }
 
-using Decoder = std::function<std::optional<QJsonObject>(const QJsonObject&, QString*)>;
+using Decoder = std::function<std::optional<QJsonObject>(const QByteArray&, QString*)>;
 template <class T>
 Decoder decoder() {
-  return [](const QJsonObject& o, QString* e) -> std::optional<QJsonObject> {
-    std::optional<T> r = T::fromJson(o, e);
+  return [](const QByteArray& text, QString* e) -> std::optional<QJsonObject> {
+    std::optional<T> r = model::decodeObjectBody<T>(text, e);
     if (!r) return std::nullopt;
     return view(*r);
   };
@@ -263,7 +264,7 @@ class RecordDecoding : public testing::TestWithParam<Case> {};
 TEST_P(RecordDecoding, DecodesOrFailsAsTheJsonKindsSay) {
   const Case& c = GetParam();
   QString error;
-  const std::optional<QJsonObject> got = c.decode(obj(c.input), &error);
+  const std::optional<QJsonObject> got = c.decode(QByteArray(c.input), &error);
   if (!c.expect) {
     EXPECT_FALSE(got.has_value()) << "decoded: " << QJsonDocument(*got).toJson().constData();
     EXPECT_FALSE(error.isEmpty());
@@ -289,18 +290,18 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordDecoding, testing::ValuesIn(kCases),
 
 TEST(RecordErrors, NameTheFieldThatFailed) {
   QString error;
-  EXPECT_FALSE(Poster::fromJson(obj(R"({"sources":[{"url":"a"},{"url":5}]})"), &error));
+  EXPECT_FALSE(model::decodeObjectBody<Poster>(QByteArray(R"({"sources":[{"url":"a"},{"url":5}]})"), &error));
   EXPECT_EQ(error, QStringLiteral("\"sources\"[1].\"url\": expected text, got an integer"));
-  EXPECT_FALSE(Poster::fromJson(obj(R"({"sources":[],"trailer":{"id":"x"}})"), &error));
+  EXPECT_FALSE(model::decodeObjectBody<Poster>(QByteArray(R"({"sources":[],"trailer":{"id":"x"}})"), &error));
   EXPECT_EQ(error, QStringLiteral("\"trailer\".\"id\": expected an integer, got text"));
 }
 
 TEST(CommentContent, PrintsWhyItCouldNotBeDecoded) {
   vireo::PrintCapture capture;
-  const auto good = Comment::fromJson(obj(R"({"content":"w6k/Pn4="})"));
+  const auto good = model::decodeObjectBody<Comment>(QByteArray(R"({"content":"w6k/Pn4="})"));
   ASSERT_TRUE(good);
   EXPECT_TRUE(capture.lines().isEmpty());
-  const auto bad = Comment::fromJson(obj(R"({"content":"%%%%"})"));
+  const auto bad = model::decodeObjectBody<Comment>(QByteArray(R"({"content":"%%%%"})"));
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->content, QString());
   ASSERT_EQ(capture.lines().size(), 1);
@@ -312,7 +313,7 @@ template <class T>
 T throughText(const T& record) {
   const QByteArray text = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact);
   QString error;
-  std::optional<T> back = T::fromJson(QJsonDocument::fromJson(text).object(), &error);
+  std::optional<T> back = model::decodeObjectBody<T>(text, &error);
   EXPECT_TRUE(back.has_value()) << error.toStdString() << " in " << text.constData();
   return back.value_or(T());
 }
@@ -367,18 +368,18 @@ TEST(RecordRoundTrip, SourceKindIsWrittenButNotRead) {
   Source s;
   s.kind = QStringLiteral("movie");
   EXPECT_EQ(s.toJson().value(QStringLiteral("kind")), QJsonValue(QStringLiteral("movie")));
-  EXPECT_EQ(Source::fromJson(s.toJson())->kind, std::nullopt);
+  EXPECT_EQ(model::decodeObjectBody<Source>(QJsonDocument(s.toJson()).toJson())->kind, std::nullopt);
 }
 
 TEST(GenreAndCategoryLists, JoinTitlesAndFailOnAMissingOne) {
-  Poster p = *Poster::fromJson(obj(R"({"sources":[],"genres":[{"title":"Drama"},{"title":"Comedy"}]})"));
+  Poster p = *model::decodeObjectBody<Poster>(QByteArray(R"({"sources":[],"genres":[{"title":"Drama"},{"title":"Comedy"}]})"));
   EXPECT_EQ(p.getGenresList(), QStringLiteral(" • Drama • Comedy"));
   EXPECT_EQ(Poster().getGenresList(), QString());
   p.genres.append(Genre());
   EXPECT_EQ(p.getGenresList(), std::nullopt);
 
-  Channel c = *Channel::fromJson(
-      obj(R"({"categories":[{"title":"News"},{"title":"Sport"}],"countries":[],"sources":[]})"));
+  Channel c = *model::decodeObjectBody<Channel>(
+      QByteArray(R"({"categories":[{"title":"News"},{"title":"Sport"}],"countries":[],"sources":[]})"));
   EXPECT_EQ(c.getCategoriesList(), QStringLiteral(" • News • Sport"));
   c.categories.append(Category());
   EXPECT_EQ(c.getCategoriesList(), std::nullopt);
@@ -396,6 +397,135 @@ TEST(AnswerBodies, OneBadElementFailsTheWholeAnswer) {
   EXPECT_EQ(model::decodeListBody<Actor>("[]")->size(), 0);
   EXPECT_FALSE(HomeData::fromBody("[]"));
   EXPECT_TRUE(HomeData::fromBody(R"({"genres":[{"posters":[]}]})"));
+}
+
+// Answer texts as the server may send them: how numbers, broken bytes and nesting read.
+struct TextCase {
+  const char* name;
+  QByteArray text;
+  // The record's message when the answer must fail, or "" when it decodes.
+  const char* message;
+  // When it decodes: the poster's title, id and rating.
+  QString title = QString();
+  std::optional<qint64> id = std::nullopt;
+  double rating = 0.0;
+};
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+QByteArray nested(int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); }
+
+const TextCase kTexts[] = {
+    // Integers are told from reals, whatever their value.
+    {"whole real id", R"({"id":7.0,"sources":[]})", R"("id": expected an integer, got a real number)"},
+    {"whole real year", R"({"year":2020.0,"sources":[]})", R"("year": expected an integer, got a real number)"},
+    {"exponent id", R"({"id":1e2,"sources":[]})", R"("id": expected an integer, got a real number)"},
+    {"capital exponent id", R"({"id":1E+2,"sources":[]})", R"("id": expected an integer, got a real number)"},
+    {"negative zero real id", R"({"id":-0.0,"sources":[]})", R"("id": expected an integer, got a real number)"},
+    {"real id in a source", R"({"sources":[{"id":3.0}]})", R"("sources"[0]."id": expected an integer, got a real number)"},
+    {"largest id", R"({"id":9223372036854775807,"sources":[]})", "", "", Q_INT64_C(9223372036854775807)},
+    {"smallest id", R"({"id":-9223372036854775808,"sources":[]})", "", "", std::numeric_limits<qint64>::min()},
+    {"id past 63 bits", R"({"id":9223372036854775808,"sources":[]})",
+     R"("id": expected an integer, got an integer beyond 64 bits)"},
+    {"id past 64 bits", R"({"id":123456789012345678901234567890,"sources":[]})",
+     R"("id": expected an integer, got an integer beyond 64 bits)"},
+    {"negative id past 64 bits", R"({"id":-9223372036854775809,"sources":[]})",
+     R"("id": expected an integer, got an integer beyond 64 bits)"},
+    {"huge rating is a number", R"({"rating":123456789012345678901234567890,"sources":[]})", "", "", {}, 1.2345678901234568e29},
+    {"huge value in a key nobody reads", R"({"id":4,"views":99999999999999999999999,"sources":[]})", "", "", 4},
+    {"real too large for a double", R"({"id":1,"rating":1e400,"sources":[]})", "not JSON (Problem while parsing a number)"},
+    // A broken byte costs its character, not the answer.
+    {"invalid byte in a title", "{\"title\":\"Tit\xFFle\",\"sources\":[]}", "", QStringLiteral(u"Tit\uFFFDle")},
+    {"cut sequence at the end of a title", "{\"title\":\"Euro \xE2\x82\",\"sources\":[]}", "",
+     QStringLiteral(u"Euro \uFFFD")},
+    {"overlong slash", "{\"title\":\"a\xC0\xAF" "b\",\"sources\":[]}", "", QStringLiteral(u"a\uFFFD\uFFFDb")},
+    {"encoded surrogate", "{\"title\":\"a\xED\xA0\x80" "b\",\"sources\":[]}", "", QStringLiteral(u"a\uFFFD\uFFFD\uFFFDb")},
+    {"good text around a bad byte", "{\"title\":\"\xC3\xA9t\xE9 \xE6\x97\xA5\",\"sources\":[]}", "",
+     QStringLiteral(u"\u00E9t\uFFFD \u65E5")},
+    {"invalid byte in a key", "{\"ti\xFFtle\":\"x\",\"id\":2,\"sources\":[]}", "", "", 2},
+    {"lone surrogate escape", R"({"title":"a\uD800b","sources":[]})", "", QStringLiteral(u"a\uFFFDb")},
+    {"lone low surrogate escape", R"({"title":"a\udc00","sources":[]})", "", QStringLiteral(u"a\uFFFD")},
+    {"paired surrogate escapes", R"({"title":"\uD83D\uDE00","sources":[]})", "", QStringLiteral(u"\U0001F600")},
+    {"escaped backslash before u", R"({"title":"\\uD800","sources":[]})", "", QStringLiteral(u"\\uD800")},
+    {"invalid byte outside a string", "{\"id\":1,\xFF\"sources\":[]}", "not JSON"},
+    // Nesting: what real answers use decodes, anything deeper fails cleanly.
+    {"deep list in a key nobody reads", R"({"sources":[],"x":)" + nested(200) + "}",
+     "not JSON (nested deeper than 128 levels)"},
+    {"list nested to the limit", R"({"sources":[],"x":)" + nested(126) + "}", ""},
+    {"key given twice", R"({"id":1,"id":2,"sources":[]})", "", "", 2},
+};
+
+class AnswerText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(AnswerText, ReadsNumbersBytesAndNestingAsTheRecordsSay) {
+  const TextCase& c = GetParam();
+  QString error;
+  const std::optional<Poster> p = model::decodeObjectBody<Poster>(c.text, &error);
+  if (*c.message) {
+    EXPECT_FALSE(p.has_value());
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    return;
+  }
+  ASSERT_TRUE(p.has_value()) << error.toStdString();
+  if (!c.title.isEmpty()) {
+    EXPECT_EQ(p->title.value_or(QString()), c.title);
+  }
+  if (c.id) {
+    EXPECT_EQ(p->id, c.id);
+  }
+  EXPECT_DOUBLE_EQ(p->rating, c.rating);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnswerText, testing::ValuesIn(kTexts),
+                         [](const testing::TestParamInfo<TextCase>& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return n;
+                         });
+
+TEST(AnswerText, OneBadTitleLeavesTheRestOfTheHome) {
+  QByteArray posters;
+  for (int i = 0; i < 30; ++i) {
+    if (i) posters += ',';
+    posters += "{\"id\":" + QByteArray::number(i) + ",\"title\":\"" + (i == 17 ? "Bad \xC3" : "Good") +
+               "\",\"sources\":[]}";
+  }
+  const QByteArray body = R"({"slides":[],"channels":[],"genres":[{"title":"Drama","posters":[)" + posters + "]}]}";
+  QString error;
+  const std::optional<HomeData> home = HomeData::fromBody(body, &error);
+  ASSERT_TRUE(home) << error.toStdString();
+  ASSERT_EQ(home->genres.size(), 1);
+  ASSERT_EQ(home->genres[0].posters.size(), 30);
+  EXPECT_EQ(home->genres[0].posters[17].title, QStringLiteral(u"Bad \uFFFD"));
+  EXPECT_EQ(home->genres[0].posters[18].title, QStringLiteral("Good"));
+}
+
+TEST(AnswerText, RecordsNestedThroughTheirOwnListsStopAtTheDepthLimit) {
+  // Genres hold posters that hold genres: the decoders follow the text as deep as it goes.
+  auto chain = [](int levels) {
+    QByteArray text = R"({"sources":[]})";
+    for (int i = 0; i < levels; ++i) text = R"({"sources":[],"genres":[{"posters":[)" + text + "]}]}";
+    return text;
+  };
+  QString error;
+  const std::optional<Poster> ok = model::decodeObjectBody<Poster>(chain(30), &error);
+  ASSERT_TRUE(ok) << error.toStdString();
+  EXPECT_EQ(ok->genres[0].posters[0].genres[0].posters.size(), 1);
+  EXPECT_FALSE(model::decodeObjectBody<Poster>(chain(5000), &error));
+  EXPECT_EQ(error, QStringLiteral("not JSON (nested deeper than 128 levels)"));
+}
+
+TEST(AnswerText, TooLargeATextIsRefusedBeforeParsing) {
+  const QByteArray text = QByteArray("[") + QByteArray(model::kMaxAnswerBytes, ' ') + "]";
+  QString error;
+  EXPECT_FALSE(model::JsonDocument::parse(text, &error));
+  EXPECT_EQ(error, QStringLiteral("answer larger than 64 MiB (%1 bytes)").arg(text.size()));
+}
+
+TEST(AnswerText, RepairKeepsValidTextAndStructure) {
+  EXPECT_EQ(model::repairUtf8("{\"a\":\"\xC3\xA9\xF0\x9F\x98\x80\"}"), std::nullopt);
+  EXPECT_EQ(model::repairUtf8("[\"\xFF\xFE\",\"\xF0\x9F\x98\"]"),
+            QByteArray("[\"\xEF\xBF\xBD\xEF\xBF\xBD\",\"\xEF\xBF\xBD\"]"));
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Any bytes as a content-server answer: every record decoder must either fail cleanly or
-// give a record that survives its own toJson.
-#include <QJsonArray>
+// give a record that survives its own toJson; broken UTF-8 is repaired, never dropped.
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,11 +27,11 @@ void check(bool ok, const char* what) {
 template <class T>
 void roundTrip(const T& record, const char* what) {
   const QByteArray text = QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact);
-  const std::optional<T> back = T::fromJson(QJsonDocument::fromJson(text).object());
+  const std::optional<T> back = model::decodeObjectBody<T>(text);
   check(back.has_value() && *back == record, what);
 }
 
-void decodeObject(const QJsonObject& o) {
+void decodeObject(const model::JsonObject& o) {
   QString error;
   if (auto p = Poster::fromJson(o, &error)) {
     roundTrip(*p, "poster round trip");
@@ -70,20 +68,24 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-  const std::optional<QJsonValue> doc = model::parseJson(body);
+  const std::optional<model::JsonDocument> doc = model::JsonDocument::parse(body);
   if (!doc) return 0;
-  if (doc->isObject()) {
-    decodeObject(doc->toObject());
+  if (const std::optional<model::JsonObject> o = model::asObject(doc->root())) {
+    decodeObject(*o);
     (void)HomeData::fromBody(body);
-  } else {
-    const QJsonArray a = doc->toArray();
-    for (const QJsonValue& v : a)
-      if (v.isObject()) decodeObject(v.toObject());
+  } else if (const std::optional<model::JsonArray> a = model::asArray(doc->root())) {
+    for (const model::JsonValue v : *a)
+      if (const std::optional<model::JsonObject> element = model::asObject(v)) decodeObject(*element);
     (void)model::decodeListBody<Poster>(body);
     (void)model::decodeListBody<Channel>(body);
     (void)model::decodeListBody<Comment>(body);
     (void)model::decodeListBody<Review>(body);
     (void)model::decodeListBody<EncryptedDomainReplacement>(body);
+  }
+  // Broken bytes are replaced, never dropped: the repair keeps every valid byte in order.
+  if (const std::optional<QByteArray> repaired = model::repairUtf8(body)) {
+    check(!model::repairUtf8(*repaired).has_value(), "repaired text is still not UTF-8");
+    check(repaired->size() >= body.size(), "repair lost bytes");
   }
   return 0;
 }

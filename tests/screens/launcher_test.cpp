@@ -313,7 +313,16 @@ INSTANTIATE_TEST_SUITE_P(Table, LauncherColour,
                                            ColourCase{"#GG0000", 0, 0, 0, 255},
                                            ColourCase{"#-12345", 0, 0, 0, 255},
                                            ColourCase{"#12 345", 0, 0, 0, 255},
-                                           ColourCase{"0x1A2B3C", 0, 0, 0, 255}));
+                                           ColourCase{"0x1A2B3C", 0, 0, 0, 255},
+                                           // Only six or eight digits: shorter texts used to
+                                           // come out transparent.
+                                           ColourCase{"", 0, 0, 0, 255},
+                                           ColourCase{"#", 0, 0, 0, 255},
+                                           ColourCase{"#FFF", 0, 0, 0, 255},
+                                           ColourCase{"#1A2B3C4", 0, 0, 0, 255},
+                                           ColourCase{"#1A2B3C4D5", 0, 0, 0, 255},
+                                           ColourCase{"FF1A2B3C", 26, 43, 60, 255},
+                                           ColourCase{"#801A2B3C", 26, 43, 60, 128}));
 
 struct SubtitleCase {
   const char* name;

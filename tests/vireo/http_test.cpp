@@ -65,6 +65,10 @@ TEST_P(HttpAnswers, AnyStatusIsAnAnswerAndOnlyTransportTroubleIsAFailure) {
   } else {
     EXPECT_FALSE(r.error.isEmpty());
   }
+  if (c.failure && c.failure->kind == fixture::FailKind::HugeBody) {
+    if (c.ok) EXPECT_EQ(r.response->body.size(), c.failure->hugeBytes);
+    else EXPECT_EQ(r.error, Http::tooLargeMessage());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"status_404", fixture::Failure{fixture::FailKind::Status, 404}, true, 404},
                       AnswerCase{"status_403", fixture::Failure{fixture::FailKind::Status, 403}, true, 403},
                       AnswerCase{"bad_body", fixture::Failure{fixture::FailKind::BadBody}, true, 200},
-                      AnswerCase{"dropped", fixture::Failure{fixture::FailKind::Drop}, false, 0}),
+                      AnswerCase{"dropped", fixture::Failure{fixture::FailKind::Drop}, false, 0},
+                      AnswerCase{"long_body_under_the_limit",
+                                 fixture::Failure{fixture::FailKind::HugeBody, 200, 0, 4 << 20}, true, 200},
+                      AnswerCase{"body_over_64_MiB",
+                                 fixture::Failure{fixture::FailKind::HugeBody, 200, 0, 80 << 20}, false, 0}),
     [](const ::testing::TestParamInfo<AnswerCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HttpPlain, TheBodyAndHeadersComeBackWholeEvenWhenSlow) {

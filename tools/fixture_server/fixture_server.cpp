@@ -307,6 +307,31 @@ struct Server::Impl {
         });
   }
 
+  // A valid JSON list of `bytes` bytes (at least 64) made as it is sent, so that its size
+  // costs no memory; the client cannot tell the size before it has read that much.
+  void writeHuge(std::uint64_t bytes, httplib::Response& res) {
+    res.status = 200;
+    // This type is not compressed by the library: the client would refuse a body that
+    // grows a thousandfold as a decompression bomb before its own limit could be seen.
+    res.set_chunked_content_provider(
+        "application/json; charset=utf-8", [bytes](std::size_t offset, httplib::DataSink& sink) {
+          static const std::string item = R"({"id":1,"title":"Filler","sources":[]},)";
+          if (offset == 0) return sink.write("[", 1);
+          if (offset + item.size() + 64 >= bytes) {
+            const std::string close = R"({"id":2,"sources":[]}])";
+            const std::size_t left = bytes > offset + close.size() ? bytes - offset - close.size() : 0;
+            const std::string last = std::string(left, ' ') + close;
+            sink.write(last.data(), last.size());
+            sink.done();
+            return true;
+          }
+          std::string piece;
+          while (piece.size() + item.size() < kChunk && offset + piece.size() + item.size() + 64 < bytes)
+            piece += item;
+          return sink.write(piece.data(), piece.size());
+        });
+  }
+
   void drop(const httplib::Request& h) {
     if (h.ssl) {
       const int fd = SSL_get_fd(h.ssl);
@@ -325,6 +350,11 @@ struct Server::Impl {
       drop(h);
       logLine(r, "dropped");
       res.status = 500;
+      return;
+    }
+    if (fail && fail->kind == FailKind::HugeBody) {
+      writeHuge(fail->hugeBytes, res);
+      logLine(r, "200 huge");
       return;
     }
     Outgoing out;

@@ -2,6 +2,7 @@
 // The fixture server: a service-directory server, a content server and a media/image
 // server in one, on 127.0.0.1 over HTTPS and HTTP, answering from a catalogue folder.
 // Tests drive it in-process; the demo runs it as the program lumora-fixture-server.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -27,12 +28,14 @@ enum class FailKind {
   BadBody,   // 200 with a body that is not JSON
   SlowBody,  // 200 (or what the path would answer), body written over `slowMs`
   Drop,      // close the connection without any answer
+  HugeBody,  // 200 with a JSON list of `hugeBytes` bytes, sent in chunks without a length
 };
 
 struct Failure {
   FailKind kind = FailKind::Status;
   int status = 500;
   int slowMs = 2000;
+  std::uint64_t hugeBytes = 0;
 };
 
 struct Options {

@@ -33,11 +33,30 @@ QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers) {
   return req;
 }
 
+constexpr const char* kTooLarge = "vireoTooLarge";
+
 QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
   if (!reply) co_return HttpResult{std::nullopt, QStringLiteral("no client")};
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
       reply, [](QNetworkReply* r) { r->deleteLater(); });
+  // Checked as the bytes arrive, so an endless answer never sits whole in memory.
+  auto tooLarge = [reply] {
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return reply->bytesAvailable() > Http::kMaxBodyBytes ||
+           (length.isValid() && length.toLongLong() > Http::kMaxBodyBytes);
+  };
+  auto stopIfTooLarge = [reply, tooLarge] {
+    if (reply->isRunning() && tooLarge()) {
+      reply->setProperty(kTooLarge, true);
+      reply->abort();
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, stopIfTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, stopIfTooLarge);
+  stopIfTooLarge();
   if (!reply->isFinished()) co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+  if (reply->property(kTooLarge).toBool() || tooLarge())
+    co_return HttpResult{std::nullopt, Http::tooLargeMessage()};
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   // An HTTP status means the server answered, whatever it said; but a transfer cut
   // short (time-out, dropped connection) after the headers is still a failure.
@@ -52,6 +71,10 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
   co_return HttpResult{std::move(r), QString()};
 }
 }  // namespace
+
+QString Http::tooLargeMessage() {
+  return QStringLiteral("The answer is larger than 64 MiB; it was not read");
+}
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
   for (const auto& [k, v] : headers)

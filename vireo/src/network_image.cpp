@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -60,8 +61,11 @@ ImageCache& ImageCache::instance() {
 ImageCache::ImageCache() {
   nam_ = new QNetworkAccessManager(this);
   auto* disk = new QNetworkDiskCache(this);
-  disk->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                          QStringLiteral("/images"));
+  // What the user looked at is theirs alone; the cache's own files are made 0600.
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+  QDir().mkpath(dir);
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  disk->setCacheDirectory(dir);
   disk->setMaximumCacheSize(256LL * 1024 * 1024);
   nam_->setCache(disk);
 }

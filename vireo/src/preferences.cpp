@@ -63,9 +63,13 @@ void Preferences::load() {
 }
 
 bool Preferences::save() {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
+  // The file holds the user's id and viewing history: readable by the user only.
+  const QString dir = QFileInfo(path_).absolutePath();
+  if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   QSaveFile f(path_);
   if (!f.open(QIODevice::WriteOnly)) return false;
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const QByteArray bytes = QJsonDocument(values_).toJson(QJsonDocument::Compact);
   if (f.write(bytes) != bytes.size()) {
     f.cancelWriting();

@@ -31,17 +31,21 @@ QByteArray compact(const QJsonValue& v) {
 const QString kListMessage = QStringLiteral("Error parsing continue watching list: ");
 const QString kEntryMessage = QStringLiteral("Error parsing continue watching entry: ");
 
-// The stored text as a JSON list, or none after printing the list message.
-std::optional<QJsonArray> storedArray(const QString& text) {
+// The stored text parsed, or none after printing the list message; `array` is its list.
+std::optional<model::JsonDocument> storedArray(const QString& text, model::JsonArray* array) {
   QString error;
-  const std::optional<QJsonValue> doc = model::parseJson(text.toUtf8(), &error);
-  if (doc && !doc->isArray())
-    error = QStringLiteral("expected a list, got %1").arg(model::kindName(*doc));
-  if (!doc || !doc->isArray()) {
+  std::optional<model::JsonDocument> doc = model::JsonDocument::parse(text.toUtf8(), &error);
+  std::optional<model::JsonArray> a;
+  if (doc) {
+    a = model::asArray(doc->root());
+    if (!a) error = QStringLiteral("expected a list, got %1").arg(model::kindName(doc->root()));
+  }
+  if (!a) {
     vireo::print(kListMessage + error);
     return std::nullopt;
   }
-  return doc->toArray();
+  *array = *a;
+  return doc;
 }
 
 }  // namespace
@@ -116,15 +120,17 @@ int LocalTimestamp::microsecond() const { return static_cast<int>(us_ - floorDiv
 
 template <class List>
 std::optional<ContinueWatchingRecord<List>> ContinueWatchingRecord<List>::fromJson(
-    const QJsonObject& json, QString* error) {
+    const model::JsonObject& json, QString* error) {
   model::JsonReader r(json);
   ContinueWatchingRecord c;
   c.videoId = r.textOrEmpty("videoId");
-  const QJsonValue poster = r.value("poster");
+  const std::optional<model::JsonValue> poster = r.value("poster");
   if (!r.failed()) {
-    if (poster.isUndefined() || poster.isNull() || poster.isObject()) {
+    const std::optional<model::JsonObject> object =
+        !poster || model::isNull(*poster) ? model::emptyObject() : model::asObject(*poster);
+    if (object) {
       QString why;
-      std::optional<Poster> p = Poster::fromJson(poster.toObject(), &why);
+      std::optional<Poster> p = Poster::fromJson(*object, &why);
       if (p) c.poster = std::move(*p);
       else r.fail(QStringLiteral("\"poster\".") + why);
     } else {
@@ -134,16 +140,17 @@ std::optional<ContinueWatchingRecord<List>> ContinueWatchingRecord<List>::fromJs
   c.sources = r.listOrEmpty<Source>("sources");
   c.position = r.intOrZero("position");
   c.duration = r.intOrZero("duration");
-  const QJsonValue ts = r.value("timestamp");
+  const std::optional<model::JsonValue> ts = r.value("timestamp");
   if (!r.failed()) {
-    if (ts.isUndefined() || ts.isNull()) {
+    const std::optional<QString> text = ts ? model::asText(*ts) : std::nullopt;
+    if (!ts || model::isNull(*ts)) {
       c.timestamp = LocalTimestamp::now();
-    } else if (!ts.isString()) {
+    } else if (!text) {
       r.fail(QStringLiteral("\"timestamp\": expected text, got ") + model::kindName(ts));
-    } else if (std::optional<LocalTimestamp> t = LocalTimestamp::parse(ts.toString())) {
+    } else if (std::optional<LocalTimestamp> t = LocalTimestamp::parse(*text)) {
       c.timestamp = *t;
     } else {
-      r.fail(QStringLiteral("\"timestamp\": not a date and time: ") + ts.toString().left(64));
+      r.fail(QStringLiteral("\"timestamp\": not a date and time: ") + text->left(64));
     }
   }
   c.episode = r.optRecord<Episode>("episode");
@@ -201,10 +208,11 @@ namespace continue_watching {
 
 template <class Record>
 QList<Record> parseStrict(const QString& text) {
-  const std::optional<QJsonArray> array = storedArray(text);
-  if (!array) return {};
+  model::JsonArray array;
+  const std::optional<model::JsonDocument> doc = storedArray(text, &array);
+  if (!doc) return {};
   QString error;
-  std::optional<QList<Record>> records = model::decodeList<Record>(*array, &error);
+  std::optional<QList<Record>> records = model::decodeList<Record>(array, &error);
   if (!records) {
     vireo::print(kListMessage + error);
     return {};
@@ -214,21 +222,20 @@ QList<Record> parseStrict(const QString& text) {
 
 template <class Record>
 QList<Record> parseLenient(const QString& text) {
-  const std::optional<QJsonArray> array = storedArray(text);
-  if (!array) return {};
+  model::JsonArray array;
+  const std::optional<model::JsonDocument> doc = storedArray(text, &array);
+  if (!doc) return {};
   QList<Record> out;
-  for (qsizetype i = 0; i < array->size(); ++i) {
-    const QJsonValue v = array->at(i);
-    if (!v.isObject()) {
-      vireo::print(kEntryMessage + QStringLiteral("[%1]: expected an object, got %2")
-                                       .arg(i)
-                                       .arg(model::kindName(v)));
-      continue;
-    }
+  qsizetype i = 0;
+  for (const model::JsonValue v : array) {
+    const std::optional<model::JsonObject> o = model::asObject(v);
     QString error;
-    std::optional<Record> r = Record::fromJson(v.toObject(), &error);
+    std::optional<Record> r;
+    if (!o) error = QStringLiteral("[%1]: expected an object, got %2").arg(i).arg(model::kindName(v));
+    else if (!(r = Record::fromJson(*o, &error))) error = QStringLiteral("[%1].").arg(i) + error;
     if (r) out.append(std::move(*r));
-    else vireo::print(kEntryMessage + QStringLiteral("[%1].").arg(i) + error);
+    else vireo::print(kEntryMessage + error);
+    ++i;
   }
   return out;
 }

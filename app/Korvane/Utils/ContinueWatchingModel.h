@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 #include <optional>
+
+#include "model/json_types.h"
 #include <qcoro/qcorotask.h>
 
 #include "model/poster.h"
@@ -81,7 +83,7 @@ class ContinueWatchingRecord {
   std::optional<qint64> seasonIndex;
   std::optional<qint64> episodeIndex;
 
-  static std::optional<ContinueWatchingRecord> fromJson(const QJsonObject& json,
+  static std::optional<ContinueWatchingRecord> fromJson(const model::JsonObject& json,
                                                         QString* error = nullptr);
   QJsonObject toJson() const;
   // The stored form: toJson's object with its eleven keys in field order.

@@ -1,5 +1,7 @@
 #include "ui/home/newhome2.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -206,10 +208,13 @@ QCoro::Task<void> AndroidTVLauncherState::saveApiUrl(QString url, QString name, 
 QColor AndroidTVLauncherState::_hexToColor(const QString& text) {
   QString hex = text;
   hex.remove(QLatin1Char('#'));
-  bool ok = false;
-  const quint64 v = (QStringLiteral("FF") + hex).toULongLong(&ok, 16);
-  if (!ok || hex.contains(QLatin1Char('+')) || hex.contains(QLatin1Char('-')) || hex.contains(QLatin1Char(' ')))
-    return QColor(0, 0, 0, 255);
+  // Any other length would shift the digits into the alpha byte (a short text gives a
+  // transparent colour).
+  const bool digitsOnly = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+  });
+  if ((hex.size() != 6 && hex.size() != 8) || !digitsOnly) return QColor(0, 0, 0, 255);
+  const quint64 v = (QStringLiteral("FF") + hex).toULongLong(nullptr, 16);
   const quint32 argb = static_cast<quint32>(v & 0xFFFFFFFFull);
   return QColor((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, (argb >> 24) & 0xFF);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // HTTP for the application: GET, HEAD and form POST through clients made by the
-// process-wide factory. A request that makes no progress for 30 s fails.
+// process-wide factory. A request that makes no progress for 30 s fails, and so does
+// an answer larger than 64 MiB.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -34,6 +35,9 @@ using FormFields = QList<QPair<QString, QString>>;
 class Http {
  public:
   static constexpr int kNoProgressTimeoutMs = 30000;
+  // A larger answer is stopped while it arrives and reads as a failure.
+  static constexpr qint64 kMaxBodyBytes = qint64(64) * 1024 * 1024;
+  static QString tooLargeMessage();
 
   // The factory makes the client every request goes through; installed at start-up.
   using Factory = std::function<QNetworkAccessManager*()>;

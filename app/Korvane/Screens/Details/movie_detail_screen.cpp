@@ -3,8 +3,6 @@
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -23,6 +21,7 @@
 #include "Components/icons.h"
 #include "Components/loading_indicator.h"
 #include "api/api_rest.h"
+#include "model/json_reader.h"
 #include "ui/player/player_gate.h"
 #include "ui/player/video_player.h"
 
@@ -158,17 +157,7 @@ QCoro::Task<QList<Actor>> MovieDetailScreenState::_loadCast() {
   if (!id) co_return QList<Actor>{};
   const ApiResponse response = co_await apiRest::geCastByPoster(*id);
   if (!response || response->statusCode != 200) co_return QList<Actor>{};
-  QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(response->body, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isArray()) co_return QList<Actor>{};
-  QList<Actor> actors;
-  for (const QJsonValue& v : doc.array()) {
-    if (!v.isObject()) co_return QList<Actor>{};
-    std::optional<Actor> a = Actor::fromJson(v.toObject());
-    if (!a) co_return QList<Actor>{};
-    actors.append(*a);
-  }
-  co_return actors;
+  co_return model::decodeListBody<Actor>(response->body).value_or(QList<Actor>{});
 }
 
 QCoro::Task<void> MovieDetailScreenState::startCast() {
