@@ -217,12 +217,12 @@ QString kindName(const JsonValue& value) {
     case element_type::INT64:
       return QStringLiteral("an integer");
     case element_type::UINT64:
-      return QStringLiteral("an integer beyond 64 bits");
+      return QStringLiteral("an integer out of range");
     case element_type::DOUBLE: {
       // Integers too long for the parser arrive as reals (see loosen).
       const double d = value.get_double().value_unsafe();
       const bool beyond = std::fabs(d) >= 9223372036854775808.0 && std::trunc(d) == d;
-      return beyond ? QStringLiteral("an integer beyond 64 bits") : QStringLiteral("a real number");
+      return beyond ? QStringLiteral("an integer out of range") : QStringLiteral("a real number");
     }
     case element_type::STRING:
       return QStringLiteral("text");
