@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <fixture_server.h>
@@ -120,6 +121,28 @@ TEST_F(HttpPlain, GetSendsItsHeadersAndHeadSendsNoBodyBack) {
   EXPECT_EQ(h->response->statusCode, 200);
   EXPECT_TRUE(h->response->body.isEmpty());
   EXPECT_EQ(server.requests().back().method, "HEAD");
+}
+
+TEST(HttpLimits, ALargeFileAnswersItsHeadButItsGetIsRefusedFromItsLength) {
+  // A sparse file: its length is announced without 80 MiB being written anywhere.
+  const QString media = testenv::scratchDir();
+  QFile file(media + QStringLiteral("/film.mp4"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(file.resize(qint64(80) << 20));
+  file.close();
+  fixture::Options o = plainOnly();
+  o.mediaDir = media.toStdString();
+  fixture::Server server(o);
+  ASSERT_TRUE(server.start());
+
+  auto h = testenv::run(Http::head(at(server, "/media/film.mp4")));
+  ASSERT_TRUE(h && h->ok()) << (h ? qPrintable(h->error) : "never finished");
+  EXPECT_EQ(h->response->statusCode, 200);
+  EXPECT_EQ(h->response->header("content-length"), QByteArray::number(qint64(80) << 20));
+
+  const HttpResult g = get(at(server, "/media/film.mp4"));
+  EXPECT_FALSE(g.ok());
+  EXPECT_EQ(g.error, Http::tooLargeMessage());
 }
 
 TEST_F(HttpPlain, AFormPostArrivesFieldForField) {

@@ -40,10 +40,12 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
   std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
       reply, [](QNetworkReply* r) { r->deleteLater(); });
   // Checked as the bytes arrive, so an endless answer never sits whole in memory.
-  auto tooLarge = [reply] {
+  // A HEAD answer names the length of a body it does not send (a probed video's).
+  const bool hasBody = reply->operation() != QNetworkAccessManager::HeadOperation;
+  auto tooLarge = [reply, hasBody] {
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     return reply->bytesAvailable() > Http::kMaxBodyBytes ||
-           (length.isValid() && length.toLongLong() > Http::kMaxBodyBytes);
+           (hasBody && length.isValid() && length.toLongLong() > Http::kMaxBodyBytes);
   };
   auto stopIfTooLarge = [reply, tooLarge] {
     if (reply->isRunning() && tooLarge()) {
