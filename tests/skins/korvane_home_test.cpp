@@ -453,6 +453,32 @@ TEST_F(KorvaneHome, TapOnACardResumes) {
   EXPECT_GE(printed.indexOf(QStringLiteral("null")), 0);
 }
 
+// The home lies beneath the player: keys pressed while the video plays are the player's.
+TEST_F(KorvaneHome, DownAndEnterDuringPlaybackChangeNothingOnTheHome) {
+  serveFrontPage();
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"),
+                                  list(QJsonArray{record("Movie A", 501, 125, 3725, false)}));
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  QWidget* listener = QApplication::focusWidget() ? QApplication::focusWidget() : nav->window()->focusWidget();
+  ASSERT_TRUE(listener && home->isAncestorOf(listener));
+  QTest::mouseClick(home->continueWatchingRow()->cardAt(0), Qt::LeftButton);
+  ASSERT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+  const int row = home->focusedRow;
+  const int column = home->focusedColumn;
+  const int depth = nav->depth();
+  for (int key : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return}) {
+    testenv::pressKey(nav->window(), key);
+    // And at the home's own listener, as a focus left behind there would send them.
+    QTest::keyClick(listener, static_cast<Qt::Key>(key));
+  }
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, row);
+  EXPECT_EQ(home->focusedColumn, column);
+  EXPECT_EQ(nav->depth(), depth);
+  EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+}
+
 TEST_F(KorvaneHome, BackGoesToTheLauncher) {
   serveFrontPage();
   skin::HomeState* home = open();
