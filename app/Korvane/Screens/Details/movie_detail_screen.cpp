@@ -405,6 +405,9 @@ void MovieDetailScreenState::initState() {
   bar->setSpacing(12);
   auto* back = new ActionButton(icons::kArrowBack, 24, topBar_);
   back->setObjectName(QStringLiteral("backButton"));
+  // The page's keys scroll and play (Enter plays wherever the focus is), so the arrows
+  // must not rest on the back arrow: it is for taps, and Escape goes back.
+  back->setFocusPolicy(Qt::NoFocus);
   QPointer<MovieDetailScreenState> self(this);
   back->setOnPressed([self] {
     if (self && self->navigator()) self->navigator()->maybePop();
