@@ -2,8 +2,11 @@
 // and one size; a controller scrolls it.
 #include <gtest/gtest.h>
 
+#include <QDesktopServices>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <fixture_server.h>
 #include <vireo/curves.h>
@@ -117,4 +120,37 @@ TEST(HtmlView, PlainTextIsNeverReadAsMarkup) {
   EXPECT_EQ(view.toPlainText(), QStringLiteral("<b>not bold</b>"));
 }
 
+// Catches every address handed to the system browser while alive.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+ public:
+  OpenedUrls() {
+    for (const char* scheme : {"http", "https", "file", "mailto"})
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+  }
+  ~OpenedUrls() override {
+    for (const char* scheme : {"http", "https", "file", "mailto"})
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
+
+TEST(HtmlView, ATapOnALinkOpensNothing) {
+  OpenedUrls opened;
+  HtmlView view;
+  view.resize(400, 200);
+  view.setHtml(QStringLiteral("<a href=\"https://example.com/\">THE LINK THE LINK THE LINK</a>"));
+  view.show();
+  ASSERT_TRUE(testenv::waitUntil([&] { return view.isVisible(); }));
+  for (const QPoint at : {QPoint(20, 12), QPoint(60, 14)}) {
+    QTest::mouseClick(view.childAt(at) ? view.childAt(at) : &view, Qt::LeftButton, {}, at);
+  }
+  testenv::waitUntil([] { return false; }, 100);
+  EXPECT_TRUE(opened.urls.isEmpty());
+}
+
 }  // namespace
+
+#include "html_view_test.moc"
