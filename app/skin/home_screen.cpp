@@ -18,7 +18,7 @@
 #include "skin/try_again_panel.h"
 #include "ui/channel/channels_widget.h"
 #include "ui/home/newhome2.h"
-#include "ui/player/player_gate.h"
+#include "ui/player/play_rule.h"
 #include "ui/player/video_player.h"
 
 namespace skin {
@@ -308,7 +308,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (!key.isDown) return false;
   if (key.isBack()) return false;  // the navigator's: the home's back handler answers it
   // A held Enter opens one page or player, not one per repeat.
-  if (key.isActivate() && !player_gate::keyMayPlay(key)) return true;
+  if (key.isActivate() && !play_rule::keyMayPlay(key)) return true;
   vireo::print(QStringLiteral("Key pressed: ") + key.label);
   const HomeKeyResult r = homeKey(params(), *this, key.key);
   if (r.carouselTurn > 0) carouselController->nextPage(SlideWidget::kTurnMs, vireo::curves::linear);
@@ -410,13 +410,13 @@ std::shared_ptr<const vireo::Screen> playerFor(const ContinueWatchingEntry& r) {
 
 void HomeState::_goContinuewatching() {
   if (focusedRow != -3 || focusedColumn < 0 || focusedColumn >= continueWatching.size()) return;
-  player_gate::open(nav(), playerFor(continueWatching.at(focusedColumn)), vireo::Transition::Default);
+  play_rule::open(nav(), playerFor(continueWatching.at(focusedColumn)), vireo::Transition::Default);
   focusNode->requestFocus();
 }
 
 void HomeState::_resumeWatching(const ContinueWatchingEntry& record) {
   vireo::print(record.episode && record.episode->id ? QString::number(*record.episode->id) : QStringLiteral("null"));
-  player_gate::open(nav(), playerFor(record), vireo::Transition::Default);
+  play_rule::open(nav(), playerFor(record), vireo::Transition::Default);
 }
 
 void HomeState::tapTryAgain() {

@@ -16,7 +16,7 @@
 #include <vireo/print.h>
 
 #include "skin/style.h"
-#include "ui/player/player_gate.h"
+#include "ui/player/play_rule.h"
 #include "ui/player/video_player.h"
 
 namespace Ostrel {
@@ -133,7 +133,7 @@ void ChannelDetailsScreenState::toggleDescription() {
 
 void ChannelDetailsScreenState::play() {
   const Channel& channel = widget<ChannelDetailsScreen>().channel;
-  player_gate::open(navigator(), vireo::make<VideoPlayer2>(0, channel.sources, channel.title.value_or(QString())),
+  play_rule::open(navigator(), vireo::make<VideoPlayer2>(0, channel.sources, channel.title.value_or(QString())),
                     vireo::Transition::ZeroLength);
 }
 
@@ -187,7 +187,7 @@ void ChannelDetailsScreenState::initState() {
   watch_ = new WatchControl(column, _watchFocusNode);
   watch_->setOnKey([this](const vireo::KeyEvent& k) {
     if (!k.isDown) return false;
-    if (k.isActivate() && !player_gate::keyMayPlay(k)) return true;
+    if (k.isActivate() && !play_rule::keyMayPlay(k)) return true;
     if (k.key == vireo::LogicalKey::Select) {
       vireo::print(QStringLiteral("Clicked"));
       setState();

@@ -26,7 +26,7 @@
 #include "Components/loading_indicator.h"
 #include "Components/snack_bar.h"
 #include "ui/player/player_controls.h"
-#include "ui/player/player_gate.h"
+#include "ui/player/play_rule.h"
 #include "ui/player/position_saver.h"
 
 vireo::State* VideoPlayer2::createState() const { return new VideoPlayerScreenState(); }
@@ -356,7 +356,7 @@ void VideoPlayerScreenState::initState() {
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
 
-  player_gate::playerMounted();
+  play_rule::playerMounted();
   counted_ = true;
   vireo::PlayerConfiguration config;
   _player = new vireo::VideoPlayer(config, this);
@@ -870,7 +870,7 @@ void VideoPlayerScreenState::keyPressEvent(QKeyEvent* e) {
 }
 
 void VideoPlayerScreenState::dispose() {
-  if (counted_) player_gate::playerDisposed();
+  if (counted_) play_rule::playerDisposed();
   counted_ = false;
   if (openMenu_) openMenu_->close();
   // The player goes first, without waiting; then the last position is saved.

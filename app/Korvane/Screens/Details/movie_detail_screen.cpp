@@ -22,7 +22,7 @@
 #include "Components/loading_indicator.h"
 #include "api/api_rest.h"
 #include "model/json_reader.h"
-#include "ui/player/player_gate.h"
+#include "ui/player/play_rule.h"
 #include "ui/player/video_player.h"
 
 namespace Korvane {
@@ -172,21 +172,14 @@ QCoro::Task<void> MovieDetailScreenState::startCast() {
 
 void MovieDetailScreenState::_playMovie() {
   const Poster& p = poster();
-  if (p.sources.isEmpty()) return;
-  const Source& first = p.sources.first();
-  const QString type = first.type.value_or(QString());
-  if (type == QLatin1String("youtube") || type == QLatin1String("embed")) {
-    const QUrl url(first.url.value_or(QString()));
-    // Only web links go to the system browser; anything else is left alone.
-    if (vireo::UrlLauncher::canLaunch(url)) vireo::UrlLauncher::launch(url);
-    return;
-  }
-  QList<Source> playable;
-  for (const Source& s : p.sources)
-    if (s.type.value_or(QString()) != QLatin1String("youtube")) playable.append(s);
-  player_gate::open(navigator(), vireo::make<VideoPlayer2>(0, playable, p.title.value_or(QString()), p),
-                    vireo::Transition::ZeroLength);
+  // This page stays silent where the classic pages print: no line for a refused link or no source.
+  playStep.play(
+      navigator(), p.sources,
+      [&p](QList<Source> list) { return vireo::make<VideoPlayer2>(0, std::move(list), p.title.value_or(QString()), p); },
+      {QString(), false});
 }
+
+void MovieDetailScreenState::onUncovered() { playStep.uncovered(); }
 
 void MovieDetailScreenState::scrollBy(int delta) {
   if (!pageScrollController) return;
@@ -216,7 +209,7 @@ bool MovieDetailScreenState::_handleKeyEvent(const vireo::KeyEvent& event) {
     case vireo::LogicalKey::Select:
     case vireo::LogicalKey::Enter:
     case vireo::LogicalKey::Accept:
-      if (player_gate::keyMayPlay(event)) _playMovie();
+      if (play_rule::keyMayPlay(event)) _playMovie();
       return true;
     default:
       return false;

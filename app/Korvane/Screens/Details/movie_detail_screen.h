@@ -10,6 +10,7 @@
 
 #include "model/actor.h"
 #include "model/poster.h"
+#include "ui/player/play_rule.h"
 
 class QLabel;
 class QPropertyAnimation;
@@ -47,6 +48,8 @@ class MovieDetailScreenState : public vireo::State {
 
   QCoro::Task<QList<Actor>> _loadCast();
   void _playMovie();
+  play_rule::PlayStep playStep;
+  void onUncovered() override;
   bool _handleKeyEvent(const vireo::KeyEvent& event);
   // The cast names joined with ", ".
   QString castText() const;
