@@ -360,4 +360,41 @@ void JsonReader::expectIntOrNone(const char* key) { (void)optInt(key); }
 
 void JsonReader::expectTextOrNone(const char* key) { (void)optText(key); }
 
+QJsonValue toQJsonValue(const JsonValue& value) {
+  switch (value.type()) {
+    case element_type::NULL_VALUE:
+      return QJsonValue(QJsonValue::Null);
+    case element_type::BOOL:
+      return value.get_bool().value_unsafe();
+    case element_type::INT64:
+      return static_cast<qint64>(value.get_int64().value_unsafe());
+    case element_type::UINT64:
+    case element_type::DOUBLE:
+      return *asNumber(value);
+    case element_type::STRING:
+      return *asText(value);
+    case element_type::ARRAY: {
+      QJsonArray out;
+      const JsonArray array = *asArray(value);
+      for (const JsonValue v : array) out.append(toQJsonValue(v));
+      return out;
+    }
+    case element_type::OBJECT: {
+      QJsonObject out;
+      const JsonObject object = *asObject(value);
+      for (const simdjson::dom::key_value_pair field : object)
+        out.insert(QString::fromUtf8(field.key.data(), static_cast<qsizetype>(field.key.size())),
+                   toQJsonValue(field.value));
+      return out;
+    }
+  }
+  return QJsonValue();
+}
+
+std::optional<QJsonValue> parseJson(QByteArrayView text, QString* error) {
+  const std::optional<JsonDocument> doc = JsonDocument::parse(text, error);
+  if (!doc) return std::nullopt;
+  return toQJsonValue(doc->root());
+}
+
 }  // namespace model

@@ -58,6 +58,12 @@ class JsonDocument {
   std::unique_ptr<Impl> d_;
 };
 
+// A parsed value as Qt's JSON types, for answers kept as received (a key given twice
+// keeps its last value).
+QJsonValue toQJsonValue(const JsonValue& value);
+// The whole text as Qt's JSON types; none, with the parser's message, when it is not JSON.
+std::optional<QJsonValue> parseJson(QByteArrayView text, QString* error = nullptr);
+
 // `text` with every invalid UTF-8 sequence replaced by EF BF BD (U+FFFD); none when
 // it is valid already. Replacement bytes are never JSON syntax, so structure is kept.
 std::optional<QByteArray> repairUtf8(QByteArrayView text);

@@ -13,6 +13,7 @@
 
 #include "api/api_rest.h"
 #include "config/config.h"
+#include "model/json_reader.h"
 
 using vireo::print;
 
@@ -69,16 +70,15 @@ QCoro::Task<void> SplashScreenState::_checkForUpdates() {
     co_await self->_navigateToHome();
     co_return;
   }
-  QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(result.response->body, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+  QString error;
+  const std::optional<QJsonValue> doc = model::parseJson(result.response->body, &error);
+  if (!doc || !doc->isObject()) {
     print(QStringLiteral("Error checking for updates: the release record is not a JSON object") +
-          (err.error != QJsonParseError::NoError ? QStringLiteral(" (") + err.errorString() + QStringLiteral(")")
-                                                 : QString()));
+          (doc ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
     co_await self->_navigateToHome();
     co_return;
   }
-  co_await self->_handleUpdateData(doc.object());
+  co_await self->_handleUpdateData(doc->toObject());
 }
 
 static QString jsonText(const QJsonValue& v) {

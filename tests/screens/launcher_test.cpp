@@ -484,6 +484,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "[{\"name\":\"Alpha\"},{\"name\":7},{\"name\":\"Gamma\"}]", std::nullopt,
                      "Error fetching services: ", {QStringLiteral("Alpha")}},
         FetchFailure{"services_status_500", "/api/services", 500, "[]", std::nullopt, "", {}},
+        // One broken byte costs one character, not the list.
+        FetchFailure{"services_name_with_a_broken_byte", "/api/services", 200,
+                     "[{\"name\":\"Al\xFF" "pha\"},{\"name\":\"Gamma\"}]", std::nullopt, "",
+                     {QStringLiteral(u"Al\uFFFDpha"), QStringLiteral("Gamma")}},
         FetchFailure{"adverts_dropped", "/api/advertisements", 200, "[]", fixture::FailKind::Drop,
                      "Error fetching advertisements: ", {}},
         FetchFailure{"adverts_media_url_not_text", "/api/advertisements", 200,

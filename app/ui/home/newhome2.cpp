@@ -1,16 +1,14 @@
 #include "ui/home/newhome2.h"
 
-#include <algorithm>
-
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <vireo/frames.h>
 #include <vireo/http.h>
@@ -27,6 +25,7 @@
 #include "Ostrel/Screens/home.h"
 #include "Quorrin/Screens/home.h"
 #include "config/config.h"
+#include "model/json_reader.h"
 
 using vireo::print;
 
@@ -122,15 +121,14 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchAdvertisements() {
     co_return;
   }
   if (r.response->statusCode != 200) co_return;
-  QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(r.response->body, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isArray()) {
-    print(QStringLiteral("Error fetching advertisements: ") +
-          (err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("the answer is not a list")));
+  QString error;
+  const std::optional<QJsonValue> doc = model::parseJson(r.response->body, &error);
+  if (!doc || !doc->isArray()) {
+    print(QStringLiteral("Error fetching advertisements: ") + (doc ? QStringLiteral("the answer is not a list") : error));
     co_return;
   }
   QStringList urls;
-  for (const QJsonValue& v : doc.array()) {
+  for (const QJsonValue& v : doc->toArray()) {
     const QJsonValue media = v.toObject().value(QStringLiteral("media_url"));
     if (!v.isObject() || !media.isString()) {
       print(QStringLiteral("Error fetching advertisements: an advert has no text \"media_url\""));
@@ -152,17 +150,16 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
     co_return;
   }
   if (r.response->statusCode != 200) co_return;
-  QJsonParseError err{};
-  const QJsonDocument doc = QJsonDocument::fromJson(r.response->body, &err);
-  if (err.error != QJsonParseError::NoError || !doc.isArray()) {
-    print(QStringLiteral("Error fetching services: ") +
-          (err.error != QJsonParseError::NoError ? err.errorString() : QStringLiteral("the answer is not a list")));
+  QString error;
+  const std::optional<QJsonValue> doc = model::parseJson(r.response->body, &error);
+  if (!doc || !doc->isArray()) {
+    print(QStringLiteral("Error fetching services: ") + (doc ? QStringLiteral("the answer is not a list") : error));
     co_return;
   }
   bool any = false;
   QString failure;
   self->setState([&] {
-    for (const QJsonValue& v : doc.array()) {
+    for (const QJsonValue& v : doc->toArray()) {
       if (!v.isObject() || !v.toObject().value(QStringLiteral("name")).isString()) {
         failure = QStringLiteral("a service record has no text \"name\"");
         break;  // nothing for this record or after it
