@@ -332,74 +332,79 @@ T* child(QWidget* root, const char* name) {
   return root->findChild<T*>(QString::fromLatin1(name));
 }
 
+// Everything here goes through the view (clicks on the controls) and is checked on the
+// real engine's state and on what the screen then shows.
 TEST_F(Playback, ControlsDriveTheEngine) {
   auto* s = play(url("/media/long.mp4"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && s->_isPlaying; }, 20000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->resumeStepDone() && s->_player->isPlaying(); }, 20000));
   auto* text = child<QLabel>(s, "durationText");
   ASSERT_TRUE(text);
-  EXPECT_EQ(text->text(), player::_formatDuration(s->_duration));
+  ASSERT_TRUE(testenv::waitUntil([&] { return text->text() == "01:10"; }, 5000)) << text->text().toStdString();
 
   // Play/pause follows the engine's playing state.
   auto* playPause = child<ActionButton>(s, "playPauseButton");
-  s->flushBuild();
-  EXPECT_EQ(playPause->icon(), icons::kPause);
-  playPause->press();
-  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying; }, 10000));
-  s->flushBuild();
-  EXPECT_EQ(playPause->icon(), icons::kPlayArrow);
-  playPause->press();
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->_isPlaying; }, 10000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playPause->icon() == icons::kPause; }, 5000));
+  QTest::mouseClick(playPause, Qt::LeftButton);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->isPlaying(); }, 10000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playPause->icon() == icons::kPlayArrow; }, 5000));
+  QTest::mouseClick(playPause, Qt::LeftButton);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->isPlaying(); }, 10000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playPause->icon() == icons::kPause; }, 5000));
 
-  // Dragging the progress slider seeks where it is let go.
+  // Dragging the progress slider shows the spinner and seeks where it is let go.
   auto* progress = child<PlayerSlider>(s, "progressSlider");
-  ASSERT_TRUE(progress);
+  auto* spinner = child<QWidget>(s, "bufferingIndicator");
+  ASSERT_TRUE(progress && spinner);
   const int y = progress->height() / 2;
   QTest::mousePress(progress, Qt::LeftButton, {}, QPoint(10, y));
   QTest::mouseMove(progress, QPoint(progress->width() / 2, y));
-  EXPECT_TRUE(s->_isDragging);
+  EXPECT_TRUE(testenv::waitUntil([&] { return spinner->isVisible(); }, 2000));
   const qint64 target = progress->value();
   QTest::mouseRelease(progress, Qt::LeftButton, {}, QPoint(progress->width() / 2, y));
-  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isDragging; }, 10000));
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->_position / 1000 >= target; }, 10000));
-  EXPECT_LT(s->_position / 1000, target + 5000);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->position() / 1000 >= target; }, 10000));
+  EXPECT_LT(s->_player->position() / 1000, target + 5000);
   EXPECT_GT(target, 20000);
+  // The seek done, the spinner goes.
+  ASSERT_TRUE(testenv::waitUntil([&] { return !spinner->isVisible(); }, 10000));
+  auto* position = child<QLabel>(s, "positionText");
+  EXPECT_TRUE(testenv::waitUntil([&] { return position->text() >= player::_formatDuration(target * 1000); }, 5000));
 
   // The volume slider sets the engine's volume, and its icon follows the engine.
   auto* volume = child<PlayerSlider>(s, "volumeSlider");
   auto* icon = child<QLabel>(s, "volumeIcon");
   QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(0, volume->height() / 2));
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() == 0; }, 10000));
-  s->flushBuild();
-  EXPECT_EQ(icon->text(), icons::glyph(icons::kVolumeOff));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->volume() == 0; }, 10000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return icon->text() == icons::glyph(icons::kVolumeOff); }, 5000));
   QTest::mouseClick(volume, Qt::LeftButton, {}, QPoint(volume->width() * 3 / 10, volume->height() / 2));
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() > 0 && s->volume() < 50; }, 10000));
-  s->flushBuild();
-  EXPECT_EQ(icon->text(), icons::glyph(icons::kVolumeDown));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->volume() > 0 && s->_player->volume() < 50; }, 10000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return icon->text() == icons::glyph(icons::kVolumeDown); }, 5000));
 
   // A tap on the picture hides and shows the controls.
   auto* controls = child<QWidget>(s, "controls");
   QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 3));
-  s->flushBuild();
-  EXPECT_FALSE(controls->isVisible());
+  EXPECT_TRUE(testenv::waitUntil([&] { return !controls->isVisible(); }, 5000));
   QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 3));
-  s->flushBuild();
-  EXPECT_TRUE(controls->isVisible());
+  EXPECT_TRUE(testenv::waitUntil([&] { return controls->isVisible(); }, 5000));
 
   // The back button closes the screen.
-  child<ActionButton>(s, "backButton")->press();
+  QTest::mouseClick(child<ActionButton>(s, "backButton"), Qt::LeftButton);
   EXPECT_EQ(window->topName(), "Blank");
 }
 
 TEST_F(Playback, TapsWhileBufferingLeaveTheControlsAlone) {
-  auto* s = play(url("/media/short.mp4"));
-  s->setState([&] { s->_isBuffering = true; });
-  s->flushBuild();
+  // A server that never answers keeps the engine buffering.
+  ptest::SilentServer silent;
+  auto* s = play(silent.url("/media/short.mp4"));
   auto* controls = child<QWidget>(s, "controls");
-  const bool shown = controls->isVisible();
-  s->_toggleControls();
-  s->flushBuild();
-  EXPECT_EQ(controls->isVisible(), shown);
-  EXPECT_EQ(child<QLabel>(s, "durationText")->text().isEmpty(), false);
+  auto* spinner = child<QWidget>(s, "bufferingIndicator");
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->isBuffering() && spinner->isVisible(); }, 10000));
+  ASSERT_TRUE(controls->isVisible());
+  for (int tap = 0; tap < 2; ++tap) {
+    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() / 2, s->height() / 3));
+    s->flushBuild();
+    EXPECT_TRUE(controls->isVisible()) << "tap " << tap;
+  }
+  window.reset();
 }
 
 TEST_F(Playback, BeforeADurationTheSliderSitsAtZeroAndTheTimeIsDashes) {
@@ -436,6 +441,38 @@ TEST_F(Playback, TheFullScreenButtonSwitchesTheWindow) {
   EXPECT_EQ(button->icon(), icons::kFullscreen);
   // Leaving full screen keeps the window frameless.
   EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(Playback, TheTrackMenusOpenInsideTheWindow) {
+  auto* s = play(url("/media/tracks.mkv"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_audioTracks.size() == 2; }, 20000));
+  QWidget* top = window->view.window();
+  const QRect inside(top->mapToGlobal(QPoint(0, 0)), top->size());
+  for (const char* name : {"audioButton", "subtitleButton", "videoTrackButton", "speedButton"}) {
+    SCOPED_TRACE(name);
+    QTest::mouseClick(s->findChild<ActionButton*>(name), Qt::LeftButton);
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->openMenu() && s->openMenu()->isVisible(); }, 5000));
+    const QRect menu = s->openMenu()->geometry();
+    EXPECT_TRUE(inside.contains(menu)) << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+    s->openMenu()->close();
+  }
+}
+
+TEST_F(Playback, AMinimisedOrHiddenWindowPausesThePlayer) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget*)> away;
+  };
+  const std::vector<Case> cases = {{"minimised", [](QWidget* w) { w->showMinimized(); }},
+                                   {"hidden", [](QWidget* w) { w->hide(); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* s = play(url("/media/long.mp4"));
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->isPlaying(); }, 20000));
+    c.away(window->view.window());
+    EXPECT_TRUE(testenv::waitUntil([&] { return !s->_player->isPlaying(); }, 5000));
+    window.reset();
+  }
 }
 
 }  // namespace

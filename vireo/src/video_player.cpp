@@ -1,4 +1,7 @@
 #include <mpv/client.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,6 +33,21 @@ QList<QPair<QString, QString>>& extraOptions() {
   return o;
 }
 
+// An engine's decoder and demuxer threads allocate from arenas of their own; once the
+// engine is gone their freed memory stays with the process unless it is handed back, and
+// with one arena per thread every play/back cycle left about 10 MB behind.
+void limitArenas() {
+#if defined(__GLIBC__)
+  static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+  (void)once;
+#endif
+}
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // Engines are destroyed off the UI thread (a stream stuck in a read can hold the core
 // for a while); the threads are joined when the process ends.
 class Reaper {
@@ -52,6 +70,7 @@ class Reaper {
     auto done = std::make_shared<std::atomic<bool>>(false);
     jobs_.push_back(Job{std::thread([h, done] {
                           mpv_terminate_destroy(h);
+                          returnFreedMemory();
                           done->store(true);
                         }),
                         done});
@@ -173,6 +192,7 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   qRegisterMetaType<vireo::SelectedVideoTracks>();
   // libmpv refuses to start under a locale whose decimal point is not ".".
   std::setlocale(LC_NUMERIC, "C");
+  limitArenas();
   handle_ = mpv_create();
   if (!handle_) {
     print(QStringLiteral("The video engine could not be created"));
