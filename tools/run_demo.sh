@@ -8,11 +8,15 @@ ROOT=$(pwd)
 BUILD=${LUMORA_BUILD_DIR:-$ROOT/build}
 
 bash tools/setup.sh
+echo "Configuring the build in $BUILD"
 cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target lumora app lumora-fixture-server >/dev/null
+# Ninja's own progress lines: a first build takes minutes and should be seen moving.
+echo "Building Lumora (a first build takes several minutes; later ones only what changed)"
+cmake --build "$BUILD" -j "$(nproc)" --target lumora app lumora-fixture-server
 
 # shellcheck source=tools/lib/demo_server.sh
 . "$ROOT/tools/lib/demo_server.sh"
+echo "Preparing the demo catalogue's pictures and media (once; then they are reused)"
 start_demo_server
 trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
 echo "Demo catalogue served at $LUMORA_DIRECTORY_URL"

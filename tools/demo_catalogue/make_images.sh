@@ -2,7 +2,9 @@
 # Draws every picture that the demo catalogue points at (posters, covers, stills, actors,
 # channels, flags, adverts, service logos, avatars) into <outdir>, from the catalogue's own
 # records, with ImageMagick. Titles go through Pango, so Arabic and Japanese are shaped.
-# A stamp of the records and this script decides whether an earlier run is still good.
+# A stamp of the records and this script, written only once every picture exists, decides
+# whether an earlier run is still good. A drawing that fails (ImageMagick can abort under
+# load) is tried again.
 set -euo pipefail
 out=${1:?usage: make_images.sh <outdir>}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -14,12 +16,15 @@ done
 im=convert
 export MAGICK_THREAD_LIMIT=1
 [ -x /usr/bin/convert ] && im=/usr/bin/convert
+im=${MAKE_IMAGES_TOOL:-$im}  # tests draw with a stand-in
+tries=3
 
 stamp=$(cat "$data"/*.json "$here"/directory/*.json "${BASH_SOURCE[0]}" | sha1sum | cut -d' ' -f1)
 if [ -f "$out/.stamp" ] && [ "$(cat "$out/.stamp")" = "$stamp" ]; then
   echo "make_images: $out is up to date"
   exit 0
 fi
+rm -f "$out/.stamp"
 mkdir -p "$out"/{posters,covers,stills,actors,channels,countries,adverts,services,users}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,9 +47,16 @@ txt() {
 
 # draw <target>: runs the picture built in `args`, drawing into a file of the job first.
 draw() {
-  local tmp
-  tmp=$(mktemp --suffix=".${1##*.}" -p "$work")
-  "$im" -respect-parentheses "${args[@]}" -strip -depth 8 -quality 84 "$tmp" && chmod 644 "$tmp" && mv -f "$tmp" "$1"
+  local tmp attempt
+  for attempt in $(seq "$tries"); do
+    tmp=$(mktemp --suffix=".${1##*.}" -p "$work")
+    if "$im" -respect-parentheses "${args[@]}" -strip -depth 8 -quality 84 "$tmp" 2>"$tmp.err" && [ -s "$tmp" ]; then
+      chmod 644 "$tmp" && mv -f "$tmp" "$1" && return 0
+    fi
+    echo "make_images: drawing ${1#"$out"/} failed (try $attempt of $tries): $(tail -c 300 "$tmp.err")" >&2
+    rm -f "$tmp" "$tmp.err"
+  done
+  return 1
 }
 
 poster() {  # id title subtitle
@@ -126,17 +138,30 @@ advert() {  # n headline line
 service() {  # slug name colour
   args=()
   txt 600 56 Heavy "$3" center "$2"; args+=(-trim +repage -bordercolor none -border 12)
-  draw "$out/services/$1-logo.png"
+  draw "$out/services/$1-logo.png" || return 1
   args=(-size 290x180 xc:"$3" -fill "rgba(255,255,255,0.14)" -draw "circle 250,20 250,-60")
   txt 260 34 Bold white center "$2"; args+=(-gravity center -composite)
   draw "$out/services/$1-icon.png"
 }
 
-# Runs up to one job per core; any failed job fails the script at the end.
+# Runs up to one job per core; any failed job fails the script at the end. Every
+# picture a job is to draw is listed first, so that the end can check they all exist.
 failed=0
 max=$(nproc)
 running=0
+expected=()
 run() {
+  case "$1" in
+    poster) expected+=("$out/posters/$2.jpg") ;;
+    cover) expected+=("$out/covers/$2.jpg") ;;
+    still) expected+=("$out/stills/$2-$3.jpg") ;;
+    portrait) expected+=("$out/$2/$3.jpg") ;;
+    channel) expected+=("$out/channels/$2.png") ;;
+    flag) expected+=("$out/countries/$2.png") ;;
+    advert) expected+=("$out/adverts/$2.jpg") ;;
+    service) expected+=("$out/services/$2-logo.png" "$out/services/$2-icon.png") ;;
+    *) echo "make_images: unknown picture kind $1" >&2; exit 1 ;;
+  esac
   if [ "$running" -ge "$max" ]; then
     wait -n || failed=1
     running=$((running - 1))
@@ -185,8 +210,12 @@ while [ "$running" -gt 0 ]; do
   wait -n || failed=1
   running=$((running - 1))
 done
-if [ "$failed" -ne 0 ]; then
-  echo "make_images: some pictures could not be drawn" >&2
+missing=0
+for f in "${expected[@]}"; do
+  [ -s "$f" ] || { echo "make_images: missing $f" >&2; missing=$((missing + 1)); }
+done
+if [ "$failed" -ne 0 ] || [ "$missing" -ne 0 ]; then
+  echo "make_images: some pictures could not be drawn ($missing missing)" >&2
   exit 1
 fi
 echo "$stamp" > "$out/.stamp"

@@ -5,7 +5,8 @@ start_demo_server() {
   DEMO=$BUILD/demo
   mkdir -p "$DEMO"
   [ -f "$DEMO/ca/ca.pem" ] || bash "$ROOT/tools/make_test_ca.sh" "$DEMO/ca" >/dev/null
-  [ -f "$DEMO/images/.done" ] || { bash "$ROOT/tools/demo_catalogue/make_images.sh" "$DEMO/images" >/dev/null && touch "$DEMO/images/.done"; }
+  # Quick when the pictures are there: their stamp is written only once all of them are.
+  bash "$ROOT/tools/demo_catalogue/make_images.sh" "$DEMO/images" >/dev/null || return 1
   [ -f "$DEMO/media/.done" ] || { bash "$ROOT/tools/make_media.sh" "$DEMO/media" >/dev/null && touch "$DEMO/media/.done"; }
   rm -f "$DEMO/ports"
   "$BUILD/tools/fixture_server/lumora-fixture-server" \
