@@ -88,9 +88,14 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
       } else if (r == -3) {
         r = -1;
       } else if (r == 0) {
-        r = -3;
+        // An empty continue-watching row shows nothing: the focus goes past it.
+        if (m.continueWatching.isEmpty()) {
+          r = -1;
+        } else {
+          r = -3;
+          res.continueWatchingToStart = true;
+        }
         c = 0;
-        res.continueWatchingToStart = true;
       } else if (r > 0) {
         moveToRow(m, res, r - 1);
       }
@@ -101,11 +106,11 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
         res.rebuild = !quietRefusals;
       } else if (r == -2) {
         r = -1;
-      } else if (r == -1) {
+      } else if (r == -1 && !m.continueWatching.isEmpty()) {
         r = -3;
         c = 0;
         res.continueWatchingToStart = true;
-      } else if (r == -3) {
+      } else if (r == -3 || r == -1) {
         if (rowCount(m) > 0) {
           r = 0;
           c = 0;

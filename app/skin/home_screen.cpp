@@ -179,11 +179,19 @@ void HomeState::layoutViews() {
 
 void HomeState::layoutRowsPanel() {
   if (!rowsPanel_) return;
-  const double low = height() / 2.0 - 80;
-  const double high = height() / 2.0 + 280;
+  const int cw = cwRow_->preferredHeight(size());
+  double low = height() / 2.0 - 80;
+  if (cw > 0 && !rows.isEmpty()) {
+    // The continue-watching row must not push the first content row out of sight: the
+    // panel grows by what it takes, up to the carousel's band (whose lowest 20 px hold
+    // only the centred page dots).
+    const double first = rows.first().has_value() ? GenreRow::preferredHeight() : ChannelsWidget::preferredHeight();
+    const double room = height() - (SlideWidget::bandFor(size(), false).bottom() - 20);
+    low = std::max(low, std::min(room, cw + first));
+  }
+  const double high = std::max(low, height() / 2.0 + 280);
   const double h = std::min<double>(height(), low + (high - low) * panelRise_->value());
   rowsPanel_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
-  const int cw = cwRow_->preferredHeight(size());
   cwRow_->setGeometry(0, 0, width(), cw);
   cwRow_->setVisible(cw > 0);
   rowsList_->setGeometry(0, cw, width(), std::max(0, rowsPanel_->height() - cw));
@@ -223,6 +231,7 @@ void HomeState::build() {
     boundVersion_ = contentVersion_;
     rowsList_->setItemCount(0);
     rowsList_->setItemCount(static_cast<int>(rows.size()));
+    layoutRowsPanel();  // its low height depends on the first row
   }
   rowsList_->refresh();
   // The stored list is read again at every build; the row shows the newest answer.
@@ -265,10 +274,12 @@ QCoro::Task<void> HomeState::_getList() {
   qDeleteAll(rowControllers);
   rowControllers.clear();
   ++loads_;
+  loading_ = true;
   QPointer<HomeState> self(this);
   const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData();
   // A late answer for a home that has closed changes nothing.
   if (!self || !self->mounted()) co_return;
+  loading_ = false;
   HomeContent content = decodeHomeAnswer(response);
   if (!content.ok) {
     vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
@@ -309,7 +320,6 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (key.isBack()) return false;  // the navigator's: the home's back handler answers it
   // A held Enter opens one page or player, not one per repeat.
   if (key.isActivate() && !play_rule::keyMayPlay(key)) return true;
-  vireo::print(QStringLiteral("Key pressed: ") + key.label);
   const HomeKeyResult r = homeKey(params(), *this, key.key);
   if (r.carouselTurn > 0) carouselController->nextPage(SlideWidget::kTurnMs, vireo::curves::linear);
   if (r.carouselTurn < 0) carouselController->previousPage(SlideWidget::kTurnMs, vireo::curves::linear);
@@ -380,7 +390,8 @@ void HomeState::_goToSeries() {
 }
 
 void HomeState::_tryAgain() {
-  if (errorVisible && focusedRow == -1) _getList();
+  // One press, one load: a second Enter while the load runs starts nothing.
+  if (errorVisible && focusedRow == -1 && !loading_) _getList();
 }
 
 void HomeState::_goToMovieDetail() {

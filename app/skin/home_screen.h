@@ -75,6 +75,8 @@ class HomeState : public vireo::State, public HomeModel {
   // The key listener's handler; returns whether the key was the home's.
   bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
+  // Back on top (the player closed): the row shows what the player stored.
+  void onUncovered() override { setState(); }
   // A tap on the try-again button / on the up arrow.
   void tapTryAgain();
   void tapUpArrow();
@@ -120,6 +122,7 @@ class HomeState : public vireo::State, public HomeModel {
   int contentVersion_ = 0;
   int boundVersion_ = -1;
   int loads_ = 0;
+  bool loading_ = false;  // a front-page load is running
   int cwReads_ = 0;
   int cwGeneration_ = 0;
 };

@@ -11,8 +11,12 @@
 
 namespace skin {
 
-TileRow::TileRow(int tileWidth, QWidget* parent)
-    : QWidget(parent), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
+TileRow::TileRow(int tileWidth, QWidget* parent, int titleHeight, QFont::Weight titleWeight, int listHeight)
+    : QWidget(parent),
+      list_(new vireo::ItemList(vireo::Axis::Horizontal, this)),
+      titleHeight_(titleHeight),
+      titleWeight_(titleWeight),
+      listHeight_(listHeight) {
   list_->setItemExtent(tileWidth);
   list_->setPadding(kLeading, kLeading);
   list_->setCacheExtent(2 * tileWidth);
@@ -82,14 +86,15 @@ bool TileRow::eventFilter(QObject* o, QEvent* e) {
 
 void TileRow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  list_->setGeometry(0, kTitleHeight, width(), std::max(0, height() - kTitleHeight));
+  const int rest = std::max(0, height() - titleHeight_);
+  list_->setGeometry(0, titleHeight_, width(), listHeight_ > 0 ? std::min(listHeight_, rest) : rest);
 }
 
 void TileRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QColor c = titleHighlighted() ? QColor(Qt::white) : white(60);
-  paintText(p, QRectF(50, 0, width() - 100, kTitleHeight - 3), title_, textFont(titlePixelSize(), QFont::Bold), c, 1);
+  paintText(p, QRectF(50, 0, width() - 100, titleHeight_), title_, textFont(titlePixelSize(), titleWeight_), c, 1);
 }
 
 }  // namespace skin

@@ -3,6 +3,7 @@
 // pair and the row's scroll controller; the row draws them, and a tapped tile shows
 // focused at once and opens its target 250 ms later. Rows say what their tiles are,
 // how one shows an item, and what a tap opens.
+#include <QFont>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,6 +30,8 @@ class TileRow : public QWidget {
   int row() const { return row_; }
   bool titleHighlighted() const { return focusedRow_ == row_; }
   vireo::ItemList* list() const { return list_; }
+  int titleHeight() const { return titleHeight_; }
+  QFont::Weight titleWeight() const { return titleWeight_; }
 
   // A tap on tile `index`: it shows focused at once; its target opens 250 ms later.
   void tapTile(int index);
@@ -36,7 +39,9 @@ class TileRow : public QWidget {
  protected:
   using Target = std::function<std::shared_ptr<const vireo::Screen>()>;
 
-  TileRow(int tileWidth, QWidget* parent);
+  // The title sits over the list; the list takes `listHeight` (the rest when 0).
+  TileRow(int tileWidth, QWidget* parent, int titleHeight = kTitleHeight, QFont::Weight titleWeight = QFont::Bold,
+          int listHeight = 0);
 
   virtual int itemCount() const = 0;
   // An empty tile; the row watches its taps.
@@ -52,7 +57,7 @@ class TileRow : public QWidget {
   // The items changed: every tile is bound again.
   void resetItems(int count);
   void refreshList(vireo::ItemScrollController* scrollController);
-  void updateTitle() { update(0, 0, width(), kTitleHeight); }
+  void updateTitle() { update(0, 0, width(), titleHeight_); }
 
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
@@ -64,6 +69,9 @@ class TileRow : public QWidget {
   int focusedColumn_ = 0;
   int row_ = 0;
   vireo::ItemList* list_;
+  int titleHeight_;
+  QFont::Weight titleWeight_;
+  int listHeight_;
 };
 
 }  // namespace skin

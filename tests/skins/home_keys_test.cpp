@@ -97,6 +97,8 @@ std::vector<KeyCase> homeCases() {
       {"carousel up to home pill", Home::Loaded, at(-1, 3), K::ArrowUp, bar(BarTarget::Home)},
       {"carousel down to continue watching", Home::Loaded, at(-1, 3), K::ArrowDown, at(-3, 0), {}, Scroll::None, 0, 0,
        0, true},
+      {"carousel down skips an empty cw row", Home::Loaded, at(-1, 3), K::ArrowDown, at(0, 0), {}, Scroll::List, 0, 0,
+       0, false, false, [](HomeModel& m) { m.continueWatching.clear(); }},
       {"carousel down, no rows", Home::NoRows, at(-1, 2), K::ArrowDown, at(-1, 2), {}, Scroll::None, 0, 0, 0, false,
        true},
       {"carousel left turns back", Home::Loaded, at(-1, 2), K::ArrowLeft, at(-1, 2), {}, Scroll::None, 0, 0, -1},
@@ -119,6 +121,8 @@ std::vector<KeyCase> homeCases() {
        false, [](HomeModel& m) { m.continueWatching.clear(); }},
       // The content rows.
       {"row 0 up to cw start", Home::Loaded, at(0, 3), K::ArrowUp, at(-3, 0), {}, Scroll::None, 0, 0, 0, true},
+      {"row 0 up skips an empty cw row", Home::Loaded, at(0, 3), K::ArrowUp, at(-1, 0), {}, Scroll::None, 0, 0, 0,
+       false, false, [](HomeModel& m) { m.continueWatching.clear(); }},
       {"up restores remembered column", Home::Loaded, at(2, 4), K::ArrowUp, at(1, 5), {}, Scroll::ToIndexXY, 5, 1, 0,
        false, false, [](HomeModel& m) { m.rowColumns[1] = 5; }},
       {"down restores remembered column", Home::Loaded, at(1, 2), K::ArrowDown, at(2, 7), {}, Scroll::ToIndexXY, 7, 2,

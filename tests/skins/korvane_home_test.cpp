@@ -167,9 +167,9 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   press(Qt::Key_Down);
   EXPECT_TRUE(home->carousel()->glowing());
   EXPECT_TRUE(home->bar()->isShown());
-  // Down twice more: row 0 (the channels), whose first tile is focused and scrolled to with
-  // 300 ms ease-in-out at 4 %.
-  keys({Qt::Key_Down, Qt::Key_Down});
+  // Down once more: past the empty continue-watching row to row 0 (the channels), whose
+  // first tile is focused and scrolled to with 300 ms ease-in-out at 4 %.
+  press(Qt::Key_Down);
   ASSERT_EQ(home->focusedRow, 0);
   EXPECT_FALSE(home->carousel()->glowing());
   EXPECT_FALSE(home->bar()->isShown());
@@ -193,9 +193,9 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   EXPECT_FALSE(home->channelsRowAt(0) && home->channelsRowAt(0)->tileAt(0)->focused());
   // The list of rows put the Action row at its top.
   EXPECT_DOUBLE_EQ(home->rowsList()->offset(), home->rowsList()->itemStart(1));
-  // Back up: the channels row, then the continue-watching position and the carousel again.
-  keys({Qt::Key_Up, Qt::Key_Up});
-  EXPECT_EQ(home->focusedRow, -3);
+  // Back up: the channels row, then (past the empty continue-watching row) the carousel.
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, 0);
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, -1);
   EXPECT_TRUE(home->bar()->isShown());
@@ -262,6 +262,37 @@ TEST_F(KorvaneHome, TryAgainTapReloadsAndLeavesTheFocusOnTheBar) {
   EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
 }
 
+// A second Enter (or a tap) on "Try again" while its load runs asks the server nothing more.
+TEST_F(KorvaneHome, TryAgainWhileLoadingStartsNothing) {
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::Status, 503, 0});
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->errorVisible);
+  press(Qt::Key_Down);
+  ASSERT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  server().clearFailures();
+  serveFrontPage();
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::SlowBody, 200, 800});
+  const int asked = server().countRequests("GET", server().contentPath("/first/"));
+  press(Qt::Key_Return);
+  press(Qt::Key_Return);
+  press(Qt::Key_Enter);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
+  EXPECT_EQ(server().countRequests("GET", server().contentPath("/first/")), asked + 1);
+  EXPECT_EQ(home->loadCount(), 2);
+  EXPECT_EQ(home->rows.size(), 3);
+}
+
+// Keys on the home print nothing of their own: "Key pressed: " belongs to the start screen.
+TEST_F(KorvaneHome, KeysPrintNoKeyLine) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  vireo::PrintCapture printed;
+  keys({Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Up});
+  EXPECT_EQ(home->focusedRow, -2);
+  for (const QString& line : printed.lines()) EXPECT_FALSE(line.startsWith(QStringLiteral("Key pressed"))) << line.toStdString();
+}
+
 // Each case: keys from the start (bar, "Home" pill), then what is on top and how it came.
 TEST_F(KorvaneHome, EnterOpens) {
   struct Case {
@@ -305,13 +336,13 @@ TEST_F(KorvaneHome, EnterOpens) {
          EXPECT_EQ(screenAt(n, 1)->typeName(), QStringLiteral("Ostrel::ChannelDetailsScreen"));
          EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 2))->poster.id, 300);
        }},
-      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
        "Ostrel::ChannelDetailsScreen", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          EXPECT_EQ(static_cast<const Ostrel::ChannelDetailsScreen*>(screenAt(n, 1))->channel.id, 2);
        }},
       {"a series poster",
-       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
        "Korvane::Serie", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          auto* s = static_cast<const Korvane::Serie*>(screenAt(n, 1));
@@ -319,7 +350,7 @@ TEST_F(KorvaneHome, EnterOpens) {
          EXPECT_EQ(s->color, kHomeColor);
        }},
       {"a movie poster of the last row",
-       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
        "Korvane::MovieDetailScreen", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 1))->poster.id, 201);
@@ -428,14 +459,16 @@ TEST_F(KorvaneHome, ContinueWatchingListThatDoesNotParseShowsNoRow) {
   EXPECT_TRUE(home->continueWatching.isEmpty());
   EXPECT_FALSE(home->continueWatchingRow()->isVisible());
   EXPECT_TRUE(printed.contains(QStringLiteral("Error parsing continue watching list: ")));
-  // Down still passes through the (empty) continue-watching position; Enter there does nothing.
+  // The focus never rests on the row that shows nothing: Down from the carousel goes to the
+  // first content row, whose first tile shows it, and Up comes back to the carousel.
   keys({Qt::Key_Down, Qt::Key_Down});
-  EXPECT_EQ(home->focusedRow, -3);
-  press(Qt::Key_Return);
-  EXPECT_EQ(nav->depth(), 1);
-  press(Qt::Key_Down);
   EXPECT_EQ(home->focusedRow, 0);
   EXPECT_EQ(home->focusedColumn, 0);
+  ASSERT_TRUE(home->channelsRowAt(0));
+  EXPECT_TRUE(home->channelsRowAt(0)->tileAt(0)->focused());
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_TRUE(home->carousel()->glowing());
 }
 
 TEST_F(KorvaneHome, TapOnACardResumes) {
@@ -534,7 +567,7 @@ TEST_F(KorvaneHome, TilesOpenTheirDetail250msAfterATap) {
   skin::HomeState* home = open();
   ASSERT_TRUE(home);
   // Bring the Action row into full view first.
-  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
   skin::GenreRow* action = home->genreRowAt(1);
   ASSERT_TRUE(action && action->tileAt(2));
   QTest::mouseClick(action->tileAt(2), Qt::LeftButton);
@@ -676,6 +709,95 @@ TEST_F(KorvaneHome, BuildsAndFetchesOnlyWhatIsInView) {
   int images = 0;
   for (const fixture::Request& r : server().requests()) images += r.path.rfind("/images/posters/", 0) == 0;
   EXPECT_LT(images, 120) << "of 1500 posters";
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever covers the home for a while, as the player does.
+class Cover : public vireo::Screen {
+ public:
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return QStringLiteral("Cover"); }
+};
+
+QRect inHome(const QWidget* w, const QWidget* home) { return QRect(w->mapTo(home, QPoint(0, 0)), w->size()); }
+
+TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
+  struct Case {
+    const char* where;
+    int recordsBefore;
+    std::initializer_list<int> keys;
+    int row;
+  };
+  const Case cases[] = {
+      {"carousel, first record", 0, {Qt::Key_Down}, -1},
+      {"continue-watching card", 1, {Qt::Key_Down, Qt::Key_Down}, -3},
+      {"channels row, first record", 0, {Qt::Key_Down, Qt::Key_Down}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    serveFrontPage();
+    QJsonArray stored;
+    if (c.recordsBefore) stored.append(record("Movie A", 501, 125, 3725, false));
+    skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"), list(stored));
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    keys(c.keys);
+    ASSERT_EQ(home->focusedRow, c.row);
+    nav->push(std::make_shared<Cover>());
+    // The player's saves put a record in front while it covers the home.
+    stored.insert(0, record("Movie B", 502, 40, 100, false));
+    skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"), list(stored));
+    nav->pop();
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      home->flushBuild();
+      return home->continueWatching.size() == stored.size() && home->continueWatchingRow()->isVisible();
+    }));
+    testenv::waitUntil([&] { return false; }, 300);  // the panel's 200 ms move
+    ChannelsWidget* channels = home->channelsRowAt(0);
+    ASSERT_TRUE(channels && channels->isVisible());
+    const QRect panel = inHome(home->rowsPanel(), home);
+    const QRect cw = inHome(home->continueWatchingRow(), home);
+    const QRect row = inHome(channels, home);
+    EXPECT_TRUE(panel.contains(row)) << "channels row " << row.y() << "+" << row.height() << " in panel " << panel.y()
+                                     << "+" << panel.height();
+    EXPECT_FALSE(cw.intersects(row));
+    // Above the rows the carousel keeps its band (only its lowest 20 px, where the dots sit,
+    // may lie under the row's heading).
+    if (c.row < 0) {
+      EXPECT_GE(panel.top(), qRound(skin::SlideWidget::bandFor(home->size(), false).bottom()) - 20);
+    }
+    // And the focus still shows where it is.
+    const bool shown = c.row == -1   ? home->carousel()->glowing()
+                       : c.row == -3 ? home->continueWatchingRow()->cardAt(0)->focused()
+                                     : channels->tileAt(0)->focused();
+    EXPECT_TRUE(shown);
+  }
+}
+
+// The channels row is a 100 px column: a 20 px heavy title over a 75 px list of tiles,
+// the first 40 px in.
+TEST_F(KorvaneHome, ChannelsRowGeometry) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  ChannelsWidget* channels = home->channelsRowAt(0);
+  ASSERT_TRUE(channels && channels->tileAt(0));
+  EXPECT_EQ(ChannelsWidget::preferredHeight(), 100);
+  EXPECT_EQ(channels->height(), 100);
+  EXPECT_EQ(channels->titleHeight(), 20);
+  EXPECT_EQ(channels->titleWeight(), QFont::Black);
+  EXPECT_EQ(channels->list()->geometry(), QRect(0, 20, channels->width(), 75));
+  ChannelWidget* tile = channels->tileAt(0);
+  EXPECT_EQ(tile->height(), 75);
+  EXPECT_EQ(tile->x(), 40);
+  EXPECT_TRUE(QRectF(tile->rect()).contains(tile->boxRect()));
+  EXPECT_GT(tile->boxRect().height(), 55);
+  // The next row follows right under it.
+  ASSERT_TRUE(home->genreRowAt(1));
+  EXPECT_EQ(inHome(home->genreRowAt(1), home).top(), inHome(channels, home).bottom() + 1);
 }
 
 }  // namespace

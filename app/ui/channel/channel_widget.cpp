@@ -35,8 +35,9 @@ void ChannelWidget::setFocused(bool focused, bool animate) {
 }
 
 QRectF ChannelWidget::boxRect() const {
-  const qreal top = std::max<qreal>(kMargin, (height() - kBox) / 2.0);
-  return QRectF(kMargin, top, kBox, kBox);
+  // As large as the tile allows, up to kBox; the margin leaves room for the glow.
+  const qreal side = std::clamp<qreal>(std::min(width(), height()) - 2 * kMargin, 0, kBox);
+  return QRectF((width() - side) / 2.0, (height() - side) / 2.0, side, side);
 }
 
 void ChannelWidget::paintEvent(QPaintEvent*) {

@@ -12,7 +12,7 @@ class ChannelWidget : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kBox = 120;
-  static constexpr int kMargin = 10;
+  static constexpr int kMargin = 6;
   static constexpr int kWidth = kBox + 2 * kMargin;
   static constexpr int kFocusMs = 200;
 

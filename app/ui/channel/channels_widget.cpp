@@ -4,7 +4,7 @@
 #include "ui/channel/channel_detail.h"
 #include "ui/channel/channel_widget.h"
 
-ChannelsWidget::ChannelsWidget(QWidget* parent) : skin::TileRow(ChannelWidget::kWidth, parent) {
+ChannelsWidget::ChannelsWidget(QWidget* parent) : skin::TileRow(kListHeight, parent, kTitle, QFont::Black, kListHeight) {
   setObjectName(QStringLiteral("channelsRow"));
 }
 

@@ -13,14 +13,17 @@ class ChannelWidget;
 class ChannelsWidget : public skin::TileRow {
   Q_OBJECT
  public:
-  static constexpr int kListHeight = 150;
+  // A column of 100 px: a 20 px title over a 75 px list of square tiles.
+  static constexpr int kHeight = 100;
+  static constexpr int kTitle = 20;
+  static constexpr int kListHeight = 75;
 
   explicit ChannelsWidget(QWidget* parent = nullptr);
   ChannelsWidget(const QList<Channel>& channels, int row, int focusedColumn, int focusedRow,
                  vireo::ItemScrollController* scrollController, qreal titleSize, const QString& title,
                  QWidget* parent = nullptr);
 
-  static int preferredHeight() { return kTitleHeight + kListHeight; }
+  static int preferredHeight() { return kHeight; }
 
   void setValues(const QList<Channel>& channels, int row, int focusedColumn, int focusedRow,
                  vireo::ItemScrollController* scrollController, qreal titleSize, const QString& title);
