@@ -6,9 +6,10 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <vireo/label.h>
 #include <vireo/timers.h>
 
-SnackBar::SnackBar(QWidget* parent) : QWidget(parent), label_(new QLabel(this)) {
+SnackBar::SnackBar(QWidget* parent) : QWidget(parent), label_(vireo::plainLabel(this)) {
   setObjectName(QStringLiteral("snackBar"));
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(20, 14, 20, 14);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include <vireo/focus.h>
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/preferences.h>
@@ -25,10 +26,10 @@ void BasicHomeState::initState() {
   logo->setFit(vireo::ImageFit::Contain);
   logo->setFixedSize(320, 120);
   logo->setSource(prefs.getString(QStringLiteral("api_logo")).value_or(QString()));
-  auto* title = new QLabel(prefs.getString(QStringLiteral("api_name")).value_or(QString()), focus);
+  auto* title = vireo::plainLabel(prefs.getString(QStringLiteral("api_name")).value_or(QString()), focus);
   title->setObjectName(QStringLiteral("serviceName"));
   title->setStyleSheet(QStringLiteral("color: white; font-size: 32px; font-weight: 600;"));
-  auto* hint = new QLabel(QStringLiteral("Press Back to choose another service"), focus);
+  auto* hint = vireo::plainLabel(QStringLiteral("Press Back to choose another service"), focus);
   hint->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150); font-size: 16px;"));
   col->addStretch();
   col->addWidget(logo, 0, Qt::AlignHCenter);

@@ -7,8 +7,8 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextDocument>
 
+#include <vireo/label.h>
 #include <vireo/network_image.h>
 #include <vireo/platform.h>
 
@@ -120,10 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"no_source_does_nothing", {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-QString visibleText(QLabel* label) {
-  QTextDocument doc;
-  doc.setHtml(label->text());
-  return doc.toPlainText();
+QString visibleText(vireo::ExpandableText* text) { return text->text(); }
+
+// Taps the More/Less span where it is drawn.
+void tapSpan(vireo::ExpandableText* text) {
+  const QRect span = text->spanRect();
+  ASSERT_FALSE(span.isEmpty());
+  QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, span.center());
 }
 
 TEST_F(MovieDetail, EnterHeldDownOpensOnePlayer) {
@@ -168,11 +171,15 @@ TEST_F(MovieDetail, CastTextIsCutAfterAHundredCharactersWithMoreAndLess) {
       continue;
     }
     EXPECT_EQ(visibleText(s->castLabel()), all.left(100) + "... More");
-    emit s->castLabel()->linkActivated("more");
+    // A tap on the names is not a tap on the span.
+    QTest::mouseClick(s->castLabel(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    s->flushBuild();
+    EXPECT_FALSE(s->castExpanded);
+    tapSpan(s->castLabel());
     s->flushBuild();
     EXPECT_TRUE(s->castExpanded);
     EXPECT_EQ(visibleText(s->castLabel()), all + " Less");
-    emit s->castLabel()->linkActivated("less");
+    tapSpan(s->castLabel());
     s->flushBuild();
     EXPECT_EQ(visibleText(s->castLabel()), all.left(100) + "... More");
   }

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <vireo/focus.h>
+#include <vireo/label.h>
 #include <vireo/print.h>
 
 #include "Ostrel/Screens/channel_details_screen.h"
@@ -14,26 +15,6 @@
 using Ostrel::ChannelDetailsScreenState;
 
 namespace {
-
-TEST(ChannelDetails, ExpandableText) {
-  const QString hundred(100, QLatin1Char('a'));
-  const QString longer = hundred + QStringLiteral("b");
-  struct Case {
-    QString text;
-    bool expanded;
-    QString shown;
-  };
-  const std::vector<Case> cases = {
-      {QString(), false, QString()},
-      {hundred, false, hundred},
-      {hundred, true, hundred},
-      {longer, false, hundred + QStringLiteral("... More")},
-      {longer, true, longer + QStringLiteral(" Less")},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ChannelDetailsScreenState::expandableText(c.text, c.expanded), c.shown);
-  EXPECT_EQ(ChannelDetailsScreenState::ratingText(4.0), QStringLiteral("4.0"));
-  EXPECT_EQ(ChannelDetailsScreenState::ratingText(3.5), QStringLiteral("3.5"));
-}
 
 class ChannelDetailsPage : public skintest::ScreenTest {};
 
@@ -58,6 +39,54 @@ Channel channel() {
   return c;
 }
 
+// The description the page shows, cut at 100 characters, and its span tapped where it is drawn.
+TEST_F(ChannelDetailsPage, ExpandableText) {
+  const QString hundred(100, QLatin1Char('a'));
+  const QString longer = hundred + QStringLiteral(" b");
+  struct Case {
+    QString description;
+    QString shown, afterTap;  // afterTap empty: nothing to tap
+  };
+  const std::vector<Case> cases = {
+      {QString(), QString(), QString()},
+      {hundred, hundred, QString()},
+      {longer, hundred + QStringLiteral("... More"), longer + QStringLiteral(" Less")},
+  };
+  for (const Case& c : cases) {
+    Channel ch = channel();
+    ch.description = c.description;
+    nav->setHome(vireo::make<Ostrel::ChannelDetailsScreen>(ch));
+    auto* page = top<ChannelDetailsScreenState>();
+    ASSERT_TRUE(page);
+    page->flushBuild();
+    vireo::ExpandableText* text = page->description();
+    EXPECT_EQ(text->text(), c.shown);
+    if (c.afterTap.isEmpty()) {
+      EXPECT_TRUE(text->spanRect().isEmpty());
+      continue;
+    }
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->spanRect().center());
+    page->flushBuild();
+    EXPECT_EQ(text->text(), c.afterTap);
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->spanRect().center());
+    page->flushBuild();
+    EXPECT_EQ(text->text(), c.shown);
+  }
+}
+
+TEST_F(ChannelDetailsPage, TheMetaLineWritesTheRating) {
+  for (const auto& [rating, shown] : std::vector<std::pair<double, QString>>{{4.0, "TV-PG  •  4.0  • News"},
+                                                                            {3.5, "TV-PG  •  3.5  • News"}}) {
+    Channel ch = channel();
+    ch.rating = rating;
+    nav->setHome(vireo::make<Ostrel::ChannelDetailsScreen>(ch));
+    auto* page = top<ChannelDetailsScreenState>();
+    ASSERT_TRUE(page);
+    page->flushBuild();
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("meta"))->text(), shown);
+  }
+}
+
 TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
   nav->setHome(vireo::make<Ostrel::ChannelDetailsScreen>(channel()));
   auto* page = top<ChannelDetailsScreenState>();
@@ -65,7 +94,7 @@ TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
   page->flushBuild();
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Aurora News"));
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("meta"))->text(), QStringLiteral("TV-PG  •  4.0  • News"));
-  EXPECT_TRUE(page->descriptionLabel()->text().contains(QStringLiteral(" More")));
+  EXPECT_TRUE(page->description()->text().contains(QStringLiteral(" More")));
   // The watch control takes the focus after the first frame; Select plays.
   ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }));
   vireo::PrintCapture printed;
@@ -82,7 +111,7 @@ TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
   nav->pop();
   page->toggleDescription();
   page->flushBuild();
-  EXPECT_TRUE(page->descriptionLabel()->text().contains(QStringLiteral(" Less")));
+  EXPECT_TRUE(page->description()->text().contains(QStringLiteral(" Less")));
 }
 
 }  // namespace

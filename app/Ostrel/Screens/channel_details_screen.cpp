@@ -11,6 +11,7 @@
 
 #include <vireo/focus.h>
 #include <vireo/frames.h>
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
 #include <vireo/print.h>
@@ -116,12 +117,6 @@ vireo::State* ChannelDetailsScreen::createState() const { return new ChannelDeta
 ChannelDetailsScreenState::ChannelDetailsScreenState()
     : _watchFocusNode(new vireo::FocusNode(this, QStringLiteral("watchTv"))) {}
 
-QString ChannelDetailsScreenState::expandableText(const QString& text, bool expanded) {
-  if (text.size() <= kCut) return text;
-  return (expanded ? text : text.left(kCut) + QStringLiteral("...")) +
-         (expanded ? QStringLiteral(" Less") : QStringLiteral(" More"));
-}
-
 QString ChannelDetailsScreenState::ratingText(double rating) {
   if (rating == std::floor(rating)) return QString::number(rating, 'f', 1);
   return QString::number(rating, 'g', 15);
@@ -150,9 +145,9 @@ void ChannelDetailsScreenState::initState() {
 
   auto* titleRow = new QHBoxLayout();
   titleRow->setSpacing(6);
-  title_ = new QLabel(channel.title.value_or(QString()), column);
+  title_ = vireo::plainLabel(channel.title.value_or(QString()), column);
   title_->setObjectName(QStringLiteral("title"));
-  auto* check = new QLabel(column);
+  auto* check = vireo::plainLabel(column);
   check->setText(QString::fromUcs4(&vireo::icons::checkCircle, 1));
   check->setFont(vireo::iconFont(vireo::IconSet::Material, 20));
   check->setStyleSheet(QStringLiteral("color: #2196f3;"));
@@ -162,24 +157,23 @@ void ChannelDetailsScreenState::initState() {
   v->addLayout(titleRow);
   v->addSpacing(8);
 
-  meta_ = new QLabel(column);
+  meta_ = vireo::plainLabel(column);
   meta_->setObjectName(QStringLiteral("meta"));
   meta_->setText(channel.classification.value_or(QString()) + QStringLiteral("  •  ") + ratingText(channel.rating) +
                  QStringLiteral(" ") + channel.getCategoriesList().value_or(QString()));
   v->addWidget(meta_);
   v->addSpacing(12);
 
-  description_ = new QLabel(column);
+  description_ = new vireo::ExpandableText(column);
   description_->setObjectName(QStringLiteral("description"));
-  description_->setWordWrap(true);
-  description_->setTextFormat(Qt::RichText);
+  description_->setLimit(kCut);
   description_->setMaximumWidth(900);
-  connect(description_, &QLabel::linkActivated, this, [this](const QString&) { toggleDescription(); });
+  description_->setOnToggle([this] { toggleDescription(); });
   v->addWidget(description_);
   v->addSpacing(16);
 
-  subtitles_ = new QLabel(QStringLiteral("Subtitles: None"), column);
-  audio_ = new QLabel(QStringLiteral("Audio Languages: None"), column);
+  subtitles_ = vireo::plainLabel(QStringLiteral("Subtitles: None"), column);
+  audio_ = vireo::plainLabel(QStringLiteral("Audio Languages: None"), column);
   v->addWidget(subtitles_);
   v->addWidget(audio_);
   v->addSpacing(20);
@@ -208,10 +202,10 @@ void ChannelDetailsScreenState::initState() {
   actions->setSpacing(8);
   auto* add = new IconButton(vireo::icons::add, column);
   add->setObjectName(QStringLiteral("myListButton"));
-  auto* myList = new QLabel(QStringLiteral("My List"), column);
+  auto* myList = vireo::plainLabel(QStringLiteral("My List"), column);
   auto* share = new IconButton(vireo::icons::share, column);
   share->setObjectName(QStringLiteral("shareButton"));
-  auto* shareText = new QLabel(QStringLiteral("Share"), column);
+  auto* shareText = vireo::plainLabel(QStringLiteral("Share"), column);
   for (QLabel* l : {myList, shareText}) l->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
   actions->addWidget(add);
   actions->addWidget(myList);
@@ -245,16 +239,9 @@ void ChannelDetailsScreenState::build() {
     l->setFont(skin::textFont(wide ? 16 : 12));
     l->setStyleSheet(QStringLiteral("color: %1;").arg(kGrey400.name()));
   }
-  const QString text = channel.description;
-  QString html = text.size() <= kCut ? text.toHtmlEscaped()
-                                     : (_descriptionExpanded ? text : text.left(kCut) + QStringLiteral("..."))
-                                           .toHtmlEscaped();
-  if (text.size() > kCut)
-    html += QStringLiteral("<a href=\"toggle\" style=\"color:#ffeb3b; font-weight:700; text-decoration:none;\">%1</a>")
-                .arg(_descriptionExpanded ? QStringLiteral(" Less") : QStringLiteral(" More"));
-  description_->setFont(skin::textFont(14));
-  description_->setStyleSheet(QStringLiteral("color: white;"));
-  description_->setText(html);
+  description_->setTextFont(skin::textFont(14));
+  description_->setColors(Qt::white, QColor(0xff, 0xeb, 0x3b));
+  description_->setContent(channel.description, _descriptionExpanded);
 }
 
 void ChannelDetailsScreenState::resizeEvent(QResizeEvent* e) {

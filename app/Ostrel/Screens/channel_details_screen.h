@@ -9,6 +9,7 @@ class QLabel;
 
 namespace vireo {
 class FocusNode;
+class ExpandableText;
 }
 
 namespace Ostrel {
@@ -32,15 +33,12 @@ class ChannelDetailsScreenState : public vireo::State {
   bool _descriptionExpanded = false;
   vireo::FocusNode* _watchFocusNode;
 
-  // The description as shown: cut at 100 characters with "..." unless expanded, and
-  // " More" / " Less" after a text longer than that.
-  static QString expandableText(const QString& text, bool expanded);
   // The rating as written on the meta line ("4.0", "3.5").
   static QString ratingText(double rating);
   void toggleDescription();
   void play();
 
-  QLabel* descriptionLabel() const { return description_; }
+  vireo::ExpandableText* description() const { return description_; }
 
  protected:
   void initState() override;
@@ -50,7 +48,7 @@ class ChannelDetailsScreenState : public vireo::State {
  private:
   QLabel* title_ = nullptr;
   QLabel* meta_ = nullptr;
-  QLabel* description_ = nullptr;
+  vireo::ExpandableText* description_ = nullptr;
   QLabel* subtitles_ = nullptr;
   QLabel* audio_ = nullptr;
   WatchControl* watch_ = nullptr;

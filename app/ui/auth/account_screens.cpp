@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include <vireo/focus.h>
+#include <vireo/label.h>
 
 SimplePageState::SimplePageState(QString title, QString line) : title_(std::move(title)), line_(std::move(line)) {}
 
@@ -12,10 +13,10 @@ void SimplePageState::initState() {
   auto* focus = new vireo::Focus(this, nullptr, true);
   layout->addWidget(focus);
   auto* col = new QVBoxLayout(focus);
-  auto* title = new QLabel(title_, focus);
+  auto* title = vireo::plainLabel(title_, focus);
   title->setObjectName(QStringLiteral("title"));
   title->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 600;"));
-  auto* line = new QLabel(line_, focus);
+  auto* line = vireo::plainLabel(line_, focus);
   line->setStyleSheet(QStringLiteral("color: rgba(255,255,255,160); font-size: 16px;"));
   col->addStretch();
   col->addWidget(title, 0, Qt::AlignHCenter);

@@ -7,11 +7,13 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include <vireo/frames.h>
 #include <vireo/http.h>
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/platform.h>
@@ -296,7 +298,7 @@ void AndroidTVLauncherState::initState() {
 
   auto* column = new QVBoxLayout(listener_);
   column->setContentsMargins(32, 24, 32, 16);
-  auto* welcome = new QLabel(QStringLiteral("Welcome"), listener_);
+  auto* welcome = vireo::plainLabel(QStringLiteral("Welcome"), listener_);
   welcome->setObjectName(QStringLiteral("welcome"));
   welcome->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 600;"));
   column->addWidget(welcome, 0, Qt::AlignLeft);
@@ -307,7 +309,7 @@ void AndroidTVLauncherState::initState() {
   tileLayout_ = new QHBoxLayout(tileRow_);
   tileLayout_->setContentsMargins(0, 0, 0, 0);
   column->addWidget(tileRow_);
-  version_ = new QLabel(listener_);
+  version_ = vireo::plainLabel(listener_);
   version_->setObjectName(QStringLiteral("version"));
   version_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140); font-size: 12px;"));
   column->addWidget(version_, 0, Qt::AlignRight | Qt::AlignBottom);
@@ -336,7 +338,8 @@ void AndroidTVLauncherState::build() {
     const QString name = _services.keys().at(i);
     auto* tile = new ServiceTile(tileRow_, _serviceFocusNodes[static_cast<size_t>(i)], _serviceIcons.value(name));
     tile->setObjectName(QStringLiteral("service:") + name);
-    tile->setToolTip(name);
+    // A tool tip reads markup unless told it is plain text.
+    tile->setToolTip(Qt::convertFromPlainText(name));
     QPointer<AndroidTVLauncherState> self(this);
     tile->setOnTap([self, i] {
       if (self) self->chooseService(i, false);

@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include <vireo/http.h>
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
@@ -386,10 +387,10 @@ void VideoPlayerScreenState::initState() {
   auto* timeRow = new QHBoxLayout();
   timeRow->setSpacing(14);
   const QString timeStyle = QStringLiteral("color: white; font-size: 12px;");
-  positionText_ = new QLabel(bottom_);
+  positionText_ = vireo::plainLabel(bottom_);
   positionText_->setObjectName(QStringLiteral("positionText"));
   positionText_->setStyleSheet(timeStyle);
-  durationText_ = new QLabel(bottom_);
+  durationText_ = vireo::plainLabel(bottom_);
   durationText_->setObjectName(QStringLiteral("durationText"));
   durationText_->setStyleSheet(timeStyle);
   progress_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), bottom_);
@@ -421,7 +422,7 @@ void VideoPlayerScreenState::initState() {
     else
       self->_player->play();
   });
-  volumeIcon_ = new QLabel(bottom_);
+  volumeIcon_ = vireo::plainLabel(bottom_);
   volumeIcon_->setObjectName(QStringLiteral("volumeIcon"));
   volumeIcon_->setFont(icons::font(22));
   volumeIcon_->setStyleSheet(QStringLiteral("color: white;"));

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/platform.h>
@@ -128,7 +129,7 @@ class PageScroll : public QScrollArea {
 };
 
 QLabel* label(const QString& text, const QString& style, QWidget* parent) {
-  auto* l = new QLabel(text, parent);
+  auto* l = vireo::plainLabel(text, parent);
   l->setStyleSheet(style);
   l->setWordWrap(true);
   l->setTextInteractionFlags(Qt::NoTextInteraction);
@@ -136,15 +137,6 @@ QLabel* label(const QString& text, const QString& style, QWidget* parent) {
 }
 
 }  // namespace
-
-QString MovieDetailScreenState::castHtml(const QString& names, bool expanded) {
-  const QString span = QStringLiteral(
-      "<a href=\"%1\" style=\"color:#FFEB3B; font-weight:bold; text-decoration:none;\">%2</a>");
-  if (names.size() <= kCastCollapsedLength) return names.toHtmlEscaped();
-  if (expanded) return names.toHtmlEscaped() + span.arg(QStringLiteral("less"), QStringLiteral("&nbsp;Less"));
-  return names.left(kCastCollapsedLength).toHtmlEscaped() + QStringLiteral("...") +
-         span.arg(QStringLiteral("more"), QStringLiteral("&nbsp;More"));
-}
 
 QString MovieDetailScreenState::castText() const {
   QStringList names;
@@ -233,14 +225,15 @@ QWidget* MovieDetailScreenState::_buildDesktopCastSection(QWidget* parent) {
   castSpinner_ = new LoadingIndicator(section, 24, 2, Qt::white);
   castSpinner_->setObjectName(QStringLiteral("castSpinner"));
   l->addWidget(castSpinner_, 0, Qt::AlignCenter);
-  castLabel_ = new QLabel(section);
+  castLabel_ = new vireo::ExpandableText(section);
   castLabel_->setObjectName(QStringLiteral("castText"));
-  castLabel_->setWordWrap(true);
-  castLabel_->setTextFormat(Qt::RichText);
-  castLabel_->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
-  castLabel_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  castLabel_->setLimit(kCastCollapsedLength);
+  QFont castFont = castLabel_->font();
+  castFont.setPixelSize(14);
+  castLabel_->setTextFont(castFont);
+  castLabel_->setColors(Qt::white, QColor(0xFF, 0xEB, 0x3B));
   QPointer<MovieDetailScreenState> self(this);
-  connect(castLabel_, &QLabel::linkActivated, this, [self](const QString&) {
+  castLabel_->setOnToggle([self] {
     if (self) self->setState([&] { self->castExpanded = !self->castExpanded; });
   });
   l->addWidget(castLabel_);
@@ -406,7 +399,7 @@ void MovieDetailScreenState::initState() {
     if (self && self->navigator()) self->navigator()->maybePop();
   });
   bar->addWidget(back);
-  logo_ = new QLabel(topBar_);
+  logo_ = vireo::plainLabel(topBar_);
   logo_->setObjectName(QStringLiteral("logo"));
   bar->addWidget(logo_, 0, Qt::AlignVCenter);
   bar->addStretch(1);
@@ -447,7 +440,7 @@ void MovieDetailScreenState::build() {
   if (banner_) banner_->setFixedHeight(std::max(380, static_cast<int>(height() * 0.62)));
   castSpinner_->setVisible(!_castFuture.done);
   castLabel_->setVisible(_castFuture.done);
-  castLabel_->setText(_castFuture.done ? castHtml(castText(), castExpanded) : QString());
+  castLabel_->setContent(_castFuture.done ? castText() : QString(), castExpanded);
 }
 
 void MovieDetailScreenState::resizeEvent(QResizeEvent* e) {

@@ -18,6 +18,10 @@ class QScrollArea;
 class QScrollBar;
 class LoadingIndicator;
 
+namespace vireo {
+class ExpandableText;
+}
+
 namespace Korvane {
 
 class MovieDetailScreen : public vireo::Screen {
@@ -53,10 +57,8 @@ class MovieDetailScreenState : public vireo::State {
   bool _handleKeyEvent(const vireo::KeyEvent& event);
   // The cast names joined with ", ".
   QString castText() const;
-  // The text the cast box shows for `names` (rich text with the More/Less span).
-  static QString castHtml(const QString& names, bool expanded);
 
-  QLabel* castLabel() const { return castLabel_; }
+  vireo::ExpandableText* castLabel() const { return castLabel_; }
   QWidget* playButton() const { return playButton_; }
 
  protected:
@@ -78,7 +80,7 @@ class MovieDetailScreenState : public vireo::State {
   QScrollArea* scroll_ = nullptr;
   QWidget* banner_ = nullptr;
   QWidget* playButton_ = nullptr;
-  QLabel* castLabel_ = nullptr;
+  vireo::ExpandableText* castLabel_ = nullptr;
   LoadingIndicator* castSpinner_ = nullptr;
   QPointer<QPropertyAnimation> scrollAnimation_;
 };
