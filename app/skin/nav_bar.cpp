@@ -56,7 +56,7 @@ void BarItem::setText(const QString& text, qreal px) {
 }
 
 void BarItem::setLogo(const QString& asset) {
-  logo_.setSource(asset);
+  logo_.setAsset(asset);
   update();
 }
 

@@ -31,7 +31,7 @@ void SplashScreenState::initState() {
   auto* icon = new vireo::NetworkImage(listener_);
   icon->setObjectName(QStringLiteral("splashIcon"));
   icon->setFit(vireo::ImageFit::Contain);
-  icon->setSource(QStringLiteral("assets/images/icon.png"));
+  icon->setAsset(QStringLiteral("assets/images/icon.png"));
   icon->setFixedSize(200, 200);
   inner->addStretch();
   inner->addWidget(icon, 0, Qt::AlignHCenter);

@@ -21,16 +21,23 @@ namespace vireo {
 namespace {
 constexpr qint64 kMemoryBudget = 160LL * 1024 * 1024;
 
-bool isNetwork(const QString& s) {
-  return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
-}
 }  // namespace
+
+bool isNetworkAddress(const QString& address) {
+  const QUrl url(address);
+  const QString scheme = url.scheme().toLower();
+  return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
 
 QImage assetImage(const QString& key) {
   static QHash<QString, QImage> cache;
   auto it = cache.find(key);
   if (it != cache.end()) return it.value();
-  QImage img(Assets::path(key));
+  // Asset names are relative and stay inside the asset folder.
+  const bool inside = !key.isEmpty() && QDir::isRelativePath(key) && !key.startsWith(QLatin1Char(':')) &&
+                      !QDir::cleanPath(key).startsWith(QLatin1String("..")) && !key.contains(QLatin1String("://"));
+  QImage img = inside ? QImage(Assets::path(key)) : QImage();
   cache.insert(key, img);
   return img;
 }
@@ -91,6 +98,11 @@ void ImageCache::load(const QString& url, QObject* context, std::function<void(c
     if (done) done(*img);
     return;
   }
+  if (!isNetworkAddress(url)) {
+    failed_.insert(url);
+    if (done) done(QImage());
+    return;
+  }
   const bool inFlight = pending_.contains(url);
   pending_[url].append({context, std::move(done)});
   if (inFlight) return;
@@ -148,20 +160,29 @@ void NetworkImage::setErrorAsset(const QString& asset) {
   update();
 }
 
-void NetworkImage::setSource(const QString& s) {
-  if (s == source_) return;
-  source_ = s;
+void NetworkImage::reset(const QString& source) {
+  source_ = source;
   previous_ = image_;
   image_ = QImage();
   scaled_ = QPixmap();
   failed_ = false;
   requested_ = false;
-  if (source_.isEmpty()) {
+}
+
+void NetworkImage::setAsset(const QString& asset) {
+  if (asset == source_) return;
+  reset(asset);
+  const QImage img = assetImage(asset);
+  if (img.isNull()) failed_ = true;
+  else setImage(img);
+  update();
+}
+
+void NetworkImage::setSource(const QString& s) {
+  if (s == source_ && (failed_ || !image_.isNull() || requested_)) return;
+  reset(s);
+  if (!isNetworkAddress(source_)) {
     failed_ = true;
-  } else if (!isNetwork(source_)) {
-    const QImage img = assetImage(source_);
-    if (img.isNull()) failed_ = true;
-    else setImage(img);
   } else if (const QImage* img = ImageCache::instance().peek(source_)) {
     setImage(*img);
   } else if (isVisible()) {
@@ -173,7 +194,7 @@ void NetworkImage::setSource(const QString& s) {
 void NetworkImage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   // Lazy: only images that come on screen are fetched.
-  if (image_.isNull() && !failed_ && isNetwork(source_) && !requested_) startLoad();
+  if (image_.isNull() && !failed_ && isNetworkAddress(source_) && !requested_) startLoad();
 }
 
 void NetworkImage::startLoad() {

@@ -54,10 +54,6 @@ QPixmap tinted(const QImage& mask, const QColor& color) {
   return QPixmap::fromImage(out);
 }
 
-bool isNetwork(const QString& s) {
-  return s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"));
-}
-
 }  // namespace
 
 void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColor& color, qreal blurRadius,
@@ -159,20 +155,28 @@ void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& col
   p.drawPixmap(QRectF(at, QSizeF(size, size)), *pm, QRectF(pm->rect()));
 }
 
-void ImagePainter::setSource(const QString& s) {
-  if (s == source_ && status_ != Status::None) return;
-  source_ = s;
+void ImagePainter::reset(const QString& source) {
+  source_ = source;
   image_ = QImage();
   scaled_ = QPixmap();
   scaledFor_ = QSize();
   rounded_ = QPixmap();
   preparing_ = false;
   ++generation_;
-  if (s.isEmpty()) {
+}
+
+void ImagePainter::setAsset(const QString& asset) {
+  if (asset == source_ && status_ != Status::None) return;
+  reset(asset);
+  image_ = assetImage(asset);
+  status_ = image_.isNull() ? Status::Failed : Status::Loaded;
+}
+
+void ImagePainter::setSource(const QString& s) {
+  if (s == source_ && status_ != Status::None) return;
+  reset(s);
+  if (!isNetworkAddress(s)) {
     status_ = Status::Failed;
-  } else if (!isNetwork(s)) {
-    image_ = assetImage(s);
-    status_ = image_.isNull() ? Status::Failed : Status::Loaded;
   } else if (const QImage* img = ImageCache::instance().peek(s)) {
     image_ = *img;
     status_ = Status::Loaded;

@@ -19,6 +19,10 @@ namespace vireo {
 
 enum class ImageFit { Cover, Contain, Fill };
 
+// Whether a picture address may be fetched: http or https with a host. Addresses from a
+// server are nothing else, so a path, "file:" or "qrc:" never reaches a file.
+bool isNetworkAddress(const QString& address);
+
 // Where an image of size `image` lands in `box` under `fit`, centred.
 QRectF fitRect(const QSize& image, const QRectF& box, ImageFit fit);
 
@@ -28,7 +32,8 @@ class ImageCache : public QObject {
   static ImageCache& instance();
   // The decoded image when it is in memory.
   const QImage* peek(const QString& url) const;
-  // Loads (once per URL at a time); `done` runs with a null image on failure.
+  // Loads (once per URL at a time); `done` runs with a null image on failure, and at once
+  // for an address that is not a network address.
   void load(const QString& url, QObject* context, std::function<void(const QImage&)> done);
   // Fetches ahead of display.
   void precache(const QString& url);
@@ -54,8 +59,11 @@ class NetworkImage : public QWidget {
   Q_OBJECT
  public:
   explicit NetworkImage(QWidget* parent = nullptr);
-  // A network URL, or an asset key ("assets/images/x.png"), or empty.
-  void setSource(const QString& urlOrAsset);
+  // A picture address from a server: fetched when it is a network address; anything
+  // else (empty included) shows the error picture.
+  void setSource(const QString& url);
+  // One of the app's own pictures by its asset name ("assets/images/x.png").
+  void setAsset(const QString& asset);
   QString source() const { return source_; }
   void setFit(ImageFit f) { fit_ = f; update(); }
   void setPlaceholderColor(const QColor& c) { placeholder_ = c; update(); }
@@ -72,6 +80,7 @@ class NetworkImage : public QWidget {
   void showEvent(QShowEvent*) override;
 
  private:
+  void reset(const QString& source);
   void startLoad();
   void setImage(const QImage& img);
   QString source_;
@@ -90,7 +99,8 @@ class NetworkImage : public QWidget {
   bool requested_ = false;
 };
 
-// Loads an asset image by key, or a null image.
+// Loads an asset image by key, or a null image (also for a key that leaves the asset
+// folder).
 QImage assetImage(const QString& key);
 
 }  // namespace vireo

@@ -54,8 +54,11 @@ class ImagePainter {
  public:
   enum class Status { None, Loading, Loaded, Failed };
 
-  // A network URL, an asset key or empty (empty counts as failed).
-  void setSource(const QString& urlOrAsset);
+  // A picture address from a server: only a network address loads; anything else
+  // (empty included) counts as failed.
+  void setSource(const QString& url);
+  // One of the app's own pictures by its asset name.
+  void setAsset(const QString& asset);
   const QString& source() const { return source_; }
   Status status() const { return status_; }
   // The decoded picture once loaded (null before).
@@ -70,6 +73,7 @@ class ImagePainter {
   bool paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner);
 
  private:
+  void reset(const QString& source);
   QString source_;
   QImage image_;
   QPixmap scaled_;

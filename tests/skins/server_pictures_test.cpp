@@ -1,0 +1,204 @@
+// Picture addresses from the server load only over http and https: a path, "file:" or
+// "qrc:" shows the error picture and no file is opened; the app's own pictures load by
+// their asset names.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <vireo/network_image.h>
+#include <vireo/paint.h>
+#include <vireo/platform.h>
+#include <vireo/preferences.h>
+
+#include "Brisolt/Screens/home.h"
+#include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "skins_env.h"
+
+namespace {
+
+QByteArray png(const QColor& colour) {
+  QImage img(24, 16, QImage::Format_RGB32);
+  img.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
+// Counts the files opened in one folder (inotify), so a test can tell that none was.
+class OpenWatch {
+ public:
+  explicit OpenWatch(const QString& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN);
+  }
+  ~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool ok() const { return fd_ >= 0; }
+  int opens() {
+    alignas(inotify_event) char buf[4096];
+    int n = 0;
+    for (;;) {
+      const ssize_t len = ::read(fd_, buf, sizeof buf);
+      if (len <= 0) return n;
+      for (ssize_t i = 0; i < len;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + i);
+        if (e->mask & IN_OPEN) ++n;
+        i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// An ImagePainter in a widget, as the painted tiles hold one.
+class PaintedPicture : public QWidget {
+ public:
+  vireo::ImagePainter image;
+};
+
+class ServerPictures : public skintest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    savedRoot = vireo::Assets::root();
+    const QString dir = testenv::scratchDir();
+    outside = dir + QStringLiteral("/outside");
+    QDir().mkpath(outside);
+    QDir().mkpath(dir + QStringLiteral("/assets"));
+    const QByteArray picture = png(Qt::green);
+    for (const QString& f : {outside + QStringLiteral("/x.png"), dir + QStringLiteral("/assets/own.png")}) {
+      QFile file(f);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(picture);
+    }
+    vireo::Assets::setRoot(dir + QStringLiteral("/assets"));
+    QDirIterator it(QStringLiteral(":/qt-project.org"), {QStringLiteral("*.png")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    if (it.hasNext()) resource = it.next();
+  }
+  void TearDown() override {
+    vireo::Assets::setRoot(savedRoot);
+    ScreenTest::TearDown();
+  }
+
+  QString savedRoot, outside, resource;
+};
+
+TEST_F(ServerPictures, OnlyNetworkAddressesLoad) {
+  ASSERT_FALSE(resource.isEmpty()) << "no built-in resource picture to try";
+  ASSERT_FALSE(QImage(resource).isNull());
+  OpenWatch watch(outside);
+  ASSERT_TRUE(watch.ok());
+  const QStringList refused = {
+      outside + QStringLiteral("/x.png"),
+      QStringLiteral("../outside/x.png"),
+      QStringLiteral("file://") + outside + QStringLiteral("/x.png"),
+      QStringLiteral("FILE://") + outside + QStringLiteral("/x.png"),
+      QStringLiteral("qrc") + resource,
+      resource,
+      QStringLiteral("own.png"),  // one of the app's pictures, named by the server
+      QStringLiteral("http:") + outside + QStringLiteral("/x.png"),
+      QString(),
+  };
+  QWidget window;
+  window.resize(200, 200);
+  window.show();
+  for (const QString& address : refused) {
+    SCOPED_TRACE(address.toStdString());
+    auto* shown = new vireo::NetworkImage(&window);
+    shown->resize(50, 50);
+    shown->show();
+    shown->setSource(address);
+    auto* painted = new PaintedPicture();
+    painted->setParent(&window);
+    painted->image.setSource(address);
+    painted->image.ensure(painted);
+    bool cacheDone = false, cacheGotImage = true;
+    vireo::ImageCache::instance().load(address, &window, [&](const QImage& img) {
+      cacheDone = true;
+      cacheGotImage = !img.isNull();
+    });
+    ASSERT_TRUE(testenv::waitUntil([&] { return cacheDone; }, 5000));
+    EXPECT_FALSE(cacheGotImage);
+    EXPECT_TRUE(shown->hasFailed());
+    EXPECT_FALSE(shown->isLoaded());
+    EXPECT_EQ(painted->image.status(), vireo::ImagePainter::Status::Failed);
+    EXPECT_EQ(watch.opens(), 0);
+  }
+
+  // The same picture by the app's own asset name loads; a name that leaves the asset
+  // folder does not.
+  auto* own = new vireo::NetworkImage(&window);
+  own->setAsset(QStringLiteral("own.png"));
+  EXPECT_TRUE(own->isLoaded());
+  PaintedPicture ownPainted;
+  ownPainted.image.setAsset(QStringLiteral("own.png"));
+  EXPECT_EQ(ownPainted.image.status(), vireo::ImagePainter::Status::Loaded);
+  ownPainted.image.setAsset(QStringLiteral("../outside/x.png"));
+  EXPECT_EQ(ownPainted.image.status(), vireo::ImagePainter::Status::Failed);
+  EXPECT_EQ(watch.opens(), 0);
+}
+
+TEST_F(ServerPictures, HttpAndHttpsLoad) {
+  fixture::Server& server = skintest::server();
+  server.setAnswer("/pictures/a.png", 200, png(Qt::blue).toStdString(), "image/png");
+  server.setAnswer("/pictures/b.png", 200, png(Qt::yellow).toStdString(), "image/png");
+  QWidget window;
+  window.resize(200, 200);
+  window.show();
+  for (const std::string& base : {server.httpBase(), server.httpsBase()}) {
+    for (const char* path : {"/pictures/a.png", "/pictures/b.png"}) {
+      const QString address = QString::fromStdString(base + path);
+      SCOPED_TRACE(address.toStdString());
+      vireo::ImageCache::instance().clearMemory();
+      auto* shown = new vireo::NetworkImage(&window);
+      shown->resize(50, 50);
+      shown->show();
+      shown->setSource(address);
+      ASSERT_TRUE(testenv::waitUntil([&] { return shown->isLoaded() || shown->hasFailed(); }));
+      EXPECT_TRUE(shown->isLoaded());
+      auto* painted = new PaintedPicture();
+      painted->setParent(&window);
+      vireo::ImageCache::instance().clearMemory();
+      painted->image.setSource(address);
+      painted->image.ensure(painted);
+      ASSERT_TRUE(testenv::waitUntil([&] {
+        return painted->image.status() == vireo::ImagePainter::Status::Loaded ||
+               painted->image.status() == vireo::ImagePainter::Status::Failed;
+      }));
+      EXPECT_EQ(painted->image.status(), vireo::ImagePainter::Status::Loaded);
+    }
+  }
+}
+
+// Screens hand their server addresses to the same rule.
+TEST_F(ServerPictures, ScreensShowTheErrorPictureForAPath) {
+  OpenWatch watch(outside);
+  const QString path = outside + QStringLiteral("/x.png");
+  Poster poster;
+  poster.id = 1;
+  poster.title = QStringLiteral("Banner");
+  poster.cover = path;
+  nav->setHome(vireo::make<Korvane::MovieDetailScreen>(poster));
+  auto* banner = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("bannerImage"));
+  ASSERT_TRUE(banner);
+  EXPECT_TRUE(banner->hasFailed());
+
+  vireo::Preferences::instance().setString(QStringLiteral("api_logo"), QStringLiteral("file://") + path);
+  nav->setHome(vireo::make<Brisolt::Home>(QColor(Qt::black)));
+  auto* logo = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("serviceLogo"));
+  ASSERT_TRUE(logo);
+  EXPECT_TRUE(logo->hasFailed());
+  EXPECT_EQ(watch.opens(), 0);
+}
+
+}  // namespace
