@@ -127,9 +127,15 @@ class GlSurface : public QOpenGLWidget {
  public:
   GlSurface(VideoController* controller, QWidget* parent) : QOpenGLWidget(parent), controller_(controller) {
     if (VideoPlayer* player = controller->player())
-      connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+      releaseLink_ = connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
   }
-  ~GlSurface() override { freeContext(); }
+  ~GlSurface() override {
+    // The base class destroys the context after this destructor: its signal must not
+    // reach a surface that is already gone.
+    disconnect(contextLink_);
+    disconnect(releaseLink_);
+    freeContext();
+  }
 
   QImage frame() { return grabFramebuffer(); }
 
@@ -137,7 +143,7 @@ class GlSurface : public QOpenGLWidget {
   void initializeGL() override {
     VideoPlayer* player = controller_ ? controller_->player() : nullptr;
     if (!player || !player->handle() || ctx_) return;
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
+    contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
     mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
                                 QOpenGLContext* c = QOpenGLContext::currentContext();
                                 return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
@@ -204,6 +210,8 @@ class GlSurface : public QOpenGLWidget {
   QPointer<VideoController> controller_;
   mpv_render_context* ctx_ = nullptr;
   bool newFrame_ = false;
+  QMetaObject::Connection contextLink_;
+  QMetaObject::Connection releaseLink_;
 };
 
 bool glUsable() {
