@@ -253,6 +253,13 @@ TEST_F(Traversal, EscapeClosesAnOpenMenuBeforeThePage) {
   EXPECT_TRUE(testenv::waitUntil([&] { return !menu || !menu->isVisible(); }));
   EXPECT_EQ(w.names(), (QStringList{"Below", "Buttons"}));
 
+  // So does the mouse Back button over it.
+  press(&w.view, Qt::Key_Return);
+  ASSERT_TRUE(menu && menu->isVisible());
+  QTest::mouseClick(menu, Qt::BackButton, {}, QPoint(5, 5));
+  EXPECT_TRUE(testenv::waitUntil([&] { return !menu || !menu->isVisible(); }));
+  EXPECT_EQ(w.names(), (QStringList{"Below", "Buttons"}));
+
   // The remote's Select picks a menu entry as Return does.
   press(&w.view, Qt::Key_Return);
   ASSERT_TRUE(menu && menu->isVisible());

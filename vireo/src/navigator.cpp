@@ -312,7 +312,8 @@ bool Navigator::eventFilter(QObject* o, QEvent* e) {
   if (e->type() == QEvent::MouseButtonPress) {
     auto* me = static_cast<QMouseEvent*>(e);
     auto* w = qobject_cast<QWidget*>(o);
-    if (me->button() == Qt::BackButton && w && w->window() == window()) {
+    // Over an open pop-up menu it closes the menu.
+    if (me->button() == Qt::BackButton && w && (w->window() == window() || w->window()->windowType() == Qt::Popup)) {
       back();
       return true;
     }
