@@ -11,7 +11,7 @@
 
 namespace skin {
 
-TryAgainButton::TryAgainButton(QWidget* parent) : QWidget(parent) {
+TryAgainButton::TryAgainButton(QWidget* parent, QString label) : QWidget(parent), label_(std::move(label)) {
   setObjectName(QStringLiteral("tryAgainButton"));
   setFixedSize(250, 40);
   setCursor(Qt::PointingHandCursor);
@@ -37,7 +37,7 @@ void TryAgainButton::paintEvent(QPaintEvent*) {
   vireo::paintIcon(p, iconBox.adjusted(9, 9, -9, -9), vireo::icons::refresh, focused_ ? Qt::white : Qt::black);
   p.setFont(textFont(pt(12), QFont::ExtraBold));
   p.setPen(focused_ ? Qt::black : Qt::white);
-  p.drawText(r.adjusted(40, 0, 0, 0), Qt::AlignCenter, QStringLiteral("Try again"));
+  p.drawText(r.adjusted(40, 0, 0, 0), Qt::AlignCenter, label_);
 }
 
 void TryAgainButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
@@ -47,7 +47,8 @@ void TryAgainButton::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
 }
 
-TryAgainPanel::TryAgainPanel(QWidget* parent) : QWidget(parent), button_(new TryAgainButton(this)) {
+TryAgainPanel::TryAgainPanel(QWidget* parent, TryAgainTexts texts)
+    : QWidget(parent), texts_(std::move(texts)), button_(new TryAgainButton(this, texts_.button)) {
   setObjectName(QStringLiteral("tryAgainPanel"));
 }
 

@@ -1,15 +1,23 @@
 #pragma once
 // The panel a skin screen shows when its list failed to load: an error line, a hint and
-// a "Try again" button that the screen's focus can rest on.
+// a button that the screen's focus can rest on. Each screen family words them its own way.
+#include <QString>
 #include <QWidget>
 #include <functional>
 
 namespace skin {
 
+struct TryAgainTexts {
+  QString title = QStringLiteral("Something wrong !");
+  QString hint = QStringLiteral("Check your Internet connection and try again!");
+  QString button = QStringLiteral("Try again");
+};
+
 class TryAgainButton : public QWidget {
   Q_OBJECT
  public:
-  explicit TryAgainButton(QWidget* parent);
+  explicit TryAgainButton(QWidget* parent, QString label = TryAgainTexts().button);
+  const QString& label() const { return label_; }
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
@@ -20,6 +28,7 @@ class TryAgainButton : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QString label_;
   bool focused_ = false;
   std::function<void()> onTap_;
 };
@@ -27,16 +36,17 @@ class TryAgainButton : public QWidget {
 class TryAgainPanel : public QWidget {
   Q_OBJECT
  public:
-  explicit TryAgainPanel(QWidget* parent);
+  explicit TryAgainPanel(QWidget* parent, TryAgainTexts texts = {});
   TryAgainButton* button() const { return button_; }
-  static QString title() { return QStringLiteral("Something wrong !"); }
-  static QString hint() { return QStringLiteral("Check your Internet connection and try again!"); }
+  const QString& title() const { return texts_.title; }
+  const QString& hint() const { return texts_.hint; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  TryAgainTexts texts_;
   TryAgainButton* button_;
 };
 

@@ -1,0 +1,147 @@
+// The genre picker as its callers use it (values in, taps out), and the loading panel
+// that stands in for a page until its first answer.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vireo/curves.h>
+
+#include "Components/loading_indicator.h"
+#include "Components/loading_widget.h"
+#include "test_env.h"
+#include "ui/dialogs/genres_dialog.h"
+
+namespace {
+
+// A page that counts the taps that reach it.
+class Page : public QWidget {
+ public:
+  Page() { resize(1200, 600); }
+  int taps = 0;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent*) override { ++taps; }
+};
+
+QList<Genre> genres(int n) {
+  QList<Genre> out;
+  for (int i = 0; i < n; ++i) out.append(Genre{i, i == 0 ? QStringLiteral("All genres") : QStringLiteral("<b>G%1</b>").arg(i), {}});
+  return out;
+}
+
+struct Calls {
+  int closes = 0;
+  QList<int> selects;
+};
+
+GenresDialog* picker(Page& page, Calls& calls, int focused, int selected, bool visible, int n = 6,
+                     vireo::ItemScrollController* c = nullptr) {
+  auto* d = new GenresDialog([&calls] { ++calls.closes; }, focused, genres(n), c,
+                             [&calls](int i) { calls.selects.append(i); }, selected, visible, &page);
+  page.show();
+  return d;
+}
+
+TEST(GenresDialog, TapsBesideThePanelCloseAndNeverReachThePage) {
+  Page page;
+  Calls calls;
+  GenresDialog* d = picker(page, calls, 0, 0, false);
+  QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(100, 300));
+  EXPECT_EQ(page.taps, 1);
+  EXPECT_EQ(calls.closes, 0);
+
+  d->setValues([&calls] { ++calls.closes; }, 0, genres(6), nullptr, [&calls](int i) { calls.selects.append(i); }, 0,
+               true);
+  ASSERT_TRUE(d->isVisible());
+  EXPECT_EQ(d->geometry(), page.rect());
+  // The panel takes the right third.
+  EXPECT_EQ(d->panel()->geometry(), QRect(800, 0, 400, 600));
+  QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(100, 300));
+  EXPECT_EQ(calls.closes, 1);
+  EXPECT_EQ(page.taps, 1);
+  // The panel's header is not "beside".
+  QTest::mouseClick(d->panel(), Qt::LeftButton, {}, QPoint(50, 20));
+  EXPECT_EQ(calls.closes, 1);
+  EXPECT_TRUE(calls.selects.isEmpty());
+}
+
+TEST(GenresDialog, ALineTapReportsItsIndexAndTheLooksFollowOnlyTheCaller) {
+  Page page;
+  Calls calls;
+  GenresDialog* d = picker(page, calls, 1, 2, true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return d->genreLineAt(3) != nullptr; }));
+  QTest::mouseClick(d->genreLineAt(3), Qt::LeftButton);
+  EXPECT_EQ(calls.selects, QList<int>{3});
+  EXPECT_EQ(calls.closes, 0);
+  // Nothing changes until the caller hands in new values.
+  EXPECT_TRUE(d->genreLineAt(1)->focused());
+  EXPECT_FALSE(d->genreLineAt(3)->focused());
+  // Focused and selected lines differ and both show.
+  EXPECT_TRUE(d->genreLineAt(2)->radioOn());
+  EXPECT_FALSE(d->genreLineAt(1)->radioOn());
+  d->setValues([] {}, 3, genres(6), nullptr, [](int) {}, 3, true);
+  EXPECT_TRUE(d->genreLineAt(3)->focused());
+  EXPECT_TRUE(d->genreLineAt(3)->radioOn());
+  EXPECT_FALSE(d->genreLineAt(1)->focused());
+  EXPECT_FALSE(d->genreLineAt(2)->radioOn());
+  // Titles are the server's text, not markup.
+  EXPECT_EQ(d->genreLineAt(3)->text(), QStringLiteral("<b>G3</b>"));
+}
+
+TEST(GenresDialog, IndexesOutsideTheListMarkNothing) {
+  Page page;
+  Calls calls;
+  GenresDialog* d = picker(page, calls, -1, 9, true);
+  ASSERT_TRUE(testenv::waitUntil([&] { return d->genreLineAt(5) != nullptr; }));
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_FALSE(d->genreLineAt(i)->focused()) << i;
+    EXPECT_FALSE(d->genreLineAt(i)->radioOn()) << i;
+  }
+}
+
+TEST(GenresDialog, EmptyListStillShowsThePanelAndItsHeader) {
+  Page page;
+  Calls calls;
+  GenresDialog* d = picker(page, calls, 0, 0, true, 0);
+  EXPECT_TRUE(d->isVisible());
+  EXPECT_TRUE(d->panel()->isVisible());
+  EXPECT_EQ(d->title(), QStringLiteral("Select Genre"));
+  EXPECT_EQ(d->list()->itemCount(), 0);
+}
+
+TEST(GenresDialog, TheCallersControllerScrollsTheList) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  Page page;
+  Calls calls;
+  vireo::ItemScrollController controller;
+  GenresDialog* d = picker(page, calls, 0, 0, true, 40, &controller);
+  EXPECT_DOUBLE_EQ(d->list()->offset(), 0.0);
+  controller.scrollTo(30, 500, vireo::curves::easeInOutQuart, 0.43);
+  EXPECT_DOUBLE_EQ(d->list()->offset(), d->list()->offsetForItem(30, 0.43));
+  EXPECT_GT(d->list()->offset(), 0.0);
+  EXPECT_NE(d->genreLineAt(30), nullptr);
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+TEST(LoadingWidget, ShownItCoversThePageAndTakesEveryTap) {
+  Page page;
+  auto* w = new LoadingWidget(true, &page);
+  w->setGeometry(0, 100, 1200, 500);
+  page.show();
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(w->spinner()->isVisible());
+  EXPECT_EQ(LoadingWidget::text(), QStringLiteral("Loading..."));
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(5, 5), QColor(Qt::black));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(600, 250));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3));
+  EXPECT_EQ(page.taps, 0);
+
+  w->setLoading(false);
+  EXPECT_FALSE(w->isVisible());
+  QTest::mouseClick(&page, Qt::LeftButton, {}, QPoint(600, 350));
+  EXPECT_EQ(page.taps, 1);
+}
+
+}  // namespace
