@@ -22,8 +22,19 @@ if(NOT DEFINED LUMORA_CLIENT_ID)
 endif()
 set(LUMORA_DIRECTORY_URL "https://directory.lumora.invalid" CACHE STRING
     "Service-directory server base URL (scheme://host[:port])")
-set(LUMORA_WEBSITE_BASE "https://www.lumora.invalid" CACHE STRING "Web-site base of the privacy and subscription pages")
-set(LUMORA_QR_SERVICE_URL "https://qr.lumora.invalid/v1/create-qr-code/?" CACHE STRING "QR-code image service URL")
+# Build trees configured before these settings changed form still hold the old defaults.
+if(LUMORA_WEBSITE_BASE STREQUAL "https://www.lumora.invalid")
+  unset(LUMORA_WEBSITE_BASE CACHE)
+endif()
+if(LUMORA_QR_SERVICE_URL STREQUAL "https://qr.lumora.invalid/v1/create-qr-code/?")
+  unset(LUMORA_QR_SERVICE_URL CACHE)
+endif()
+# The pages' addresses replace the base's "/api/" with their own path.
+set(LUMORA_WEBSITE_BASE "https://www.lumora.invalid/api/" CACHE STRING
+    "Web-site base of the privacy and subscription pages (scheme://host[:port]/api/)")
+# The app appends the service's path and query itself.
+set(LUMORA_QR_SERVICE_URL "https://qr.lumora.invalid" CACHE STRING
+    "QR-code image service address (scheme://host[:port])")
 set(LUMORA_APP_VERSION "1.0.9+10" CACHE STRING "Application version and build number")
 set(LUMORA_COMPANY_NAME "io.lumora" CACHE STRING "Company identifier (names the preferences folder)")
 set(LUMORA_PRODUCT_NAME "Lumora" CACHE STRING "Product name")

@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config ccache git
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus dbus-x11
-  libmpv-dev libsimdjson-dev libcpp-httplib-dev libssl-dev openssl ffmpeg
+  libmpv-dev libsimdjson-dev libcpp-httplib-dev libssl-dev openssl ffmpeg libqrencode-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji fonts-font-awesome
   fonts-material-design-icons-iconfont

@@ -301,7 +301,8 @@ QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {
   model::JsonReader reader(*object);
   const bool value = reader.optBool("allowed").value_or(false);
   if (reader.failed()) co_return failed(reader.error());
-  if (!vireo::Preferences::instance().setBool(QStringLiteral("ip_access"), value))
+  if (!vireo::Preferences::instance().setBool(QStringLiteral("ip_access"), value,
+                                             vireo::Preferences::Unsaved::KeepEarlier))
     co_return failed(QStringLiteral("could not store the answer"));
   co_return ApiOutcome<bool>{value, QString()};
 }

@@ -2,6 +2,7 @@
 // operation, scheme/host/port handling, segment encoding, failures, and the console.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTcpServer>
 #include <fixture_server.h>
@@ -11,6 +12,7 @@
 
 #include "api/api_rest.h"
 #include "config/config.h"
+#include "faulty_folder.h"
 #include "test_env.h"
 #include "vireo/http.h"
 #include "vireo/preferences.h"
@@ -422,6 +424,32 @@ TEST_F(DirectoryTest, AddressCheckStoresTheAnswer) {
   const auto dropped = *testenv::run(apiRest().checkAndStoreIpAccess());
   EXPECT_FALSE(dropped.ok());
   EXPECT_TRUE(dropped.error.startsWith("IP check failed: ")) << str(dropped.error);
+}
+
+// The answer counts as stored only once it is on the disk; otherwise the earlier value
+// stays, in this run and the next.
+TEST_F(DirectoryTest, AnAnswerThatCannotBeStoredKeepsTheEarlierValue) {
+  testenv::FaultyFolder folder(testenv::DiskFault::FileSizeLimit);
+  const QString path = folder.path() + "/prefs.json";
+  for (const std::optional<bool> earlier : {std::optional<bool>(true), std::optional<bool>(false), std::optional<bool>()}) {
+    SCOPED_TRACE(earlier ? (*earlier ? "earlier true" : "earlier false") : "absent before");
+    QFile::remove(path);
+    auto& prefs = vireo::Preferences::openForTesting(path);
+    ASSERT_TRUE(prefs.setString("api_name", "Korvane"));
+    if (earlier) {
+      ASSERT_TRUE(prefs.setBool("ip_access", *earlier));
+    }
+    server_->setAnswer("/api/check-ip", 200, earlier.value_or(false) ? R"({"allowed":false})" : R"({"allowed":true})");
+    ASSERT_TRUE(folder.arm());
+    const auto outcome = testenv::run(apiRest().checkAndStoreIpAccess());
+    folder.disarm();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->ok());
+    EXPECT_TRUE(outcome->error.startsWith("IP check failed: ")) << str(outcome->error);
+    EXPECT_EQ(prefs.getBool("ip_access"), earlier);
+    EXPECT_EQ(*testenv::run(apiRest::getStoredAccessStatus()), earlier.value_or(false));
+    EXPECT_EQ(vireo::Preferences::openForTesting(path).getBool("ip_access"), earlier);
+  }
 }
 
 TEST_F(DirectoryTest, StoredAccessStatusIsFalseWhenAbsent) {

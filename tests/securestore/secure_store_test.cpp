@@ -232,6 +232,23 @@ TEST_F(SecureStoreKeyring, ValuesNeverReachTheDiskOrTheConsoleInTheClear) {
   EXPECT_TRUE(removeKey(key));
 }
 
+// The seam holds over the real backend too: the refused operation never reaches the keyring.
+TEST_F(SecureStoreKeyring, AnOperationMadeToFailLeavesTheKeyringAsItWas) {
+  const QString key = QStringLiteral("SEAM_CHECK");
+  ASSERT_TRUE(writeKey(key, QStringLiteral("kept")));
+  SecureStore::instance().failFor(SecureStore::Operation::Remove, key);
+  SecureStore::instance().failFor(SecureStore::Operation::Write, key);
+  EXPECT_FALSE(removeKey(key));
+  EXPECT_FALSE(writeKey(key, QStringLiteral("replaced")));
+  EXPECT_EQ(readRaw(key).text, QStringLiteral("kept"));
+  SecureStore::instance().failFor(SecureStore::Operation::Read, key);
+  EXPECT_FALSE(readKey(key).ok);
+  SecureStore::instance().clearFailures();
+  EXPECT_EQ(readKey(key).value, QStringLiteral("kept"));
+  EXPECT_TRUE(removeKey(key));
+  EXPECT_EQ(readRaw(key).error, QKeychain::EntryNotFound);
+}
+
 QStringList allFiles(const QString& root) {
   QStringList files;
   QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFileInfo>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <vireo/preferences.h>
 #include <vireo/print.h>
 
+#include "faulty_folder.h"
 #include "test_env.h"
 
 namespace {
@@ -216,6 +221,107 @@ TEST(Preferences, AKillMidSaveLosesNothing) {
   Preferences& reloaded = Preferences::openForTesting(path);
   EXPECT_TRUE(reloaded.keptAsidePath().isEmpty());
   EXPECT_EQ(reloaded.getString(urlKey), std::optional<QString>(QStringLiteral("kept")));
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+struct FaultCase {
+  const char* name;
+  testenv::DiskFault fault;
+};
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class PreferencesOnAFailingDisk : public ::testing::TestWithParam<FaultCase> {};
+
+// A save that cannot be written completely keeps the earlier file byte for byte, says so,
+// and the store goes on; once the disk takes writes again, nothing of the session is lost.
+TEST_P(PreferencesOnAFailingDisk, KeepsTheEarlierFileAndReportsTheFailure) {
+  testenv::FaultyFolder folder(GetParam().fault);
+  if (!folder.usable()) GTEST_SKIP() << qPrintable(folder.whyNot());
+  const QString path = folder.path() + QStringLiteral("/prefs.json");
+  Preferences& p = Preferences::openForTesting(path);
+  ASSERT_TRUE(p.setString(QStringLiteral("api_url"), QStringLiteral("https://first.example/api/")));
+  ASSERT_TRUE(p.setInt(QStringLiteral("resume_https://h/a b?x=1"), 4200));
+  ASSERT_TRUE(p.setBool(QStringLiteral("ip_access"), true));
+  const QByteArray before = fileBytes(path);
+  const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+
+  ASSERT_TRUE(folder.arm());
+  vireo::PrintCapture printed;
+  // Large enough that no file system could take it in one piece by chance.
+  const QString big(64 * 1024, QLatin1Char('x'));
+  EXPECT_FALSE(p.setString(QStringLiteral("api_url"), QStringLiteral("https://second.example/api/")));
+  EXPECT_FALSE(p.setString(QStringLiteral("korvane_continue_watching"), big));
+  EXPECT_FALSE(p.setBool(QStringLiteral("ip_access"), false, Preferences::Unsaved::KeepEarlier));
+  EXPECT_FALSE(p.remove(QStringLiteral("resume_https://h/a b?x=1")));
+  folder.disarm();
+
+  EXPECT_EQ(fileBytes(path), before) << "the earlier file was touched";
+  // No half-written copy is left beside it.
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+  const QStringList lines = printed.lines();
+  EXPECT_EQ(lines.filter(QStringLiteral("Preferences could not be saved")).size(), 1)
+      << qPrintable(lines.join(QLatin1Char('\n')));
+  // The session goes on with what it was told, except where the caller asked otherwise.
+  EXPECT_EQ(p.getString(QStringLiteral("api_url")), std::optional<QString>(QStringLiteral("https://second.example/api/")));
+  EXPECT_EQ(p.getBool(QStringLiteral("ip_access")), std::optional<bool>(true));
+  EXPECT_FALSE(p.containsKey(QStringLiteral("resume_https://h/a b?x=1")));
+
+  // The next save that fits writes the whole session.
+  EXPECT_TRUE(p.setInt(QStringLiteral("subtitle_size"), 40));
+  EXPECT_TRUE(printed.contains(QStringLiteral("Preferences are saved again")));
+  Preferences& reloaded = Preferences::openForTesting(path);
+  EXPECT_TRUE(reloaded.keptAsidePath().isEmpty());
+  EXPECT_EQ(reloaded.getString(QStringLiteral("api_url")), std::optional<QString>(QStringLiteral("https://second.example/api/")));
+  EXPECT_EQ(reloaded.getString(QStringLiteral("korvane_continue_watching")), std::optional<QString>(big));
+  EXPECT_EQ(reloaded.getBool(QStringLiteral("ip_access")), std::optional<bool>(true));
+  EXPECT_EQ(reloaded.getInt(QStringLiteral("subtitle_size")), std::optional<qint64>(40));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PreferencesOnAFailingDisk,
+                         ::testing::Values(FaultCase{"full", testenv::DiskFault::Full},
+                                           FaultCase{"file_size_limit", testenv::DiskFault::FileSizeLimit},
+                                           FaultCase{"read_only_folder", testenv::DiskFault::ReadOnly}),
+                         [](const ::testing::TestParamInfo<FaultCase>& i) { return std::string(i.param.name); });
+
+// Some file systems take every byte and only fail when asked to make them durable: the
+// earlier file must survive that as well.
+TEST(Preferences, ASyncThatFailsKeepsTheEarlierFile) {
+  const QString path = freshPath();
+  Preferences& p = Preferences::openForTesting(path);
+  ASSERT_TRUE(p.setString(QStringLiteral("api_url"), QStringLiteral("https://first.example/api/")));
+  const QByteArray before = fileBytes(path);
+  int syncs = 0;
+  Preferences::setDiskSyncForTesting([&](int) {
+    ++syncs;
+    errno = EIO;
+    return false;
+  });
+  vireo::PrintCapture printed;
+  EXPECT_FALSE(p.setString(QStringLiteral("api_url"), QStringLiteral("https://second.example/api/")));
+  Preferences::setDiskSyncForTesting({});
+  EXPECT_EQ(syncs, 1);
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList{QStringLiteral("prefs.json")});
+  EXPECT_TRUE(printed.contains(QString::fromLocal8Bit(std::strerror(EIO))))
+      << qPrintable(printed.lines().join(QLatin1Char('\n')));
+  EXPECT_TRUE(p.setString(QStringLiteral("api_name"), QStringLiteral("Korvane")));
+  EXPECT_EQ(Preferences::openForTesting(path).getString(QStringLiteral("api_url")),
+            std::optional<QString>(QStringLiteral("https://second.example/api/")));
+}
+
+TEST(Preferences, AWriteThatMustNotOutliveAFailedSaveLeavesAnAbsentKeyAbsent) {
+  testenv::FaultyFolder folder(testenv::DiskFault::FileSizeLimit);
+  const QString path = folder.path() + QStringLiteral("/prefs.json");
+  Preferences& p = Preferences::openForTesting(path);
+  ASSERT_TRUE(p.setString(QStringLiteral("api_name"), QStringLiteral("Korvane")));
+  ASSERT_TRUE(folder.arm());
+  EXPECT_FALSE(p.setBool(QStringLiteral("ip_access"), true, Preferences::Unsaved::KeepEarlier));
+  folder.disarm();
+  EXPECT_FALSE(p.containsKey(QStringLiteral("ip_access")));
 }
 
 }  // namespace

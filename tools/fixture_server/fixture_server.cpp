@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "catalogue.h"
+#include "qr_picture.h"
 #include "wire.h"
 
 namespace fixture {
@@ -229,6 +230,11 @@ struct Server::Impl {
       return Outgoing{reply.status, reply.contentType, substitute(reply.body), {}, 0};
     }
     if (!read) return jsonMessage(405, "Method not allowed");
+    if (s == std::vector<std::string>{"v1", "create-qr-code", ""}) {
+      QrPicture qr = qrPicture(r.query);
+      if (!qr.png) return jsonMessage(400, qr.error);
+      return Outgoing{200, "image/png", std::move(*qr.png), {}, 0};
+    }
     if (!s.empty() && s[0] == "images")
       return staticFile(opt.imagesDir.empty() ? opt.catalogueDir + "/images" : opt.imagesDir, s, 1);
     if (!s.empty() && s[0] == "media") return staticFile(opt.mediaDir, s, 1);

@@ -1,6 +1,8 @@
 # Sourced by the demo and benchmark scripts: prepares the demo material in $BUILD/demo
 # and starts the fixture server with the demo catalogue over HTTPS.
-# Needs ROOT and BUILD; sets DEMO, SERVER_PID, LUMORA_DIRECTORY_URL, LUMORA_TRUSTED_CA.
+# Needs ROOT and BUILD; sets DEMO, SERVER_PID, LUMORA_DIRECTORY_URL, LUMORA_WEBSITE_BASE,
+# LUMORA_QR_SERVICE_URL and LUMORA_TRUSTED_CA: the server plays the directory, the web site
+# and the QR-code service.
 start_demo_server() {
   DEMO=$BUILD/demo
   mkdir -p "$DEMO"
@@ -22,5 +24,7 @@ start_demo_server() {
     return 1
   fi
   export LUMORA_DIRECTORY_URL="https://127.0.0.1:$port"
+  export LUMORA_WEBSITE_BASE="https://127.0.0.1:$port/api/"
+  export LUMORA_QR_SERVICE_URL="https://127.0.0.1:$port"
   export LUMORA_TRUSTED_CA="$DEMO/ca/ca.pem"
 }

@@ -8,7 +8,12 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 #include "vireo/print.h"
 
@@ -62,25 +67,68 @@ void Preferences::load() {
     print(QStringLiteral("Preferences file was damaged and could not be moved: ") + path_);
 }
 
-bool Preferences::save() {
-  // The file holds the user's id and viewing history: readable by the user only.
-  const QString dir = QFileInfo(path_).absolutePath();
-  if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QSaveFile f(path_);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  const QByteArray bytes = QJsonDocument(values_).toJson(QJsonDocument::Compact);
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+namespace {
+std::function<bool(int)>& syncSeam() {
+  static std::function<bool(int)> seam;
+  return seam;
 }
 
-bool Preferences::put(const QString& key, const QJsonValue& value) {
+bool syncToDisk([[maybe_unused]] int fd) {
+  if (syncSeam()) return syncSeam()(fd);
+#ifdef Q_OS_WIN
+  return true;  // there QSaveFile's commit flushes the file's buffers itself
+#else
+  return ::fsync(fd) == 0;
+#endif
+}
+
+// The new content goes to a temporary file beside the old one, which is replaced only
+// once every byte is known to be on the disk. QSaveFile's own commit ignores a failed sync.
+QString writeWhole(const QString& path, const QByteArray& bytes) {
+  // The file holds the user's id and viewing history: readable by the user only.
+  const QString dir = QFileInfo(path).absolutePath();
+  if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QSaveFile f(path);
+  // The system's reason, where there is one, says more than Qt's text for a failed write.
+  auto why = [&f] { return errno ? QString::fromLocal8Bit(std::strerror(errno)) : f.errorString(); };
+  errno = 0;
+  if (!f.open(QIODevice::WriteOnly)) return f.errorString();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  errno = 0;
+  if (f.write(bytes) != bytes.size() || !f.flush() || !syncToDisk(f.handle())) {
+    const QString reason = why();
+    f.cancelWriting();
+    return reason;
+  }
+  errno = 0;
+  if (!f.commit()) return why();
+  return {};
+}
+}  // namespace
+
+void Preferences::setDiskSyncForTesting(std::function<bool(int)> sync) { syncSeam() = std::move(sync); }
+
+bool Preferences::save() {
+  const QString error = writeWhole(path_, QJsonDocument(values_).toJson(QJsonDocument::Compact));
+  if (error.isEmpty()) {
+    if (failing_) print(QStringLiteral("Preferences are saved again"));
+    failing_ = false;
+    return true;
+  }
+  if (!failing_) print(QStringLiteral("Preferences could not be saved, the file keeps its earlier values: ") + error);
+  failing_ = true;
+  return false;
+}
+
+bool Preferences::put(const QString& key, const QJsonValue& value, Unsaved unsaved) {
+  const QJsonValue earlier = values_.value(key);
   values_.insert(key, value);
   const bool saved = save();
+  if (!saved && unsaved == Unsaved::KeepEarlier) {
+    if (earlier.isUndefined()) values_.remove(key);
+    else values_.insert(key, earlier);
+  }
   notify(key);
   return saved;
 }
@@ -120,11 +168,13 @@ std::optional<bool> Preferences::getBool(const QString& key) const {
   return v.toBool();
 }
 
-bool Preferences::setString(const QString& key, const QString& value) { return put(key, value); }
-bool Preferences::setInt(const QString& key, qint64 value) {
-  return put(key, static_cast<double>(value));
+bool Preferences::setString(const QString& key, const QString& value, Unsaved unsaved) {
+  return put(key, value, unsaved);
 }
-bool Preferences::setBool(const QString& key, bool value) { return put(key, value); }
+bool Preferences::setInt(const QString& key, qint64 value, Unsaved unsaved) {
+  return put(key, static_cast<double>(value), unsaved);
+}
+bool Preferences::setBool(const QString& key, bool value, Unsaved unsaved) { return put(key, value, unsaved); }
 
 bool Preferences::remove(const QString& key) {
   values_.remove(key);

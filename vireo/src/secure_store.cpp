@@ -10,9 +10,12 @@
 #include <QDBusVariant>
 #include <QHash>
 #include <QMetaObject>
+#include <QPair>
+#include <QSet>
 #include <coroutine>
 #include <deque>
 #include <map>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 #include "vireo/print.h"
@@ -68,9 +71,29 @@ struct KeyGate {
   std::deque<std::coroutine_handle<>> waiters;
 };
 
+struct Outcome {
+  enum class Kind { Done, Absent, Failed };
+  Kind kind = Kind::Done;
+  QString text;   // the value read
+  QString error;  // why it failed
+};
+
+Outcome failed(QString why) { return Outcome{Outcome::Kind::Failed, {}, std::move(why)}; }
+
+// Where the values live. Every operation suspends at least once, as a platform store does.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual QCoro::Task<Outcome> read(QString key) = 0;
+  virtual QCoro::Task<Outcome> write(QString key, QString value) = 0;
+  virtual QCoro::Task<Outcome> remove(QString key) = 0;
+};
+
 struct State {
   QHash<QString, QString> cache;   // only values known to be in the store
   std::map<QString, KeyGate> gates;  // node-based: references survive insertions
+  std::shared_ptr<Backend> backend;
+  QSet<QPair<int, QString>> failures;
 };
 
 State& state() {
@@ -183,6 +206,78 @@ void report(const char* what, const QString& key, const QString& error) {
             .arg(QLatin1String(what), key, error));
 }
 
+// The platform's keyring through QtKeychain.
+class KeychainBackend : public Backend {
+ public:
+  QCoro::Task<Outcome> read(QString key) override {
+    const JobOutcome out = co_await JobAwaiter(makeJob<QKeychain::ReadPasswordJob>(key));
+    switch (out.error) {
+      case QKeychain::NoError: co_return Outcome{Outcome::Kind::Done, out.text, {}};
+      case QKeychain::EntryNotFound:
+        if (co_await keyringLocked()) co_return failed(lockedText());
+        co_return Outcome{Outcome::Kind::Absent, {}, {}};
+      default: co_return failed(out.errorString);
+    }
+  }
+  QCoro::Task<Outcome> write(QString key, QString value) override {
+    auto* job = makeJob<QKeychain::WritePasswordJob>(key);
+    job->setTextData(value);
+    const JobOutcome out = co_await JobAwaiter(job);
+    if (out.error != QKeychain::NoError) co_return failed(out.errorString);
+    co_return Outcome{};
+  }
+  QCoro::Task<Outcome> remove(QString key) override {
+    const JobOutcome out = co_await JobAwaiter(makeJob<QKeychain::DeletePasswordJob>(key));
+    if (out.error != QKeychain::NoError && out.error != QKeychain::EntryNotFound) co_return failed(out.errorString);
+    if (co_await keyringLocked()) co_return failed(lockedText());
+    co_return Outcome{};
+  }
+};
+
+// Resumes on a later turn of the event loop.
+struct NextTurn {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [h] { h.resume(); }, Qt::QueuedConnection);
+  }
+  void await_resume() const noexcept {}
+};
+
+class MemoryBackend : public Backend {
+ public:
+  QCoro::Task<Outcome> read(QString key) override {
+    co_await NextTurn();
+    const auto it = values.constFind(key);
+    if (it == values.constEnd()) co_return Outcome{Outcome::Kind::Absent, {}, {}};
+    co_return Outcome{Outcome::Kind::Done, *it, {}};
+  }
+  QCoro::Task<Outcome> write(QString key, QString value) override {
+    co_await NextTurn();
+    values.insert(key, value);
+    co_return Outcome{};
+  }
+  QCoro::Task<Outcome> remove(QString key) override {
+    co_await NextTurn();
+    values.remove(key);
+    co_return Outcome{};
+  }
+  QHash<QString, QString> values;
+};
+
+std::shared_ptr<Backend> backend() {
+  if (!state().backend) state().backend = std::make_shared<KeychainBackend>();
+  return state().backend;
+}
+
+bool seamRefuses(SecureStore::Operation op, const QString& key) {
+  return state().failures.contains({static_cast<int>(op), key});
+}
+
+const QString& refusedText() {
+  static const QString text = QStringLiteral("The store refused the operation");
+  return text;
+}
+
 }  // namespace
 
 SecureStore& SecureStore::instance() {
@@ -200,33 +295,49 @@ QString SecureStore::serviceName() {
 
 void SecureStore::clearCache() { state().cache.clear(); }
 
+void SecureStore::useMemoryBackend() {
+  state().backend = std::make_shared<MemoryBackend>();
+  state().cache.clear();
+}
+
+QHash<QString, QString> SecureStore::memoryBackendValues() const {
+  auto* memory = dynamic_cast<MemoryBackend*>(state().backend.get());
+  return memory ? memory->values : QHash<QString, QString>();
+}
+
+void SecureStore::failFor(Operation operation, const QString& key) {
+  state().failures.insert({static_cast<int>(operation), key});
+}
+
+void SecureStore::clearFailures() { state().failures.clear(); }
+
 QCoro::Task<SecureReadResult> SecureStore::read(const QString& key) {
   const QString k = key;  // the caller's string may not outlive the first suspension
   co_await enter(k);
   GateHold hold(k);
+  if (seamRefuses(Operation::Read, k)) {
+    report("read", k, refusedText());
+    co_return SecureReadResult{std::nullopt, false, refusedText()};
+  }
   if (auto it = state().cache.constFind(k); it != state().cache.constEnd())
     co_return SecureReadResult{*it, true, {}};
 
-  const JobOutcome out = co_await JobAwaiter(makeJob<QKeychain::ReadPasswordJob>(k));
+  // Held here: the backend may be swapped while this read waits.
+  const std::shared_ptr<Backend> store = backend();
+  const Outcome out = co_await store->read(k);
   SecureReadResult result;
-  switch (out.error) {
-    case QKeychain::NoError:
+  switch (out.kind) {
+    case Outcome::Kind::Done:
       addSecret(out.text);
       state().cache.insert(k, out.text);
       result.value = out.text;
       break;
-    case QKeychain::EntryNotFound:
-      // Absence is not remembered: the keyring may be unlocked later.
-      if (co_await keyringLocked()) {
-        result.ok = false;
-        result.error = lockedText();
-        report("read", k, result.error);
-      }
-      break;
-    default:
+    case Outcome::Kind::Absent:
+      break;  // not remembered: a keyring may be unlocked later
+    case Outcome::Kind::Failed:
       result.ok = false;
-      result.error = out.errorString;
-      report("read", k, out.errorString);
+      result.error = out.error;
+      report("read", k, out.error);
       break;
   }
   co_return result;
@@ -238,16 +349,20 @@ QCoro::Task<bool> SecureStore::write(const QString& key, const QString& value) {
   addSecret(v);
   co_await enter(k);
   GateHold hold(k);
-  auto* job = makeJob<QKeychain::WritePasswordJob>(k);
-  job->setTextData(v);
-  const JobOutcome out = co_await JobAwaiter(job);
-  if (out.error == QKeychain::NoError) {
+  Outcome out;
+  if (seamRefuses(Operation::Write, k)) {
+    out = failed(refusedText());
+  } else {
+    const std::shared_ptr<Backend> store = backend();
+    out = co_await store->write(k, v);
+  }
+  if (out.kind != Outcome::Kind::Failed) {
     state().cache.insert(k, v);
     co_return true;
   }
   // What the store holds now is unknown: let the next read ask it.
   state().cache.remove(k);
-  report("write", k, out.errorString);
+  report("write", k, out.error);
   co_return false;
 }
 
@@ -255,14 +370,16 @@ QCoro::Task<bool> SecureStore::remove(const QString& key) {
   const QString k = key;
   co_await enter(k);
   GateHold hold(k);
-  const JobOutcome out = co_await JobAwaiter(makeJob<QKeychain::DeletePasswordJob>(k));
-  state().cache.remove(k);
-  if (out.error != QKeychain::NoError && out.error != QKeychain::EntryNotFound) {
-    report("remove", k, out.errorString);
-    co_return false;
+  Outcome out;
+  if (seamRefuses(Operation::Remove, k)) {
+    out = failed(refusedText());
+  } else {
+    const std::shared_ptr<Backend> store = backend();
+    out = co_await store->remove(k);
   }
-  if (co_await keyringLocked()) {
-    report("remove", k, lockedText());
+  state().cache.remove(k);
+  if (out.kind == Outcome::Kind::Failed) {
+    report("remove", k, out.error);
     co_return false;
   }
   co_return true;

@@ -2,6 +2,7 @@
 // The platform's credential store (the "secure_storage" plug-in). Values never touch
 // the disk in the clear: there is no plaintext fallback. Reads are served from a
 // write-through cache once a key has been read or written in this process.
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -16,6 +17,8 @@ struct SecureReadResult {
 
 class SecureStore {
  public:
+  enum class Operation { Read, Write, Remove };
+
   // The registered "secure_storage" plug-in.
   static SecureStore& instance();
 
@@ -29,6 +32,16 @@ class SecureStore {
   void clearCache();
   // The keychain service name the entries are filed under.
   static QString serviceName();
+
+  // For tests of the store's users. The values then live in this process only, as a
+  // keyring would hold them: clearCache() keeps them. Starts empty on each call.
+  void useMemoryBackend();
+  // What the memory backend holds, as another process would find it in a keyring.
+  QHash<QString, QString> memoryBackendValues() const;
+  // Test seam: `operation` on `key` fails as a store that refuses it would (the read
+  // even when the value is cached), over either backend, until cleared.
+  void failFor(Operation operation, const QString& key);
+  void clearFailures();
 };
 
 }  // namespace vireo
