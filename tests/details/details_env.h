@@ -19,7 +19,11 @@
 
 #include "browser_spy.h"
 #include "config/config.h"
+#include "model/actor.h"
 #include "model/poster.h"
+#include "model/season.h"
+#include <vireo/video.h>
+#include <QTest>
 #include "test_env.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -55,6 +59,40 @@ inline Source source(const QString& type, const QString& url) {
   return s;
 }
 
+inline Poster poster(qint64 id, const QString& title, const QString& type = QStringLiteral("movie"),
+                     QList<Source> sources = {}) {
+  Poster p;
+  p.id = id;
+  p.title = title;
+  p.type = type;
+  p.sources = std::move(sources);
+  return p;
+}
+
+inline Actor actor(qint64 id, const QString& name) {
+  Actor a;
+  a.id = id;
+  a.name = name;
+  a.role = QStringLiteral("Lead");
+  return a;
+}
+
+inline Episode episode(qint64 id, const QString& title, QList<Source> sources) {
+  Episode e;
+  e.id = id;
+  e.title = title;
+  e.sources = std::move(sources);
+  return e;
+}
+
+inline Season season(qint64 id, const QString& title, QList<Episode> episodes) {
+  Season s;
+  s.id = id;
+  s.title = title;
+  s.episodes = std::move(episodes);
+  return s;
+}
+
 inline QStringList typesOf(const QList<Source>& list) {
   QStringList out;
   for (const Source& s : list) out.append(s.type.value_or(QString()));
@@ -76,6 +114,8 @@ class DetailsTest : public ::testing::Test {
     server = std::make_unique<fixture::Server>(o);
     ASSERT_TRUE(server->start());
     vireo::Preferences::instance().setString("api_url", QString::fromStdString(server->httpBase()));
+    // Players opened here make no sound and need no sound device.
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     window = std::make_unique<Window>();
   }
   void TearDown() override {
@@ -86,6 +126,44 @@ class DetailsTest : public ::testing::Test {
   }
 
   static std::string json(const QJsonArray& a) { return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString(); }
+
+  // The answers a detail page asks for: the cast and the related titles of poster `id`,
+  // its seasons, and an actor's titles.
+  void setCast(qint64 id, const QList<Actor>& cast) {
+    QJsonArray a;
+    for (const Actor& x : cast)
+      a.append(QJsonObject{{"id", x.id.value_or(0)}, {"name", x.name.value_or("")}, {"role", x.role.value_or("")},
+                           {"image", x.image.value_or("")}});
+    server->setContent("/role/by/poster/" + std::to_string(id) + "/", 200, json(a));
+  }
+  void setRelated(const QString& ids, const QList<Poster>& posters) {
+    QJsonArray a;
+    for (const Poster& p : posters) a.append(p.toJson());
+    server->setContent("/movie/random/" + ids.toStdString() + "/", 200, json(a));
+  }
+  void setSeasons(qint64 id, const QList<Season>& seasons) {
+    QJsonArray a;
+    for (const Season& x : seasons) a.append(x.toJson());
+    server->setContent("/season/by/serie/" + std::to_string(id) + "/", 200, json(a));
+  }
+  void setFilmography(qint64 actorId, const QList<Poster>& posters) {
+    QJsonArray a;
+    for (const Poster& p : posters) a.append(p.toJson());
+    server->setContent("/movie/by/actor/" + std::to_string(actorId) + "/", 200, json(a));
+  }
+  // A request path of the content service, as the server sees it.
+  std::string content(const std::string& endpoint) const { return server->contentPath(endpoint); }
+
+  void press(int key, bool repeat = false) { testenv::pressKey(&window->view, key, {}, repeat); }
+  vireo::State* top() const { return window->nav->topState(); }
+  template <class S>
+  S* push(std::shared_ptr<const vireo::Screen> screen) {
+    window->nav->push(std::move(screen));
+    auto* s = qobject_cast<S*>(window->nav->topState());
+    s->flushBuild();
+    return s;
+  }
+  static int count(const QStringList& lines, const QString& line) { return static_cast<int>(lines.count(line)); }
 
   BrowserSpy browser;
   vireo::PrintCapture console;

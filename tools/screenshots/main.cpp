@@ -34,7 +34,10 @@
 #include "fixture_home.h"
 #include "model/slide.h"
 #include "skin/home_screen.h"
+#include "ui/actor/actor_detail.h"
+#include "ui/movie/movie.h"
 #include "ui/player/video_player.h"
+#include "ui/serie/serie.h"
 
 namespace {
 
@@ -246,6 +249,46 @@ int main(int argc, char** argv) {
   if (!data->channels.isEmpty()) {
     nav.push(vireo::make<Ostrel::ChannelDetailsScreen>(data->channels.first()));
     save(QStringLiteral("ostrel_channel_details.png"));
+    nav.pop();
+  }
+
+  // The classic detail pages of the first movie and the first series of the front page.
+  std::optional<Poster> film, show;
+  for (const Genre& g : data->genres)
+    for (const Poster& p : g.posters) {
+      if (p.type == QStringLiteral("serie") && !show) show = p;
+      if (p.type != QStringLiteral("serie") && !film) film = p;
+    }
+  const QColor classic(0x1e, 0x3a, 0x5f);
+  if (film) {
+    nav.push(vireo::make<Movie>(classic, *film));
+    auto* movie = qobject_cast<MovieState*>(nav.topState());
+    if (movie && waitFor([&] { return !movie->castLoading && !movie->relatedLoading; }, 20000)) {
+      save(QStringLiteral("movie.png"));
+      key(nav, Qt::Key_Down);
+      key(nav, Qt::Key_Right);
+      save(QStringLiteral("movie_cast.png"));
+      if (!movie->castList.isEmpty()) {
+        key(nav, Qt::Key_Return);
+        auto* actorPage = qobject_cast<ActorDetailState*>(nav.topState());
+        if (actorPage && waitFor([&] { return !actorPage->loading; }, 20000)) save(QStringLiteral("actor_detail.png"));
+        nav.pop();
+      }
+    }
+    nav.pop();
+  }
+  if (show) {
+    nav.push(vireo::make<Serie>(classic, *show));
+    auto* serie = qobject_cast<SerieState*>(nav.topState());
+    if (serie && waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; }, 20000)) {
+      save(QStringLiteral("serie.png"));
+      key(nav, Qt::Key_Down);
+      key(nav, Qt::Key_Right);
+      key(nav, Qt::Key_Return);
+      key(nav, Qt::Key_Down);
+      key(nav, Qt::Key_Right);
+      save(QStringLiteral("serie_episodes.png"));
+    }
     nav.pop();
   }
 

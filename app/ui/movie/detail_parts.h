@@ -1,0 +1,147 @@
+#pragma once
+// What the classic movie and series pages share: the blurred cover behind them, the
+// header (poster, title, ratings, meta line, description, buttons), the column of rows
+// that the page scrolls, list loads and the line a refused move prints.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+#include <vireo/curves.h>
+#include <vireo/print.h>
+
+#include "api/api_rest.h"
+#include "model/json_reader.h"
+#include "model/poster.h"
+
+class QLabel;
+class QHBoxLayout;
+class QVBoxLayout;
+namespace vireo {
+class BlurredImage;
+class NetworkImage;
+class StarBar;
+}  // namespace vireo
+
+namespace detail {
+
+// Printed where a move is refused at an edge; no sound is played.
+void playSound();
+
+// A label for a server value: never read as rich text.
+QLabel* plainLabel(const QString& text, QWidget* parent);
+
+// " • " + each genre's title, and the genre ids joined with ",".
+QString genresText(const Poster& poster);
+QString genresIds(const Poster& poster);
+
+// A list answer: the records on a 200 that decodes; empty on anything else, so the row
+// shows its empty form rather than waiting for ever.
+template <class T>
+QCoro::Task<QList<T>> loadList(QCoro::Task<ApiResponse> request) {
+  const ApiResponse response = co_await std::move(request);
+  if (!response || response->statusCode != 200) co_return QList<T>{};
+  QString error;
+  std::optional<QList<T>> list = model::decodeListBody<T>(response->body, &error);
+  if (!list) {
+    vireo::print(QStringLiteral("Error: ") + error);
+    co_return QList<T>{};
+  }
+  co_return std::move(*list);
+}
+
+// A header button: white with black content while focused, translucent otherwise.
+class DetailButton : public QWidget {
+  Q_OBJECT
+ public:
+  DetailButton(char32_t glyph, bool fontAwesome, QWidget* parent);
+  void setText(const QString& text);
+  const QString& text() const { return text_; }
+  void setFocusedLook(bool focused);
+  bool focusedLook() const { return focused_; }
+  void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  char32_t glyph_;
+  bool fontAwesome_;
+  QString text_;
+  bool focused_ = false;
+  std::function<void()> onTap_;
+};
+
+class DetailHeader : public QWidget {
+  Q_OBJECT
+ public:
+  DetailHeader(const Poster& poster, const QString& genresText, bool upperTitle, QWidget* parent);
+  QHBoxLayout* buttons() const { return buttons_; }
+  QLabel* title() const { return title_; }
+  QLabel* rating() const { return rating_; }
+  QLabel* meta() const { return meta_; }
+  QLabel* description() const { return description_; }
+  vireo::StarBar* stars() const { return stars_; }
+  vireo::NetworkImage* image() const { return image_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  vireo::NetworkImage* image_;
+  QLabel* title_;
+  QLabel* rating_;
+  QLabel* meta_;
+  QLabel* description_;
+  vireo::StarBar* stars_;
+  QHBoxLayout* buttons_;
+};
+
+// The page's rows, one under the other, scrolled only by `scrollToRow`.
+class DetailRows : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DetailRows(QWidget* parent);
+  void addRow(QWidget* row);
+  // Brings row `index` to the top (as far as the rows reach), over 500 ms.
+  void scrollToRow(int index);
+  double offset() const;
+  double targetOffset() const;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void place();
+  QWidget* content_;
+  QVBoxLayout* layout_;
+  vireo::AnimatedValue* offset_;
+};
+
+// The blurred cover behind a page: sigma, under 50 % black; the project's picture when
+// the poster has no cover.
+vireo::BlurredImage* backdrop(const Poster& poster, double sigma, QWidget* parent);
+
+// A small titled band ("Full cast and crew", "No Seasons Available", ...).
+class RowTitle : public QWidget {
+  Q_OBJECT
+ public:
+  RowTitle(const QString& text, QWidget* parent);
+  void setHighlighted(bool on);
+  void setText(const QString& text);
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  bool on_ = false;
+};
+
+}  // namespace detail
