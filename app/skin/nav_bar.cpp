@@ -55,6 +55,8 @@ void BarItem::setText(const QString& text, qreal px) {
   update();
 }
 
+bool BarItem::logoLoaded() const { return kind_ == Kind::Logo && !vireo::assetImage(logo_.source()).isNull(); }
+
 void BarItem::setLogo(const QString& asset) {
   logo_.setAsset(asset);
   update();

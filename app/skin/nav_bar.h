@@ -40,6 +40,8 @@ class BarItem : public QWidget {
     update();
   }
   void setLogo(const QString& asset);
+  // Whether the logo's picture was found among the assets.
+  bool logoLoaded() const;
   // Pill look: whether it is the current page's pill and whether it holds the focus.
   void setLook(bool current, bool focused);
   bool isCurrent() const { return current_; }
@@ -88,6 +90,7 @@ class NavBar : public QWidget {
 
   BarItem* pill(int column) const;
   BarItem* backButton() const { return back_; }
+  BarItem* logo() const { return logo_; }
   QList<BarItem*> pills() const { return pills_; }
 
   // A tap on the pill of `column` / on the back arrow.

@@ -5,9 +5,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTest>
 
+#include <vireo/curves.h>
 #include <vireo/label.h>
 #include <vireo/network_image.h>
 #include <vireo/platform.h>
@@ -233,6 +235,40 @@ TEST_F(MovieDetail, UpAndDownScrollThePageWithinItsEnds) {
   ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == bar->maximum() - 100; }, 2000))
       << bar->value() << " of " << bar->maximum();
   EXPECT_EQ(window->topName(), "Korvane::MovieDetailScreen");
+}
+
+// Each press moves 100 px from where the page is at that moment, also halfway through an
+// earlier move, over 300 ms on the ease-out curve.
+TEST_F(MovieDetail, AScrollKeyStartsFromWhereThePageIsNow) {
+  Poster p = movie("Scroll");
+  p.description = QString("A long description. ").repeated(60);
+  setCast(7, {});
+  window = std::make_unique<ptest::Window>(QSize(900, 500));
+  auto* s = page(p);
+  QScrollBar* bar = s->pageScrollController;
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->maximum() > 400; }, 5000)) << bar->maximum();
+  QWidget* target = s->playButton();
+  QTest::keyClick(target, Qt::Key_Down);
+  const QPropertyAnimation* move = s->pageScroll();
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->duration(), 300);
+  EXPECT_EQ(move->easingCurve(), vireo::curves::easeOut.toEasing());
+  EXPECT_EQ(move->endValue().toInt(), 100);
+  // Halfway: the next Down goes 100 px on from here, not from where the first was going.
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() > 0 && bar->value() < 100; }, 2000)) << bar->value();
+  const int now = bar->value();
+  QTest::keyClick(target, Qt::Key_Down);
+  ASSERT_TRUE(s->pageScroll());
+  EXPECT_EQ(s->pageScroll()->endValue().toInt(), now + 100);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }, 2000));
+  EXPECT_EQ(bar->value(), now + 100);
+  // Up halfway back comes 100 px up from where it is then.
+  QTest::keyClick(target, Qt::Key_Up);
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() < now + 100; }, 2000));
+  const int then = bar->value();
+  QTest::keyClick(target, Qt::Key_Up);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }, 2000));
+  EXPECT_EQ(bar->value(), std::max(0, then - 100));
 }
 
 TEST_F(MovieDetail, TheBannerShowsTheCoverElseTheImage) {

@@ -3,16 +3,19 @@
 // the three steps are saved under <build>/screenshots.
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
 #include <vireo/focus.h>
 #include <vireo/http.h>
+#include <vireo/platform.h>
 
 #include "../player/player_env.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/home.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
+#include "skin/nav_bar.h"
 
 namespace {
 
@@ -61,6 +64,9 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   prefs.setString("api_name", "Korvane");
   vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
 
+  // The screens' own pictures (the Korvane logo) come from the source tree's assets.
+  vireo::Assets::setRoot(source);
+
   ptest::Window window(QSize(1280, 720));
   window.nav->pushReplacement(vireo::make<Korvane::Home>(QColor(229, 9, 20)));
   auto* home = dynamic_cast<skin::HomeState*>(window.nav->topState());
@@ -68,6 +74,8 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }, 20000));
   testenv::waitUntil([] { return false; }, 1500);  // pictures of the rows arrive
   window.view.grab().save(shotPath("demo_home.png"));
+  ASSERT_TRUE(home->bar()->logo());
+  EXPECT_TRUE(home->bar()->logo()->logoLoaded()) << "the Korvane logo did not load";
 
   // Down to the carousel, whose first slide is the movie "Echoes of Tomorrow".
   press(window.nav, Qt::Key_Down);
@@ -82,6 +90,9 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   testenv::waitUntil([] { return false; }, 800);
   page->flushBuild();
   window.view.grab().save(shotPath("demo_movie_detail.png"));
+  auto* logo = page->findChild<QLabel*>(QStringLiteral("logo"));
+  ASSERT_TRUE(logo);
+  EXPECT_FALSE(logo->pixmap().isNull()) << "the Korvane logo did not load";
 
   pressEnter(window.nav);
   ASSERT_EQ(window.topName(), "VideoPlayer2");

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <vireo/curves.h>
 #include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
@@ -173,16 +174,17 @@ void MovieDetailScreenState::_playMovie() {
 
 void MovieDetailScreenState::onUncovered() { playStep.uncovered(); }
 
+const QPropertyAnimation* MovieDetailScreenState::pageScroll() const { return scrollAnimation_.data(); }
+
 void MovieDetailScreenState::scrollBy(int delta) {
   if (!pageScrollController) return;
-  // Keys pressed during a scroll continue from where that scroll is going.
-  const bool running = scrollAnimation_ && scrollAnimation_->state() == QAbstractAnimation::Running;
-  const int from = running ? scrollAnimation_->endValue().toInt() : pageScrollController->value();
+  // From where the page is now, also in the middle of a scroll.
+  const int from = pageScrollController->value();
   const int to = std::clamp(from + delta, pageScrollController->minimum(), pageScrollController->maximum());
   if (scrollAnimation_) scrollAnimation_->stop();
   auto* a = new QPropertyAnimation(pageScrollController, "value", this);
-  a->setDuration(300);
-  a->setEasingCurve(QEasingCurve::OutCubic);
+  a->setDuration(kScrollMs);
+  a->setEasingCurve(vireo::curves::easeOut.toEasing());
   a->setStartValue(pageScrollController->value());
   a->setEndValue(to);
   scrollAnimation_ = a;

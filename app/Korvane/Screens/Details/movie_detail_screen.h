@@ -47,6 +47,9 @@ class MovieDetailScreenState : public vireo::State {
   CastFuture _castFuture;
   bool castExpanded = false;
   QScrollBar* pageScrollController = nullptr;
+  static constexpr int kScrollMs = 300;
+  // The page's scroll while it runs (nullptr otherwise).
+  const QPropertyAnimation* pageScroll() const;
 
   const Poster& poster() const { return widget<MovieDetailScreen>().poster; }
 
