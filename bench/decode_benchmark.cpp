@@ -87,9 +87,9 @@ class Reporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (!r.error_occurred) times[r.benchmark_name()] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()};
   }
-  std::map<std::string, double> ms;
+  std::map<std::string, std::pair<double, double>> times;  // real, CPU
 };
 
 long kilobytesIn(const char* field) {
@@ -151,11 +151,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto qt = reporter.ms.find("BM_QJsonDocumentParse");
-  const auto records = reporter.ms.find("BM_DecodeHomeIntoRecords");
-  if (qt != reporter.ms.end() && records != reporter.ms.end() && qt->second > 0)
-    std::printf("\nrecords from text take %.2fx the time of QJsonDocument parsing the same text alone\n",
-                records->second / qt->second);
+  const auto qt = reporter.times.find("BM_QJsonDocumentParse");
+  const auto records = reporter.times.find("BM_DecodeHomeIntoRecords");
+  // CPU time as well: on a busy machine the wall clock also counts other programs.
+  if (qt != reporter.times.end() && records != reporter.times.end() && qt->second.first > 0 && qt->second.second > 0)
+    std::printf("\nrecords from text take %.2fx the time of QJsonDocument parsing the same text alone "
+                "(%.2fx in CPU time)\n",
+                records->second.first / qt->second.first, records->second.second / qt->second.second);
   std::printf("\n");
   printPeakMemory(answer());
   printPeakMemory(bench::makeHomeAnswer(50 * 1024 * 1024, 2));
