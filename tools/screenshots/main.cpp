@@ -35,6 +35,8 @@
 #include "model/slide.h"
 #include "skin/home_screen.h"
 #include "ui/actor/actor_detail.h"
+#include "ui/dialogs/genres_dialog.h"
+#include "ui/dialogs/live_filter_dialogs.h"
 #include "ui/movie/movie.h"
 #include "ui/player/video_player.h"
 #include "ui/serie/serie.h"
@@ -290,6 +292,31 @@ int main(int argc, char** argv) {
       save(QStringLiteral("serie_episodes.png"));
     }
     nav.pop();
+  }
+
+  // The three pickers open over the home, the second line focused and the first in force.
+  {
+    QList<Genre> genres;
+    for (const Genre& g : data->genres) genres.append(Genre{g.id, g.title, {}});
+    QList<Category> categories{Category{0, QStringLiteral("All categories")}};
+    QList<Country> countries{Country{0, QStringLiteral("All countries"), std::nullopt}};
+    for (const Channel& c : data->channels) {
+      for (const Category& x : c.categories)
+        if (!categories.contains(x)) categories.append(x);
+      for (const Country& x : c.countries)
+        if (!countries.contains(x)) countries.append(x);
+    }
+    auto shoot = [&](PickerDialog* d, const QString& name) {
+      d->setGeometry(nav.rect());
+      d->raise();
+      save(name);
+      delete d;
+    };
+    shoot(new GenresDialog([] {}, 1, genres, nullptr, [](int) {}, 0, true, &nav), QStringLiteral("picker_genres.png"));
+    shoot(new CategoriesDialog([] {}, 1, categories, nullptr, [](int) {}, 0, true, &nav),
+          QStringLiteral("picker_categories.png"));
+    shoot(new CountriesDialog([] {}, 1, countries, nullptr, [](int) {}, 0, true, &nav),
+          QStringLiteral("picker_countries.png"));
   }
 
   if (!media.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
+#include <vireo/label.h>
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/print.h>
@@ -66,15 +67,15 @@ void ActorDetailState::initState() {
   auto* col = new QVBoxLayout(textBox);
   col->setContentsMargins(0, 0, 0, 0);
   col->addStretch(1);
-  name_ = detail::plainLabel(a.name && !a.name->isEmpty() ? a.name->toUpper() : QStringLiteral("UNKNOWN"), textBox);
+  name_ = vireo::plainLabel(a.name && !a.name->isEmpty() ? a.name->toUpper() : QStringLiteral("UNKNOWN"), textBox);
   name_->setObjectName(QStringLiteral("name"));
   name_->setFont(skin::textFont(30, QFont::Bold));
-  line_ = detail::plainLabel(orDash(a.type) + QStringLiteral(" •  ") + orDash(a.born) + QStringLiteral("  •  ") +
+  line_ = vireo::plainLabel(orDash(a.type) + QStringLiteral(" •  ") + orDash(a.born) + QStringLiteral("  •  ") +
                                  orDash(a.height) + QStringLiteral(" "),
                              textBox);
   line_->setObjectName(QStringLiteral("line"));
   line_->setFont(skin::textFont(14));
-  auto* bio = detail::plainLabel(a.bio.value_or(QString()), textBox);
+  auto* bio = vireo::plainLabel(a.bio.value_or(QString()), textBox);
   bio->setObjectName(QStringLiteral("bio"));
   bio->setWordWrap(true);
   bio->setFont(skin::textFont(14));

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
+#include <vireo/label.h>
 #include <vireo/network_image.h>
 #include <vireo/paint.h>
 #include <vireo/star_bar.h>
@@ -22,13 +23,6 @@ QString orDash(const std::optional<QString>& s) { return s && !s->isEmpty() ? *s
 }  // namespace
 
 void playSound() { vireo::print(QStringLiteral("play sound")); }
-
-QLabel* plainLabel(const QString& text, QWidget* parent) {
-  auto* l = new QLabel(parent);
-  l->setTextFormat(Qt::PlainText);
-  l->setText(text);
-  return l;
-}
 
 QString genresText(const Poster& poster) {
   QString out;
@@ -98,7 +92,7 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   col->setSpacing(8);
   col->addStretch(1);
   const QString title = poster.title && !poster.title->isEmpty() ? *poster.title : QStringLiteral("Untitled");
-  title_ = plainLabel(upperTitle ? title.toUpper() : title, right);
+  title_ = vireo::plainLabel(upperTitle ? title.toUpper() : title, right);
   title_->setObjectName(QStringLiteral("title"));
   title_->setFont(skin::textFont(30, QFont::Bold));
   title_->setWordWrap(true);
@@ -106,18 +100,18 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
 
   auto* ratings = new QHBoxLayout();
   ratings->setSpacing(8);
-  rating_ = plainLabel(QString::number(poster.rating, 'g', 3) + QStringLiteral("/5"), right);
+  rating_ = vireo::plainLabel(QString::number(poster.rating, 'g', 3) + QStringLiteral("/5"), right);
   rating_->setObjectName(QStringLiteral("rating"));
   stars_ = new vireo::StarBar(right);
   stars_->setObjectName(QStringLiteral("stars"));
   stars_->setStarSize(18);
   // Fixed on these pages whatever the poster says.
   stars_->setValue(3.5);
-  auto* imdb = plainLabel(QStringLiteral(" •  ") + QString::number(poster.imdb, 'g', 3) +
+  auto* imdb = vireo::plainLabel(QStringLiteral(" •  ") + QString::number(poster.imdb, 'g', 3) +
                               QStringLiteral(" / 10 "),
                           right);
   imdb->setObjectName(QStringLiteral("imdb"));
-  auto* badge = plainLabel(QStringLiteral("IMDb"), right);
+  auto* badge = vireo::plainLabel(QStringLiteral("IMDb"), right);
   badge->setStyleSheet(QStringLiteral("background:#f5c518;color:black;border-radius:3px;padding:1px 5px;font-weight:bold;"));
   for (QWidget* w : {static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_), static_cast<QWidget*>(imdb),
                      static_cast<QWidget*>(badge)})
@@ -126,12 +120,12 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   col->addLayout(ratings);
 
   const QString year = poster.year ? QString::number(*poster.year) : QStringLiteral("-");
-  meta_ = plainLabel(year + QStringLiteral(" • ") + orDash(poster.classification) + QStringLiteral(" • ") +
+  meta_ = vireo::plainLabel(year + QStringLiteral(" • ") + orDash(poster.classification) + QStringLiteral(" • ") +
                          orDash(poster.duration) + QStringLiteral(" ") + genresText,
                      right);
   meta_->setObjectName(QStringLiteral("meta"));
   col->addWidget(meta_);
-  description_ = plainLabel(!poster.description.isEmpty() ? poster.description : QStringLiteral("No description."),
+  description_ = vireo::plainLabel(!poster.description.isEmpty() ? poster.description : QStringLiteral("No description."),
                             right);
   description_->setObjectName(QStringLiteral("description"));
   description_->setWordWrap(true);

@@ -31,9 +31,6 @@ namespace detail {
 // Printed where a move is refused at an edge; no sound is played.
 void playSound();
 
-// A label for a server value: never read as rich text.
-QLabel* plainLabel(const QString& text, QWidget* parent);
-
 // " • " + each genre's title, and the genre ids joined with ",".
 QString genresText(const Poster& poster);
 QString genresIds(const Poster& poster);
