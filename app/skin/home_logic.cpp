@@ -4,6 +4,7 @@ namespace skin {
 
 QString actionName(HomeAction a) {
   switch (a) {
+    case HomeAction::GoBack: return QStringLiteral("_goBack");
     case HomeAction::GoToSearch: return QStringLiteral("_goToSearch");
     case HomeAction::OpenSlide: return QStringLiteral("_openSlide");
     case HomeAction::GoToMovies: return QStringLiteral("_goToMovies");
@@ -39,6 +40,8 @@ QList<HomeAction> homeEnterActions(const SkinParams& params, const HomeModel& m)
   QList<HomeAction> out;
   const int r = m.focusedRow;
   const int c = m.focusedColumn;
+  // The back arrow shows the focus at column 0, so Enter there does what a tap on it does.
+  if (r == -2 && c == 0 && !params.bar.pillAt(0)) out.append(HomeAction::GoBack);
   if (r == -2 && c == params.bar.searchColumn) out.append(HomeAction::GoToSearch);
   if (r == -1 && !m.errorVisible && m.slideIndex >= 0 && m.slideIndex < m.slides.size()) out.append(HomeAction::OpenSlide);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Movies)) out.append(HomeAction::GoToMovies);

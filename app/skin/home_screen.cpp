@@ -328,6 +328,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (r.scroll == HomeKeyResult::Scroll::List) _scrollList(r.scrollColumn, r.scrollRow);
   for (HomeAction a : r.actions) {
     switch (a) {
+      case HomeAction::GoBack: onWillPop(); break;
       case HomeAction::GoToSearch: _goToSearch(); break;
       case HomeAction::OpenSlide: _openSlide(); break;
       case HomeAction::GoToMovies: _goToMovies(); break;

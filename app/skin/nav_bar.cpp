@@ -112,9 +112,9 @@ void BarItem::paintEvent(QPaintEvent*) {
   switch (kind_) {
     case Kind::Back: {
       p.setPen(Qt::NoPen);
-      p.setBrush(black(50));
+      p.setBrush(focused_ ? QColor(Qt::white) : black(50));
       p.drawEllipse(r.adjusted(1, 1, -1, -1));
-      vireo::paintIcon(p, r.adjusted(9, 9, -9, -9), vireo::icons::arrowBack, Qt::white);
+      vireo::paintIcon(p, r.adjusted(9, 9, -9, -9), vireo::icons::arrowBack, focused_ ? Qt::black : Qt::white);
       break;
     }
     case Kind::Icon:
@@ -224,6 +224,8 @@ void NavBar::refreshLooks() {
     const int column = item->objectName().mid(5).toInt();
     item->setLook(column == page_, focusedRow_ == -2 && focusedColumn_ == column);
   }
+  // Column 0 without a pill is the back arrow's: the focus there shows on it.
+  back_->setLook(false, focusedRow_ == -2 && focusedColumn_ == 0 && !params_.bar.pillAt(0));
 }
 
 void NavBar::layoutItems() {

@@ -92,7 +92,7 @@ std::vector<KeyCase> homeCases() {
       {"enter movies", Home::Loaded, bar(BarTarget::Movies), K::Enter, bar(BarTarget::Movies), {HomeAction::GoToMovies}},
       {"enter series", Home::Loaded, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series), {HomeAction::GoToSeries}},
       {"enter home pill does nothing", Home::Loaded, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home)},
-      {"enter column 0 does nothing", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0)},
+      {"enter column 0 is the back arrow", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0), {HomeAction::GoBack}},
       // The carousel.
       {"carousel up to home pill", Home::Loaded, at(-1, 3), K::ArrowUp, bar(BarTarget::Home)},
       {"carousel down to continue watching", Home::Loaded, at(-1, 3), K::ArrowDown, at(-3, 0), {}, Scroll::None, 0, 0,

@@ -262,6 +262,24 @@ TEST_F(KorvaneHome, TryAgainTapReloadsAndLeavesTheFocusOnTheBar) {
   EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
 }
 
+// Bar column 0 is the back arrow: the focus shows on it, and Enter there leaves for the launcher.
+TEST_F(KorvaneHome, BarColumnZeroIsTheBackArrow) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  EXPECT_FALSE(home->bar()->backButton()->isFocusedLook());
+  press(Qt::Key_Left);
+  ASSERT_EQ(home->focusedColumn, 0);
+  EXPECT_TRUE(home->bar()->backButton()->isFocusedLook());
+  for (skin::BarItem* pill : home->bar()->pills()) EXPECT_FALSE(pill->isFocusedLook());
+  press(Qt::Key_Right);
+  EXPECT_FALSE(home->bar()->backButton()->isFocusedLook());
+  press(Qt::Key_Left);
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
 // A second Enter (or a tap) on "Try again" while its load runs asks the server nothing more.
 TEST_F(KorvaneHome, TryAgainWhileLoadingStartsNothing) {
   server().failPath(server().contentPath("/first/"), {fixture::FailKind::Status, 503, 0});
