@@ -31,12 +31,15 @@
 
 #include "Korvane/Screens/home.h"
 #include "fixture_home.h"
+#include "frame_series.h"
 
 namespace {
 
+using toolhome::frame;
+using toolhome::Series;
+
 constexpr int kGenres = 30;
 constexpr int kPosters = 50;
-constexpr int kTickMs = 16;
 
 QString imagesDir;
 bool noImages = false;
@@ -115,35 +118,6 @@ QString continueWatching() {
                             {"duration", 3600},
                             {"timestamp", "2024-05-01T10:00:00.000"}});
   return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-}
-
-struct Series {
-  const char* name;
-  std::vector<double> ms;
-  void print() {
-    if (ms.empty()) return;
-    std::vector<double> v = ms;
-    std::sort(v.begin(), v.end());
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
-    std::fprintf(stderr, "%-34s frames %6zu   p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", name, v.size(), at(0.5), at(0.99),
-                v.back());
-  }
-};
-
-// Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving
-// values, repaints). Returns its length; then sleeps to the next tick.
-double frame(QElapsedTimer& clock, qint64& nextTick) {
-  QElapsedTimer t;
-  t.start();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  const double ms = t.nsecsElapsed() / 1e6;
-  nextTick += kTickMs;
-  const qint64 wait = nextTick - clock.elapsed();
-  if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
-  else nextTick = clock.elapsed();
-  return ms;
 }
 
 // An empty page: what every frame costs before anything is drawn on it.

@@ -1,0 +1,190 @@
+// serie_frames: frame times of the classic series page while the remote focus moves over
+// its seasons, episodes, cast and related rows, over its blurred cover and, in the same
+// run, over a plain black page (the same page with the backdrop off).
+//
+//   serie_frames [--size 1280x720] [--rounds N]
+//
+// Printed on standard error: p50, p99 and the worst frame of key frames and of all frames
+// for each page.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+
+#include <vireo/navigator.h>
+
+#include "fixture_home.h"
+#include "frame_series.h"
+#include "ui/serie/serie.h"
+
+namespace {
+
+using toolhome::frame;
+using toolhome::Series;
+
+constexpr int kSeasons = 4;
+constexpr int kEpisodes = 12;
+
+void draw(QSize size, int seed, const QString& path) {
+  QImage img(size, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, size.width(), size.height());
+  g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
+  g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
+  p.fillRect(img.rect(), g);
+  p.end();
+  img.save(path, "JPG", 85);
+}
+
+QString image(const QString& path) { return QStringLiteral("{{HTTPS_BASE}}/images/") + path; }
+
+QByteArray seasons() {
+  QJsonArray list;
+  for (int s = 0; s < kSeasons; ++s) {
+    QJsonArray episodes;
+    for (int e = 0; e < kEpisodes; ++e)
+      episodes.append(QJsonObject{{"id", s * 100 + e},
+                                  {"title", QStringLiteral("Episode %1").arg(e + 1)},
+                                  {"description", QStringLiteral("Season %1, episode %2.").arg(s + 1).arg(e + 1)},
+                                  {"image", image(QStringLiteral("stills/%1.jpg?e=%2-%3").arg(e % 10).arg(s).arg(e))},
+                                  {"sources", QJsonArray{}}});
+    list.append(QJsonObject{{"id", s + 1}, {"title", QStringLiteral("Season %1").arg(s + 1)}, {"episodes", episodes}});
+  }
+  return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray cast() {
+  QJsonArray list;
+  for (int i = 0; i < 14; ++i)
+    list.append(QJsonObject{{"id", i + 1},
+                            {"name", QStringLiteral("Actor %1").arg(i)},
+                            {"role", "Lead"},
+                            {"image", image(QStringLiteral("stills/%1.jpg?a=%2").arg(i % 10).arg(i))}});
+  return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+QByteArray related() {
+  QJsonArray list;
+  for (int i = 0; i < 20; ++i)
+    list.append(QJsonObject{{"id", 500 + i},
+                            {"title", QStringLiteral("Related %1").arg(i)},
+                            {"type", "serie"},
+                            {"image", image(QStringLiteral("stills/%1.jpg?r=%2").arg(i % 10).arg(i))},
+                            {"sources", QJsonArray{}}});
+  return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+// The same page with its backdrop off: what the blur costs per frame.
+class PlainSerie : public Serie {
+ public:
+  using Serie::Serie;
+  vireo::State* createState() const override {
+    SerieFlags f = SerieFlags::classic();
+    f.backdropSigma = 0;
+    return new SerieState(f);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  toolhome::prepareEnvironment(home);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  QSize size(1280, 720);
+  int rounds = 3;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String("--rounds")) {
+      rounds = std::max(1, args[++i].toInt());
+    }
+  }
+
+  const QString images = home.path() + QStringLiteral("/images");
+  QDir().mkpath(images + QStringLiteral("/stills"));
+  for (int i = 0; i < 10; ++i) draw(QSize(480, 270), i, images + QStringLiteral("/stills/%1.jpg").arg(i));
+  draw(QSize(1920, 1080), 42, images + QStringLiteral("/cover.jpg"));
+  fixture::Options o;
+  o.imagesDir = images.toStdString();
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
+  if (!server) {
+    std::fprintf(stderr, "serie_frames: the fixture server did not start\n");
+    return 1;
+  }
+  const QString base = QString::fromStdString(server->httpsBase());
+  server->setContent("/season/by/serie/1/", 200, seasons().replace("{{HTTPS_BASE}}", base.toUtf8()).toStdString());
+  server->setContent("/role/by/poster/1/", 200, cast().replace("{{HTTPS_BASE}}", base.toUtf8()).toStdString());
+  server->setContent("/movie/random/2/", 200, related().replace("{{HTTPS_BASE}}", base.toUtf8()).toStdString());
+
+  Poster show;
+  show.id = 1;
+  show.title = QStringLiteral("Frames");
+  show.type = QStringLiteral("serie");
+  show.description = QStringLiteral("A series for timing frames.");
+  show.image = base + QStringLiteral("/images/stills/1.jpg");
+  show.cover = base + QStringLiteral("/images/cover.jpg");
+  Genre g;
+  g.id = 2;
+  g.title = QStringLiteral("Drama");
+  show.genres = {g};
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tick = 0;
+
+  auto run = [&](std::shared_ptr<const vireo::Screen> screen, Series& keys, Series& all) -> bool {
+    vireo::Navigator nav;
+    nav.resize(size);
+    nav.QWidget::show();
+    nav.setHome(std::move(screen));
+    auto* state = qobject_cast<SerieState*>(nav.topState());
+    QElapsedTimer wait;
+    wait.start();
+    while (state && (state->seasonsLoading || state->castLoading || state->relatedLoading) && wait.elapsed() < 20000)
+      frame(clock, tick);
+    if (!state || state->seasonsLoading) return false;
+    // Pictures (and the blurred cover) arrive before timing starts.
+    for (int i = 0; i < 60; ++i) frame(clock, tick);
+    auto press = [&](int key) {
+      toolhome::sendKey(nav, key);
+      const double k = frame(clock, tick);
+      keys.ms.push_back(k);
+      all.ms.push_back(k);
+      for (int i = 0; i < 4; ++i) all.ms.push_back(frame(clock, tick));
+    };
+    for (int r = 0; r < rounds; ++r) {
+      for (int row = 0; row < 4; ++row) {
+        press(Qt::Key_Down);
+        for (int c = 0; c < 8; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
+      }
+      for (int row = 0; row < 4; ++row) press(Qt::Key_Up);
+    }
+    return true;
+  };
+
+  Series blurKeys{"blurred cover: key frames", {}}, blurAll{"blurred cover: every frame", {}};
+  Series plainKeys{"black page: key frames", {}}, plainAll{"black page: every frame", {}};
+  if (!run(vireo::make<PlainSerie>(QColor(30, 60, 90), show), plainKeys, plainAll) ||
+      !run(vireo::make<Serie>(QColor(30, 60, 90), show), blurKeys, blurAll)) {
+    std::fprintf(stderr, "serie_frames: the page did not load\n");
+    return 1;
+  }
+  std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d rounds\n", size.width(), size.height(),
+               kSeasons, kEpisodes, rounds);
+  plainKeys.print();
+  blurKeys.print();
+  plainAll.print();
+  blurAll.print();
+  return 0;
+}

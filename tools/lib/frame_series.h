@@ -1,0 +1,44 @@
+#pragma once
+// Frame timing for the frame benchmarks: one frame is the work the event loop does for a
+// 16 ms tick; a series prints its p50, p99 and worst frame on standard error.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace toolhome {
+
+constexpr int kTickMs = 16;
+
+struct Series {
+  const char* name;
+  std::vector<double> ms;
+  void print() {
+    if (ms.empty()) return;
+    std::vector<double> v = ms;
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
+    std::fprintf(stderr, "%-34s frames %6zu   p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", name, v.size(), at(0.5),
+                 at(0.99), v.back());
+  }
+};
+
+// Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving
+// values, repaints). Returns its length; then sleeps to the next tick.
+inline double frame(QElapsedTimer& clock, qint64& nextTick) {
+  QElapsedTimer t;
+  t.start();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const double ms = t.nsecsElapsed() / 1e6;
+  nextTick += kTickMs;
+  const qint64 wait = nextTick - clock.elapsed();
+  if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
+  else nextTick = clock.elapsed();
+  return ms;
+}
+
+}  // namespace toolhome
