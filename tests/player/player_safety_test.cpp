@@ -73,9 +73,10 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 1.5); }, 20000));
   EXPECT_TRUE(s->_isPlaying);
   EXPECT_EQ(snack(s), "");
+  // One line says it; the audio output's own complaints are not repeated.
   int lines = 0;
   for (const QString& l : printed.lines())
-    if (l.contains("sound")) ++lines;
+    if (l.contains("sound") || l.contains("ao/")) ++lines;
   EXPECT_EQ(lines, 1) << printed.lines().join('\n').toStdString();
   EXPECT_TRUE(printed.contains("No sound device could be opened: playing without sound"));
 }

@@ -539,7 +539,13 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       } else if (name == "current-ao") {
         const QString ao = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                              : QString();
-        if (ao == QLatin1String("null") && configuredAo_ != QLatin1String("null") && !warnedNoSound_) {
+        if (ao.isEmpty()) return;
+        const bool fellBack = ao == QLatin1String("null") && configuredAo_ != QLatin1String("null");
+        // The audio outputs' own complaints say the same as the one line below.
+        if (!fellBack)
+          for (const QString& line : heldAudioLines_) print(line);
+        heldAudioLines_.clear();
+        if (fellBack && !warnedNoSound_) {
           warnedNoSound_ = true;
           print(QStringLiteral("No sound device could be opened: playing without sound"));
         }
@@ -611,7 +617,12 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
     case MPV_EVENT_LOG_MESSAGE: {
       const auto* m = static_cast<const mpv_event_log_message*>(e.data);
       const QString text = QString::fromUtf8(m->text).trimmed();
-      print(QStringLiteral("[video engine] %1: %2").arg(QString::fromUtf8(m->prefix), text));
+      const QString line = QStringLiteral("[video engine] %1: %2").arg(QString::fromUtf8(m->prefix), text);
+      // Held until an audio output opens: a fallback to no sound is told in one line.
+      if (qstrncmp(m->prefix, "ao", 2) == 0 && heldAudioLines_.size() < 32)
+        heldAudioLines_.append(line);
+      else
+        print(line);
       // A seek the stream cannot make never restarts playback: this line is its only answer.
       if (text.startsWith(QLatin1String("Cannot seek in this stream"))) {
         auto waiters = std::move(restartWaiters_);

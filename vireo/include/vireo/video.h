@@ -196,6 +196,7 @@ class VideoPlayer : public QObject {
   QString chosenIds_[3];
   QString configuredAo_;
   bool warnedNoSound_ = false;
+  QStringList heldAudioLines_;
 };
 
 enum class VideoFit { Fill, Contain, Cover };
