@@ -113,18 +113,18 @@ TEST_F(PlayerSafety, TheEndOfTheMediaSavesTheLastPosition) {
 struct UnseekableServer {
   QTcpServer tcp;
   QByteArray body;
-  explicit UnseekableServer(const QString& file) {
+  explicit UnseekableServer(const QString& file, int sentPercent = 40) {
     QFile f(file);
     if (f.open(QIODevice::ReadOnly)) body = f.readAll();
     tcp.listen(QHostAddress::LocalHost);
-    QObject::connect(&tcp, &QTcpServer::newConnection, &tcp, [this] {
+    QObject::connect(&tcp, &QTcpServer::newConnection, &tcp, [this, sentPercent] {
       while (QTcpSocket* c = tcp.nextPendingConnection()) {
         c->setParent(&tcp);
-        QObject::connect(c, &QTcpSocket::readyRead, c, [this, c] {
+        QObject::connect(c, &QTcpSocket::readyRead, c, [this, c, sentPercent] {
           if (!c->readAll().contains("\r\n\r\n") || c->property("answered").toBool()) return;
           c->setProperty("answered", true);
           c->write("HTTP/1.0 200 OK\r\nContent-Type: video/mp4\r\n\r\n");
-          c->write(body.left(body.size() * 2 / 5));
+          c->write(body.left(body.size() * sentPercent / 100));
         });
       }
     });
@@ -145,6 +145,16 @@ TEST_F(PlayerSafety, AFailedResumeSeekStillLetsTheSavesRun) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 6.0); }, 5000));
   close();
   EXPECT_GE(stored("last_position_", u).value_or(0), 6);
+}
+
+TEST_F(PlayerSafety, EscapeClosesThePlayerWhenTheStreamStallsWhilePlaying) {
+  UnseekableServer stalling(ptest::mediaDir() + "/short.mp4", 50);
+  auto* s = play(stalling.url());
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 0.5); }, 20000));
+  // What was sent is played; then the engine waits for more that never comes.
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->isBuffering() && s->_position > 1000000; }, 20000));
+  key(Qt::Key_Escape);
+  EXPECT_TRUE(testenv::waitUntil([&] { return window->topName() == "Blank"; }, 1000));
 }
 
 TEST_F(PlayerSafety, AChannelPlaysItsChosenSourceAndAddsNoContinueWatchingRecord) {
