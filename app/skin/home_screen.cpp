@@ -16,6 +16,7 @@
 #include "skin/slide_carousel.h"
 #include "skin/style.h"
 #include "skin/try_again_panel.h"
+#include "skin/up_arrow.h"
 #include "ui/channel/channels_widget.h"
 #include "ui/home/newhome2.h"
 #include "ui/player/play_rule.h"
@@ -24,37 +25,6 @@
 namespace skin {
 
 namespace {
-
-// The up arrow above the rows: shown while the focus is in them; a tap goes back up.
-class UpArrow : public QWidget {
- public:
-  explicit UpArrow(QWidget* parent) : QWidget(parent), shown_(0.0, this) {
-    setObjectName(QStringLiteral("upArrow"));
-    shown_.setOnChange([this](double) { update(); });
-    setCursor(Qt::PointingHandCursor);
-  }
-  void setShown(bool shown) {
-    if (shown_.target() != (shown ? 1.0 : 0.0)) shown_.animateTo(shown ? 1.0 : 0.0, 200, vireo::curves::linear);
-  }
-  double opacity() const { return shown_.value(); }
-  std::function<void()> onTap;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (shown_.value() <= 0.0) return;
-    QPainter p(this);
-    p.setOpacity(shown_.value());
-    vireo::paintIcon(p, QRectF(rect()), vireo::icons::keyboardArrowUp, Qt::white);
-  }
-  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (onTap && e->button() == Qt::LeftButton) onTap();
-    e->accept();
-  }
-
- private:
-  vireo::AnimatedValue shown_;
-};
 
 // One entry of the vertical list of rows: the channels row or a genre row.
 class RowHost : public QWidget {

@@ -16,16 +16,33 @@
 // |                                         | details          | details          | detail           | detail           | details          |
 // | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
 // | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
+// | grids: tiles a row                      | 12               | 12               | 12               | 12               | 12               |
+// | grids: row height                       | 190              | 150              | 150              | 150              | tile + 10        |
+// | grids: row-scroll curve                 | (0.4, 0, 0.2, 1) | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.4, 0, 0.2, 1) |
+// | grids: start column movies / series     | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            |
+// | grids: bar column after Up from         | page's own pill  | 0                | 0                | 0                | 0                |
+// |   "Try again"                           | (left open)      |                  |                  |                  |                  |
+// | grids: sort and picker act while        | no               | no               | no               | no               | yes              |
+// |   "Try again" shows                     |                  |                  |                  |                  |                  |
+// | search: start column                    | 5                | 5                | 4                | 4                | 4                |
+// | search: shortest text sent              | 3                | 3                | 3                | 3                | 3                |
+// | search: Down reaches "Try again"        | no               | yes (left open)  | yes (left open)  | yes (left open)  | no               |
+//
+// The classic grids (not a skin) take the same design with 8 tiles a row, the
+// (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, and send
+// every edit of their search, the empty text included (shortest text 0).
 //
 // A progress bar of a record whose duration is 0 is empty in every skin.
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include <vireo/curves.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
 
@@ -140,6 +157,30 @@ struct SkinViews {
   std::function<std::shared_ptr<const vireo::ScrollBehavior>()> scrollBehavior;
 };
 
+// The movies and series grids.
+struct GridParams {
+  int tilesPerRow = 12;
+  int rowHeight = 190;
+  vireo::Curve rowScrollCurve = vireo::curves::fastOutSlowIn;
+  QStringList orders{QStringLiteral("created"), QStringLiteral("views"), QStringLiteral("rating"),
+                     QStringLiteral("imdb"),    QStringLiteral("title"), QStringLiteral("year")};
+  // Left on the bar stops here; Right at the bar's search column.
+  int barLowestColumn = 1;
+  // Where Up from "Try again" lands on the bar; none: the page's own pill.
+  std::optional<int> tryAgainUpColumn;
+  // Enter on the sort positions and the genre button also acts while "Try again" shows.
+  bool filterActionsWhileTryAgain = false;
+};
+
+// The search screen.
+struct SearchParams {
+  int initialColumn = 5;
+  // Edits leaving fewer UTF-16 units send nothing.
+  int shortestQuery = 3;
+  // While "Try again" shows, Down from the field (or the empty row) focuses its button.
+  bool downReachesTryAgain = false;
+};
+
 struct SkinParams {
   QString name;         // the namespace: "Korvane"
   QString serviceName;  // the launcher's service name that opens the skin
@@ -151,6 +192,8 @@ struct SkinParams {
   int moviesInitialColumn = 3;
   int seriesInitialColumn = 2;
   bool refusedKeysRebuild = true;
+  GridParams grid;
+  SearchParams search;
   QString channelsRowTitle = QStringLiteral("TV channels");
   qreal channelsRowTitleSize = 15;
   SkinRoutes routes;

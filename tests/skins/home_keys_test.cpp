@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "Korvane/Screens/skin.h"
+#include "key_positions.h"
 #include "skin/home_logic.h"
 #include "skin/nav_bar.h"
 
@@ -19,17 +20,9 @@ using Scroll = HomeKeyResult::Scroll;
 
 namespace {
 
-// A position whose column may depend on the skin.
-struct Pos {
-  int row;
-  std::function<int(const SkinParams&)> column;
-};
-Pos at(int row, int column) {
-  return {row, [column](const SkinParams&) { return column; }};
-}
-Pos bar(BarTarget t, int delta = 0) {
-  return {-2, [t, delta](const SkinParams& p) { return p.bar.columnOf(t) + delta; }};
-}
+using keypos::at;
+using keypos::bar;
+using keypos::Pos;
 
 enum class Home { Loaded, NoRows, NoChannels, Failed, Loading };
 

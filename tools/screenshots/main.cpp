@@ -28,11 +28,13 @@
 #include <vireo/video.h>
 
 #include "Korvane/Screens/home.h"
+#include "Korvane/Screens/movies.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "api/api_rest.h"
 #include "fixture_home.h"
 #include "model/slide.h"
+#include "skin/grid_screen.h"
 #include "skin/home_screen.h"
 #include "ui/actor/actor_detail.h"
 #include "ui/dialogs/genres_dialog.h"
@@ -329,6 +331,29 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "screenshots: the player did not reach its audio menu\n");
     }
+  }
+
+  // The grids: movies with the focus in its second row, the picker open over it, series.
+  auto openGrid = [&](std::shared_ptr<const vireo::Screen> screen) -> skin::GridState* {
+    nav.setHome(std::move(screen));
+    auto* grid = dynamic_cast<skin::GridState*>(nav.topState());
+    return grid && waitFor([&] { return grid->loaded || grid->errorVisible; }, 20000) ? grid : nullptr;
+  };
+  if (skin::GridState* grid = openGrid(vireo::make<Korvane::Movies>(QColor(0xe5, 0x3b, 0x3b)))) {
+    for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) key(nav, k);
+    save(QStringLiteral("korvane_movies.png"));
+    for (int k : {Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Down}) key(nav, k);
+    waitFor([&] { return grid->genreListController->requestCount() > 1; }, 2000);
+    save(QStringLiteral("korvane_movies_genres.png"));
+  }
+  if (openGrid(vireo::make<Korvane::Series>(QColor(0xe5, 0x3b, 0x3b)))) {
+    for (int k : {Qt::Key_Down, Qt::Key_Down}) key(nav, k);
+    save(QStringLiteral("korvane_series.png"));
+  }
+  server->failPath(server->contentPath("/serie/by/filtres/0/created/0/"), {fixture::FailKind::BadBody});
+  if (openGrid(vireo::make<Korvane::Series>(QColor(0xe5, 0x3b, 0x3b)))) {
+    key(nav, Qt::Key_Down);
+    save(QStringLiteral("korvane_series_try_again.png"));
   }
 
   server->failPath(server->contentPath("/first/"), {fixture::FailKind::Status, 500, 0});

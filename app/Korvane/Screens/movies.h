@@ -1,26 +1,30 @@
 #pragma once
-// The Korvane movies and series grids. So far each shows the skin's bar over an empty
-// page; Back returns to the home.
-#include <QColor>
-
-#include <vireo/screen.h>
+// The Korvane movies and series grids: the shared grid with the Korvane values.
+#include "Korvane/Screens/skin.h"
+#include "skin/grid_screen.h"
 
 namespace Korvane {
 
-class Movies : public vireo::Screen {
+class Movies : public skin::GridScreen {
  public:
-  explicit Movies(QColor color) : color(color) {}
-  const QColor color;
+  explicit Movies(QColor color) : skin::GridScreen(skinParams(), skin::GridKind::Movies, color) {}
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Korvane::Movies"); }
 };
 
-class Series : public vireo::Screen {
+class Series : public skin::GridScreen {
  public:
-  explicit Series(QColor color) : color(color) {}
-  const QColor color;
+  explicit Series(QColor color) : skin::GridScreen(skinParams(), skin::GridKind::Series, color) {}
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Korvane::Series"); }
+};
+
+class MoviesState : public skin::GridState {
+  Q_OBJECT
+};
+
+class SeriesState : public skin::GridState {
+  Q_OBJECT
 };
 
 }  // namespace Korvane

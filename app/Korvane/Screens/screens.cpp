@@ -14,13 +14,9 @@ vireo::State* Search::createState() const {
   return new skin::BasicPageState(QString(), QStringLiteral("Search"), {QStringLiteral("Press Back to return.")});
 }
 
-vireo::State* Movies::createState() const {
-  return new skin::BasicGridState(skinParams(), color, 3, skinParams().moviesInitialColumn, QStringLiteral("Movies"));
-}
+vireo::State* Movies::createState() const { return new MoviesState(); }
 
-vireo::State* Series::createState() const {
-  return new skin::BasicGridState(skinParams(), color, 2, skinParams().seriesInitialColumn, QStringLiteral("TV Shows"));
-}
+vireo::State* Series::createState() const { return new SeriesState(); }
 
 vireo::State* Serie::createState() const {
   QStringList lines;

@@ -1,0 +1,205 @@
+#include "skin/grid_logic.h"
+
+#include "model/json_reader.h"
+
+namespace skin {
+
+QString actionName(GridKind kind, GridAction a) {
+  const bool movies = kind == GridKind::Movies;
+  switch (a) {
+    case GridAction::SelectFilter: return QStringLiteral("_selectFilter");
+    case GridAction::GoToSearch: return QStringLiteral("_goToSearch");
+    case GridAction::GoToHome: return QStringLiteral("_goToHome");
+    case GridAction::GoToOtherGrid: return movies ? QStringLiteral("_goToSeries") : QStringLiteral("_goToMovies");
+    case GridAction::GoToDetail: return movies ? QStringLiteral("_goToMovieDetail") : QStringLiteral("_goToSerieDetail");
+    case GridAction::TryAgain: return QStringLiteral("_tryAgain");
+    case GridAction::SelectedGenre: return QStringLiteral("_selectedGenre");
+    case GridAction::ShowGenresDialog: return QStringLiteral("_showGenresDialog");
+  }
+  return {};
+}
+
+BarTarget ownTarget(GridKind kind) { return kind == GridKind::Movies ? BarTarget::Movies : BarTarget::Series; }
+BarTarget otherTarget(GridKind kind) { return kind == GridKind::Movies ? BarTarget::Series : BarTarget::Movies; }
+
+void GridModel::countRows(int tilesPerRow) {
+  rowLengths.clear();
+  const int n = static_cast<int>(posters.size());
+  for (int start = 0; start < n; start += tilesPerRow) rowLengths.append(std::min(tilesPerRow, n - start));
+}
+
+std::optional<int> GridModel::focusedPoster(int tilesPerRow) const {
+  if (focusedRow < 0 || focusedRow >= rowCount() || focusedColumn < 0 || focusedColumn >= rowLengths[focusedRow])
+    return std::nullopt;
+  return focusedRow * tilesPerRow + focusedColumn;
+}
+
+void GridModel::clampFocus() {
+  if (focusedRow >= rowCount()) {
+    focusedRow = rowCount() - 1;
+    if (focusedRow == -1) focusedColumn = std::min(focusedColumn, static_cast<int>(orders.size()));
+  }
+  if (focusedRow >= 0) focusedColumn = std::clamp(focusedColumn, 0, rowLengths[focusedRow] - 1);
+  selectedIndex = std::clamp(selectedIndex, 0, std::max(0, static_cast<int>(posters.size()) - 1));
+}
+
+QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const GridModel& m) {
+  QList<GridAction> out;
+  const int r = m.focusedRow;
+  const int c = m.focusedColumn;
+  const bool filterActs = !m.errorVisible || p.grid.filterActionsWhileTryAgain;
+  if (r == -1 && c >= 1 && c <= m.orders.size() && filterActs) out.append(GridAction::SelectFilter);
+  if (r == -2 && c == p.bar.searchColumn) out.append(GridAction::GoToSearch);
+  if (r == -2 && c == p.bar.columnOf(BarTarget::Home)) out.append(GridAction::GoToHome);
+  if (r == -2 && c == p.bar.columnOf(otherTarget(kind))) out.append(GridAction::GoToOtherGrid);
+  if (m.focusedPoster(p.grid.tilesPerRow)) out.append(GridAction::GoToDetail);
+  if (m.errorVisible && r == -1) out.append(GridAction::TryAgain);
+  if (m.genreDialogVisible) out.append(GridAction::SelectedGenre);
+  else if (r == -1 && c == 0 && filterActs) out.append(GridAction::ShowGenresDialog);
+  return out;
+}
+
+GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::LogicalKey key) {
+  using K = vireo::LogicalKey;
+  GridKeyResult res;
+  const bool traces = kind == GridKind::Series;
+  auto print = [&](const char* line) {
+    if (traces) res.prints.append(QString::fromUtf8(line));
+  };
+  auto refuse = [&](const char* line = "playing sound ") {
+    print(line);
+    res.rebuild = p.refusedKeysRebuild;
+  };
+  int& r = m.focusedRow;
+  int& c = m.focusedColumn;
+  const int tiles = p.grid.tilesPerRow;
+  const int ownPill = p.bar.columnOf(ownTarget(kind));
+  const bool pickerBefore = m.genreDialogVisible;
+  auto focusInGrid = [&] {
+    res.scroll = true;
+    res.scrollColumn = c;
+    res.scrollRow = r;
+    m.selectedIndex = r * tiles + c;
+  };
+  print("Focus Node 0 null");
+
+  bool showIndex = true;
+  switch (key) {
+    case K::Enter:
+    case K::Select:
+      res.actions = gridEnterActions(p, kind, m);
+      break;
+    case K::ArrowUp:
+      if (m.errorVisible) {
+        showIndex = false;
+        if (r == -1) {
+          r = -2;
+          c = p.grid.tryAgainUpColumn.value_or(ownPill);
+          print("go to menu");
+        } else {
+          refuse();
+        }
+      } else if (m.genreDialogVisible) {
+        if (m.dialogCursor > 0) --m.dialogCursor;
+        else refuse("play sound");
+      } else if (r == -2) {
+        refuse();
+      } else if (r == -1) {
+        r = -2;
+        c = ownPill;
+        print("go to menu");
+      } else if (r == 0) {
+        r = -1;
+        c = 0;
+        print("go to slide");
+      } else {
+        --r;
+        c = std::min(c, m.rowLengths.value(r) - 1);
+        focusInGrid();
+      }
+      break;
+    case K::ArrowDown:
+      if (m.errorVisible) {
+        showIndex = false;
+        if (r == -2) r = -1;
+        else refuse();
+      } else if (m.genreDialogVisible) {
+        if (m.dialogCursor < m.genres.size() - 1) ++m.dialogCursor;
+        else refuse("play sound");
+      } else if (r >= -1 && r + 1 >= m.rowCount()) {
+        // The last row of posters, or the filter row while there are none.
+        refuse();
+      } else {
+        ++r;
+        if (r == -1) {
+          c = 0;
+        } else {
+          c = std::min(c, m.rowLengths[r] - 1);
+          focusInGrid();
+        }
+        // Two rows left below the new focus: the next page is asked for now.
+        res.loadMore = m.rowCount() == r + 3;
+      }
+      break;
+    case K::ArrowLeft:
+    case K::ArrowRight: {
+      const bool left = key == K::ArrowLeft;
+      if (m.genreDialogVisible) {
+        refuse();
+      } else if (r == -2) {
+        if (left ? c > p.grid.barLowestColumn : c < p.bar.searchColumn) c += left ? -1 : 1;
+        else refuse();
+      } else if (m.errorVisible) {
+        showIndex = false;
+        refuse();
+      } else if (r == -1) {
+        if (left ? c > 0 : c < m.orders.size()) c += left ? -1 : 1;
+        else refuse();
+      } else if (r < m.rowCount()) {
+        if (left ? c > 0 : c < m.rowLengths[r] - 1) {
+          c += left ? -1 : 1;
+          focusInGrid();
+        } else {
+          refuse();
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  if (pickerBefore && (key == K::ArrowUp || key == K::ArrowDown || key == K::ArrowLeft || key == K::ArrowRight))
+    showIndex = false;
+  if (showIndex) print(qPrintable(QStringLiteral("_focused_poster %1").arg(m.selectedIndex)));
+  return res;
+}
+
+Genre allGenres() { return Genre{0, QStringLiteral("All genres"), {}}; }
+
+std::optional<QList<Poster>> decodePosterPage(const std::optional<vireo::HttpResponse>& response, QString* error) {
+  if (!response) {
+    if (error) *error = QStringLiteral("no answer");
+    return std::nullopt;
+  }
+  if (response->statusCode != 200) {
+    if (error) *error = QStringLiteral("status %1").arg(response->statusCode);
+    return std::nullopt;
+  }
+  return model::decodeListBody<Poster>(response->body, error);
+}
+
+QList<Genre> genresFromAnswer(const std::optional<vireo::HttpResponse>& response, QString* error) {
+  QList<Genre> out{allGenres()};
+  if (!response || response->statusCode != 200) {
+    if (error) *error = response ? QStringLiteral("status %1").arg(response->statusCode) : QStringLiteral("no answer");
+    return out;
+  }
+  const std::optional<QList<Genre>> list = model::decodeListBody<Genre>(response->body, error);
+  if (!list) return out;
+  // A genre without an id cannot be asked for.
+  for (const Genre& g : *list)
+    if (g.id) out.append(g);
+  return out;
+}
+
+}  // namespace skin

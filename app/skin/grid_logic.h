@@ -1,0 +1,89 @@
+#pragma once
+// What a movies or series grid does with a key and with its answers, apart from any
+// view: the focus pair over the bar, the filter row and the rows of posters, the key
+// table, the Enter actions in their order, when the next page is asked for, and how a
+// page of posters is read.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include <vireo/http.h>
+#include <vireo/keys.h>
+
+#include "model/poster.h"
+#include "skin/skin_params.h"
+
+namespace skin {
+
+enum class GridKind { Movies, Series };
+
+// The Enter actions of a grid, in the order Enter runs them.
+enum class GridAction {
+  SelectFilter,
+  GoToSearch,
+  GoToHome,
+  GoToOtherGrid,  // movies: _goToSeries; series: _goToMovies
+  GoToDetail,     // movies: _goToMovieDetail; series: _goToSerieDetail
+  TryAgain,
+  SelectedGenre,
+  ShowGenresDialog,
+};
+QString actionName(GridKind kind, GridAction a);
+
+// The bar target of the grid's own page, and of the other grid.
+BarTarget ownTarget(GridKind kind);
+BarTarget otherTarget(GridKind kind);
+
+// The fields of a grid's state that its keys read and move. Focus rows: -2 the bar, -1
+// the filter row (or "Try again"), 0.. the rows of posters.
+struct GridModel {
+  int focusedColumn = 3;
+  int focusedRow = -2;
+  QStringList orders;
+  QList<Genre> genres;
+  QList<Poster> posters;
+  int page = 0;
+  int selectedOrder = 1;
+  int selectedIndex = 0;  // the poster last focused in the grid
+  int dialogCursor = 0;
+  int selectedGenre = 0;
+  QList<int> rowLengths;
+  bool genreDialogVisible = false;
+  bool errorVisible = false;
+  bool loaded = false;
+
+  int rowCount() const { return static_cast<int>(rowLengths.size()); }
+  // One length per row of `tilesPerRow` posters.
+  void countRows(int tilesPerRow);
+  // The poster at the focus, or none.
+  std::optional<int> focusedPoster(int tilesPerRow) const;
+  // After a reload: the focus and the last focused poster kept inside what is there.
+  void clampFocus();
+};
+
+struct GridKeyResult {
+  bool rebuild = true;
+  bool scroll = false;  // the row to the column and the grid to the row
+  int scrollColumn = 0;
+  int scrollRow = 0;
+  bool loadMore = false;
+  QList<GridAction> actions;  // Enter: what runs, in order
+  QStringList prints;         // console lines, in order
+};
+
+// Moves `m` for one key-down and says what else the grid must do.
+GridKeyResult gridKey(const SkinParams& params, GridKind kind, GridModel& m, vireo::LogicalKey key);
+// The Enter actions that act at the present focus, in the order they run.
+QList<GridAction> gridEnterActions(const SkinParams& params, GridKind kind, const GridModel& m);
+
+// A page of posters: none for no answer, a status other than 200 or a body that is not a
+// list of posters (`error` says which).
+std::optional<QList<Poster>> decodePosterPage(const std::optional<vireo::HttpResponse>& response,
+                                              QString* error = nullptr);
+// The genre list offered by the picker: "All genres" first, then the server's genres
+// that have an id (a failed list leaves "All genres" alone).
+QList<Genre> genresFromAnswer(const std::optional<vireo::HttpResponse>& response, QString* error = nullptr);
+Genre allGenres();
+
+}  // namespace skin

@@ -1,0 +1,261 @@
+// The key table of the movies and series grids, run against each skin's parameters: the
+// positions are written in terms of the parameters (the bar's pills, the search column,
+// the sort positions), so a wrong parameter or a wrong rule both show up.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Korvane/Screens/skin.h"
+#include "key_positions.h"
+#include "skin/grid_logic.h"
+
+using skin::BarTarget;
+using skin::GridAction;
+using skin::GridKeyResult;
+using skin::GridKind;
+using skin::GridModel;
+using skin::SkinParams;
+using K = vireo::LogicalKey;
+
+namespace {
+
+using keypos::at;
+using keypos::bar;
+using keypos::Pos;
+
+enum class Grid { Empty, Posters13, Rows2, Rows5, Failed, Picker };
+
+GridModel model(const SkinParams& p, Grid kind) {
+  GridModel m;
+  m.orders = p.grid.orders;
+  m.genres = {skin::allGenres()};
+  for (int i = 1; i < 6; ++i) m.genres.append(Genre{i, QStringLiteral("G%1").arg(i), {}});
+  if (kind == Grid::Failed) {
+    m.errorVisible = true;
+    return m;
+  }
+  m.loaded = true;
+  const int tiles = p.grid.tilesPerRow;
+  const int n = kind == Grid::Posters13 ? tiles + 1 : kind == Grid::Rows2 ? 2 * tiles : kind == Grid::Empty ? 0 : 5 * tiles;
+  for (int i = 0; i < n; ++i) m.posters.append(Poster{});
+  m.countRows(tiles);
+  m.genreDialogVisible = kind == Grid::Picker;
+  return m;
+}
+
+struct KeyCase {
+  const char* name;
+  Grid grid;
+  Pos from;
+  K key;
+  Pos to;
+  std::function<QList<GridAction>(const SkinParams&)> actions = nullptr;
+  bool scroll = false;
+  bool loadMore = false;
+  bool refused = false;
+  std::function<void(GridModel&)> tweak = nullptr;
+  std::function<void(const GridModel&)> check = nullptr;
+};
+
+QList<GridAction> none(const SkinParams&) { return {}; }
+std::function<QList<GridAction>(const SkinParams&)> just(QList<GridAction> a) {
+  return [a](const SkinParams&) { return a; };
+}
+
+std::vector<KeyCase> cases() {
+  const auto lastColumn = [](const SkinParams& p) { return p.grid.tilesPerRow - 1; };
+  return {
+      // The bar.
+      {"bar up does nothing", Grid::Rows5, bar(BarTarget::Movies), K::ArrowUp, bar(BarTarget::Movies), none, false,
+       false, true},
+      {"bar right", Grid::Rows5, bar(BarTarget::Movies), K::ArrowRight, bar(BarTarget::Movies, 1)},
+      {"bar right stops at search", Grid::Rows5, bar(BarTarget::Search), K::ArrowRight, bar(BarTarget::Search), none,
+       false, false, true},
+      {"bar left stops at the lowest pill", Grid::Rows5,
+       {-2, [](const SkinParams& p) { return p.grid.barLowestColumn; }}, K::ArrowLeft,
+       {-2, [](const SkinParams& p) { return p.grid.barLowestColumn; }}, none, false, false, true},
+      {"bar down to the genre button", Grid::Rows5, bar(BarTarget::Series), K::ArrowDown, at(-1, 0)},
+      {"enter search", Grid::Rows5, bar(BarTarget::Search), K::Enter, bar(BarTarget::Search),
+       just({GridAction::GoToSearch})},
+      {"enter home", Grid::Rows5, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home), just({GridAction::GoToHome})},
+      {"enter the other grid", Grid::Rows5, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series),
+       just({GridAction::GoToOtherGrid})},
+      {"enter the own pill does nothing", Grid::Rows5, bar(BarTarget::Movies), K::Enter, bar(BarTarget::Movies)},
+      // The filter row.
+      {"filter up to the own pill", Grid::Rows5, at(-1, 4), K::ArrowUp, bar(BarTarget::Movies)},
+      {"filter right to the sort positions", Grid::Rows5, at(-1, 0), K::ArrowRight, at(-1, 1)},
+      {"filter right stops at the last order", Grid::Rows5, at(-1, 6), K::ArrowRight, at(-1, 6), none, false, false,
+       true},
+      {"filter left stops at the genre button", Grid::Rows5, at(-1, 0), K::ArrowLeft, at(-1, 0), none, false, false,
+       true},
+      {"filter down keeps the column", Grid::Rows5, at(-1, 3), K::ArrowDown, at(0, 3), none, true},
+      {"enter on a sort position", Grid::Rows5, at(-1, 5), K::Enter, at(-1, 5), just({GridAction::SelectFilter})},
+      {"enter on the genre button", Grid::Rows5, at(-1, 0), K::Enter, at(-1, 0), just({GridAction::ShowGenresDialog})},
+      {"no posters: down from the filter row", Grid::Empty, at(-1, 0), K::ArrowDown, at(-1, 0), none, false, false,
+       true},
+      // The rows of posters.
+      {"13 posters: down clamps the column", Grid::Posters13, at(0, 7), K::ArrowDown, at(1, 0), none, true, false,
+       false, nullptr, [](const GridModel& m) { EXPECT_EQ(m.selectedIndex, m.rowLengths[0]); }},
+      {"13 posters: right in the short row", Grid::Posters13, at(1, 0), K::ArrowRight, at(1, 0), none, false, false,
+       true},
+      {"last row: down does nothing", Grid::Posters13, at(1, 0), K::ArrowDown, at(1, 0), none, false, false, true},
+      {"row 0 up to the genre button", Grid::Rows5, at(0, 6), K::ArrowUp, at(-1, 0)},
+      {"up keeps the column", Grid::Rows5, at(3, 6), K::ArrowUp, at(2, 6), none, true},
+      {"right stops at the row's end", Grid::Rows5, {1, lastColumn}, K::ArrowRight, {1, lastColumn}, none, false,
+       false, true},
+      {"left stops at 0", Grid::Rows5, at(1, 0), K::ArrowLeft, at(1, 0), none, false, false, true},
+      {"left in a row", Grid::Rows5, at(1, 4), K::ArrowLeft, at(1, 3), none, true, false, false, nullptr,
+       [](const GridModel& m) { EXPECT_EQ(m.selectedIndex, m.rowLengths[0] + 3); }},
+      {"enter on a poster", Grid::Rows5, at(2, 3), K::Enter, at(2, 3), just({GridAction::GoToDetail})},
+      // Paging: two rows left below the new focus.
+      {"5 rows: down into row 2 pages", Grid::Rows5, at(1, 4), K::ArrowDown, at(2, 4), none, true, true},
+      {"5 rows: down into row 1 does not", Grid::Rows5, at(0, 4), K::ArrowDown, at(1, 4), none, true, false},
+      {"2 rows: down from the bar pages", Grid::Rows2, bar(BarTarget::Movies), K::ArrowDown, at(-1, 0), none, false,
+       true},
+      {"2 rows: down into row 0 does not", Grid::Rows2, at(-1, 0), K::ArrowDown, at(0, 0), none, true, false},
+      // The picker.
+      {"picker down", Grid::Picker, at(-1, 0), K::ArrowDown, at(-1, 0), none, false, false, false, nullptr,
+       [](const GridModel& m) { EXPECT_EQ(m.dialogCursor, 1); }},
+      {"picker up stops at the first line", Grid::Picker, at(-1, 0), K::ArrowUp, at(-1, 0), none, false, false, true,
+       nullptr, [](const GridModel& m) { EXPECT_EQ(m.dialogCursor, 0); }},
+      {"picker down stops at the last line", Grid::Picker, at(-1, 0), K::ArrowDown, at(-1, 0), none, false, false,
+       true, [](GridModel& m) { m.dialogCursor = 5; }, [](const GridModel& m) { EXPECT_EQ(m.dialogCursor, 5); }},
+      {"picker left does nothing", Grid::Picker, at(-1, 0), K::ArrowLeft, at(-1, 0), none, false, false, true},
+      {"picker enter takes the line", Grid::Picker, at(-1, 0), K::Enter, at(-1, 0), just({GridAction::SelectedGenre})},
+      // "Try again".
+      {"failed: down to the button", Grid::Failed, bar(BarTarget::Home), K::ArrowDown, {-1, [](const SkinParams& p) {
+         return p.bar.columnOf(BarTarget::Home);
+       }}},
+      {"failed: up back to the bar", Grid::Failed, at(-1, 2), K::ArrowUp,
+       {-2, [](const SkinParams& p) {
+          return p.grid.tryAgainUpColumn.value_or(p.bar.columnOf(BarTarget::Movies));
+        }}},
+      {"failed: down on the button does nothing", Grid::Failed, at(-1, 2), K::ArrowDown, at(-1, 2), none, false, false,
+       true},
+      {"failed: right on the button does nothing", Grid::Failed, at(-1, 2), K::ArrowRight, at(-1, 2), none, false,
+       false, true},
+      {"failed: the bar keeps its rule", Grid::Failed, bar(BarTarget::Home), K::ArrowRight, bar(BarTarget::Series)},
+      {"failed: enter on the button", Grid::Failed, at(-1, 3), K::Enter, at(-1, 3),
+       [](const SkinParams& p) {
+         return p.grid.filterActionsWhileTryAgain ? QList<GridAction>{GridAction::SelectFilter, GridAction::TryAgain}
+                                                  : QList<GridAction>{GridAction::TryAgain};
+       }},
+      {"failed: enter on the button at column 0", Grid::Failed, at(-1, 0), K::Enter, at(-1, 0),
+       [](const SkinParams& p) {
+         return p.grid.filterActionsWhileTryAgain
+                    ? QList<GridAction>{GridAction::TryAgain, GridAction::ShowGenresDialog}
+                    : QList<GridAction>{GridAction::TryAgain};
+       }},
+  };
+}
+
+class GridKeys : public ::testing::TestWithParam<const SkinParams*> {};
+
+TEST_P(GridKeys, KeyTable) {
+  const SkinParams& p = *GetParam();
+  for (const KeyCase& c : cases()) {
+    SCOPED_TRACE(c.name);
+    GridModel m = model(p, c.grid);
+    if (c.tweak) c.tweak(m);
+    m.focusedRow = c.from.row;
+    m.focusedColumn = c.from.column(p);
+    const GridKeyResult r = skin::gridKey(p, GridKind::Movies, m, c.key);
+    EXPECT_EQ(m.focusedRow, c.to.row);
+    EXPECT_EQ(m.focusedColumn, c.to.column(p));
+    EXPECT_EQ(r.actions, c.actions ? c.actions(p) : QList<GridAction>{});
+    EXPECT_EQ(r.scroll, c.scroll);
+    if (c.scroll) {
+      EXPECT_EQ(r.scrollRow, c.to.row);
+      EXPECT_EQ(r.scrollColumn, c.to.column(p));
+    }
+    EXPECT_EQ(r.loadMore, c.loadMore);
+    EXPECT_EQ(r.rebuild, c.refused ? p.refusedKeysRebuild : true);
+    // The movies grid prints nothing.
+    EXPECT_TRUE(r.prints.isEmpty());
+    if (c.check) c.check(m);
+  }
+}
+
+// The series grid: Up from the filter row to its own pill, the other grid's pill, and
+// its console traces.
+TEST_P(GridKeys, SeriesKind) {
+  const SkinParams& p = *GetParam();
+  struct Case {
+    const char* name;
+    Grid grid;
+    Pos from;
+    K key;
+    Pos to;
+    QStringList prints;
+  };
+  const std::vector<Case> traces = {
+      {"down into row 0", Grid::Rows5, at(-1, 0), K::ArrowDown, at(0, 0), {"Focus Node 0 null", "_focused_poster 0"}},
+      {"up to the bar", Grid::Rows5, at(-1, 0), K::ArrowUp, bar(BarTarget::Series),
+       {"Focus Node 0 null", "go to menu", "_focused_poster 0"}},
+      {"up from row 0", Grid::Rows5, at(0, 2), K::ArrowUp, at(-1, 0),
+       {"Focus Node 0 null", "go to slide", "_focused_poster 0"}},
+      {"refused", Grid::Rows5, at(0, 0), K::ArrowLeft, at(0, 0),
+       {"Focus Node 0 null", "playing sound ", "_focused_poster 0"}},
+      {"picker's first line", Grid::Picker, at(-1, 0), K::ArrowUp, at(-1, 0), {"Focus Node 0 null", "play sound"}},
+      {"failed: up from the button", Grid::Failed, at(-1, 0), K::ArrowUp,
+       {-2, [](const SkinParams& p) {
+          return p.grid.tryAgainUpColumn.value_or(p.bar.columnOf(BarTarget::Series));
+        }},
+       {"Focus Node 0 null", "go to menu"}},
+  };
+  for (const Case& c : traces) {
+    SCOPED_TRACE(c.name);
+    GridModel m = model(p, c.grid);
+    m.focusedRow = c.from.row;
+    m.focusedColumn = c.from.column(p);
+    const GridKeyResult r = skin::gridKey(p, GridKind::Series, m, c.key);
+    EXPECT_EQ(m.focusedRow, c.to.row);
+    EXPECT_EQ(m.focusedColumn, c.to.column(p));
+    EXPECT_EQ(r.prints, c.prints);
+  }
+  GridModel m = model(p, Grid::Rows5);
+  m.focusedRow = -2;
+  m.focusedColumn = p.bar.columnOf(BarTarget::Movies);
+  EXPECT_EQ(skin::gridKey(p, GridKind::Series, m, K::Enter).actions, QList<GridAction>{GridAction::GoToOtherGrid});
+  m.focusedColumn = p.bar.columnOf(BarTarget::Series);
+  EXPECT_TRUE(skin::gridKey(p, GridKind::Series, m, K::Enter).actions.isEmpty());
+}
+
+// Rows of 12 and what is left after a reload to fewer posters.
+TEST_P(GridKeys, RowsAndClamping) {
+  const SkinParams& p = *GetParam();
+  const int tiles = p.grid.tilesPerRow;
+  GridModel m = model(p, Grid::Posters13);
+  EXPECT_EQ(m.rowLengths, (QList<int>{tiles, 1}));
+  struct Case {
+    int posters;
+    Pos from;
+    Pos to;
+  };
+  const std::vector<Case> cases = {
+      {tiles + 3, at(3, 9), at(1, 2)},
+      {5, at(0, 9), at(0, 4)},
+      {0, at(2, 9), at(-1, 6)},
+      {0, at(-1, 3), at(-1, 3)},
+      {tiles * 2, at(1, 5), at(1, 5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.posters);
+    m.posters = QList<Poster>(c.posters);
+    m.countRows(tiles);
+    m.focusedRow = c.from.row;
+    m.focusedColumn = c.from.column(p);
+    m.selectedIndex = 40;
+    m.clampFocus();
+    EXPECT_EQ(m.focusedRow, c.to.row);
+    EXPECT_EQ(m.focusedColumn, c.to.column(p));
+    EXPECT_LT(m.selectedIndex, std::max(1, c.posters));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams()),
+                         [](const ::testing::TestParamInfo<const SkinParams*>& info) {
+                           return info.param->name.toStdString();
+                         });
+
+}  // namespace

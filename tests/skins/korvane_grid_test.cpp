@@ -1,0 +1,317 @@
+// The Korvane movies and series grids on a real navigator against the fixture server:
+// the first page and the pages after it, sort and genre reloads, the picker, the
+// try-again panel, stale answers, and what Enter, taps and Back open.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <vireo/grid_list.h>
+#include <vireo/timers.h>
+
+#include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/serie.h"
+#include "Components/loading_widget.h"
+#include "skin/grid_screen.h"
+#include "skin/nav_bar.h"
+#include "skin/poster_tile.h"
+#include "skin/try_again_panel.h"
+#include "skin/up_arrow.h"
+#include "skins_env.h"
+#include "ui/dialogs/genres_dialog.h"
+
+using skintest::ScreenTest;
+using skintest::server;
+
+namespace {
+
+const QColor kGridColor(20, 90, 160);
+
+// `n` posters with ids from `first`, as a page answer.
+std::string page(int first, int n, const char* type = "movie") {
+  QJsonArray a;
+  for (int i = first; i < first + n; ++i)
+    a.append(QJsonObject{{"id", i},
+                         {"title", QStringLiteral("Poster %1").arg(i)},
+                         {"type", type},
+                         {"image", QStringLiteral("{{HTTPS_BASE}}/images/posters/%1.jpg").arg(i % 7 + 1)},
+                         {"sources", QJsonArray{}}});
+  return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string filtres(const char* kind, int genre, const char* order, int pageNo) {
+  return QStringLiteral("/%1/by/filtres/%2/%3/%4/").arg(kind).arg(genre).arg(order).arg(pageNo).toStdString();
+}
+
+std::string genreList() {
+  QJsonArray a;
+  const char* titles[] = {"Action", "Drama", "Comedy", "Science Fiction", "Thriller", "Animation"};
+  for (int i = 0; i < 6; ++i) a.append(QJsonObject{{"id", i + 1}, {"title", titles[i]}});
+  return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+class KorvaneGrid : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    server().setContent("/genre/all/", 200, genreList());
+  }
+  skin::GridState* open(bool series = false, bool waitAnswered = true) {
+    if (series) nav->setHome(vireo::make<Korvane::Series>(kGridColor));
+    else nav->setHome(vireo::make<Korvane::Movies>(kGridColor));
+    auto* grid = top<skin::GridState>();
+    if (grid && waitAnswered) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return grid->loaded || grid->errorVisible; }));
+      grid->flushBuild();
+    }
+    return grid;
+  }
+  void keys(std::initializer_list<int> ks) {
+    for (int k : ks) press(k);
+  }
+  int sent(const std::string& endpoint) { return server().countRequests("GET", server().contentPath(endpoint)); }
+  static QList<qint64> ids(const QList<Poster>& posters) {
+    QList<qint64> out;
+    for (const Poster& p : posters) out.append(p.id.value_or(-1));
+    return out;
+  }
+};
+
+TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 60));
+  server().setContent(filtres("movie", 0, "created", 1), 200, page(61, 12));
+  server().failPath(server().contentPath(filtres("movie", 0, "created", 1)), {fixture::FailKind::SlowBody, 200, 400});
+  skin::GridState* grid = open(false, false);
+  ASSERT_TRUE(grid);
+  // Until the first answer the page under the bar is the loading panel.
+  EXPECT_TRUE(grid->loadingWidget()->isVisible());
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
+  grid->flushBuild();
+  EXPECT_FALSE(grid->loadingWidget()->isVisible());
+  EXPECT_EQ(sent(filtres("movie", 0, "created", 0)), 1);
+  EXPECT_EQ(sent("/genre/all/"), 1);
+  EXPECT_TRUE(qobject_cast<Korvane::MoviesState*>(grid));
+  EXPECT_EQ(grid->grid()->itemCount(), 60);
+  EXPECT_EQ(grid->grid()->rowCount(), 5);
+  EXPECT_EQ(grid->rowControllers.size(), 5);
+  EXPECT_EQ(grid->genreButton()->title(), QStringLiteral("All genres"));
+  // The bar starts on the page's own pill.
+  EXPECT_TRUE(grid->bar()->pill(3)->isFocusedLook());
+  EXPECT_TRUE(grid->bar()->pill(3)->isCurrent());
+  EXPECT_EQ(grid->page, 1);
+
+  // Down to the genre button, then into the rows; entering row 2 asks for page 1.
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_TRUE(grid->genreButton()->isVisible());
+  auto* tile = static_cast<skin::PosterTile*>(grid->grid()->tileWidget(2));
+  ASSERT_TRUE(tile);
+  EXPECT_TRUE(tile->focused());
+  EXPECT_EQ(tile->poster().title, QStringLiteral("Poster 3"));
+  EXPECT_EQ(grid->rowControllers[0]->lastRequest(), (vireo::ScrollRequest{2, 500, vireo::curves::fastOutSlowIn, 0.04}));
+  EXPECT_EQ(grid->gridController->lastRequest(), (vireo::ScrollRequest{0, 500, vireo::curves::easeInOutQuart, 0.0}));
+  EXPECT_FALSE(grid->bar()->isShown());
+  keys({Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(grid->moreLoads(), 1);
+  // Up and Down again while that page is on its way: no second request.
+  keys({Qt::Key_Up, Qt::Key_Down});
+  EXPECT_EQ(grid->moreLoads(), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->posters.size() == 72; }));
+  EXPECT_EQ(sent(filtres("movie", 0, "created", 1)), 1);
+  EXPECT_EQ(grid->page, 2);
+  grid->flushBuild();
+  EXPECT_EQ(grid->grid()->rowCount(), 6);
+  EXPECT_EQ(grid->rowControllers.size(), 6);
+  EXPECT_EQ(ids(grid->posters).last(), 72);
+}
+
+TEST_F(KorvaneGrid, SortPositionReloadsAndKeepsTheFocus) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 30));
+  server().setContent(filtres("movie", 0, "title", 0), 200, page(500, 3));
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  // Nothing is highlighted on the sort positions.
+  EXPECT_FALSE(grid->genreButton()->focusedLook());
+  press(Qt::Key_Return);
+  EXPECT_EQ(grid->selectedOrder, 5);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->posters.size() == 3; }));
+  EXPECT_EQ(sent(filtres("movie", 0, "title", 0)), 1);
+  EXPECT_EQ(grid->focusedRow, -1);
+  EXPECT_EQ(grid->focusedColumn, 5);
+  // The shorter list: Down lands on its last tile, Right stops there, Enter opens it.
+  keys({Qt::Key_Down, Qt::Key_Right});
+  EXPECT_EQ(grid->focusedRow, 0);
+  EXPECT_EQ(grid->focusedColumn, 2);
+  press(Qt::Key_Return);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::MovieDetailScreen"));
+  EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(nav->topRoute()->screen.get())->poster.id, 502);
+  EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+}
+
+TEST_F(KorvaneGrid, PickerPicksTheFourthGenreAndBackClosesItThenGoesHome) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 12));
+  server().setContent(filtres("movie", 3, "created", 0), 200, page(300, 5));
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->genres.size() == 7; }));
+  EXPECT_EQ(grid->genres[1].title, QStringLiteral("Action"));
+  keys({Qt::Key_Down, Qt::Key_Return});
+  ASSERT_TRUE(grid->genreDialogVisible);
+  EXPECT_TRUE(grid->genresDialog()->isVisible());
+  // 100 ms after it opens the picker scrolls to the genre in force.
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->genreListController->requestCount() > 0; }));
+  EXPECT_EQ(grid->genreListController->lastRequest(), (vireo::ScrollRequest{0, 500, vireo::curves::easeInOutQuart, 0.43}));
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(grid->dialogCursor, 3);
+  EXPECT_EQ(grid->genreListController->lastRequest(), (vireo::ScrollRequest{3, 500, vireo::curves::easeInOutQuart, 0.43}));
+  ASSERT_TRUE(grid->genresDialog()->genreLineAt(3));
+  EXPECT_TRUE(grid->genresDialog()->genreLineAt(3)->focused());
+  EXPECT_TRUE(grid->genresDialog()->genreLineAt(0)->radioOn());
+  // Left and Right do nothing there.
+  keys({Qt::Key_Left, Qt::Key_Right});
+  EXPECT_EQ(grid->focusedRow, -1);
+  EXPECT_EQ(grid->focusedColumn, 0);
+  press(Qt::Key_Return);
+  EXPECT_FALSE(grid->genreDialogVisible);
+  EXPECT_EQ(grid->selectedGenre, 3);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->posters.size() == 5; }));
+  EXPECT_EQ(sent(filtres("movie", 3, "created", 0)), 1);
+  EXPECT_EQ(grid->page, 1);
+  grid->flushBuild();
+  EXPECT_EQ(grid->genreButton()->title(), QStringLiteral("Comedy"));
+
+  // Back with the picker open closes it; Back again goes to the home, in black.
+  press(Qt::Key_Return);
+  ASSERT_TRUE(grid->genreDialogVisible);
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(grid->genreDialogVisible);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Movies"));
+  press(Qt::Key_Escape);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Home"));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(static_cast<const Korvane::Home*>(nav->topRoute()->screen.get())->color, QColor(Qt::black));
+  EXPECT_EQ(topTransition(), vireo::Transition::Default);
+}
+
+TEST_F(KorvaneGrid, GenreListFailingStillLoadsGenreZero) {
+  server().failPath(server().contentPath("/genre/all/"), {fixture::FailKind::Status, 500});
+  server().setContent(filtres("serie", 0, "created", 0), 200, page(1, 4, "serie"));
+  skin::GridState* grid = open(true);
+  ASSERT_TRUE(grid && grid->loaded);
+  EXPECT_EQ(sent(filtres("serie", 0, "created", 0)), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return sent("/genre/all/") == 1; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->genres.size(), 1);
+  EXPECT_EQ(grid->genres[0].title, QStringLiteral("All genres"));
+  EXPECT_EQ(grid->genres[0].id, 0);
+}
+
+TEST_F(KorvaneGrid, BadBodyShowsTryAgainWithTheTextsOfEachKind) {
+  struct Case {
+    bool series;
+    const char* kind;
+    QString hint;
+    QString button;
+  };
+  const std::vector<Case> cases = {
+      {false, "movie", QStringLiteral("Check your Internet connection and try again!"), QStringLiteral("Try again")},
+      {true, "serie", QStringLiteral("Please check your internet connexion and try again  !"), QStringLiteral("Try Again")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    server().clearFailures();
+    server().clearRequests();
+    server().failPath(server().contentPath(filtres(c.kind, 0, "created", 0)), {fixture::FailKind::BadBody});
+    skin::GridState* grid = open(c.series);
+    ASSERT_TRUE(grid && grid->errorVisible);
+    EXPECT_FALSE(grid->loaded);
+    EXPECT_TRUE(grid->posters.isEmpty());
+    EXPECT_EQ(grid->grid()->rowCount(), 0);
+    EXPECT_TRUE(grid->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(grid->contentPanel()->isVisible());
+    EXPECT_FALSE(grid->loadingWidget()->isVisible());
+    EXPECT_EQ(grid->tryAgainPanel()->title(), QStringLiteral("Something wrong !"));
+    EXPECT_EQ(grid->tryAgainPanel()->hint(), c.hint);
+    EXPECT_EQ(grid->tryAgainPanel()->button()->label(), c.button);
+    // The series grid keeps its up arrow; the movies grid has none without posters.
+    EXPECT_EQ(grid->upArrow()->isVisibleTo(grid), c.series);
+    // Down from the bar focuses the button; Enter there reloads with the same filter.
+    press(Qt::Key_Down);
+    EXPECT_TRUE(grid->tryAgainPanel()->button()->focusedLook());
+    server().clearFailures();
+    server().setContent(filtres(c.kind, 0, "created", 0), 200, page(1, 2));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
+    EXPECT_EQ(sent(filtres(c.kind, 0, "created", 0)), 2);
+    EXPECT_FALSE(grid->genreDialogVisible);
+    grid->flushBuild();
+    EXPECT_FALSE(grid->tryAgainPanel()->isVisible());
+    EXPECT_EQ(grid->grid()->itemCount(), 2);
+  }
+}
+
+TEST_F(KorvaneGrid, AnOldGenresPageThatArrivesLateIsDropped) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 12));
+  server().setContent(filtres("movie", 1, "created", 0), 200, page(100, 12));
+  server().setContent(filtres("movie", 2, "created", 0), 200, page(200, 3));
+  server().failPath(server().contentPath(filtres("movie", 1, "created", 0)), {fixture::FailKind::SlowBody, 200, 800});
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->genres.size() > 2; }));
+  const int before = grid->answers();
+  // Genre 1 by its picker line, then genre 2 before genre 1's page has come.
+  grid->tapGenreButton();
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->genreDialogVisible; }));
+  grid->selectGenre(1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !grid->genreDialogVisible; }));
+  keys({Qt::Key_Return, Qt::Key_Down, Qt::Key_Return});
+  EXPECT_EQ(grid->selectedGenre, 2);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == before + 2; }));
+  EXPECT_EQ(ids(grid->posters), (QList<qint64>{200, 201, 202}));
+  EXPECT_EQ(grid->page, 1);
+  grid->flushBuild();
+  EXPECT_EQ(grid->grid()->itemCount(), 3);
+}
+
+TEST_F(KorvaneGrid, TappedTileOpensAfterItsDelayAndEnterOpensItAgain) {
+  server().setContent(filtres("serie", 0, "created", 0), 200, page(1, 20, "movie"));
+  skin::GridState* grid = open(true);
+  ASSERT_TRUE(grid && grid->loaded);
+  grid->tapTile(1, 3);
+  EXPECT_EQ(grid->focusedRow, 1);
+  EXPECT_EQ(grid->focusedColumn, 3);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Series"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("Korvane::Serie"); }));
+  // A poster of another type still opens the series page, with the grid's colour.
+  auto* serie = static_cast<const Korvane::Serie*>(nav->topRoute()->screen.get());
+  EXPECT_EQ(serie->poster.id, 16);
+  EXPECT_EQ(serie->color, kGridColor);
+  press(Qt::Key_Escape);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Series"));
+  press(Qt::Key_Return);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Serie"));
+  EXPECT_EQ(static_cast<const Korvane::Serie*>(nav->topRoute()->screen.get())->poster.id, 16);
+}
+
+TEST_F(KorvaneGrid, BarOpensSearchAndTheOtherGrid) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 2));
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  press(Qt::Key_Return);  // its own pill: nothing
+  EXPECT_EQ(nav->depth(), 1);
+  keys({Qt::Key_Right, Qt::Key_Return});
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Search"));
+  EXPECT_EQ(nav->depth(), 2);
+  press(Qt::Key_Escape);
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Movies"));
+  keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Return});
+  ASSERT_EQ(topType(), QStringLiteral("Korvane::Series"));
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(static_cast<const Korvane::Series*>(nav->topRoute()->screen.get())->color, kGridColor);
+}
+
+}  // namespace
