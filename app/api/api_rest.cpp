@@ -52,6 +52,17 @@ QString withoutSecrets(QString text, const QStringList& secrets) {
   return text;
 }
 
+bool gPlainHttpWarned = false;
+
+// Account data still goes out over http (test and home servers), but not unremarked.
+void warnPlainHttp(const QUrl& server) {
+  if (gPlainHttpWarned) return;
+  gPlainHttpWarned = true;
+  const QString host = server.port() < 0 ? server.host() : server.host() + QLatin1Char(':') + QString::number(server.port());
+  vireo::print(QStringLiteral("Warning: account data is sent to ") + host +
+               QStringLiteral(" over plain http; anyone on the network can read it"));
+}
+
 QString directoryUrl(const QString& path) {
   QString base = config::directoryUrl();
   while (base.endsWith(QLatin1Char('/'))) base.chop(1);
@@ -131,6 +142,7 @@ QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::Form
     co_return std::nullopt;
   }
 
+  if (endpoint.userData && url->scheme() == QStringLiteral("http")) warnPlainHttp(*url);
   const QString shown = url->adjusted(QUrl::RemovePath).toString(QUrl::FullyEncoded) +
                         QStringLiteral("/api") + endpoint.display + kHidden + QLatin1Char('/') +
                         kHidden + QLatin1Char('/');
@@ -147,6 +159,8 @@ QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::Form
   vireo::print(verb + shown);
   co_return std::move(result.response);
 }
+
+void apiRest::forgetPlainHttpWarning() { gPlainHttpWarned = false; }
 
 QCoro::Task<ApiResponse> apiRest::get(Endpoint endpoint) {
   return send(false, std::move(endpoint), {});
@@ -243,6 +257,7 @@ QCoro::Task<ApiResponse> apiRest::check(qint64 userId) {
 QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassword,
                                                  QString newPassword) {
   return get(EndpointBuilder("/user/password/")
+                 .userData()
                  .value(userId)
                  .secretValue(oldPassword)
                  .secretValue(newPassword)
@@ -250,39 +265,39 @@ QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassw
 }
 
 QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/login/").build(), std::move(fields));
+  return post(EndpointBuilder("/user/login/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/edit/").build(), std::move(fields));
+  return post(EndpointBuilder("/user/edit/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields) {
-  return post(EndpointBuilder("/support/add/").build(), std::move(fields));
+  return post(EndpointBuilder("/support/add/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::getSubscriptions(vireo::FormFields fields) {
-  return post(EndpointBuilder("/subscription/user/").build(), std::move(fields));
+  return post(EndpointBuilder("/subscription/user/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/poster/add/").build(), std::move(fields));
+  return post(EndpointBuilder("/comment/poster/add/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/channel/add/").build(), std::move(fields));
+  return post(EndpointBuilder("/comment/channel/add/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/poster/add/").build(), std::move(fields));
+  return post(EndpointBuilder("/rate/poster/add/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/channel/add/").build(), std::move(fields));
+  return post(EndpointBuilder("/rate/channel/add/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields) {
-  return post(EndpointBuilder("/add/mylist/").build(), std::move(fields));
+  return post(EndpointBuilder("/add/mylist/").userData().build(), std::move(fields));
 }
 
 QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {

@@ -81,6 +81,7 @@ class apiRest {
     QString display;
     bool valid = true;  // false when a value cannot stand as one segment
     QStringList secrets;
+    bool userData = false;  // an account or write operation: it carries the user's data
   };
   class EndpointBuilder {
    public:
@@ -88,6 +89,10 @@ class apiRest {
     EndpointBuilder& value(const QString& v);
     EndpointBuilder& value(qint64 v);
     EndpointBuilder& secretValue(const QString& v);
+    EndpointBuilder& userData() {
+      endpoint_.userData = true;
+      return *this;
+    }
     Endpoint build() const { return endpoint_; }
 
    private:
@@ -102,6 +107,10 @@ class apiRest {
   // "/api/" path, or the endpoint is not a valid encoded path.
   static std::optional<QUrl> contentUrl(const QString& base, const QString& endpoint,
                                         QString* why = nullptr);
+
+  // The first account or write operation of a run over plain http prints one warning;
+  // this forgets that it was printed (tests).
+  static void forgetPlainHttpWarning();
 
   static QCoro::Task<ApiResponse> get(Endpoint endpoint);
   static QCoro::Task<ApiResponse> post(Endpoint endpoint, vireo::FormFields fields);

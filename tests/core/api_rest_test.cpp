@@ -322,12 +322,19 @@ TEST_F(ApiRestTest, TransportFailuresGiveNothing) {
     EXPECT_TRUE(capture.lines()[1].endsWith("/api/first/…/…/")) << c.name;
   }
 
-  // A POST prints only the request line.
+  // A POST prints only the request line (after the run's one warning about plain http).
   SetUp();
   setBase(QStringLiteral("http://127.0.0.1:%1/api/").arg(closed));
+  apiRest::forgetPlainHttpWarning();
   vireo::PrintCapture capture;
   EXPECT_FALSE(testenv::run(apiRest::addMyList({{"key", "k"}}))->has_value());
-  EXPECT_EQ(capture.lines(), QStringList{QStringLiteral("POST http://127.0.0.1:%1/api/add/mylist/…/…/").arg(closed)});
+  EXPECT_FALSE(testenv::run(apiRest::addMyList({{"key", "k"}}))->has_value());
+  const QString line = QStringLiteral("POST http://127.0.0.1:%1/api/add/mylist/…/…/").arg(closed);
+  EXPECT_EQ(capture.lines(),
+            (QStringList{QStringLiteral("Warning: account data is sent to 127.0.0.1:%1 over plain http; anyone on "
+                                        "the network can read it")
+                             .arg(closed),
+                         line, line}));
 }
 
 TEST_F(ApiRestTest, NoSecretReachesTheConsole) {

@@ -229,8 +229,10 @@ Reply Catalogue::answer(const std::string& method, const Segs& e, const Form& fo
         add("salt", u.value("salt"));
         add("enabled", u.value("enabled"));
         add("subscribed", u.value("subscribed"));
-        return json(QJsonObject{
-            {"code", 200}, {"message", "You have logged in successfully"}, {"values", values}});
+        const bool enabled = u.value("enabled").toBool();
+        return json(QJsonObject{{"code", 200},
+                                {"message", enabled ? "You have logged in successfully" : "This account is paused"},
+                                {"values", values}});
       }
       return json(QJsonObject{
           {"code", 500}, {"message", "This activation code is not valid"}, {"values", QJsonArray()}});

@@ -31,6 +31,7 @@
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "account_pictures.h"
 #include "api/api_rest.h"
 #include "fixture_home.h"
 #include "model/slide.h"
@@ -355,6 +356,8 @@ int main(int argc, char** argv) {
     key(nav, Qt::Key_Down);
     save(QStringLiteral("korvane_series_try_again.png"));
   }
+
+  pictures::accountPictures(nav, *server, {save, waitFor});
 
   server->failPath(server->contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
   nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));

@@ -139,6 +139,12 @@ void BlurredImage::setSource(const QString& s) {
   reset();
 }
 
+void BlurredImage::setAsset(const QString& a) {
+  if (a == painter_.source() && painter_.status() != ImagePainter::Status::None) return;
+  painter_.setAsset(a);
+  reset();
+}
+
 void BlurredImage::setSigma(double sigma) {
   if (sigma == sigma_) return;
   sigma_ = sigma;

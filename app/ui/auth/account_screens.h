@@ -6,6 +6,8 @@
 
 #include <vireo/screen.h>
 
+#include "ui/auth/login.h"
+
 // A titled page with a line of text; Back closes it.
 class SimplePageState : public vireo::State {
   Q_OBJECT
@@ -18,12 +20,6 @@ class SimplePageState : public vireo::State {
  private:
   QString title_;
   QString line_;
-};
-
-class Login : public vireo::Screen {
- public:
-  vireo::State* createState() const override;
-  QString typeName() const override { return QStringLiteral("Login"); }
 };
 
 class Splash : public vireo::Screen {

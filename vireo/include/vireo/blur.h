@@ -28,7 +28,7 @@ QImage blurredCopy(const QImage& src, QSize size, double sigma, ImageFit fit = I
 // Blurred copies made so far in this process (traces and tests).
 int blurredCopiesMade();
 
-// A picture (network URL or asset key) drawn blurred over the whole widget, fading in
+// A picture (network address or asset name) drawn blurred over the whole widget, fading in
 // when its blurred copy is ready, under an optional black veil. Widgets showing the same
 // picture at the same sigma and size share one copy.
 class BlurredImage : public QWidget {
@@ -37,7 +37,10 @@ class BlurredImage : public QWidget {
   explicit BlurredImage(QWidget* parent = nullptr);
   ~BlurredImage() override;
 
-  void setSource(const QString& urlOrAsset);
+  // A picture address from a server (http or https only) ...
+  void setSource(const QString& url);
+  // ... or one of the app's own pictures by its asset name.
+  void setAsset(const QString& asset);
   const QString& source() const { return painter_.source(); }
   void setSigma(double sigma);
   double sigma() const { return sigma_; }
