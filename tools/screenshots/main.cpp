@@ -29,6 +29,7 @@
 
 #include "Korvane/Screens/home.h"
 #include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/search.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "account_pictures.h"
@@ -37,6 +38,8 @@
 #include "model/slide.h"
 #include "skin/grid_screen.h"
 #include "skin/home_screen.h"
+#include "skin/search_screen.h"
+#include <vireo/text_field.h>
 #include "ui/actor/actor_detail.h"
 #include "ui/dialogs/genres_dialog.h"
 #include "ui/dialogs/live_filter_dialogs.h"
@@ -351,6 +354,21 @@ int main(int argc, char** argv) {
     for (int k : {Qt::Key_Down, Qt::Key_Down}) key(nav, k);
     save(QStringLiteral("korvane_series.png"));
   }
+  // Search "the", the focus on the second result.
+  nav.setHome(vireo::make<Korvane::Search>(QColor(0xe5, 0x3b, 0x3b)));
+  if (auto* search = dynamic_cast<skin::SearchState*>(nav.topState())) {
+    waitFor([&] { return search->fieldFocusNode->hasFocus(); }, 5000);
+    for (QChar ch : QStringLiteral("the")) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(search->field()->editor(), &press);
+    }
+    if (waitFor([&] { return search->loaded; }, 20000)) {
+      key(nav, Qt::Key_Down);
+      key(nav, Qt::Key_Right);
+      save(QStringLiteral("korvane_search.png"));
+    }
+  }
+
   server->failPath(server->contentPath("/serie/by/filtres/0/created/0/"), {fixture::FailKind::BadBody});
   if (openGrid(vireo::make<Korvane::Series>(QColor(0xe5, 0x3b, 0x3b)))) {
     key(nav, Qt::Key_Down);

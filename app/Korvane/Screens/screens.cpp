@@ -10,9 +10,7 @@ namespace Korvane {
 
 vireo::State* Home::createState() const { return new HomeState(); }
 
-vireo::State* Search::createState() const {
-  return new skin::BasicPageState(QString(), QStringLiteral("Search"), {QStringLiteral("Press Back to return.")});
-}
+vireo::State* Search::createState() const { return new SearchState(); }
 
 vireo::State* Movies::createState() const { return new MoviesState(); }
 
