@@ -1,0 +1,142 @@
+// grid_frames: frame times of the Korvane movies grid while the focus walks down 100 rows
+// of 12 posters, the next page asked for and appended on the way (pages of 36 posters),
+// next to frames of an empty window of the same size, in the same run. Offscreen; the
+// posters' pictures are left out (their tiles show the failed-picture look), so the
+// figures are the grid's own work: keys, rebuilds, rows built as they come into view,
+// scrolls and painting.
+//
+//   grid_frames [--size 1280x720] [--rows N]
+//
+// Printed on standard error: p50, p99 and the worst frame of each series.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+
+#include <vireo/navigator.h>
+
+#include "Korvane/Screens/movies.h"
+#include "fixture_home.h"
+#include "frame_series.h"
+
+namespace {
+
+using toolhome::frame;
+using toolhome::Series;
+
+constexpr int kPage = 36;
+
+std::string page(int pageNo) {
+  QJsonArray a;
+  for (int i = 0; i < kPage; ++i) {
+    const int id = pageNo * kPage + i;
+    a.append(QJsonObject{{"id", id},
+                         {"title", QStringLiteral("Poster %1").arg(id)},
+                         {"type", "movie"},
+                         {"label", "New"},
+                         {"sublabel", id % 3 ? "HD" : "4K"},
+                         {"image", QStringLiteral("{{HTTPS_BASE}}/images/none/%1.jpg").arg(id)},
+                         {"sources", QJsonArray{}}});
+  }
+  return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+class EmptyScreen : public vireo::Screen {
+ public:
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return QStringLiteral("Empty"); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  toolhome::prepareEnvironment(home);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  QSize size(1280, 720);
+  int rows = 100;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String("--rows")) {
+      rows = std::max(3, args[++i].toInt());
+    }
+  }
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(fixture::Options{}, home);
+  if (!server) {
+    std::fprintf(stderr, "grid_frames: the fixture server did not start\n");
+    return 1;
+  }
+  const int pages = (rows * 12 + kPage - 1) / kPage + 1;
+  for (int p = 0; p < pages; ++p)
+    server->setContent(QStringLiteral("/movie/by/filtres/0/created/%1/").arg(p).toStdString(), 200, page(p));
+  server->setContent("/genre/all/", 200, "[]");
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tick = 0;
+
+  Series empty{"empty window, full repaint", {}};
+  {
+    vireo::Navigator nav;
+    nav.resize(size);
+    nav.QWidget::show();
+    nav.setHome(std::make_shared<EmptyScreen>());
+    for (int i = 0; i < 30; ++i) frame(clock, tick);
+    for (int i = 0; i < 600; ++i) {
+      nav.update();
+      empty.ms.push_back(frame(clock, tick));
+    }
+  }
+
+  vireo::Navigator nav;
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(vireo::make<Korvane::Movies>(QColor(200, 30, 60)));
+  auto* grid = dynamic_cast<skin::GridState*>(nav.topState());
+  QElapsedTimer wait;
+  wait.start();
+  while (!(grid && grid->loaded) && wait.elapsed() < 20000) frame(clock, tick);
+  if (!grid || !grid->loaded) {
+    std::fprintf(stderr, "grid_frames: the grid did not load\n");
+    return 1;
+  }
+
+  Series keyFrames{"grid: frames with a key press", {}};
+  Series moving{"grid: frames of scrolls and fades", {}};
+  Series all{"grid: every frame", {}};
+  auto press = [&](int qtKey) {
+    toolhome::sendKey(nav, qtKey);
+    const double k = frame(clock, tick);
+    keyFrames.ms.push_back(k);
+    all.ms.push_back(k);
+    // A key every ~5 frames (80 ms), as a held remote key repeats.
+    for (int i = 0; i < 4; ++i) {
+      const double m = frame(clock, tick);
+      moving.ms.push_back(m);
+      all.ms.push_back(m);
+    }
+  };
+  press(Qt::Key_Down);
+  for (int r = 0; r < rows; ++r) {
+    press(Qt::Key_Down);
+    press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
+  }
+  const int reached = grid->focusedRow;
+
+  std::fprintf(stderr, "Korvane movies grid, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
+               size.height(), reached, grid->rowCount(), grid->moreLoads());
+  empty.print();
+  all.print();
+  keyFrames.print();
+  moving.print();
+  return reached + 1 >= rows ? 0 : 1;
+}
