@@ -65,4 +65,10 @@ Outcome PlayStep::play(vireo::Navigator* nav, const QList<Source>& sources, cons
   return Outcome::Player;
 }
 
+bool PlayStep::push(vireo::Navigator* nav, std::shared_ptr<const vireo::Screen> player, vireo::Transition t) {
+  if (busy() || !open(nav, std::move(player), t)) return false;
+  pending_ = true;
+  return true;
+}
+
 }  // namespace play_rule

@@ -49,6 +49,9 @@ class PlayStep {
   bool busy() const { return pending_ || play_rule::busy(); }
   Outcome play(vireo::Navigator* nav, const QList<Source>& sources, const MakePlayer& makePlayer,
                const Lines& lines, vireo::Transition t = vireo::Transition::ZeroLength);
+  // A player this page built for itself, under the same guard; true when it was pushed.
+  bool push(vireo::Navigator* nav, std::shared_ptr<const vireo::Screen> player,
+            vireo::Transition t = vireo::Transition::ZeroLength);
   // From the page's State::onUncovered.
   void uncovered() { pending_ = false; }
 

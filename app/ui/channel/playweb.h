@@ -1,0 +1,13 @@
+#pragma once
+// The page of a channel whose first link is a DASH manifest: the main player's view in its
+// channel form (no poster, so no probing and no continue-watching record) on the first link.
+#include <QList>
+
+#include "model/source.h"
+#include "ui/player/video_player.h"
+
+class CustomPlayerFragment : public VideoPlayer2 {
+ public:
+  explicit CustomPlayerFragment(QList<Source> list) : VideoPlayer2(0, std::move(list), QString()) {}
+  QString typeName() const override { return QStringLiteral("CustomPlayerFragment"); }
+};
