@@ -5,6 +5,8 @@
 #   tracks.mkv  5 s, two audio tracks (eng, fre) and one subtitle track (spa)
 #   long.m3u8, tracks.m3u8   the same pictures as HLS playlists with .ts segments, for links
 #               that are opened as they are (the catalogue uses both forms)
+#   long.mpd    the same picture as a DASH manifest with .m4s segments, for channels whose
+#               first link is DASH
 # Files that exist already are kept. Each is written under a temporary name first, so a
 # server never sees half a file.
 set -euo pipefail
@@ -63,4 +65,14 @@ hls() {  # hls <source> <name>: copies the source's video and first audio into s
 }
 hls long.mp4 long
 hls tracks.mkv tracks
-echo "make_media: short.mp4, long.mp4, tracks.mkv, long.m3u8, tracks.m3u8 in $out"
+
+dash() {  # dash <source> <name>: the source's video and first audio as a DASH manifest
+  local name=$2
+  [ -s "$out/$name.mpd" ] && return 0
+  "${ff[@]}" -i "$out/$1" -map 0:v:0 -map 0:a:0 -c copy -f dash -seg_duration 4 -use_template 1 \
+    -use_timeline 1 -init_seg_name "$name-init-\$RepresentationID\$.m4s" \
+    -media_seg_name "$name-\$RepresentationID\$-\$Number%03d\$.m4s" "$out/.tmp-$$-$name.mpd"
+  mv -f "$out/.tmp-$$-$name.mpd" "$out/$name.mpd"
+}
+dash long.mp4 long
+echo "make_media: short.mp4, long.mp4, tracks.mkv, long.m3u8, tracks.m3u8, long.mpd in $out"

@@ -9,7 +9,8 @@ start_demo_server() {
   [ -f "$DEMO/ca/ca.pem" ] || bash "$ROOT/tools/make_test_ca.sh" "$DEMO/ca" >/dev/null
   # Quick when the pictures are there: their stamp is written only once all of them are.
   bash "$ROOT/tools/demo_catalogue/make_images.sh" "$DEMO/images" >/dev/null || return 1
-  [ -f "$DEMO/media/.done" ] || { bash "$ROOT/tools/make_media.sh" "$DEMO/media" >/dev/null && touch "$DEMO/media/.done"; }
+  # Makes only what is missing, so a folder from an older build gains the newer clips.
+  bash "$ROOT/tools/make_media.sh" "$DEMO/media" >/dev/null || return 1
   rm -f "$DEMO/ports"
   "$BUILD/tools/fixture_server/lumora-fixture-server" \
     --catalogue "$ROOT/tools/demo_catalogue" --images "$DEMO/images" --media "$DEMO/media" \

@@ -41,6 +41,7 @@
 #include "skin/search_screen.h"
 #include <vireo/text_field.h>
 #include "ui/actor/actor_detail.h"
+#include "ui/channel/channel_detail.h"
 #include "ui/dialogs/genres_dialog.h"
 #include "ui/dialogs/live_filter_dialogs.h"
 #include "ui/movie/movie.h"
@@ -298,6 +299,27 @@ int main(int argc, char** argv) {
       save(QStringLiteral("serie_episodes.png"));
     }
     nav.pop();
+  }
+
+  // The classic channel page of a channel with a premium first link: alone, with the
+  // chooser open and with the prompt over it (its QR picture from the fixture server).
+  for (const Channel& c : data->channels) {
+    if (c.sources.isEmpty() || c.sources.first().premium != QStringLiteral("2")) continue;
+    if (qEnvironmentVariableIsEmpty("LUMORA_QR_SERVICE_URL"))
+      qputenv("LUMORA_QR_SERVICE_URL", QByteArray::fromStdString(server->httpBase()));
+    nav.push(vireo::make<ChannelDetail>(c));
+    auto* page = qobject_cast<ChannelDetailState*>(nav.topState());
+    if (page && waitFor([&] { return !page->relatedLoading; }, 20000)) {
+      save(QStringLiteral("channel.png"));
+      key(nav, Qt::Key_Return);
+      save(QStringLiteral("channel_sources.png"));
+      key(nav, Qt::Key_Return);
+      waitFor([&] { return page->subscribeDialogVisible; }, 5000);
+      pump(1500);
+      save(QStringLiteral("channel_premium.png"));
+    }
+    nav.pop();
+    break;
   }
 
   // The three pickers open over the home, the second line focused and the first in force.
