@@ -21,6 +21,7 @@
 #include "skin/poster_tile.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
+#include "key_hold.h"
 #include "skins_env.h"
 #include "ui/dialogs/genres_dialog.h"
 
@@ -312,6 +313,22 @@ TEST_F(KorvaneGrid, BarOpensSearchAndTheOtherGrid) {
   ASSERT_EQ(topType(), QStringLiteral("Korvane::Series"));
   EXPECT_EQ(nav->depth(), 1);
   EXPECT_EQ(static_cast<const Korvane::Series*>(nav->topRoute()->screen.get())->color, kGridColor);
+}
+
+}  // namespace
+
+namespace {
+
+// Enter held on a poster opens its page once; the repeats open nothing more.
+TEST_F(KorvaneGrid, HeldEnterOpensOnePage) {
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 12));
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+  testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::MovieDetailScreen"));
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(nav->topRoute()->screen.get())->poster.id, 2);
 }
 
 }  // namespace
