@@ -8,7 +8,11 @@
 #include <vireo/secure_store.h>
 #include <vireo/text_field.h>
 
+#include "ui/auth/edit.h"
 #include "ui/auth/login.h"
+#include "ui/auth/password.h"
+#include "ui/auth/profile.h"
+#include "ui/auth/subscriptions.h"
 
 namespace pictures {
 
@@ -38,6 +42,50 @@ void accountPictures(vireo::Navigator& nav, fixture::Server&, const Tools& tools
     tools.waitFor([&] { return !s || !s->busy; }, 10000);
     if (s) tools.save(QStringLiteral("account_login_refused.png"));
   }
+  nav.pop();
+
+  // The demo user, logged in by the form itself.
+  nav.push(vireo::make<Login>());
+  if (auto* login = qobject_cast<LoginState*>(nav.topState())) {
+    typeInto(login->codeField(), QStringLiteral("246810"));
+    tapOn(login->button());
+    tools.waitFor([&] { return prefs.getBool(QStringLiteral("LOGGED_USER")).value_or(false); }, 10000);
+  }
+  tools.waitFor([&] { return !qobject_cast<LoginState*>(nav.topState()); }, 5000);
+  nav.push(vireo::make<Profile>());
+  if (auto* profile = qobject_cast<ProfileState*>(nav.topState())) {
+    profile->selected = 4;
+    profile->setState();
+    tools.save(QStringLiteral("account_profile_menu.png"));
+    profile->selected = 0;
+    profile->_showInfos();
+    tools.save(QStringLiteral("account_profile_info.png"));
+    profile->onWillPop();
+  }
+  nav.push(vireo::make<Edit>());
+  if (auto* edit = qobject_cast<EditState*>(nav.topState())) {
+    typeInto(edit->nameField(), QStringLiteral("Al"));
+    edit->focusPosition = 1;
+    edit->_goToValidate();
+    tools.save(QStringLiteral("account_edit.png"));
+  }
+  nav.pop();
+  nav.push(vireo::make<Password>());
+  if (auto* pw = qobject_cast<PasswordState*>(nav.topState())) {
+    typeInto(pw->oldField(), QStringLiteral("246810"));
+    typeInto(pw->newField(), QStringLiteral("Secret1"));
+    typeInto(pw->confirmationField(), QStringLiteral("secret1"));
+    pw->focusPosition = 1;
+    pw->_goToValidate();
+    tools.save(QStringLiteral("account_password.png"));
+  }
+  nav.pop();
+  nav.push(vireo::make<Subscriptions>());
+  if (auto* subs = qobject_cast<SubscriptionsState*>(nav.topState())) {
+    tools.waitFor([&] { return subs->data || subs->error; }, 10000);
+    tools.save(QStringLiteral("account_subscriptions.png"));
+  }
+  nav.pop();
   nav.pop();
 }
 
