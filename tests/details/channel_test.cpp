@@ -103,6 +103,21 @@ TEST_F(ChannelPage, HeaderShowsTheChannelAndAsksForItsRelatedChannels) {
   EXPECT_EQ(ChannelDetail::ratingText(2.25), "2.25");
 }
 
+TEST_F(ChannelPage, CommentsAndReviewsShowTheirLabelOnlyWhileFocused) {
+  auto* s = open(channel(42, {}));
+  const int narrow = s->button(4)->width();
+  for (int i = 0; i < 4; ++i) press(Qt::Key_Right);
+  s->flushBuild();
+  EXPECT_EQ(s->button(4)->text(), "Comments");
+  EXPECT_EQ(s->button(5)->text(), "");
+  EXPECT_TRUE(testenv::waitUntil([&] { return s->button(4)->width() > narrow + 40; }));
+  press(Qt::Key_Right);
+  s->flushBuild();
+  EXPECT_EQ(s->button(4)->text(), "");
+  EXPECT_EQ(s->button(5)->text(), "Reviews");
+  EXPECT_TRUE(testenv::waitUntil([&] { return s->button(4)->width() == narrow; }));
+}
+
 TEST_F(ChannelPage, AChannelWithoutCategoriesAsksForTheEmptyPath) {
   open(channel(42, {}, {}));
   EXPECT_EQ(server->countRequests("GET", content("/channel/random//")), 1);

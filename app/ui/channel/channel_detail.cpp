@@ -36,7 +36,7 @@ struct ButtonLook {
 };
 // Play, web site, my list (label set by state), rate, comments, reviews.
 constexpr ButtonLook kButtons[] = {{0xF04B, "Play Channel", false}, {0xF0AC, "Visit website", false},
-                                   {0xF055, "Add to My List", false}, {0xF5C0, "Rate Channel", false},
+                                   {0xF055, "Add to My List", false}, {0xF089, "Rate Channel", false},
                                    {0xF086, "Comments", true},        {0xF005, "Reviews", true}};
 constexpr int kTapMs[] = {100, 100, 0, 100, 250, 250};
 
@@ -148,6 +148,11 @@ QWidget* ChannelDetailState::buildHeader(QWidget* parent) {
     b->setObjectName(QStringLiteral("button%1").arg(i));
     b->setOnTap([this, i] { tapButton(i); });
     buttons_.append(b);
+    if (kButtons[i].labelOnlyFocused) {
+      auto* grow = new vireo::AnimatedValue(b->sizeHint().width(), b);
+      grow->setOnChange([b](double w) { b->setFixedWidth(qRound(w)); });
+      widths_.insert(i, grow);
+    }
     bar->addWidget(b);
     if (i == 3) bar->addStretch(1);
   }
@@ -222,7 +227,17 @@ void ChannelDetailState::build() {
               : inMyList    ? QStringLiteral("Remove from List")
                             : QStringLiteral("Add to My List");
     if (kButtons[i].labelOnlyFocused && !focused) label.clear();
-    if (buttons_[i]->text() != label) buttons_[i]->setText(label);
+    if (buttons_[i]->text() != label) {
+      const int before = buttons_[i]->width();
+      buttons_[i]->setText(label);
+      // The icon-only buttons grow to show their label and shrink back.
+      if (vireo::AnimatedValue* grow = widths_.value(i)) {
+        const int after = buttons_[i]->sizeHint().width();
+        buttons_[i]->setFixedWidth(before);
+        grow->jumpTo(before);
+        grow->animateTo(after, 200);
+      }
+    }
     buttons_[i]->setFocusedLook(focused);
   }
   relatedLoadingView_->setVisible(relatedLoading);

@@ -2,10 +2,12 @@
 // The classic page of one live channel: the channel over its blurred picture, a bar of six
 // buttons and a row of related channels. The remote's D-pad moves a focus pair; OK acts on
 // it. Play opens the chooser of the channel's links; a premium link shows the prompt.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <vireo/curves.h>
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
@@ -130,6 +132,7 @@ class ChannelDetailState : public vireo::State {
   QLabel* description_ = nullptr;
   vireo::StarBar* stars_ = nullptr;
   QList<detail::DetailButton*> buttons_;
+  QHash<int, vireo::AnimatedValue*> widths_;
   QWidget* relatedBand_ = nullptr;
   ChannelsWidget* related_ = nullptr;
   RelatedChannelLoadingWidget* relatedLoadingView_ = nullptr;
