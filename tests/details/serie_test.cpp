@@ -278,3 +278,21 @@ TEST_F(SeriePage, ATapOnAnEpisodeMarksItAndPlaysItLater) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SeriePage, KeysWithoutDpadOrOkDataChangeNothing) {
+  auto* s = open(threeSeasons());
+  keys({Qt::Key_Down, Qt::Key_Right});
+  s->flushBuild();
+  const int builds = s->buildCount();
+  for (int k : {Qt::Key_A, Qt::Key_Execute, Qt::Key_Space, Qt::Key_Tab}) press(k);
+  s->flushBuild();
+  EXPECT_EQ(s->focusedRow, 1);
+  EXPECT_EQ(s->focusedColumn, 1);
+  EXPECT_EQ(s->seasonIndex, 0);
+  EXPECT_EQ(s->buildCount(), builds);
+  EXPECT_EQ(top(), s);
+}
+
+}  // namespace
