@@ -11,6 +11,9 @@
 #include <memory>
 
 #include <fixture_server.h>
+#include <QNetworkReply>
+
+#include <vireo/http.h>
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
@@ -120,7 +123,8 @@ class DetailsTest : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
-    testenv::waitUntil([] { return true; }, 50);
+    // Requests of closed pages (a player's probe) end before the next test or the exit.
+    testenv::waitUntil([] { return vireo::Http::client()->findChildren<QNetworkReply*>().isEmpty(); }, 5000);
     for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
     server.reset();
   }
