@@ -8,7 +8,10 @@
 #include <vireo/secure_store.h>
 #include <vireo/text_field.h>
 
+#include <vireo/timers.h>
+
 #include "ui/auth/edit.h"
+#include "ui/auth/splash.h"
 #include "ui/auth/login.h"
 #include "ui/auth/password.h"
 #include "ui/auth/profile.h"
@@ -87,6 +90,17 @@ void accountPictures(vireo::Navigator& nav, fixture::Server&, const Tools& tools
   }
   nav.pop();
   nav.pop();
+
+  // The splash on a clock moved by hand: the seven stripes, then the logo on white.
+  {
+    vireo::FakeClock clock;
+    nav.push(vireo::make<Splash>());
+    clock.advance(1200);
+    tools.save(QStringLiteral("account_splash_1200ms.png"));
+    clock.advance(600);
+    tools.save(QStringLiteral("account_splash_1800ms.png"));
+    nav.pop();
+  }
 }
 
 }  // namespace pictures

@@ -65,17 +65,23 @@ std::optional<AccountAnswer> AccountAnswer::parse(QByteArrayView body) {
   if (const auto values = reader.value("values")) {
     if (const auto list = model::asArray(*values)) {
       for (const model::JsonValue entry : *list) {
+        // Every entry keeps its place: some readers go by position.
         const std::optional<model::JsonObject> o = model::asObject(entry);
-        if (!o) continue;
+        if (!o) {
+          AccountValue odd;
+          odd.kind = AccountValue::Kind::Other;
+          a.values.append(odd);
+          continue;
+        }
         model::JsonReader e(*o);
         const auto name = e.value("name");
-        const std::optional<QString> n = name ? model::asText(*name) : std::nullopt;
-        if (!n) continue;
+        const QString n = name ? model::asText(*name).value_or(QString()) : QString();
         const auto value = e.value("value");
-        if (value) a.values.append(valueOf(*n, *value));
-        else {
+        if (value) {
+          a.values.append(valueOf(n, *value));
+        } else {
           AccountValue absent;
-          absent.name = *n;
+          absent.name = n;
           a.values.append(absent);
         }
       }

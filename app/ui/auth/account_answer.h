@@ -26,10 +26,9 @@ struct AccountAnswer {
   std::optional<qint64> codeNumber;  // when "code" is a JSON integer
   std::optional<QString> codeText;   // "code" written as text
   std::optional<QString> message;    // when "message" is a text
-  QList<AccountValue> values;        // entries with a text "name", in the answer's order
+  QList<AccountValue> values;        // in the answer's order; "name" is "" when not a text
 
-  // None when the body is not a JSON object. Entries of "values" that are not objects
-  // with a text "name" are left out.
+  // None when the body is not a JSON object.
   static std::optional<AccountAnswer> parse(QByteArrayView body);
 
   // The log-in accepts only the number 200; the other operations 200 as number or text.

@@ -26,7 +26,6 @@ void SimplePageState::initState() {
 
 static const QString kNotYet = QStringLiteral("This page is not available in this version.");
 
-vireo::State* Splash::createState() const { return new SimplePageState(QStringLiteral("Lumora"), kNotYet); }
 vireo::State* ReviewAdd::createState() const { return new SimplePageState(QStringLiteral("Add a review"), kNotYet); }
 vireo::State* Comments::createState() const { return new SimplePageState(QStringLiteral("Comments"), kNotYet); }
 vireo::State* CommentAdd::createState() const { return new SimplePageState(QStringLiteral("Add a comment"), kNotYet); }

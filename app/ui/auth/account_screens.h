@@ -7,6 +7,7 @@
 #include <vireo/screen.h>
 
 #include "ui/auth/login.h"
+#include "ui/auth/splash.h"
 
 // A titled page with a line of text; Back closes it.
 class SimplePageState : public vireo::State {
@@ -20,12 +21,6 @@ class SimplePageState : public vireo::State {
  private:
   QString title_;
   QString line_;
-};
-
-class Splash : public vireo::Screen {
- public:
-  vireo::State* createState() const override;
-  QString typeName() const override { return QStringLiteral("Splash"); }
 };
 
 class ReviewAdd : public vireo::Screen {
