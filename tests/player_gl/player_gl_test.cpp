@@ -1,7 +1,9 @@
 // The OpenGL path of the video view on a real display (Xvfb with Mesa): the player
 // pushed on a navigator shows real frames through libmpv's OpenGL renderer.
 #include <QDir>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include "../player/player_env.h"
 
@@ -43,6 +45,27 @@ TEST_F(PlayerGl, TheOpenGlViewShowsRealFrames) {
   // The test picture fills the view (stretched); the middle band is above the controls.
   const QRect middle(0, shot.height() / 4, shot.width(), shot.height() / 2);
   EXPECT_GT(colourfulSamples(shot, middle), 200);
+}
+
+// The application's window is on screen and painted before any player opens: the video
+// surface must neither recreate its native window (a visible flicker and a slower first
+// frame) nor leave a paint that crashes when the window then closes.
+TEST_F(PlayerGl, APlayerOpensInAWindowAlreadyShownAndTheWindowClosesSafely) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  ASSERT_TRUE(testenv::waitUntil([&] { return window->view.windowHandle() && window->view.windowHandle()->isExposed(); }, 5000));
+  QCoreApplication::processEvents();
+  const WId before = window->view.winId();
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController && s->_videoController->framesRendered() > 3; }, 20000));
+  EXPECT_EQ(window->view.winId(), before);
+  // What quitting the application does to every window, with frames still arriving.
+  QApplication::closeAllWindows();
+  bool drained = false;
+  QMetaObject::invokeMethod(qApp, [&] { drained = true; }, Qt::QueuedConnection);
+  ASSERT_TRUE(testenv::waitUntil([&] { return drained; }, 5000));
+  EXPECT_FALSE(window->view.isVisible());
 }
 
 }  // namespace

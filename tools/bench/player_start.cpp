@@ -3,9 +3,18 @@
 //                              URL) to the first frame its video view rendered
 //   player_start libmpv URL    libmpv alone: creating a handle with the same settings and
 //                              a software render context, loading URL, first frame rendered
-// Both render with libmpv's software renderer at 1280x720 and play without sound.
+//   player_start libmpv-gl URL the same with an OpenGL render context into an offscreen
+//                              framebuffer (needs a display), the baseline of the GL view
+// All render at 1280x720 and play without sound. Under a display (QT_QPA_PLATFORM=xcb)
+// `lumora` takes the OpenGL video view, as the application does there.
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <mpv/render_gl.h>
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +25,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <vireo/navigator.h>
@@ -40,6 +50,7 @@ int lumora(const QString& url) {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* nav = new vireo::Navigator(&view);
   layout->addWidget(nav);
+  vireo::VideoView::prepareWindow(&view);
   view.show();
   nav->setHome(std::make_shared<Blank>());
   QApplication::processEvents();
@@ -59,9 +70,11 @@ int lumora(const QString& url) {
   if (!state) return 2;
   state->flushBuild();
   qint64 ms = -1;
+  // exit(), not quit(): quit() closes every window at once, here inside the video view's
+  // own paint, and Qt then flushes a window that is already gone.
   QObject::connect(state->_videoController, &vireo::VideoController::frameRendered, qApp, [&](int) {
     if (ms < 0) ms = t.elapsed();
-    QApplication::quit();
+    QApplication::exit(0);
   });
   QTimer::singleShot(20000, qApp, [] { QApplication::exit(3); });
   const int rc = QApplication::exec();
@@ -70,28 +83,46 @@ int lumora(const QString& url) {
   return 0;
 }
 
-int libmpvAlone(const QString& url) {
+int libmpvAlone(const QString& url, bool gl) {
   std::setlocale(LC_NUMERIC, "C");
+  QOpenGLContext context;
+  QOffscreenSurface surface;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo;
+  if (gl) {
+    if (!context.create()) return 2;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface)) return 2;
+    fbo = std::make_unique<QOpenGLFramebufferObject>(1280, 720);
+  }
   QElapsedTimer t;
   t.start();
   mpv_handle* h = mpv_create();
   if (!h) return 2;
   for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
            {"config", "no"}, {"load-scripts", "no"}, {"ytdl", "no"}, {"terminal", "no"}, {"vo", "libmpv"},
-           {"ao", "null"}, {"keep-open", "yes"}, {"demuxer-max-bytes", "33554432"}, {"hwdec", "auto-copy-safe"},
-           {"keepaspect", "no"}})
+           {"ao", "null"}, {"keep-open", "yes"}, {"demuxer-max-bytes", "33554432"},
+           {"hwdec", gl ? "auto-safe" : "auto-copy-safe"}, {"keepaspect", "no"}})
     mpv_set_option_string(h, k, v);
   if (mpv_initialize(h) < 0) return 2;
-  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_opengl_init_params glInit{[](void*, const char* name) -> void* {
+                                  QOpenGLContext* c = QOpenGLContext::currentContext();
+                                  return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+                                },
+                                nullptr};
+  mpv_render_param swParams[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_render_param glParams[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
   mpv_render_context* ctx = nullptr;
-  if (mpv_render_context_create(&ctx, h, params) < 0) return 2;
+  if (mpv_render_context_create(&ctx, h, gl ? glParams : swParams) < 0) return 2;
   const QByteArray u = url.toUtf8();
   const char* cmd[] = {"loadfile", u.constData(), nullptr};
   mpv_command(h, cmd);
   const int w = 1280, hgt = 720;
   size_t stride = static_cast<size_t>(w) * 4;
-  std::vector<unsigned char> pixels(stride * hgt);
+  std::vector<unsigned char> pixels(gl ? 0 : stride * hgt);
   int size[2] = {w, hgt};
   char format[] = "bgr0";
   qint64 ms = -1;
@@ -99,12 +130,22 @@ int libmpvAlone(const QString& url) {
     // No event loop of its own: poll the render context the way a view would.
     mpv_wait_event(h, 0.002);
     if (mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME) {
-      mpv_render_param r[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                              {MPV_RENDER_PARAM_SW_FORMAT, format},
-                              {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                              {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
-                              {MPV_RENDER_PARAM_INVALID, nullptr}};
-      mpv_render_context_render(ctx, r);
+      if (gl) {
+        mpv_opengl_fbo target{static_cast<int>(fbo->handle()), w, hgt, 0};
+        int flip = 1;
+        mpv_render_param r[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
+                                {MPV_RENDER_PARAM_FLIP_Y, &flip},
+                                {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx, r);
+        context.functions()->glFinish();
+      } else {
+        mpv_render_param r[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                {MPV_RENDER_PARAM_SW_POINTER, pixels.data()},
+                                {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(ctx, r);
+      }
       ms = t.elapsed();
       break;
     }
@@ -120,7 +161,7 @@ int libmpvAlone(const QString& url) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: player_start lumora|libmpv URL\n");
+    std::fprintf(stderr, "usage: player_start lumora|libmpv|libmpv-gl URL\n");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -135,6 +176,7 @@ int main(int argc, char** argv) {
     QFile::remove(vireo::Preferences::instance().path());
     return rc;
   }
-  if (mode == QLatin1String("libmpv")) return libmpvAlone(url);
+  if (mode == QLatin1String("libmpv")) return libmpvAlone(url, false);
+  if (mode == QLatin1String("libmpv-gl")) return libmpvAlone(url, true);
   return 1;
 }

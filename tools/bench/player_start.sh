@@ -17,21 +17,34 @@ PORT=$(sed -n 's/^http=//p' "$PORTS")
 [ -n "$PORT" ] || { echo "the fixture server did not start" >&2; exit 1; }
 URL="http://127.0.0.1:$PORT/media/${MEDIA_FILE:-long.mp4}"
 
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-one() { "$BUILD/bench/player_start" "$1" "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p'; }
+# measure LABEL LUMORA_PLATFORM BASELINE_MODE [RUNNER...]: one warm-up each, so both start
+# from a warm file cache, then RUNS alternating runs of each, one process per run. Each
+# run prints its own figure on a line of its own (the engine logs go elsewhere).
+measure() {
+  local label=$1 platform=$2 base_mode=$3; shift 3
+  local one=("$@" env QT_QPA_PLATFORM="$platform" "$BUILD/bench/player_start")
+  "${one[@]}" lumora "$URL" >/dev/null 2>&1
+  "${one[@]}" "$base_mode" "$URL" >/dev/null 2>&1
+  local lumora=() base=()
+  for _ in $(seq "$RUNS"); do
+    lumora+=("$("${one[@]}" lumora "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p')")
+    base+=("$("${one[@]}" "$base_mode" "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p')")
+  done
+  local ml mb
+  ml=$(printf '%s\n' "${lumora[@]}" | median)
+  mb=$(printf '%s\n' "${base[@]}" | median)
+  echo "$label (platform $platform, runs: $RUNS)"
+  echo "  lumora, player pushed to its first rendered frame: median ${ml} ms  (${lumora[*]})"
+  echo "  libmpv alone ($base_mode), handle created to first rendered frame: median ${mb} ms  (${base[*]})"
+  echo "  $(ratio "$ml" "$mb")"
+}
 
-# Each run prints its own figure on a line of its own (the engine logs go elsewhere).
-# One warm-up each, so both start from a warm file cache.
-"$BUILD/bench/player_start" lumora "$URL" >/dev/null 2>&1
-"$BUILD/bench/player_start" libmpv "$URL" >/dev/null 2>&1
-lumora=(); base=()
-for _ in $(seq "$RUNS"); do
-  lumora+=("$(one lumora)")
-  base+=("$(one libmpv)")
-done
-ml=$(printf '%s\n' "${lumora[@]}" | median)
-mb=$(printf '%s\n' "${base[@]}" | median)
-echo "media: $URL, platform: $QT_QPA_PLATFORM, runs: $RUNS"
-echo "lumora, player pushed to its first rendered frame: median ${ml} ms  (${lumora[*]})"
-echo "libmpv alone, handle created to first rendered frame: median ${mb} ms  (${base[*]})"
-ratio "$ml" "$mb"
+echo "media: $URL"
+measure "software video view" offscreen libmpv
+# The path the application takes on a display: the OpenGL view, in a window that was
+# shown before the player opened.
+if command -v xvfb-run >/dev/null; then
+  measure "OpenGL video view under Xvfb" xcb libmpv-gl xvfb-run -a -s "-screen 0 1920x1080x24"
+else
+  echo "OpenGL video view: not measured (no xvfb-run)"
+fi

@@ -20,6 +20,7 @@
 #include "vireo/app.h"
 #include "vireo/frames.h"
 #include "vireo/platform.h"
+#include "vireo/video.h"
 
 using EntryPoint = void (*)(int argc, const char** argv);
 
@@ -130,6 +131,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   auto view = std::make_unique<VireoViewState>();
   auto* window = new RootView();
   window->resize(width, height);
+  vireo::VideoView::prepareWindow(window);
   view->window = window;
   vireo::setEngineView(window);
 

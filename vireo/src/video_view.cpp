@@ -237,6 +237,16 @@ VideoView::Backend VideoView::preferredBackend() {
   return glUsable() ? Backend::OpenGL : Backend::Software;
 }
 
+void VideoView::prepareWindow(QWidget* window) {
+  if (!window || window->testAttribute(Qt::WA_WState_Created) || preferredBackend() != Backend::OpenGL) return;
+  // A texture-backed child, even hidden and never initialised, makes Qt create the window
+  // for OpenGL composition from the start.
+  auto* marker = new QOpenGLWidget(window);
+  marker->setObjectName(QStringLiteral("videoReadyMarker"));
+  marker->setAttribute(Qt::WA_DontShowOnScreen);
+  marker->hide();
+}
+
 VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -247,6 +247,10 @@ class VideoView : public QWidget {
   // Whether this process can show video through OpenGL (a real display with GL; never
   // on the offscreen platform). VIREO_VIDEO_RENDERER=sw or gl overrides the choice.
   static Backend preferredBackend();
+  // Readies a top-level window that is not shown yet for the OpenGL surface. Without it,
+  // the first video view recreates the shown window's native window, and Qt's next flush
+  // of that window crashes on the display.
+  static void prepareWindow(QWidget* window);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
