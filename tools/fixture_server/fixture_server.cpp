@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::uint64_t kCompressAtMost = 64 * 1024;
 
 // What one request is answered with; a file is streamed, never read whole.
 struct Outgoing {
@@ -285,7 +286,9 @@ struct Server::Impl {
       res.set_content("", out.contentType.c_str());
       return;
     }
-    if (out.file.empty() && out.slowMs <= 0) {
+    // Only small bodies take the library's compression: brotli takes seconds on a large home
+    // and would be timed as the client's. A sized provider goes out as it is.
+    if (out.file.empty() && out.slowMs <= 0 && length <= kCompressAtMost) {
       res.set_content(std::move(out.body), out.contentType.c_str());
       return;
     }
