@@ -56,10 +56,7 @@ QCoro::Task<void> main() {
 }
 }  // namespace app
 
-namespace {
-QCoro::Task<void>* gMain = nullptr;
-}
-
 extern "C" __attribute__((visibility("default"))) void vireo_entry_main(int, const char**) {
-  gMain = new QCoro::Task<void>(app::main());
+  // Not kept: a task let go frees its coroutine's frame when the coroutine ends.
+  QCoro::Task<void> started = app::main();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test:
 # the native CTest suite (secure store inside a D-Bus session, OpenGL tests under Xvfb),
-# the bounded fuzz runs and the Windows host under Wine.
+# the same suite built with the address and undefined-behaviour sanitizers, the bounded
+# fuzz runs and the Windows host under Wine.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -22,6 +23,11 @@ step "tests"
 if (cd "$BUILD" && ctest -N -L gl | grep -q "Total Tests: [1-9]"); then
   step "OpenGL tests under Xvfb"
   (cd "$BUILD" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L gl) || status=1
+fi
+
+if [ -x tests/sanitize/run_sanitized.sh ]; then
+  step "AddressSanitizer + UndefinedBehaviorSanitizer (leak checking on)"
+  bash tests/sanitize/run_sanitized.sh "$BUILD-asan" "$JOBS" || status=1
 fi
 
 if [ -x tests/fuzz/run_fuzz.sh ]; then

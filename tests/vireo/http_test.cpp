@@ -99,6 +99,21 @@ TEST_F(HttpPlain, TheBodyAndHeadersComeBackWholeEvenWhenSlow) {
   EXPECT_EQ(r.response->header("CONTENT-TYPE"), QByteArray("application/json"));
 }
 
+// A request whose client goes away (a new client factory, or the application closing)
+// ends as a failure, so whatever awaits it runs to its end instead of waiting for ever.
+TEST_F(HttpPlain, ARequestWhoseClientGoesEndsAsAFailure) {
+  server.failPath("/api/services", fixture::Failure{fixture::FailKind::SlowBody, 200, 20000});
+  std::optional<HttpResult> result;
+  auto wait = [&]() -> QCoro::Task<void> { result = co_await Http::get(at(server, "/api/services")); };
+  auto task = wait();
+  ASSERT_TRUE(testenv::waitUntil([&] { return server.countRequests("GET", "/api/services") > 0; }, 5000));
+  EXPECT_FALSE(result.has_value());
+  Http::setClientFactory(nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }, 5000));
+  EXPECT_FALSE(result->ok());
+  EXPECT_EQ(result->error, QStringLiteral("The request was cancelled"));
+}
+
 TEST_F(HttpPlain, NothingListeningIsAFailure) {
   const int port = server.httpPort();
   server.stop();

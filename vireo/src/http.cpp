@@ -5,9 +5,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <qcoro/qcoronetworkreply.h>
+#include <coroutine>
 
 namespace vireo {
 namespace {
@@ -20,9 +21,50 @@ QPointer<QNetworkAccessManager>& shared() {
   return m;
 }
 
+bool& closing() {
+  static bool c = false;
+  return c;
+}
+
+// Destroyed when the application closes: its signal ends every wait for an answer.
+QPointer<QObject>& closingGate() {
+  static QPointer<QObject> gate = new QObject();
+  return gate;
+}
+
 // Run first thing when the application object is destroyed: the client's worker thread
-// stops while its TLS back end can still reach the application object.
-void dropSharedClient() { delete shared().data(); }
+// stops while its TLS back end can still reach the application object. Every request
+// still awaited fails now, so that the coroutines awaiting it run to their end and free
+// their frames (an answer whose signal was still queued would otherwise never arrive);
+// requests asked for from then on fail at once.
+void dropSharedClient() {
+  closing() = true;
+  delete closingGate().data();
+  if (QNetworkAccessManager* m = shared().data())
+    for (QNetworkReply* r : m->findChildren<QNetworkReply*>())
+      if (r->isRunning()) r->abort();
+  delete shared().data();
+}
+
+// Resumes when the reply finishes, when it is destroyed unfinished (its client went) or
+// when the application closes, whichever comes first.
+struct ReplyDone {
+  QNetworkReply* reply;
+  QMetaObject::Connection finished, gone, closed;
+  bool await_ready() const noexcept { return reply->isFinished() || closing(); }
+  void await_suspend(std::coroutine_handle<> h) {
+    auto resume = [this, h] {
+      QObject::disconnect(finished);
+      QObject::disconnect(gone);
+      QObject::disconnect(closed);
+      h.resume();
+    };
+    finished = QObject::connect(reply, &QNetworkReply::finished, resume);
+    gone = QObject::connect(reply, &QObject::destroyed, resume);
+    closed = QObject::connect(closingGate().data(), &QObject::destroyed, resume);
+  }
+  void await_resume() const noexcept {}
+};
 
 QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers) {
   QNetworkRequest req(url);
@@ -37,8 +79,10 @@ constexpr const char* kTooLarge = "vireoTooLarge";
 
 QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
   if (!reply) co_return HttpResult{std::nullopt, QStringLiteral("no client")};
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
-      reply, [](QNetworkReply* r) { r->deleteLater(); });
+  QPointer<QNetworkReply> alive(reply);
+  auto guard = qScopeGuard([alive] {
+    if (alive) alive->deleteLater();
+  });
   // Checked as the bytes arrive, so an endless answer never sits whole in memory.
   // A HEAD answer names the length of a body it does not send (a probed video's).
   const bool hasBody = reply->operation() != QNetworkAccessManager::HeadOperation;
@@ -56,7 +100,8 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, stopIfTooLarge);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, stopIfTooLarge);
   stopIfTooLarge();
-  if (!reply->isFinished()) co_await qCoro(reply).waitForFinished(std::chrono::milliseconds(-1));
+  co_await ReplyDone{reply, {}, {}, {}};
+  if (!alive || !reply->isFinished()) co_return HttpResult{std::nullopt, QStringLiteral("The request was cancelled")};
   if (reply->property(kTooLarge).toBool() || tooLarge())
     co_return HttpResult{std::nullopt, Http::tooLargeMessage()};
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -91,6 +136,7 @@ void Http::setClientFactory(Factory f) {
 }
 
 QNetworkAccessManager* Http::client() {
+  if (closing()) return nullptr;
   if (!shared()) {
     shared() = factory() ? factory()() : new QNetworkAccessManager();
     // Goes with the application object, never after it.
@@ -125,18 +171,21 @@ QByteArray Http::encodeForm(const FormFields& fields) {
 }
 
 QCoro::Task<HttpResult> Http::get(QUrl url, HttpHeaders headers) {
-  co_return co_await finish(client()->get(makeRequest(url, headers)));
+  QNetworkAccessManager* c = client();
+  co_return co_await finish(c ? c->get(makeRequest(url, headers)) : nullptr);
 }
 
 QCoro::Task<HttpResult> Http::head(QUrl url, HttpHeaders headers) {
-  co_return co_await finish(client()->head(makeRequest(url, headers)));
+  QNetworkAccessManager* c = client();
+  co_return co_await finish(c ? c->head(makeRequest(url, headers)) : nullptr);
 }
 
 QCoro::Task<HttpResult> Http::postForm(QUrl url, FormFields fields) {
   QNetworkRequest req = makeRequest(url, {});
   req.setHeader(QNetworkRequest::ContentTypeHeader,
                 QByteArrayLiteral("application/x-www-form-urlencoded"));
-  co_return co_await finish(client()->post(req, encodeForm(fields)));
+  QNetworkAccessManager* c = client();
+  co_return co_await finish(c ? c->post(req, encodeForm(fields)) : nullptr);
 }
 
 }  // namespace vireo
