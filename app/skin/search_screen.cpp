@@ -268,14 +268,21 @@ void SearchState::_tryAgain() {
   if (errorVisible && focusedRow == 0) _getList();
 }
 
-QCoro::Task<void> SearchState::_showKeyboardWithRetry() {
-  QPointer<SearchState> self(this);
-  if (!co_await vireo::delay(this, kKeyboardDelayMs)) co_return;
+namespace {
+void showKeyboard() {
   QString error;
   if (!vireo::TextInput::show(&error)) vireo::print(QStringLiteral("Keyboard show error: ") + error);
-  if (!self || !co_await vireo::delay(this, kKeyboardRetryMs)) co_return;
-  if (!self->fieldFocusNode->hasFocus() && !vireo::TextInput::show(&error))
-    vireo::print(QStringLiteral("Keyboard show error: ") + error);
+}
+}  // namespace
+
+// Timers rather than a suspended coroutine: both go with the screen when it closes.
+void SearchState::_showKeyboardWithRetry() {
+  vireo::Timer::singleShot(this, kKeyboardDelayMs, [this] {
+    showKeyboard();
+    vireo::Timer::singleShot(this, kKeyboardRetryMs, [this] {
+      if (!fieldFocusNode->hasFocus()) showKeyboard();
+    });
+  });
 }
 
 void SearchState::_handleFocusChange(bool hasFocus) {
@@ -309,11 +316,7 @@ bool SearchState::handleKey(const vireo::KeyEvent& key) {
   if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
   if (r.fieldTakesFocus) {
     fieldFocusNode->requestFocus();
-    QPointer<SearchState> self(this);
-    vireo::Timer::singleShot(this, 0, [self] {
-      QString error;
-      if (self && !vireo::TextInput::show(&error)) vireo::print(QStringLiteral("Keyboard show error: ") + error);
-    });
+    vireo::Timer::singleShot(this, 0, [] { showKeyboard(); });
   }
   for (SearchAction a : r.actions) {
     switch (a) {

@@ -53,7 +53,7 @@ class SearchState : public vireo::State, public SearchModel {
   // The field's text changed (typed, deleted, pasted).
   void onTextChanged(const QString& text);
   QCoro::Task<void> _getList();
-  QCoro::Task<void> _showKeyboardWithRetry();
+  void _showKeyboardWithRetry();
   void _handleFocusChange(bool hasFocus);
   void _showData();
   void _showTryAgain();
