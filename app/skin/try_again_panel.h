@@ -40,6 +40,11 @@ class TryAgainPanel : public QWidget {
   TryAgainButton* button() const { return button_; }
   const QString& title() const { return texts_.title; }
   const QString& hint() const { return texts_.hint; }
+  // For a screen whose line says what went wrong this time.
+  void setHint(const QString& hint) {
+    texts_.hint = hint;
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -13,6 +13,8 @@
 #include "Ostrel/Screens/home.h"
 #include "Quorrin/Screens/home.h"
 #include "app_env.h"
+#include "faulty_folder.h"
+#include "skin/try_again_panel.h"
 #include "ui/home/newhome2.h"
 
 namespace {
@@ -531,5 +533,215 @@ INSTANTIATE_TEST_SUITE_P(Names, LauncherIcons,
                                            IconCase{"../x", ""}, IconCase{"../../etc/passwd", ""},
                                            IconCase{"a/b\\c", ""}, IconCase{"/abs", ""},
                                            IconCase{"..", ""}, IconCase{"", ""}));
+
+enum class DirectoryFault { Status, BadBody, Dropped, UntrustedCertificate };
+
+struct DownCase {
+  const char* name;
+  DirectoryFault fault;
+  const char* line;  // the panel's line
+};
+void PrintTo(const DownCase& c, std::ostream* os) { *os << c.name; }
+
+class LauncherDirectoryDown : public Launcher, public ::testing::WithParamInterface<DownCase> {
+ protected:
+  void TearDown() override {
+    Launcher::TearDown();
+    untrusted.reset();
+  }
+
+  // Makes "/api/services" fail the case's way; `heal()` lets the next request through.
+  void breakDirectory() {
+    switch (GetParam().fault) {
+      case DirectoryFault::Status: server.failPath("/api/services", {fixture::FailKind::Status, 503}); break;
+      case DirectoryFault::BadBody: server.failPath("/api/services", {fixture::FailKind::BadBody}); break;
+      case DirectoryFault::Dropped: server.failPath("/api/services", {fixture::FailKind::Drop}); break;
+      case DirectoryFault::UntrustedCertificate: {
+        const QString ca = testenv::makeUntrustedCa();
+        ASSERT_FALSE(ca.isEmpty());
+        fixture::Options o;
+        o.certFile = (ca + QStringLiteral("/server.pem")).toStdString();
+        o.keyFile = (ca + QStringLiteral("/server.key")).toStdString();
+        o.http = false;
+        untrusted = std::make_unique<fixture::Server>(o);
+        ASSERT_TRUE(untrusted->start());
+        untrusted->setAnswer("/api/services", 200, screens::json(QJsonArray{service(QStringLiteral("Korvane"))}));
+        qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(untrusted->httpsBase()));
+        break;
+      }
+    }
+  }
+  void heal() {
+    server.clearFailures();
+    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server.httpsBase()));
+  }
+
+  skin::TryAgainPanel* panel() const { return view->findChild<skin::TryAgainPanel*>(QStringLiteral("tryAgainPanel")); }
+  bool panelShown() const { return panel() && panel()->isVisible(); }
+  int servicesRequests() const { return server.countRequests("GET", "/api/services"); }
+
+  std::unique_ptr<fixture::Server> untrusted;
+};
+
+// Services that cannot be read leave a message and a way on, for the remote and the
+// pointer alike; once the server answers, Try again brings the tiles.
+TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
+  offer({service(QStringLiteral("Korvane")), service(QStringLiteral("Ostrel"))});
+  breakDirectory();
+  startApp();
+  ASSERT_TRUE(waitForTop(QStringLiteral("AndroidTVLauncher2")));
+  auto* l = qobject_cast<AndroidTVLauncherState*>(nav->topState());
+  ASSERT_TRUE(testenv::waitUntil([&] { return panelShown(); })) << "no message after the failure";
+  const QString line = QStringLiteral("The services could not be loaded: ") + QString::fromUtf8(GetParam().line);
+  EXPECT_EQ(panel()->title(), QStringLiteral("Something wrong !"));
+  EXPECT_EQ(panel()->hint(), line);
+  EXPECT_EQ(panel()->button()->label(), QStringLiteral("Try again"));
+  EXPECT_TRUE(tileNames().isEmpty());
+  // The remote lands on Try again at once, and every arrow keeps it there.
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->tryAgainFocusNode->hasFocus(); }));
+  EXPECT_TRUE(panel()->button()->focusedLook());
+  for (Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right}) {
+    ASSERT_TRUE(press(k));
+    EXPECT_TRUE(l->tryAgainFocusNode->hasFocus()) << k;
+  }
+
+  // Pressed while the server still fails: one more request, the panel stays.
+  const int before = GetParam().fault == DirectoryFault::UntrustedCertificate ? 0 : servicesRequests();
+  ASSERT_TRUE(press(Qt::Key_Return));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !l->servicesLoading; }));
+  nextFrames();
+  EXPECT_TRUE(panelShown());
+  EXPECT_EQ(panel()->hint(), line);
+  if (GetParam().fault != DirectoryFault::UntrustedCertificate) {
+    EXPECT_EQ(servicesRequests(), before + 1);
+  }
+  EXPECT_TRUE(l->tryAgainFocusNode->hasFocus());
+
+  heal();
+  ASSERT_TRUE(press(Qt::Key_Enter));
+  ASSERT_TRUE(testenv::waitUntil([&] { return tileNames().size() == 2; }));
+  EXPECT_EQ(l->_services.keys(), (QStringList{QStringLiteral("Korvane"), QStringLiteral("Ostrel")}));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !panelShown(); }));
+  EXPECT_TRUE(l->servicesFailure.isEmpty());
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  // The launcher works as ever from here.
+  ASSERT_TRUE(press(Qt::Key_Right));
+  ASSERT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(topType(), QStringLiteral("Ostrel::Home"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LauncherDirectoryDown,
+    ::testing::Values(DownCase{"status", DirectoryFault::Status, "the server answered with status 503."},
+                      DownCase{"bad_body", DirectoryFault::BadBody, "the server's answer could not be read."},
+                      DownCase{"dropped", DirectoryFault::Dropped, "the server could not be reached."},
+                      DownCase{"untrusted_certificate", DirectoryFault::UntrustedCertificate,
+                               "the server could not be reached."}),
+    [](const ::testing::TestParamInfo<DownCase>& i) { return std::string(i.param.name); });
+
+class LauncherTryAgain : public Launcher {
+ protected:
+  AndroidTVLauncherState* openFailed() {
+    server.failPath("/api/services", {fixture::FailKind::Status, 500});
+    startApp();
+    if (!waitForTop(QStringLiteral("AndroidTVLauncher2"))) return nullptr;
+    auto* l = qobject_cast<AndroidTVLauncherState*>(nav->topState());
+    if (!testenv::waitUntil([&] { return l->tryAgainFocusNode->hasFocus() && !l->servicesFailure.isEmpty(); }))
+      return nullptr;
+    return l;
+  }
+};
+
+TEST_F(LauncherTryAgain, ATapOnTheButtonTriesAgain) {
+  offer({service(QStringLiteral("Korvane"))});
+  AndroidTVLauncherState* l = openFailed();
+  ASSERT_NE(l, nullptr);
+  server.clearFailures();
+  auto* button = view->findChild<skin::TryAgainButton*>(QStringLiteral("tryAgainButton"));
+  ASSERT_NE(button, nullptr);
+  QWidget* target = button->childAt(button->rect().center());
+  QTest::mouseClick(target ? target : button, Qt::LeftButton, {}, button->rect().center());
+  ASSERT_TRUE(testenv::waitUntil([&] { return tileNames() == QStringList{QStringLiteral("Korvane")}; }));
+  EXPECT_TRUE(l->servicesFailure.isEmpty());
+}
+
+// One press is one load: a second Enter while the first load runs, and the repeats of a
+// held key, send nothing more.
+TEST_F(LauncherTryAgain, AHeldOrDoubledEnterLoadsOnce) {
+  offer({service(QStringLiteral("Korvane"))});
+  AndroidTVLauncherState* l = openFailed();
+  ASSERT_NE(l, nullptr);
+  const int before = server.countRequests("GET", "/api/services");
+  server.failPath("/api/services", {fixture::FailKind::SlowBody, 200, 1500});
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr);
+  QTest::keyPress(target, Qt::Key_Return);
+  for (int i = 0; i < 10; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(target, &repeat);
+  }
+  QTest::keyRelease(target, Qt::Key_Return);
+  ASSERT_TRUE(press(Qt::Key_Return));
+  ASSERT_TRUE(testenv::waitUntil([&] { return tileNames().size() == 1; }));
+  EXPECT_EQ(server.countRequests("GET", "/api/services"), before + 1);
+  EXPECT_TRUE(l->servicesFailure.isEmpty());
+  // Repeats still arriving once the tiles are there choose nothing.
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  for (int i = 0; i < 5; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(QApplication::focusWidget(), &repeat);
+  }
+  nextFrames();
+  EXPECT_EQ(nav->topState(), l);
+  EXPECT_FALSE(vireo::Preferences::instance().containsKey(QStringLiteral("api_url")));
+}
+
+// An answer that holds no service is not a failure: the launcher stays as it is.
+TEST_F(Launcher, AnEmptyListShowsNoMessage) {
+  AndroidTVLauncherState* l = open();
+  ASSERT_NE(l, nullptr);
+  nextFrames();
+  EXPECT_TRUE(l->servicesFailure.isEmpty());
+  auto* p = view->findChild<skin::TryAgainPanel*>(QStringLiteral("tryAgainPanel"));
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->isVisible());
+}
+
+// The disk is full when a service is chosen: the skin opens with the choice, and the
+// preferences file keeps every earlier setting byte for byte.
+TEST_F(Launcher, ChoosingAServiceOnAFullDiskKeepsTheEarlierFile) {
+  testenv::FaultyFolder disk(testenv::DiskFault::Full);
+  if (!disk.usable()) GTEST_SKIP() << qPrintable(disk.whyNot());
+  const QString path = disk.path() + QStringLiteral("/prefs.json");
+  auto& prefs = vireo::Preferences::openForTesting(path);
+  ASSERT_TRUE(prefs.setString(QStringLiteral("api_url"), QStringLiteral("https://earlier.example/api/")));
+  ASSERT_TRUE(prefs.setInt(QStringLiteral("resume_https://h/v.mp4"), 90000));
+  for (const char* k : {"subtitle_size", "subtitle_color", "subtitle_background"}) ASSERT_TRUE(prefs.setInt(QString::fromLatin1(k), 2));
+  ASSERT_TRUE(prefs.setBool(QStringLiteral("subtitle_enabled"), true));
+  const QJsonObject korvane = service(QStringLiteral("Korvane"));
+  offer({korvane});
+  AndroidTVLauncherState* l = open(1);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return l->_serviceFocusNodes[0]->hasFocus(); }));
+  // The start screen has stored its address check by now.
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = file.readAll();
+  file.close();
+  ASSERT_TRUE(before.contains("earlier.example") && before.contains("resume_https://h/v.mp4"));
+  ASSERT_TRUE(disk.arm());
+  ASSERT_TRUE(press(Qt::Key_Return));
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Home"));
+  // The skin reads the choice from memory.
+  EXPECT_EQ(vireo::Preferences::instance().getString(QStringLiteral("api_url")),
+            std::optional<QString>(korvane.value(QStringLiteral("url")).toString()));
+  EXPECT_TRUE(printed.contains(QStringLiteral("Preferences could not be saved")));
+  nextFrames();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), before);
+  file.close();
+  EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), (QStringList{QStringLiteral("prefs.json")}));
+  closeApp();
+}
 
 }  // namespace

@@ -79,4 +79,8 @@ inline QString focusedName(QWidget* window) {
 // A fresh folder for this test's files (preferences, caches).
 QString scratchDir();
 
+// A second certificate authority that nothing ever trusts, with a server certificate for
+// 127.0.0.1 (ca.pem, server.pem, server.key in the folder returned; empty on failure).
+QString makeUntrustedCa();
+
 }  // namespace testenv

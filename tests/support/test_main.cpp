@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <clocale>
@@ -17,6 +18,14 @@ namespace {
 QTemporaryDir* root = nullptr;
 int counter = 0;
 }  // namespace
+
+QString makeUntrustedCa() {
+  const QString dir = scratchDir() + QStringLiteral("/untrusted-ca");
+  QProcess p;
+  p.start(QStringLiteral("bash"), {qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tools/make_test_ca.sh"), dir});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return dir;
+}
 
 QString scratchDir() {
   const QString d = root->path() + QStringLiteral("/scratch-%1").arg(++counter);

@@ -190,15 +190,6 @@ TEST(HttpForm, EncodesEveryKeyAndValue) {
   EXPECT_EQ(Http::encodeForm({{QStringLiteral("u"), QStringLiteral("é")}}), QByteArray("u=%C3%A9"));
 }
 
-// A second certificate authority that nothing ever trusts.
-QString makeOtherCa() {
-  const QString dir = testenv::scratchDir() + QStringLiteral("/other-ca");
-  QProcess p;
-  p.start(QStringLiteral("bash"), {qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tools/make_test_ca.sh"), dir});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-  return dir;
-}
-
 // The only test in this program that trusts the test CA: before that, the server's
 // certificate is unknown and every request to it must fail.
 TEST(HttpTls, AnUntrustedCertificateFailsAndTrustingItsCaLetsTheRequestThrough) {
@@ -221,7 +212,7 @@ TEST(HttpTls, AnUntrustedCertificateFailsAndTrustingItsCaLetsTheRequestThrough) 
   EXPECT_EQ(trusted.response->body, QByteArray("{\"allowed\":true}"));
 
   // Trusting one authority does not open the door to another.
-  const QString other = makeOtherCa();
+  const QString other = testenv::makeUntrustedCa();
   ASSERT_FALSE(other.isEmpty());
   fixture::Server stranger(tlsOnly(other.toStdString()));
   ASSERT_TRUE(stranger.start());

@@ -11,6 +11,7 @@
 #include <vireo/platform.h>
 
 #include "test_env.h"
+#include "test_screens.h"
 
 namespace {
 
@@ -84,6 +85,53 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return n + "_" + std::to_string(i.index);
     });
+
+// Under X11 a held key can reach Qt as release/press pairs stamped with one instant that
+// Qt does not mark as repeats (when the page was busy between them). A screen must still
+// see them as repeats, and a new press after a real release as a new press.
+TEST(Keys, APressAtTheInstantOfItsReleaseIsARepeat) {
+  vireo::Navigator::setAnimationsEnabled(false);
+  auto journal = std::make_shared<vtest::Journal>();
+  vtest::Window w;
+  w.nav->setHome(vtest::probe(QStringLiteral("Page"), journal));
+  vtest::ProbeState* page = w.top();
+  ASSERT_TRUE(testenv::waitUntil([&] { return page->node->hasPrimaryFocus(); }));
+  QList<KeyEvent> seen;
+  page->focus->setOnKey([&](const KeyEvent& e) {
+    seen.append(e);
+    return true;
+  });
+  auto send = [&](QEvent::Type type, int key, quint64 time, bool autoRepeat = false) {
+    QKeyEvent e(type, key, Qt::NoModifier, QString(), autoRepeat);
+    e.setTimestamp(time);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : page->focus, &e);
+  };
+  const struct {
+    QEvent::Type type;
+    int key;
+    quint64 time;
+    bool qtRepeat;
+    bool repeat;  // what the screen must see; only presses are checked
+  } steps[] = {
+      {QEvent::KeyPress, Qt::Key_Return, 1000, false, false},
+      {QEvent::KeyRelease, Qt::Key_Return, 1660, false, false},
+      {QEvent::KeyPress, Qt::Key_Return, 1660, false, true},   // the server's repeat
+      {QEvent::KeyRelease, Qt::Key_Return, 1700, false, false},
+      {QEvent::KeyPress, Qt::Key_Return, 1700, true, true},    // one Qt did see
+      {QEvent::KeyRelease, Qt::Key_Return, 1740, false, false},
+      {QEvent::KeyPress, Qt::Key_Right, 1740, false, false},   // another key at that instant
+      {QEvent::KeyRelease, Qt::Key_Right, 1800, false, false},
+      {QEvent::KeyPress, Qt::Key_Return, 2500, false, false},  // pressed again later
+  };
+  int presses = 0;
+  for (const auto& s : steps) {
+    send(s.type, s.key, s.time, s.qtRepeat);
+    if (s.type != QEvent::KeyPress) continue;
+    ++presses;
+    ASSERT_EQ(seen.size(), presses);
+    EXPECT_EQ(seen.last().isRepeat, s.repeat) << "press at " << s.time;
+  }
+}
 
 TEST(Focus, UnhandledKeysGoToTheEnclosingElement) {
   QWidget window;

@@ -43,6 +43,7 @@
 #include "ui/actor/actor_detail.h"
 #include "ui/channel/channel_detail.h"
 #include "ui/dialogs/genres_dialog.h"
+#include "ui/home/newhome2.h"
 #include "ui/dialogs/live_filter_dialogs.h"
 #include "ui/movie/movie.h"
 #include "ui/player/video_player.h"
@@ -406,5 +407,13 @@ int main(int argc, char** argv) {
     key(nav, Qt::Key_Down);
     save(QStringLiteral("korvane_home_try_again.png"));
   }
+
+  // The launcher when the directory cannot be read.
+  qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpsBase()));
+  server->failPath("/api/services", {fixture::FailKind::Drop, 0, 0});
+  nav.setHome(vireo::make<AndroidTVLauncher2>());
+  auto* launcher = dynamic_cast<AndroidTVLauncherState*>(nav.topState());
+  if (launcher && waitFor([&] { return !launcher->servicesFailure.isEmpty(); }, 20000))
+    save(QStringLiteral("launcher_services_failed.png"));
   return written > 0 ? 0 : 1;
 }

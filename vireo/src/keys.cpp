@@ -4,6 +4,21 @@
 #include <QKeySequence>
 
 namespace vireo {
+namespace {
+struct Release {
+  int key = 0;
+  quint64 timestamp = 0;
+};
+Release& lastRelease() {
+  static Release r;
+  return r;
+}
+}  // namespace
+
+void KeyEvent::noteRelease(const QKeyEvent& e) {
+  if (e.type() != QEvent::KeyRelease || e.isAutoRepeat()) return;
+  lastRelease() = Release{e.key(), e.timestamp()};
+}
 
 KeyEvent KeyEvent::fromQtKey(int qtKey, bool down) {
   KeyEvent k;
@@ -36,6 +51,13 @@ KeyEvent KeyEvent::fromQt(const QKeyEvent& e, bool down) {
   if ((key == 0 || key == Qt::Key_unknown) && e.nativeVirtualKey() == kXkSelect) key = Qt::Key_Select;
   KeyEvent k = fromQtKey(key, down);
   k.isRepeat = e.isAutoRepeat();
+  // Made-up events carry no time; a real press at the very instant of its own release is
+  // the server repeating a held key.
+  if (down && !k.isRepeat && e.timestamp() != 0) {
+    const Release& r = lastRelease();
+    k.isRepeat = r.key == e.key() && r.timestamp == e.timestamp();
+  }
+  if (!down) noteRelease(e);
   k.text = e.text();
   return k;
 }

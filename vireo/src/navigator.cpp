@@ -305,6 +305,7 @@ bool Navigator::redirectKey(QWidget* receiver, QKeyEvent* e) {
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
   // Keys go to the top page only (and to its open menu or dialog).
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+    if (e->type() == QEvent::KeyRelease) KeyEvent::noteRelease(*static_cast<QKeyEvent*>(e));
     auto* w = qobject_cast<QWidget*>(o);
     if (w && redirectKey(w, static_cast<QKeyEvent*>(e))) return true;
   }

@@ -28,6 +28,7 @@
 #include "Quorrin/Screens/home.h"
 #include "config/config.h"
 #include "model/json_reader.h"
+#include "skin/try_again_panel.h"
 
 using vireo::print;
 
@@ -91,7 +92,8 @@ void ServiceMap::insert(const QString& name, const QJsonObject& record) {
 vireo::State* AndroidTVLauncher2::createState() const { return new AndroidTVLauncherState(); }
 
 AndroidTVLauncherState::AndroidTVLauncherState()
-    : _listenerFocusNode(new vireo::FocusNode(this, QStringLiteral("launcher"))) {}
+    : _listenerFocusNode(new vireo::FocusNode(this, QStringLiteral("launcher"))),
+      tryAgainFocusNode(new vireo::FocusNode(this, QStringLiteral("tryAgain"))) {}
 
 QCoro::Task<void> AndroidTVLauncherState::initSettings() {
   auto& prefs = vireo::Preferences::instance();
@@ -144,18 +146,25 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchAdvertisements() {
 
 QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
   QPointer<AndroidTVLauncherState> self(this);
+  servicesLoading = true;
   const vireo::HttpResult r =
       co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/services")));
   if (!self) co_return;
+  servicesLoading = false;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching services: ") + r.error);
+    showServicesFailure(QStringLiteral("the server could not be reached."));
     co_return;
   }
-  if (r.response->statusCode != 200) co_return;
+  if (r.response->statusCode != 200) {
+    showServicesFailure(QStringLiteral("the server answered with status %1.").arg(r.response->statusCode));
+    co_return;
+  }
   QString error;
   const std::optional<QJsonValue> doc = model::parseJson(r.response->body, &error);
   if (!doc || !doc->isArray()) {
     print(QStringLiteral("Error fetching services: ") + (doc ? QStringLiteral("the answer is not a list") : error));
+    showServicesFailure(QStringLiteral("the server's answer could not be read."));
     co_return;
   }
   bool any = false;
@@ -175,6 +184,15 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
     }
   });
   if (!failure.isEmpty()) print(QStringLiteral("Error fetching services: ") + failure);
+  // Services that came before a bad record are still a way on; none at all is a failure.
+  if (!failure.isEmpty() && _services.isEmpty()) {
+    showServicesFailure(QStringLiteral("the server's answer could not be read."));
+    co_return;
+  }
+  // Off the panel's button before the panel goes: a focus widget that disappears leaves
+  // the window without one for a moment.
+  if (!servicesFailure.isEmpty()) _listenerFocusNode->requestFocus();
+  setState([&] { servicesFailure.clear(); });
   if (!any) co_return;
   vireo::Frames::addPostFrameCallback(
       [self] {
@@ -183,6 +201,17 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
         self->focusSelected();
       },
       self);
+}
+
+void AndroidTVLauncherState::showServicesFailure(const QString& why) {
+  setState([&] { servicesFailure = QStringLiteral("The services could not be loaded: ") + why; });
+  tryAgainFocusNode->requestFocus();
+}
+
+void AndroidTVLauncherState::tryAgain() {
+  if (servicesLoading || servicesFailure.isEmpty()) return;
+  _fetchServices();
+  if (_adUrls.isEmpty()) _fetchAdvertisements();
 }
 
 void AndroidTVLauncherState::_startAdRotation() {
@@ -236,6 +265,21 @@ void AndroidTVLauncherState::focusSelected() {
 
 bool AndroidTVLauncherState::_handleRemoteKeyEvent(const vireo::KeyEvent& event) {
   if (!event.isDown) return false;
+  // One press, one action: the repeats of a held Enter must not choose the service that a
+  // reload it started has just put under the focus.
+  if (event.isActivate() && event.isRepeat) return true;
+  if (!servicesFailure.isEmpty()) {
+    // The panel's button is the one place to go: every arrow leads there.
+    if (event.isArrow()) {
+      tryAgainFocusNode->requestFocus();
+      return true;
+    }
+    if (event.isActivate()) {
+      tryAgain();
+      return true;
+    }
+    return false;
+  }
   if (_services.isEmpty()) return false;
   if (event.key == vireo::LogicalKey::ArrowRight) {
     if (_selectedIndex < _services.size() - 1) setState([&] { ++_selectedIndex; });
@@ -314,6 +358,19 @@ void AndroidTVLauncherState::initState() {
   version_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140); font-size: 12px;"));
   column->addWidget(version_, 0, Qt::AlignRight | Qt::AlignBottom);
 
+  tryAgainPanel_ = new skin::TryAgainPanel(listener_);
+  tryAgainPanel_->hide();
+  // The button's focus place covers it, so keys and taps reach one element.
+  tryAgainFocus_ = new vireo::Focus(tryAgainPanel_->button(), tryAgainFocusNode);
+  tryAgainFocus_->setGeometry(tryAgainPanel_->button()->rect());
+  tryAgainFocus_->setObjectName(QStringLiteral("tryAgain"));
+  QPointer<AndroidTVLauncherState> guard(this);
+  tryAgainFocus_->setOnTap([guard] {
+    if (guard) guard->tryAgain();
+  });
+  connect(tryAgainFocusNode, &vireo::FocusNode::focusChanged, this,
+          [this](bool focused) { tryAgainPanel_->button()->setFocusedLook(focused); });
+
   initSettings();
   _getAppVersion();
   _fetchAdvertisements();
@@ -351,11 +408,22 @@ void AndroidTVLauncherState::build() {
     tiles_.append(tile);
   }
   for (int i = 0; i < tiles_.size(); ++i) static_cast<ServiceTile*>(tiles_[i])->setSelected(i == _selectedIndex);
+  tryAgainPanel_->setHint(servicesFailure);
+  tryAgainPanel_->setVisible(!servicesFailure.isEmpty());
+  placeTryAgain();
+}
+
+void AndroidTVLauncherState::placeTryAgain() {
+  if (!tryAgainPanel_) return;
+  // Between the header and the version line.
+  tryAgainPanel_->setGeometry(listener_->rect().adjusted(0, 80, 0, -40));
+  tryAgainPanel_->raise();
 }
 
 void AndroidTVLauncherState::resizeEvent(QResizeEvent* e) {
   vireo::State::resizeEvent(e);
   if (background_) background_->setGeometry(rect());
+  placeTryAgain();
 }
 
 void AndroidTVLauncherState::dispose() {

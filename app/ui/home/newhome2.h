@@ -15,6 +15,9 @@ class QHBoxLayout;
 namespace vireo {
 class NetworkImage;
 }
+namespace skin {
+class TryAgainPanel;
+}
 
 class AndroidTVLauncher2 : public vireo::Screen {
  public:
@@ -50,6 +53,10 @@ class AndroidTVLauncherState : public vireo::State {
   vireo::FocusNode* _listenerFocusNode;
   int _selectedIndex = 0;
   QString _versionText = QStringLiteral("Loading...");
+  // Why the services could not be read (the line of the try-again panel), or empty.
+  QString servicesFailure;
+  bool servicesLoading = false;
+  vireo::FocusNode* tryAgainFocusNode;
 
   static QCoro::Task<void> initSettings();
   QCoro::Task<void> _getAppVersion();
@@ -63,6 +70,8 @@ class AndroidTVLauncherState : public vireo::State {
   // "assets/icons/<name>.png", the name reduced to safe characters.
   static QString iconPathFor(const QString& name);
   bool _handleRemoteKeyEvent(const vireo::KeyEvent& event);
+  // Reads the services again (and the adverts when none arrived); one load at a time.
+  void tryAgain();
   // Chooses the service at `index`; `byKey` adds the console lines of a key choice.
   void chooseService(int index, bool byKey);
 
@@ -74,10 +83,14 @@ class AndroidTVLauncherState : public vireo::State {
 
  private:
   void focusSelected();
+  void showServicesFailure(const QString& why);
+  void placeTryAgain();
   vireo::NetworkImage* background_ = nullptr;
   vireo::Focus* listener_ = nullptr;
   QWidget* tileRow_ = nullptr;
   QHBoxLayout* tileLayout_ = nullptr;
   QLabel* version_ = nullptr;
+  skin::TryAgainPanel* tryAgainPanel_ = nullptr;
+  vireo::Focus* tryAgainFocus_ = nullptr;
   QList<QWidget*> tiles_;
 };

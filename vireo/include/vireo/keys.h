@@ -45,6 +45,10 @@ struct KeyEvent {
 
   static KeyEvent fromQt(const QKeyEvent& e, bool down);
   static KeyEvent fromQtKey(int qtKey, bool down = true);
+  // Told of every key release, so that a press that follows its release at the same
+  // instant counts as a repeat: that is how a held key repeats under X11 when Qt's own
+  // look-ahead misses it (the page was busy between the two).
+  static void noteRelease(const QKeyEvent& e);
 };
 
 // TV key codes of the D-pad.
