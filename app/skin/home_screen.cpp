@@ -6,6 +6,7 @@
 
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
+#include <vireo/preferences.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
@@ -55,7 +56,7 @@ HomeState::HomeState()
       carouselController(new vireo::CarouselController(this)),
       focusNode(new vireo::FocusNode(this, QStringLiteral("home"))) {}
 
-HomeState::~HomeState() = default;
+HomeState::~HomeState() { unwatchContinueWatching(); }
 
 vireo::Navigator* HomeState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
 
@@ -68,11 +69,34 @@ void HomeState::initState() {
     focusNode->requestFocus();
     _getList();
   });
+  watchContinueWatching();
   _getContinueWatching();
   _cwScrollController = new vireo::ScrollController(this);
 }
 
-void HomeState::dispose() {}
+void HomeState::watchContinueWatching() {
+  vireo::Preferences& store = vireo::Preferences::instance();
+  if (cwStore_ == &store) return;
+  // A store opened anew (tests, tools) may hold another list.
+  if (cwStore_) cwStale_ = true;
+  cwStore_ = &store;
+  QPointer<HomeState> self(this);
+  const QString key = params().continueWatching.preferenceKey;
+  cwListener_ = store.addWriteListener([self, key](const QString& written) {
+    if (!self || written != key) return;
+    self->cwStale_ = true;
+    // On top, the row follows at once; under another page, at the next build.
+    if (self->mounted() && self->nav() && self->nav()->topState() == self.data()) self->readForRow();
+  });
+}
+
+void HomeState::unwatchContinueWatching() {
+  // The store may have been replaced since; the old one took its listeners with it.
+  if (cwStore_ && cwStore_ == &vireo::Preferences::instance()) cwStore_->removeWriteListener(cwListener_);
+  cwStore_ = nullptr;
+}
+
+void HomeState::dispose() { unwatchContinueWatching(); }
 
 void HomeState::makeViews() {
   const SkinParams& p = params();
@@ -204,8 +228,11 @@ void HomeState::build() {
     layoutRowsPanel();  // its low height depends on the first row
   }
   rowsList_->refresh();
-  // The stored list is read again at every build; the row shows the newest answer.
-  readForRow();
+  watchContinueWatching();
+  if (cwStale_) {
+    cwStale_ = false;
+    readForRow();
+  }
 }
 
 void HomeState::showContinueWatching() {

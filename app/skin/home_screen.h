@@ -17,6 +17,10 @@
 
 class ChannelsWidget;
 
+namespace vireo {
+class Preferences;
+}
+
 namespace skin {
 
 class NavBar;
@@ -108,6 +112,8 @@ class HomeState : public vireo::State, public HomeModel {
   void layoutRowsPanel();
   QCoro::Task<void> readForRow();
   void showContinueWatching();
+  void watchContinueWatching();
+  void unwatchContinueWatching();
   vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
@@ -125,6 +131,10 @@ class HomeState : public vireo::State, public HomeModel {
   bool loading_ = false;  // a front-page load is running
   int cwReads_ = 0;
   int cwGeneration_ = 0;
+  // The stored list is read again only after the store reports a write of its key.
+  bool cwStale_ = false;
+  vireo::Preferences* cwStore_ = nullptr;
+  int cwListener_ = -1;
 };
 
 }  // namespace skin

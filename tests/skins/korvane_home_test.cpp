@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <vireo/preferences.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
@@ -28,6 +29,7 @@
 #include "skin/try_again_panel.h"
 #include "key_hold.h"
 #include "skins_env.h"
+#include <vireo/preferences.h>
 #include "ui/channel/channel_detail.h"
 #include "ui/channel/channel_widget.h"
 #include "ui/channel/channels_widget.h"
@@ -435,6 +437,33 @@ TEST_F(KorvaneHome, ContinueWatchingRowFromTheStoredList) {
   EXPECT_EQ(player->season, 0);
   ASSERT_TRUE(player->seasons.has_value());
   EXPECT_EQ(player->seasons->size(), 1);
+}
+
+// Parsing the stored list on every key cost most of a frame on a large home: the list is
+// read again only once the store reports that its key was written.
+TEST_F(KorvaneHome, KeysDoNotReadTheStoredListUntilItsKeyIsWritten) {
+  serveFrontPage();
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"),
+                                  list(QJsonArray{record("Movie A", 501, 125, 3725, false)}));
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  home->flushBuild();
+  const int reads = home->continueWatchingReads();
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left});
+  home->flushBuild();
+  EXPECT_EQ(home->continueWatchingReads(), reads);
+  vireo::Preferences::instance().setString(QStringLiteral("some_other_key"), QStringLiteral("x"));
+  press(Qt::Key_Up);
+  home->flushBuild();
+  EXPECT_EQ(home->continueWatchingReads(), reads);
+
+  skintest::storeContinueWatching(QStringLiteral("korvane_continue_watching"),
+                                  list(QJsonArray{record("Movie C", 503, 40, 100, false),
+                                                  record("Movie A", 501, 125, 3725, false)}));
+  home->flushBuild();
+  EXPECT_EQ(home->continueWatchingReads(), reads + 1);
+  ASSERT_EQ(home->continueWatching.size(), 2);
+  EXPECT_EQ(home->continueWatchingRow()->cardAt(0)->titleText(), QStringLiteral("Poster 503"));
 }
 
 // Enter held down (auto-repeat) acts once: one page, one player, never a pile of them.
