@@ -612,7 +612,11 @@ TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
   nextFrames();
   EXPECT_TRUE(panelShown());
   EXPECT_EQ(panel()->hint(), line);
-  if (GetParam().fault != DirectoryFault::UntrustedCertificate) {
+  if (GetParam().fault == DirectoryFault::Dropped) {
+    // The network stack itself resends a GET whose connection dropped, a varying number of
+    // times, so the server may count more than the one load the press started.
+    EXPECT_GE(servicesRequests(), before + 1);
+  } else if (GetParam().fault != DirectoryFault::UntrustedCertificate) {
     EXPECT_EQ(servicesRequests(), before + 1);
   }
   EXPECT_TRUE(l->tryAgainFocusNode->hasFocus());
