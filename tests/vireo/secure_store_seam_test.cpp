@@ -111,4 +111,14 @@ TEST_F(SecureStoreSeam, OperationsFinishOnALaterTurnOfTheEventLoop) {
   EXPECT_TRUE(testenv::waitUntil([&] { return done; }));
 }
 
+// Stored values never reach the console, but the log-in's placeholder token "0" is no
+// secret: hiding it would blank every zero of every later line.
+TEST_F(SecureStoreSeam, StoredValuesLeaveTheConsoleButPlaceholdersDoNot) {
+  ASSERT_EQ(writeKey("TOKEN_USER", "0"), std::optional<bool>(true));
+  ASSERT_EQ(writeKey("SALT_USER", "seam-salt-value"), std::optional<bool>(true));
+  vireo::PrintCapture printed;
+  vireo::print(QStringLiteral("GET /api/user/0/seam-salt-value/ 200"));
+  EXPECT_EQ(printed.lines(), QStringList{QStringLiteral("GET /api/user/0/…/ 200")});
+}
+
 }  // namespace

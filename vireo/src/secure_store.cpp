@@ -23,6 +23,12 @@
 namespace vireo {
 namespace {
 
+// Stored values are kept off the console. Placeholders such as "0" (no token yet) are
+// no secret, and hiding them would blank every such character in every later line.
+void hideFromConsole(const QString& value) {
+  if (value.size() >= 4) addSecret(value);
+}
+
 // Every job is made here, so none can ever be allowed to fall back to a plain file.
 template <typename J>
 J* makeJob(const QString& key) {
@@ -328,7 +334,7 @@ QCoro::Task<SecureReadResult> SecureStore::read(const QString& key) {
   SecureReadResult result;
   switch (out.kind) {
     case Outcome::Kind::Done:
-      addSecret(out.text);
+      hideFromConsole(out.text);
       state().cache.insert(k, out.text);
       result.value = out.text;
       break;
@@ -346,7 +352,7 @@ QCoro::Task<SecureReadResult> SecureStore::read(const QString& key) {
 QCoro::Task<bool> SecureStore::write(const QString& key, const QString& value) {
   const QString k = key;
   const QString v = value;
-  addSecret(v);
+  hideFromConsole(v);
   co_await enter(k);
   GateHold hold(k);
   Outcome out;
