@@ -332,6 +332,7 @@ TEST_P(MyList, TheLabelFollowsTheAnswer) {
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->myListLoading; }));
   s->flushBuild();
   EXPECT_EQ(s->button(2)->text(), c.label);
+  EXPECT_EQ(s->button(2)->glyph(), c.label == "Add to My List" ? char32_t(0xF055) : char32_t(0xF057));
   for (const auto& r : server->requests()) {
     if (r.method != "POST") continue;
     EXPECT_EQ(r.form.at("key"), "tok-1");

@@ -39,6 +39,9 @@ constexpr ButtonLook kButtons[] = {{0xF04B, "Play Channel", false}, {0xF0AC, "Vi
                                    {0xF055, "Add to My List", false}, {0xF089, "Rate Channel", false},
                                    {0xF086, "Comments", true},        {0xF005, "Reviews", true}};
 constexpr int kTapMs[] = {100, 100, 0, 100, 250, 250};
+constexpr char32_t kSpinner = 0xF110;
+constexpr char32_t kTimesCircle = 0xF057;
+constexpr char32_t kPlusCircle = 0xF055;
 
 bool isDash(const Source& s) { return s.type.value_or(QString()) == QLatin1String("dash"); }
 }  // namespace
@@ -222,10 +225,12 @@ void ChannelDetailState::build() {
   for (int i = 0; i < buttons_.size(); ++i) {
     const bool focused = focusedRow == 0 && focusedColumn == i;
     QString label = QString::fromUtf8(kButtons[i].label);
-    if (i == 2)
+    if (i == 2) {
       label = myListLoading ? QStringLiteral("Loading ...")
               : inMyList    ? QStringLiteral("Remove from List")
                             : QStringLiteral("Add to My List");
+      buttons_[i]->setGlyph(myListLoading ? kSpinner : inMyList ? kTimesCircle : kPlusCircle);
+    }
     if (kButtons[i].labelOnlyFocused && !focused) label.clear();
     if (buttons_[i]->text() != label) {
       const int before = buttons_[i]->width();

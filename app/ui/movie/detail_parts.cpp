@@ -48,6 +48,12 @@ void DetailButton::setText(const QString& text) {
   update();
 }
 
+void DetailButton::setGlyph(char32_t glyph) {
+  if (glyph == glyph_) return;
+  glyph_ = glyph;
+  update();
+}
+
 void DetailButton::setFocusedLook(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;

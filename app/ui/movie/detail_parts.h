@@ -57,6 +57,8 @@ class DetailButton : public QWidget {
   DetailButton(char32_t glyph, bool fontAwesome, QWidget* parent);
   void setText(const QString& text);
   const QString& text() const { return text_; }
+  void setGlyph(char32_t glyph);
+  char32_t glyph() const { return glyph_; }
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
