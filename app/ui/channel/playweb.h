@@ -8,6 +8,6 @@
 
 class CustomPlayerFragment : public VideoPlayer2 {
  public:
-  explicit CustomPlayerFragment(QList<Source> list) : VideoPlayer2(0, std::move(list), QString()) {}
+  explicit CustomPlayerFragment(QList<Source> list);
   QString typeName() const override { return QStringLiteral("CustomPlayerFragment"); }
 };
