@@ -388,3 +388,99 @@ TEST_F(Traversal, KeysReachTheTopPageOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// One key event as X delivers it to the window: under X11 a held key repeats as a
+// release and a press sharing one time stamp, often without the repeat flag.
+struct Stroke {
+  bool down;
+  bool repeat;
+  quint64 stamp;
+};
+
+struct HoldCase {
+  const char* name;
+  std::vector<Stroke> strokes;  // the first one goes down on the page below
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+void stroke(QWidget* view, int key, const Stroke& s) {
+  QKeyEvent e(s.down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, 0, 0, 0, QString(), s.repeat);
+  e.setTimestamp(s.stamp);
+  QApplication::sendEvent(view->windowHandle(), &e);
+}
+
+void hold(QWidget* view, int key, const std::vector<Stroke>& strokes) {
+  for (const Stroke& s : strokes) stroke(view, key, s);
+}
+
+const std::vector<HoldCase> kHolds = {
+    {"X11Unflagged", {{true, false, 100}, {false, false, 600}, {true, false, 600}, {false, false, 640}, {true, false, 640}, {false, false, 700}}},
+    {"X11Flagged", {{true, false, 100}, {false, true, 600}, {true, true, 600}, {false, false, 700}}},
+    {"NoReleaseBetween", {{true, false, 0}, {true, false, 0}, {true, true, 0}, {false, false, 0}}},
+    {"MixedFlags", {{true, false, 100}, {false, true, 600}, {true, true, 600}, {false, false, 640}, {true, false, 640}, {false, false, 700}}},
+};
+
+class HeldKeys : public Traversal, public ::testing::WithParamInterface<HoldCase> {};
+
+}  // namespace
+
+TEST_P(HeldKeys, EnterHeldOnATileOpensItsPageOnceAndActsThereOnlyAfterALetGo) {
+  ButtonsPage next;
+  QStringList heardNext;
+  next.handler = [&](const vireo::KeyEvent& k) {
+    heardNext.append(k.label);
+    return false;
+  };
+  start();
+  page.buttons["A"]->onPress.push_back([&] {
+    w.nav->push(next.screen("Next"));
+    next.buttons["E"]->setFocus();
+  });
+  focus("A");
+  hold(&w.view, Qt::Key_Return, GetParam().strokes);
+  EXPECT_EQ(page.journal->events.filter("clicked"), QStringList{"clicked A"});
+  EXPECT_EQ(w.topName(), "Next");
+  EXPECT_TRUE(next.journal->events.filter("clicked").isEmpty());
+  EXPECT_EQ(heardNext, QStringList());
+  // A new press after the let-go is the user's next action.
+  hold(&w.view, Qt::Key_Return, {{true, false, 5000}, {false, false, 5080}});
+  EXPECT_EQ(next.journal->events.filter("clicked"), QStringList{"clicked E"});
+  EXPECT_EQ(page.journal->events.filter("clicked"), QStringList{"clicked A"});
+}
+
+TEST_P(HeldKeys, EscapeHeldClosesOnePageOnly) {
+  activate();
+  w.nav->setHome(vtest::probe("Home", page.journal));
+  w.nav->push(page.screen("Middle"));
+  ButtonsPage last;
+  w.nav->push(last.screen("Last"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return last.buttons["A"]->isVisible(); }));
+  hold(&w.view, Qt::Key_Escape, GetParam().strokes);
+  EXPECT_EQ(w.names(), (QStringList{"Home", "Middle"}));
+  hold(&w.view, Qt::Key_Escape, {{true, false, 5000}, {false, false, 5080}});
+  EXPECT_EQ(w.names(), QStringList{"Home"});
+}
+
+TEST_P(HeldKeys, OnOnePageArrowsRepeatAndEnterPressesOnce) {
+  QStringList heard;
+  page.handler = [&](const vireo::KeyEvent& k) {
+    heard.append(k.label + (k.isRepeat ? " held" : ""));
+    return false;
+  };
+  start();
+  focus("A");
+  hold(&w.view, Qt::Key_Down, GetParam().strokes);
+  // Every repeat moves on, and screens see it as held: A, D, then F and stay.
+  EXPECT_EQ(focusedName(&w.view), "F");
+  ASSERT_FALSE(heard.isEmpty());
+  EXPECT_EQ(heard.first(), "Arrow Down");
+  EXPECT_EQ(heard.filter("Arrow Down").size(), heard.filter("held").size() + 1) << heard.join(", ").toStdString();
+  hold(&w.view, Qt::Key_Return, GetParam().strokes);
+  EXPECT_EQ(page.journal->events.filter("clicked"), QStringList{"clicked F"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldKeys, ::testing::ValuesIn(kHolds),
+                         [](const ::testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
+#include <QWindow>
 
 #include "vireo/dialog.h"
 #include "vireo/frames.h"
@@ -17,6 +18,12 @@ namespace {
 QPointer<Navigator> gCurrent;
 bool gAnimations = true;
 constexpr int kDefaultTransitionMs = 250;
+
+quint64 keyIdentity(const QKeyEvent& e) {
+  const int key = e.key();
+  if (key != 0 && key != Qt::Key_unknown) return static_cast<uint>(key);
+  return (quint64{1} << 32) | e.nativeVirtualKey();
+}
 }  // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
@@ -302,10 +309,49 @@ bool Navigator::redirectKey(QWidget* receiver, QKeyEvent* e) {
   return true;
 }
 
+bool Navigator::holdKey(QWindow* w, QKeyEvent* e) {
+  QWidget* popup = QApplication::activePopupWidget();
+  if (w != window()->windowHandle() && !(popup && w == popup->windowHandle())) return false;
+  const Route* top = topRoute();
+  const int now = top ? top->serial : 0;
+  auto it = held_.find(keyIdentity(*e));
+  if (e->type() == QEvent::KeyRelease) {
+    if (it == held_.end()) return false;
+    // Kept: a press with the same time stamp makes this release part of a repeat.
+    if (!e->isAutoRepeat()) {
+      it->released = true;
+      it->releasedAt = e->timestamp();
+    }
+    return it->route != now;
+  }
+  const bool repeat = it != held_.end() && (e->isAutoRepeat() || !it->released ||
+                                            (e->timestamp() != 0 && e->timestamp() == it->releasedAt));
+  if (!repeat) {
+    it = held_.insert(keyIdentity(*e), HeldKey{now, false, 0});
+    if (!e->isAutoRepeat()) return false;
+  }
+  it->released = false;
+  // The press that opened or closed a page does not act again on the page now on top.
+  if (it->route != now) return true;
+  if (KeyEvent::fromQt(*e, true).isActivate()) return true;
+  if (e->isAutoRepeat()) return false;
+  // Screens tell a held key by its flag, so a repeat X did not flag is sent again flagged.
+  QKeyEvent flagged(e->type(), e->key(), e->modifiers(), e->nativeScanCode(), e->nativeVirtualKey(),
+                    e->nativeModifiers(), e->text(), true, e->count(), e->device());
+  flagged.setTimestamp(e->timestamp());
+  QCoreApplication::sendEvent(w, &flagged);
+  e->setAccepted(flagged.isAccepted());
+  return true;
+}
+
 bool Navigator::eventFilter(QObject* o, QEvent* e) {
+  // A key let go while another application had the keyboard leaves no release here.
+  if (e->type() == QEvent::ApplicationDeactivate) held_.clear();
   // Keys go to the top page only (and to its open menu or dialog).
   if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
     if (e->type() == QEvent::KeyRelease) KeyEvent::noteRelease(*static_cast<QKeyEvent*>(e));
+    // Each key reaches its window once, before it is passed from widget to widget.
+    if (auto* win = qobject_cast<QWindow*>(o)) return holdKey(win, static_cast<QKeyEvent*>(e));
     auto* w = qobject_cast<QWidget*>(o);
     if (w && redirectKey(w, static_cast<QKeyEvent*>(e))) return true;
   }
