@@ -26,6 +26,7 @@
 
 #include "api/api_rest.h"
 #include "config/config.h"
+#include "blank_window.h"
 #include "test_env.h"
 #include "ui/auth/user_session.h"
 
@@ -33,26 +34,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace accounttest {
 
-class Blank : public vireo::Screen {
- public:
-  vireo::State* createState() const override { return new vireo::State(); }
-  QString typeName() const override { return QStringLiteral("Blank"); }
-};
-
-struct Window {
-  QWidget view;
-  vireo::Navigator* nav;
-  explicit Window(QSize size = {1280, 720}) {
-    view.resize(size);
-    auto* layout = new QVBoxLayout(&view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    nav = new vireo::Navigator(&view);
-    layout->addWidget(nav);
-    view.show();
-    nav->setHome(std::make_shared<Blank>());
-  }
-  QString topName() const { return nav->topRoute() ? nav->topRoute()->screen->typeName() : QString(); }
-};
+using testenv::Blank;
+using Window = testenv::BlankWindow;
 
 // The demo catalogue's first user, as its files hold them.
 inline const QString kDemoCode = QStringLiteral("246810");

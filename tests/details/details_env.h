@@ -27,32 +27,15 @@
 #include "model/season.h"
 #include <vireo/video.h>
 #include <QTest>
+#include "blank_window.h"
 #include "test_env.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace details {
 
-class Blank : public vireo::Screen {
- public:
-  vireo::State* createState() const override { return new vireo::State(); }
-  QString typeName() const override { return QStringLiteral("Blank"); }
-};
-
-struct Window {
-  QWidget view;
-  vireo::Navigator* nav;
-  explicit Window(QSize size = {1280, 720}) {
-    view.resize(size);
-    auto* layout = new QVBoxLayout(&view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    nav = new vireo::Navigator(&view);
-    layout->addWidget(nav);
-    view.show();
-    nav->setHome(std::make_shared<Blank>());
-  }
-  QString topName() const { return nav->topRoute() ? nav->topRoute()->screen->typeName() : QString(); }
-};
+using testenv::Blank;
+using Window = testenv::BlankWindow;
 
 inline Source source(const QString& type, const QString& url) {
   Source s;
