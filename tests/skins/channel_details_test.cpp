@@ -10,6 +10,8 @@
 
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "skins_env.h"
+#include "key_hold.h"
+#include "skin/dpad_container.h"
 #include "ui/player/video_player.h"
 
 using Ostrel::ChannelDetailsScreenState;
@@ -87,31 +89,109 @@ TEST_F(ChannelDetailsPage, TheMetaLineWritesTheRating) {
   }
 }
 
-TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
-  nav->setHome(vireo::make<Ostrel::ChannelDetailsScreen>(channel()));
-  auto* page = top<ChannelDetailsScreenState>();
-  ASSERT_TRUE(page);
+// How many players the navigator holds.
+int players(const vireo::Navigator& nav) {
+  int n = 0;
+  for (vireo::Route* r : nav.routes())
+    if (r->screen->typeName() == QLatin1String("VideoPlayer2")) ++n;
+  return n;
+}
+
+// The page with "Watch TV" holding the focus, as after its first frame.
+ChannelDetailsScreenState* openWithFocus(vireo::Navigator& nav, const Channel& ch) {
+  nav.setHome(vireo::make<Ostrel::ChannelDetailsScreen>(ch));
+  auto* page = dynamic_cast<ChannelDetailsScreenState*>(nav.topState());
+  if (!page) return nullptr;
   page->flushBuild();
+  if (!testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); })) return nullptr;
+  return page;
+}
+
+TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
+  auto* page = openWithFocus(*nav, channel());
+  ASSERT_TRUE(page);
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("title"))->text(), QStringLiteral("Aurora News"));
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("meta"))->text(), QStringLiteral("TV-PG  •  4.0  • News"));
   EXPECT_TRUE(page->description()->text().contains(QStringLiteral(" More")));
-  // The watch control takes the focus after the first frame; Select plays.
-  ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }));
-  vireo::PrintCapture printed;
   press(Qt::Key_Select);
-  EXPECT_TRUE(printed.contains(QStringLiteral("Clicked")));
   ASSERT_EQ(topType(), QStringLiteral("VideoPlayer2"));
   EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
   auto* player = static_cast<const VideoPlayer2*>(nav->topRoute()->screen.get());
   EXPECT_EQ(player->sourceIndex, 0);
-  EXPECT_EQ(player->sources.size(), 3);  // a "youtube" source is not left out
+  ASSERT_EQ(player->sources.size(), 3);  // a "youtube" source is neither left out nor sent to the browser
+  EXPECT_EQ(player->sources.first().type, QStringLiteral("youtube"));
   EXPECT_EQ(player->videoId, QStringLiteral("Aurora News"));
   EXPECT_FALSE(player->poster.has_value());
-  // Back closes the page.
+  // Back closes the player and the page is as it was.
   nav->pop();
   page->toggleDescription();
   page->flushBuild();
   EXPECT_TRUE(page->description()->text().contains(QStringLiteral(" Less")));
+}
+
+// Every activation key clicks "Watch TV" once: the line, then one player; a held key too.
+TEST_F(ChannelDetailsPage, WatchTvKeys) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    quint32 keysym;
+    bool held;
+  };
+  const std::vector<Case> cases = {
+      {"Return", Qt::Key_Return, {}, 0, false},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 0, false},
+      {"Select", Qt::Key_Select, {}, 0, false},
+      {"Select under X11", Qt::Key_unknown, {}, 0xff60, false},
+      {"Return held", Qt::Key_Return, {}, 0, true},
+      {"Select held", Qt::Key_Select, {}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* page = openWithFocus(*nav, channel());
+    ASSERT_TRUE(page);
+    vireo::PrintCapture printed;
+    if (c.held)
+      testenv::holdKey(c.key, 400, [&] { return static_cast<QWidget*>(nav.get()); });
+    else
+      testenv::pressKey(nav.get(), c.key, c.mods, false, c.keysym);
+    EXPECT_EQ(players(*nav), 1);
+    EXPECT_EQ(printed.lines().count(QStringLiteral("Clicked")), 1);
+    EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+  }
+}
+
+// A tap on the box plays without the line; a second play while the player is open, or
+// before the page was shown again, is ignored; after Back the page plays again.
+TEST_F(ChannelDetailsPage, TapAndPlayGuard) {
+  auto* page = openWithFocus(*nav, channel());
+  ASSERT_TRUE(page);
+  skin::DpadContainer* watch = page->watchControl();
+  vireo::PrintCapture printed;
+  QTest::mouseClick(watch, Qt::LeftButton, Qt::NoModifier, watch->rect().center());
+  EXPECT_EQ(players(*nav), 1);
+  EXPECT_EQ(printed.indexOf(QStringLiteral("Clicked")), -1);
+  // The page below the player asked again (a late tap, a second key): still one player.
+  page->play();
+  watch->click();
+  EXPECT_EQ(players(*nav), 1);
+  nav->pop();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
+  page->play();
+  EXPECT_EQ(players(*nav), 1);
+  EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+}
+
+// Server texts show as written: markup is not read.
+TEST_F(ChannelDetailsPage, TitleIsPlainText) {
+  Channel ch = channel();
+  ch.title = QStringLiteral("<b>x</b>");
+  auto* page = openWithFocus(*nav, ch);
+  ASSERT_TRUE(page);
+  QLabel* title = page->findChild<QLabel*>(QStringLiteral("title"));
+  EXPECT_EQ(title->textFormat(), Qt::PlainText);
+  EXPECT_EQ(title->text(), QStringLiteral("<b>x</b>"));
+  EXPECT_GT(title->sizeHint().width(), QFontMetrics(title->font()).horizontalAdvance(QStringLiteral("<b>x</b>")) - 2);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Ostrel/Screens/channel_details_screen.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include <vireo/paint.h>
 #include <vireo/print.h>
 
+#include "skin/dpad_container.h"
 #include "skin/style.h"
 #include "ui/player/play_rule.h"
 #include "ui/player/video_player.h"
@@ -73,15 +73,10 @@ class Backdrop : public QWidget {
   vireo::ImagePainter image_;
 };
 
-// "Watch TV": the page's one focus target. Select (the remote's centre) acts through
-// the focus container; Enter and taps press the button.
-class WatchControl : public vireo::Focus {
+// The box inside the "Watch TV" container: a red-rimmed gradient around a white button.
+class WatchTvBox : public QWidget {
  public:
-  WatchControl(QWidget* parent, vireo::FocusNode* node) : vireo::Focus(parent, node) {
-    setObjectName(QStringLiteral("watchTv"));
-    setFixedSize(230, 62);
-    setCursor(Qt::PointingHandCursor);
-  }
+  explicit WatchTvBox(QWidget* parent) : QWidget(parent) { setFixedSize(230, 62); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -127,9 +122,11 @@ void ChannelDetailsScreenState::toggleDescription() {
 }
 
 void ChannelDetailsScreenState::play() {
+  if (playStep.busy()) return;
   const Channel& channel = widget<ChannelDetailsScreen>().channel;
-  play_rule::open(navigator(), vireo::make<VideoPlayer2>(0, channel.sources, channel.title.value_or(QString())),
-                    vireo::Transition::ZeroLength);
+  // Every source in server order, source 0 whatever its type: the player reports what it
+  // cannot play.
+  playStep.push(navigator(), vireo::make<VideoPlayer2>(0, channel.sources, channel.title.value_or(QString())));
 }
 
 void ChannelDetailsScreenState::initState() {
@@ -178,23 +175,14 @@ void ChannelDetailsScreenState::initState() {
   v->addWidget(audio_);
   v->addSpacing(20);
 
-  watch_ = new WatchControl(column, _watchFocusNode);
-  watch_->setOnKey([this](const vireo::KeyEvent& k) {
-    if (!k.isDown) return false;
-    if (k.isActivate() && !play_rule::keyMayPlay(k)) return true;
-    if (k.key == vireo::LogicalKey::Select) {
-      vireo::print(QStringLiteral("Clicked"));
-      setState();
-      play();
-      return true;
-    }
-    if (k.key == vireo::LogicalKey::Enter) {
-      play();
-      return true;
-    }
-    return false;
+  watch_ = new skin::DpadContainer(column, _watchFocusNode);
+  watch_->setObjectName(QStringLiteral("watchTv"));
+  watch_->setContent(new WatchTvBox(watch_));
+  watch_->setOnClick([this] {
+    setState();
+    play();
   });
-  watch_->setOnTap([this] { play(); });
+  watch_->setOnFocusChange([this](bool) { setState(); });
   v->addWidget(watch_);
   v->addSpacing(12);
 

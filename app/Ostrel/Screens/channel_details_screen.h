@@ -4,12 +4,17 @@
 #include <vireo/screen.h>
 
 #include "model/channel.h"
+#include "ui/player/play_rule.h"
 
 class QLabel;
 
 namespace vireo {
 class FocusNode;
 class ExpandableText;
+}
+
+namespace skin {
+class DpadContainer;
 }
 
 namespace Ostrel {
@@ -22,7 +27,6 @@ class ChannelDetailsScreen : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Ostrel::ChannelDetailsScreen"); }
 };
 
-class WatchControl;
 class Backdrop;
 
 class ChannelDetailsScreenState : public vireo::State {
@@ -36,7 +40,11 @@ class ChannelDetailsScreenState : public vireo::State {
   // The rating as written on the meta line ("4.0", "3.5").
   static QString ratingText(double rating);
   void toggleDescription();
+  // Plays the channel, unless a play of this page is pending or a player is open.
   void play();
+  void onUncovered() override { playStep.uncovered(); }
+  play_rule::PlayStep playStep;
+  skin::DpadContainer* watchControl() const { return watch_; }
 
   vireo::ExpandableText* description() const { return description_; }
 
@@ -51,7 +59,7 @@ class ChannelDetailsScreenState : public vireo::State {
   vireo::ExpandableText* description_ = nullptr;
   QLabel* subtitles_ = nullptr;
   QLabel* audio_ = nullptr;
-  WatchControl* watch_ = nullptr;
+  skin::DpadContainer* watch_ = nullptr;
   Backdrop* backdrop_ = nullptr;
 };
 
