@@ -9,7 +9,7 @@ PKGS=(
   libmpv-dev libsimdjson-dev libcpp-httplib-dev libssl-dev openssl ffmpeg libqrencode-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   fonts-dejavu-core fonts-noto-cjk fonts-noto-color-emoji fonts-font-awesome
-  fonts-material-design-icons-iconfont
+  fonts-material-design-icons-iconfont qt6-image-formats-plugins
   xvfb xauth x11-utils xdotool openbox libxcb1-dev imagemagick libmagickcore-6.q16-6-extra jq hyperfine
   g++-mingw-w64-x86-64 wine wine64
 )

@@ -55,7 +55,7 @@ void BarItem::setText(const QString& text, qreal px) {
   update();
 }
 
-bool BarItem::logoLoaded() const { return kind_ == Kind::Logo && !vireo::assetImage(logo_.source()).isNull(); }
+bool BarItem::logoLoaded() const { return !logo_.source().isEmpty() && !vireo::assetImage(logo_.source()).isNull(); }
 
 void BarItem::setLogo(const QString& asset) {
   logo_.setAsset(asset);
@@ -100,6 +100,8 @@ QSize BarItem::preferredSize(int rowHeight) const {
     }
     case Kind::SearchPill:
       return QSize(static_cast<int>(glyphPx_) + 36, 40);
+    case Kind::Slot:
+      return QSize(slot_.width, rowHeight);
   }
   return QSize(40, 40);
 }
@@ -118,8 +120,35 @@ void BarItem::paintEvent(QPaintEvent*) {
       break;
     }
     case Kind::Icon:
-      vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white);
+      if (!logo_.source().isEmpty()) logo_.paint(p, r.adjusted(4, 4, -4, -4), vireo::ImageFit::Contain, this);
+      else vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white);
       break;
+    case Kind::Slot: {
+      QLinearGradient g(0, 0, 0, r.height());
+      g.setColorAt(0, slot_.top);
+      g.setColorAt(1, slot_.bottom);
+      p.setPen(Qt::NoPen);
+      p.setBrush(g);
+      p.drawRoundedRect(r, slot_.radius, slot_.radius);
+      const QImage img = vireo::assetImage(logo_.source());
+      if (!img.isNull()) {
+        // The picture at its height, its own shape filled with the tint.
+        const qreal h = std::min<qreal>(slot_.assetHeight, r.height());
+        const qreal w = std::min<qreal>(r.width(), img.width() * h / std::max(1, img.height()));
+        const qreal dpr = devicePixelRatioF();
+        QImage tinted(QSizeF(QSizeF(w, h) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        tinted.setDevicePixelRatio(dpr);
+        tinted.fill(Qt::transparent);
+        QPainter tp(&tinted);
+        tp.setRenderHint(QPainter::SmoothPixmapTransform);
+        tp.drawImage(QRectF(0, 0, w, h), img);
+        tp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tp.fillRect(QRectF(0, 0, w, h), slot_.assetTint);
+        tp.end();
+        p.drawImage(QPointF(r.center().x() - w / 2, r.center().y() - h / 2), tinted);
+      }
+      break;
+    }
     case Kind::Logo:
       logo_.paint(p, r, vireo::ImageFit::Contain, this);
       break;
@@ -165,7 +194,7 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
       focusedColumn_(focusedColumn),
       page_(page),
       color_(color),
-      shift_(focusedRow < 0 ? 0.0 : params.bar.hiddenShift, this) {
+      shift_(focusedRow < 0 ? -params.bar.shownTop : params.bar.hiddenShift, this) {
   setObjectName(QStringLiteral("navigationBar"));
   back_ = new BarItem(BarItem::Kind::Back, this);
   back_->setObjectName(QStringLiteral("barBack"));
@@ -187,21 +216,26 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
   const int searchColumn = params.bar.searchColumn;
   search->setOnTap([this, searchColumn] { tapPill(searchColumn); });
   pills_.append(search);
-  bell_ = new BarItem(BarItem::Kind::Icon, this);
-  bell_->setObjectName(QStringLiteral("barNotifications"));
-  bell_->setGlyph(vireo::icons::notifications, 24);
-  person_ = new BarItem(BarItem::Kind::Icon, this);
-  person_->setObjectName(QStringLiteral("barPerson"));
-  person_->setGlyph(vireo::icons::person, 24);
-  // Both icons take taps and do nothing with them.
-  bell_->setOnTap([] {});
-  person_->setOnTap([] {});
+  if (params.bar.slot) {
+    slot_ = new BarItem(BarItem::Kind::Slot, this);
+    slot_->setObjectName(QStringLiteral("barSlot"));
+    slot_->setSlot(*params.bar.slot);
+  }
+  for (const BarIcon& icon : params.bar.rightIcons) {
+    auto* item = new BarItem(BarItem::Kind::Icon, this);
+    item->setObjectName(icon.name);
+    if (!icon.asset.isEmpty()) item->setLogo(icon.asset);
+    else item->setGlyph(icon.glyph, 24);
+    // The icons take taps and do nothing with them.
+    item->setOnTap([] {});
+    icons_.append(item);
+  }
   shift_.setOnChange([this](double s) { move(x(), -static_cast<int>(std::lround(s))); });
   move(0, -static_cast<int>(std::lround(shift_.value())));
   refreshLooks();
 }
 
-int NavBar::barHeight() const { return params_.bar.topMargin + params_.bar.rowHeight; }
+int NavBar::barHeight() const { return params_.bar.topMargin + params_.bar.rowHeight + params_.bar.bottomMargin; }
 
 BarItem* NavBar::pill(int column) const {
   for (BarItem* p : pills_)
@@ -214,8 +248,8 @@ void NavBar::setFocusPair(int focusedRow, int focusedColumn) {
   focusedRow_ = focusedRow;
   focusedColumn_ = focusedColumn;
   const bool shown = focusedRow_ < 0;
-  if (shown != wasShown || shift_.target() != (shown ? 0.0 : params_.bar.hiddenShift))
-    shift_.animateTo(shown ? 0.0 : params_.bar.hiddenShift, params_.bar.slideMs, vireo::curves::linear);
+  const double target = shown ? shownShift() : params_.bar.hiddenShift;
+  if (shown != wasShown || shift_.target() != target) shift_.animateTo(target, params_.bar.slideMs, vireo::curves::linear);
   refreshLooks();
 }
 
@@ -243,16 +277,22 @@ void NavBar::layoutItems() {
   logo_->setGeometry(x, rowTop + (rowH - logo.height()) / 2, logo.width(), logo.height());
   x += logo.width() + 18;
   for (int i = 0; i + 1 < pills_.size(); ++i) x = place(pills_[i], x) + 6;
+  if (slot_) {
+    x += b.slot->gapBefore - 6;
+    const QWidget* win = window();
+    const int h = static_cast<int>(std::lround(b.slot->heightFor(win ? win->size() : size(), rowH)));
+    slot_->setGeometry(x, rowTop + (rowH - h) / 2, b.slot->width, h);
+    x += b.slot->width + 6;
+  }
   // The search pill and the icons sit at the right end.
   int right = width() - b.sideMargin;
-  const QSize ps = person_->preferredSize(rowH);
-  right -= ps.width();
-  person_->setGeometry(right, rowTop + (rowH - ps.height()) / 2, ps.width(), ps.height());
-  right -= 6;
-  const QSize bs = bell_->preferredSize(rowH);
-  right -= bs.width();
-  bell_->setGeometry(right, rowTop + (rowH - bs.height()) / 2, bs.width(), bs.height());
-  right -= 10;
+  for (int i = static_cast<int>(icons_.size()) - 1; i >= 0; --i) {
+    const QSize s = icons_[i]->preferredSize(rowH);
+    right -= s.width();
+    icons_[i]->setGeometry(right, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
+    right -= i > 0 ? 6 : 10;
+  }
+  if (icons_.isEmpty()) right -= 10;
   BarItem* search = pills_.last();
   const QSize ss = search->preferredSize(rowH);
   right -= ss.width();
@@ -264,10 +304,31 @@ void NavBar::resizeEvent(QResizeEvent* e) {
   layoutItems();
 }
 
+void NavBar::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!slot_ || watchedWindow_ == window()) return;
+  if (watchedWindow_) watchedWindow_->removeEventFilter(this);
+  watchedWindow_ = window();
+  if (watchedWindow_ != this) watchedWindow_->installEventFilter(this);
+  layoutItems();
+}
+
+bool NavBar::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == watchedWindow_ && e->type() == QEvent::Resize) layoutItems();
+  return QWidget::eventFilter(watched, e);
+}
+
 void NavBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QLinearGradient g(0, 0, 0, height());
   const auto& stops = params_.bar.background;
+  if (params_.bar.diagonalBackground) {
+    const QRect behind(0, 0, width(), barHeight());
+    QLinearGradient d(behind.topLeft(), behind.bottomRight());
+    for (int i = 0; i < stops.size(); ++i) d.setColorAt(stops.size() == 1 ? 0.0 : qreal(i) / (stops.size() - 1), stops[i]);
+    p.fillRect(behind, d);
+    return;
+  }
+  QLinearGradient g(0, 0, 0, height());
   for (int i = 0; i < stops.size(); ++i) g.setColorAt(stops.size() == 1 ? 0.0 : qreal(i) / (stops.size() - 1), stops[i]);
   p.fillRect(rect(), g);
 }

@@ -29,7 +29,7 @@ BarKeyResult barKey(const BarParams& bar, int lowestColumn, int& column, vireo::
 class BarItem : public QWidget {
   Q_OBJECT
  public:
-  enum class Kind { Back, Logo, Pill, SearchPill, Icon };
+  enum class Kind { Back, Logo, Pill, SearchPill, Icon, Slot };
   BarItem(Kind kind, QWidget* parent);
   Kind kind() const { return kind_; }
   void setText(const QString& text, qreal pixelSize);
@@ -39,9 +39,15 @@ class BarItem : public QWidget {
     glyphPx_ = px;
     update();
   }
+  // The picture of a logo, of a picture icon, or of a slot.
   void setLogo(const QString& asset);
   // Whether the logo's picture was found among the assets.
   bool logoLoaded() const;
+  // A slot's look (its gradient, corner radius and picture).
+  void setSlot(const BarSlot& slot) {
+    slot_ = slot;
+    setLogo(slot.asset);
+  }
   // Pill look: whether it is the current page's pill and whether it holds the focus.
   void setLook(bool current, bool focused);
   bool isCurrent() const { return current_; }
@@ -63,6 +69,7 @@ class BarItem : public QWidget {
   char32_t glyph_ = 0;
   qreal glyphPx_ = 24;
   vireo::ImagePainter logo_;
+  BarSlot slot_;
   bool current_ = false;
   bool focused_ = false;
   std::function<void()> onTap_;
@@ -82,9 +89,10 @@ class NavBar : public QWidget {
 
   // The screen's focus pair, handed in at every rebuild.
   void setFocusPair(int focusedRow, int focusedColumn);
-  // The bar's height in view (its widget is taller: the gradient runs on below the row).
+  // The bar's height in view: the row and its margins (its widget is taller: a vertical
+  // gradient runs on below the row).
   int barHeight() const;
-  // How far the bar is moved up now (0 in view, hiddenShift out of view).
+  // How far the bar is moved up now (-shownTop in view, hiddenShift out of view).
   double shift() const { return shift_.value(); }
   bool isShown() const { return focusedRow_ < 0; }
 
@@ -92,6 +100,10 @@ class NavBar : public QWidget {
   BarItem* backButton() const { return back_; }
   BarItem* logo() const { return logo_; }
   QList<BarItem*> pills() const { return pills_; }
+  // The decorative items at the right end, left to right.
+  QList<BarItem*> rightIcons() const { return icons_; }
+  // The box after the pills, when the skin has one.
+  BarItem* slotBox() const { return slot_; }
 
   // A tap on the pill of `column` / on the back arrow.
   void tapPill(int column);
@@ -100,8 +112,11 @@ class NavBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  double shownShift() const { return -params_.bar.shownTop; }
   void refreshLooks();
   void layoutItems();
   void open(int column);
@@ -115,8 +130,9 @@ class NavBar : public QWidget {
   BarItem* back_ = nullptr;
   BarItem* logo_ = nullptr;
   QList<BarItem*> pills_;  // the text pills, then the search pill
-  BarItem* bell_ = nullptr;
-  BarItem* person_ = nullptr;
+  BarItem* slot_ = nullptr;
+  QList<BarItem*> icons_;
+  QPointer<QWidget> watchedWindow_;  // the slot's height follows the window's
 };
 
 }  // namespace skin

@@ -1,6 +1,13 @@
 #include "skin/skin_params.h"
 
+#include <algorithm>
+
 namespace skin {
+
+qreal BarSlot::heightFor(QSize window, int rowHeight) const {
+  const qreal share = window.width() > 800 ? wideHeightShare : narrowHeightShare;
+  return std::min<qreal>(rowHeight, share * window.height());
+}
 
 int BarParams::columnOf(BarTarget t) const {
   if (t == BarTarget::Search) return searchColumn;

@@ -35,6 +35,7 @@
 // A progress bar of a record whose duration is 0 is empty in every skin.
 #include <QColor>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -112,6 +113,32 @@ struct BarPill {
   BarTarget target = BarTarget::None;
 };
 
+// A decorative item at the bar's right end: an icon glyph, or one of the app's pictures.
+// A tap on it does nothing.
+struct BarIcon {
+  QString name;  // its object name
+  char32_t glyph = 0;
+  QString asset;  // a picture in place of the glyph
+};
+
+// A box that follows the page pills: a vertical gradient with a tinted picture in its
+// centre. Its height is a share of the window's height (one share for windows wider than
+// 800, another otherwise), never more than the bar's row.
+struct BarSlot {
+  int gapBefore = 10;
+  int width = 80;
+  qreal wideHeightShare = 0.07;
+  qreal narrowHeightShare = 0.4;
+  qreal radius = 10;
+  QColor top;
+  QColor bottom;
+  QString asset;
+  int assetHeight = 30;
+  QColor assetTint = Qt::white;
+  // Its height in a window of `window` logical pixels, under a row `rowHeight` high.
+  qreal heightFor(QSize window, int rowHeight) const;
+};
+
 struct BarParams {
   QString logoAsset;
   int logoHeight = 60;
@@ -120,11 +147,19 @@ struct BarParams {
   qreal searchIconPx = 20;
   int sideMargin = 50;
   int topMargin = 20;
+  int bottomMargin = 0;
   int rowHeight = 50;
+  int shownTop = 0;       // the bar's top edge while in view
   int hiddenShift = 100;  // how far the bar slides up while the focus is in the content
   int slideMs = 200;
-  // Background, top to bottom, across the full width.
+  // Background, top to bottom, across the full width and running on below the row; or,
+  // when diagonal, from the first colour at the top left to the last at the bottom right,
+  // behind the row and its margins only.
   QList<QColor> background{QColor(0, 0, 0, 222), QColor(0, 0, 0, 138), QColor(0, 0, 0, 0)};
+  bool diagonalBackground = false;
+  std::optional<BarSlot> slot;  // after the page pills
+  QList<BarIcon> rightIcons{{QStringLiteral("barNotifications"), 0xe7f4, {}},  // bell
+                            {QStringLiteral("barPerson"), 0xe7fd, {}}};        // person
   // Column of the pill whose target is `t`, or -1.
   int columnOf(BarTarget t) const;
   const BarPill* pillAt(int column) const;
