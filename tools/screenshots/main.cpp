@@ -1,7 +1,7 @@
 // lumora-screenshots: renders the skin screens offscreen to PNG from the demo catalogue,
 // for people to look at.
 //
-//   lumora-screenshots --out DIR [--images DIR] [--media DIR] [--size 1280x720]
+//   lumora-screenshots --out DIR [--images DIR] [--media DIR] [--size 1280x720] [--only community]
 //
 // The demo catalogue is served by an in-process fixture server; its pictures come from
 // --images (made by tools/demo_catalogue/make_images.sh; without them every picture
@@ -33,6 +33,7 @@
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "account_pictures.h"
+#include "community_pictures.h"
 #include "api/api_rest.h"
 #include "fixture_home.h"
 #include "model/slide.h"
@@ -183,9 +184,11 @@ int main(int argc, char** argv) {
   QString images;
   QString media;
   QSize size(1280, 720);
+  QString only;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--out")) out = args[++i];
+    else if (args[i] == QLatin1String("--only")) only = args[++i];
     else if (args[i] == QLatin1String("--images")) images = args[++i];
     else if (args[i] == QLatin1String("--media")) media = args[++i];
     else if (args[i] == QLatin1String("--size")) {
@@ -235,6 +238,13 @@ int main(int argc, char** argv) {
       ++written;
     }
   };
+
+  // --only community: the community screens and the settings panel alone.
+  if (only == QLatin1String("community")) {
+    nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
+    pictures::communityPictures(nav, *server, {save, waitFor});
+    return written > 0 ? 0 : 1;
+  }
 
   nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
   auto* homeState = dynamic_cast<skin::HomeState*>(nav.topState());
@@ -399,6 +409,7 @@ int main(int argc, char** argv) {
   }
 
   pictures::accountPictures(nav, *server, {save, waitFor});
+  pictures::communityPictures(nav, *server, {save, waitFor});
 
   server->failPath(server->contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
   nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));

@@ -93,12 +93,12 @@ void AccountFormState::beginRequest() {
   });
 }
 
-void AccountFormState::refuse(const QString& text) {
+void AccountFormState::refuse(const QString& text, const QString& toast) {
   setState([&] {
     message = text;
     error = true;
   });
-  showToast(this, QString::fromLatin1(kCancelled), false);
+  showToast(this, toast, false);
 }
 
 void AccountFormState::endRequest() {

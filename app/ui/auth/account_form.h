@@ -48,7 +48,9 @@ class AccountFormState : public vireo::State {
 
   // The steps around every request.
   void beginRequest();
-  void refuse(const QString& text);
+  // The refusal's message in the box, and the red toast (the forms' common text unless
+  // one is given).
+  void refuse(const QString& text, const QString& toast = QString::fromLatin1(kCancelled));
   void endRequest();
   // Closes the screen when it is the top page.
   void close();
