@@ -10,9 +10,9 @@
 
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "skins_env.h"
-#include "key_hold.h"
 #include "skin/dpad_container.h"
 #include "ui/player/video_player.h"
+#include "watch_keys.h"
 
 using Ostrel::ChannelDetailsScreenState;
 
@@ -89,14 +89,6 @@ TEST_F(ChannelDetailsPage, TheMetaLineWritesTheRating) {
   }
 }
 
-// How many players the navigator holds.
-int players(const vireo::Navigator& nav) {
-  int n = 0;
-  for (vireo::Route* r : nav.routes())
-    if (r->screen->typeName() == QLatin1String("VideoPlayer2")) ++n;
-  return n;
-}
-
 // The page with "Watch TV" holding the focus, as after its first frame.
 ChannelDetailsScreenState* openWithFocus(vireo::Navigator& nav, const Channel& ch) {
   nav.setHome(vireo::make<Ostrel::ChannelDetailsScreen>(ch));
@@ -131,34 +123,7 @@ TEST_F(ChannelDetailsPage, ShowsTheChannelAndPlaysEverySource) {
 
 // Every activation key clicks "Watch TV" once: the line, then one player; a held key too.
 TEST_F(ChannelDetailsPage, WatchTvKeys) {
-  struct Case {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
-    quint32 keysym;
-    bool held;
-  };
-  const std::vector<Case> cases = {
-      {"Return", Qt::Key_Return, {}, 0, false},
-      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 0, false},
-      {"Select", Qt::Key_Select, {}, 0, false},
-      {"Select under X11", Qt::Key_unknown, {}, 0xff60, false},
-      {"Return held", Qt::Key_Return, {}, 0, true},
-      {"Select held", Qt::Key_Select, {}, 0, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto* page = openWithFocus(*nav, channel());
-    ASSERT_TRUE(page);
-    vireo::PrintCapture printed;
-    if (c.held)
-      testenv::holdKey(c.key, 400, [&] { return static_cast<QWidget*>(nav.get()); });
-    else
-      testenv::pressKey(nav.get(), c.key, c.mods, false, c.keysym);
-    EXPECT_EQ(players(*nav), 1);
-    EXPECT_EQ(printed.lines().count(QStringLiteral("Clicked")), 1);
-    EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
-  }
+  skintest::expectEachActivationKeyPlaysOnce(*nav, [&] { return openWithFocus(*nav, channel()) != nullptr; });
 }
 
 // A tap on the box plays without the line; a second play while the player is open, or
@@ -169,16 +134,16 @@ TEST_F(ChannelDetailsPage, TapAndPlayGuard) {
   skin::DpadContainer* watch = page->watchControl();
   vireo::PrintCapture printed;
   QTest::mouseClick(watch, Qt::LeftButton, Qt::NoModifier, watch->rect().center());
-  EXPECT_EQ(players(*nav), 1);
+  EXPECT_EQ(skintest::playersOn(*nav), 1);
   EXPECT_EQ(printed.indexOf(QStringLiteral("Clicked")), -1);
   // The page below the player asked again (a late tap, a second key): still one player.
   page->play();
   watch->click();
-  EXPECT_EQ(players(*nav), 1);
+  EXPECT_EQ(skintest::playersOn(*nav), 1);
   nav->pop();
   ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
   page->play();
-  EXPECT_EQ(players(*nav), 1);
+  EXPECT_EQ(skintest::playersOn(*nav), 1);
   EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
 }
 

@@ -13,6 +13,7 @@
 #include "Components/snack_bar.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "Ostrel/Screens/movie_details_screen.h"
 #include "skins_env.h"
 
 namespace {
@@ -82,6 +83,14 @@ TEST_F(ServerText, EveryBuiltScreenShowsServerTextAsWritten) {
   ASSERT_TRUE(top<Ostrel::ChannelDetailsScreenState>());
   top<Ostrel::ChannelDetailsScreenState>()->flushBuild();
   expectPlain("Ostrel channel page", nav->topState(), {kTitle, description, "<u>PG</u>", "<s>News</s>"});
+
+  skintest::server().setContent("/role/by/poster/1/", 200, R"([{"id":1,"name":"<b>Cast</b>","type":"actor"}])");
+  nav->setHome(vireo::make<Ostrel::MovieDetailsScreen>(poster));
+  auto* moviePage = top<skin::MovieDetailsPageState>();
+  ASSERT_TRUE(moviePage);
+  ASSERT_TRUE(testenv::waitUntil([&] { return moviePage->_castFuture.done; }));
+  moviePage->flushBuild();
+  expectPlain("shared movie page", nav->topState(), {kTitle, description, "<i>g</i>", "<b>Cast</b>"});
 
   vireo::Preferences::instance().setString(QStringLiteral("api_name"), kTitle);
   nav->setHome(vireo::make<Brisolt::Home>(QColor(Qt::black)));

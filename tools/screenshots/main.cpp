@@ -32,6 +32,7 @@
 #include "Korvane/Screens/search.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "Ostrel/Screens/movie_details_screen.h"
 #include "account_pictures.h"
 #include "community_pictures.h"
 #include "api/api_rest.h"
@@ -281,6 +282,16 @@ int main(int argc, char** argv) {
     }
   const QColor classic(0x1e, 0x3a, 0x5f);
   if (film) {
+    // The movie page that Ostrel and Quorrin share, wide and at 800 px (narrow).
+    nav.push(vireo::make<Ostrel::MovieDetailsScreen>(*film));
+    auto* shared = qobject_cast<skin::MovieDetailsPageState*>(nav.topState());
+    if (shared && waitFor([&] { return shared->_castFuture.done; }, 20000)) {
+      save(QStringLiteral("ostrel_movie_details.png"));
+      nav.resize(800, size.height());
+      save(QStringLiteral("ostrel_movie_details_narrow.png"));
+      nav.resize(size);
+    }
+    nav.pop();
     nav.push(vireo::make<Movie>(classic, *film));
     auto* movie = qobject_cast<MovieState*>(nav.topState());
     if (movie && waitFor([&] { return !movie->castLoading && !movie->relatedLoading; }, 20000)) {

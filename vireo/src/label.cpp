@@ -69,7 +69,8 @@ int ExpandableText::heightForWidth(int w) const {
 }
 
 QSize ExpandableText::sizeHint() const {
-  const int w = std::min(QFontMetrics(font_).horizontalAdvance(text()) + 1, 600);
+  const int natural = QFontMetrics(font_).horizontalAdvance(text()) + 1;
+  const int w = singleLine_ ? natural : std::min(natural, 600);
   return QSize(w, heightForWidth(w));
 }
 
@@ -90,6 +91,11 @@ qreal ExpandableText::prepare(QTextLayout& layout, int width) const {
   spanFormat.setFont(bold);
   spanFormat.setForeground(spanColor_);
   layout.setFormats({{static_cast<int>(shown_.size()), static_cast<int>(span_.size()), spanFormat}});
+  if (singleLine_) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+  }
   return layOut(layout, width);
 }
 

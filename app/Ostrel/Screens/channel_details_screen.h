@@ -6,8 +6,6 @@
 #include "model/channel.h"
 #include "ui/player/play_rule.h"
 
-class QLabel;
-
 namespace vireo {
 class FocusNode;
 class ExpandableText;
@@ -15,6 +13,8 @@ class ExpandableText;
 
 namespace skin {
 class DpadContainer;
+class CoverBackdrop;
+class DetailsColumn;
 }
 
 namespace Ostrel {
@@ -27,8 +27,6 @@ class ChannelDetailsScreen : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Ostrel::ChannelDetailsScreen"); }
 };
 
-class Backdrop;
-
 class ChannelDetailsScreenState : public vireo::State {
   Q_OBJECT
  public:
@@ -37,8 +35,6 @@ class ChannelDetailsScreenState : public vireo::State {
   bool _descriptionExpanded = false;
   vireo::FocusNode* _watchFocusNode;
 
-  // The rating as written on the meta line ("4.0", "3.5").
-  static QString ratingText(double rating);
   void toggleDescription();
   // Plays the channel, unless a play of this page is pending or a player is open.
   void play();
@@ -46,7 +42,7 @@ class ChannelDetailsScreenState : public vireo::State {
   play_rule::PlayStep playStep;
   skin::DpadContainer* watchControl() const { return watch_; }
 
-  vireo::ExpandableText* description() const { return description_; }
+  vireo::ExpandableText* description() const;
 
  protected:
   void initState() override;
@@ -54,13 +50,9 @@ class ChannelDetailsScreenState : public vireo::State {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  QLabel* title_ = nullptr;
-  QLabel* meta_ = nullptr;
-  vireo::ExpandableText* description_ = nullptr;
-  QLabel* subtitles_ = nullptr;
-  QLabel* audio_ = nullptr;
+  skin::DetailsColumn* column_ = nullptr;
   skin::DpadContainer* watch_ = nullptr;
-  Backdrop* backdrop_ = nullptr;
+  skin::CoverBackdrop* backdrop_ = nullptr;
 };
 
 }  // namespace Ostrel

@@ -17,6 +17,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/details_parts.h"
 #include "skin/style.h"
 #include "ui/auth/account_screens.h"
 #include "ui/channel/channels_widget.h"
@@ -52,11 +53,7 @@ QString ChannelDetail::categoriesIdsOf(const Channel& channel) {
   return ids.join(QLatin1Char(','));
 }
 
-QString ChannelDetail::ratingText(double rating) {
-  QString s = QString::number(rating, 'g', QLocale::FloatingPointShortest);
-  if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n'))) s += ".0";
-  return s;
-}
+QString ChannelDetail::ratingText(double rating) { return skin::ratingText(rating); }
 
 ChannelDetail::ChannelDetail(Channel c) : channel(std::move(c)), categoriesIds(categoriesIdsOf(channel)) {
   vireo::print(categoriesIds);

@@ -27,6 +27,11 @@ class ExpandableText : public QWidget {
   void setTextFont(const QFont& f);
   void setColors(const QColor& text, const QColor& span);
   void setOnToggle(std::function<void()> f) { onToggle_ = std::move(f); }
+  // One line that never wraps: what passes the widget's right edge is cut off.
+  void setSingleLine(bool single) {
+    singleLine_ = single;
+    relayout();
+  }
 
   // What the user reads, span included ("abc... More").
   QString text() const { return shown_ + span_; }
@@ -53,6 +58,7 @@ class ExpandableText : public QWidget {
   QString span_;
   bool expanded_ = false;
   int limit_ = 100;
+  bool singleLine_ = false;
   QFont font_;
   QColor color_ = Qt::white;
   QColor spanColor_ = QColor(0xff, 0xeb, 0x3b);
