@@ -28,6 +28,7 @@
 #include <vireo/video.h>
 
 #include "Korvane/Screens/home.h"
+#include "halvex_quorrin_pictures.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/search.h"
 #include "Korvane/Utils/ContinueWatchingModel.h"
@@ -343,6 +344,8 @@ int main(int argc, char** argv) {
     nav.pop();
     break;
   }
+
+  pictures::halvexQuorrinPictures(nav, film, {save, waitFor});
 
   // The three pickers open over the home, the second line focused and the first in force.
   {
