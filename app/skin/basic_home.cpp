@@ -9,7 +9,7 @@
 #include <vireo/network_image.h>
 #include <vireo/preferences.h>
 
-#include "ui/home/newhome2.h"
+#include "skin/skin_params.h"
 
 namespace skin {
 
@@ -39,7 +39,7 @@ void BasicHomeState::initState() {
 }
 
 bool BasicHomeState::onWillPop() {
-  navigator()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+  if (ScreenPtr launcher = appRoutes().launcherScreen()) navigator()->pushReplacement(launcher, vireo::Transition::Default);
   return false;
 }
 

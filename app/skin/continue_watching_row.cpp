@@ -15,8 +15,7 @@ const QColor kRed(0xf4, 0x43, 0x36);
 
 QString twoDigits(qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 
-int cardWidth(bool wide) { return wide ? 300 : 240; }
-int listHeight(bool wide) { return wide ? 155 : 180; }
+QSize cardSize(const RowParams& r, bool wide) { return wide ? r.cwCardWide : r.cwCardNarrow; }
 int endPadding(bool wide) { return wide ? 30 : 16; }
 constexpr int kGap = 16;
 
@@ -70,7 +69,13 @@ QString ContinueWatchingCard::episodeLineOf(const ContinueWatchingEntry& e) {
 
 QString ContinueWatchingCard::episodeLine() const { return episodeLineOf(entry_); }
 
-QRectF ContinueWatchingCard::cardRect() const { return QRectF(0, 0, cardWidth(wide_), height()); }
+QRectF ContinueWatchingCard::cardRect() const { return QRectF(0, 0, cardSize(sizes_, wide_).width(), height()); }
+
+void ContinueWatchingCard::setSizes(const RowParams& sizes) {
+  sizes_ = sizes;
+  cache_ = QPixmap();
+  update();
+}
 
 void ContinueWatchingCard::renderCard(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -146,9 +151,10 @@ void ContinueWatchingCard::paintEvent(QPaintEvent*) {
   }
   p.drawPixmap(card.topLeft(), cache_);
   if (focused_) {
-    p.setPen(QPen(kRed, 4));
+    const qreal b = sizes_.cwFocusBorder;
+    p.setPen(QPen(kRed, b));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(2, 2, -2, -2), 7, 7);
+    p.drawRoundedRect(card.adjusted(b / 2, b / 2, -b / 2, -b / 2), 8 - b / 4, 8 - b / 4);
   }
 }
 
@@ -158,6 +164,7 @@ ContinueWatchingRow::ContinueWatchingRow(QWidget* parent)
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
         auto* card = new ContinueWatchingCard(parent);
+        card->setSizes(sizes_);
         card->installEventFilter(this);
         return card;
       },
@@ -169,12 +176,17 @@ ContinueWatchingRow::ContinueWatchingRow(QWidget* parent)
       });
 }
 
+void ContinueWatchingRow::setSizes(const RowParams& sizes) {
+  sizes_ = sizes;
+  layoutList();
+}
+
 bool ContinueWatchingRow::isWide() const { return screenOf(this).width() > 800; }
 
 int ContinueWatchingRow::preferredHeight(QSize screen) const {
   if (records_.isEmpty()) return 0;
   const bool wide = screen.width() > 800;
-  return static_cast<int>(std::ceil(headingLine(screen, wide) + headingGap(screen, wide))) + listHeight(wide);
+  return static_cast<int>(std::ceil(headingLine(screen, wide) + headingGap(screen, wide))) + cardSize(sizes_, wide).height();
 }
 
 void ContinueWatchingRow::setValues(const QList<ContinueWatchingEntry>& records, int focusedRow, int focusedColumn,
@@ -195,9 +207,9 @@ void ContinueWatchingRow::layoutList() {
   const QSize screen = screenOf(this);
   wideLayout_ = screen.width() > 800;
   const int top = static_cast<int>(std::ceil(headingLine(screen, wideLayout_) + headingGap(screen, wideLayout_)));
-  list_->setItemExtent(cardWidth(wideLayout_) + kGap);
+  list_->setItemExtent(cardSize(sizes_, wideLayout_).width() + kGap);
   list_->setPadding(endPadding(wideLayout_), endPadding(wideLayout_));
-  list_->setGeometry(0, top, width(), listHeight(wideLayout_));
+  list_->setGeometry(0, top, width(), cardSize(sizes_, wideLayout_).height());
   list_->refresh();
 }
 

@@ -23,6 +23,7 @@ class ContinueWatchingCard : public QWidget {
  public:
   explicit ContinueWatchingCard(QWidget* parent = nullptr);
   void setEntry(const ContinueWatchingEntry& entry, bool wide, bool focused);
+  void setSizes(const RowParams& sizes);
   const ContinueWatchingEntry& entry() const { return entry_; }
   bool focused() const { return focused_; }
   bool wide() const { return wide_; }
@@ -41,6 +42,7 @@ class ContinueWatchingCard : public QWidget {
  private:
   void renderCard(QPainter& p);
   ContinueWatchingEntry entry_;
+  RowParams sizes_;
   QPixmap cache_;
   QSize cachedSize_;
   int cachedStatus_ = -1;
@@ -57,6 +59,8 @@ class ContinueWatchingRow : public QWidget {
   void setValues(const QList<ContinueWatchingEntry>& records, int focusedRow, int focusedColumn,
                  vireo::ScrollController* scrollController);
   void setOnTap(std::function<void(const ContinueWatchingEntry&)> fn) { onTap_ = std::move(fn); }
+  // The skin's card sizes (cards made before keep theirs until rebound).
+  void setSizes(const RowParams& sizes);
 
   const QList<ContinueWatchingEntry>& records() const { return records_; }
   bool isWide() const;
@@ -78,6 +82,7 @@ class ContinueWatchingRow : public QWidget {
   vireo::ItemList* list_;
   std::function<void(const ContinueWatchingEntry&)> onTap_;
   bool wideLayout_ = true;
+  RowParams sizes_;
 };
 
 }  // namespace skin

@@ -5,7 +5,9 @@
 namespace skin {
 
 GenreRow::GenreRow(const SkinParams& params, QColor color, QWidget* parent)
-    : TileRow(PosterTile::kWidth, parent), params_(params), color_(color) {
+    : TileRow(PosterTile::kWidth, parent, params.rows.genreTitleHeight, QFont::Bold, params.rows.genreListHeight),
+      params_(params),
+      color_(color) {
   setObjectName(QStringLiteral("genreRow"));
   if (params.views.scrollBehavior) list()->setBehavior(params.views.scrollBehavior());
 }

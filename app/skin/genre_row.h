@@ -18,14 +18,16 @@ class PosterTile;
 class GenreRow : public TileRow {
   Q_OBJECT
  public:
-  static constexpr int kListHeight = 196;
 
   GenreRow(const SkinParams& params, QColor color, QWidget* parent = nullptr);
   GenreRow(const SkinParams& params, const QString& title, const QList<Poster>& posters, int focusedRow,
            int focusedColumn, int row, vireo::ItemScrollController* scrollController, QColor color,
            QWidget* parent = nullptr);
 
-  static int preferredHeight() { return kTitleHeight + kListHeight; }
+  // The title over a list as tall as a focused tile with its border and glow.
+  static int preferredHeight(const SkinParams& params) {
+    return params.rows.genreTitleHeight + params.rows.genreListHeight;
+  }
 
   // The screen's values, handed in at every rebuild.
   void setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn, int row,

@@ -18,7 +18,7 @@
 #include "skin/poster_tile.h"
 #include "skin/style.h"
 #include "skin/up_arrow.h"
-#include "ui/dialogs/genres_dialog.h"
+#include "skin/genre_picker.h"
 
 namespace skin {
 
@@ -149,8 +149,10 @@ void GridState::makeViews() {
 
   loading_ = new LoadingWidget(true, listener_);
 
-  dialog_ = new GenresDialog([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                             [this](int i) { selectGenre(i); }, selectedGenre, false, listener_);
+  dialog_ = params().views.makeGenrePicker(listener_);
+  if (dialog_)
+    dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
+                       [this](int i) { selectGenre(i); }, selectedGenre, false);
   layoutViews();
 }
 
@@ -204,8 +206,9 @@ void GridState::build() {
   grid_->setItemCount(static_cast<int>(posters.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
-  dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                     [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
+  if (dialog_)
+    dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
+                       [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
 }
 
 void GridState::countRowsAndControllers(bool fresh) {

@@ -15,7 +15,6 @@
 #include "skin/skin_params.h"
 #include "skin/try_again_panel.h"
 
-class GenresDialog;
 class LoadingWidget;
 
 namespace vireo {
@@ -97,7 +96,7 @@ class GridState : public vireo::State, public GridModel {
   QWidget* contentPanel() const { return content_; }
   GenreButton* genreButton() const { return genreButton_; }
   vireo::GridList* grid() const { return grid_; }
-  GenresDialog* genresDialog() const { return dialog_; }
+  GenrePicker* genresDialog() const { return dialog_; }
   LoadingWidget* loadingWidget() const { return loading_; }
   // Requests made for the first page and for later pages so far.
   int listLoads() const { return listLoads_; }
@@ -126,7 +125,7 @@ class GridState : public vireo::State, public GridModel {
   QWidget* content_ = nullptr;
   GenreButton* genreButton_ = nullptr;
   vireo::GridList* grid_ = nullptr;
-  GenresDialog* dialog_ = nullptr;
+  GenrePicker* dialog_ = nullptr;
   LoadingWidget* loading_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;
   bool answered_ = false;  // the first page has answered, well or not

@@ -11,6 +11,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/channels_row.h"
 #include "skin/continue_watching_row.h"
 #include "skin/genre_row.h"
 #include "skin/nav_bar.h"
@@ -18,10 +19,6 @@
 #include "skin/style.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
-#include "ui/channel/channels_widget.h"
-#include "ui/home/newhome2.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/video_player.h"
 
 namespace skin {
 
@@ -32,7 +29,7 @@ class RowHost : public QWidget {
  public:
   explicit RowHost(QWidget* parent) : QWidget(parent) {}
   GenreRow* genre = nullptr;
-  ChannelsWidget* channels = nullptr;
+  ChannelsRow* channels = nullptr;
   void show(QWidget* which) {
     if (genre) genre->setVisible(which == genre);
     if (channels) channels->setVisible(which == channels);
@@ -119,14 +116,15 @@ void HomeState::makeViews() {
   rowsPanel_->setObjectName(QStringLiteral("rowsPanel"));
   rowsPanel_->hide();
   cwRow_ = new ContinueWatchingRow(rowsPanel_);
+  cwRow_->setSizes(p.rows);
   cwRow_->setOnTap([this](const ContinueWatchingEntry& e) { _resumeWatching(e); });
   rowsList_ = new vireo::ItemList(vireo::Axis::Vertical, rowsPanel_);
   rowsList_->setObjectName(QStringLiteral("rowsList"));
   if (p.views.scrollBehavior) rowsList_->setBehavior(p.views.scrollBehavior());
   rowsList_->setCacheExtent(120);
   rowsList_->setItemExtents([this](int i) {
-    return double(i < rows.size() && !rows.at(i).has_value() ? ChannelsWidget::preferredHeight()
-                                                           : GenreRow::preferredHeight());
+    return double(i < rows.size() && !rows.at(i).has_value() ? params().rows.channelsRowHeight
+                                                           : GenreRow::preferredHeight(params()));
   });
   rowsList_->setController(listController);
   rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new RowHost(parent); },
@@ -135,7 +133,13 @@ void HomeState::makeViews() {
                            if (i < 0 || i >= rows.size()) return;
                            vireo::ItemScrollController* controller = rowControllers.value(i);
                            if (!rows.at(i).has_value()) {
-                             if (!host->channels) host->channels = new ChannelsWidget(host);
+                             if (!host->channels) {
+                               host->channels = params().views.makeChannelsRow(host);
+                               if (!host->channels) return;
+                               const SkinRoutes* routes = &params().routes;
+                               host->channels->setTapTarget(
+                                   [routes](const Channel& c) { return routes->channelTapTarget(c); });
+                             }
                              host->show(host->channels);
                              host->channels->setValues(channels, i, focusedColumn, focusedRow, controller,
                                                        params().channelsRowTitleSize, params().channelsRowTitle);
@@ -179,8 +183,9 @@ void HomeState::layoutRowsPanel() {
     // The continue-watching row must not push the first content row out of sight: the
     // panel grows by what it takes, up to the carousel's band (whose lowest 20 px hold
     // only the centred page dots).
-    const double first = rows.first().has_value() ? GenreRow::preferredHeight() : ChannelsWidget::preferredHeight();
-    const double room = height() - (SlideWidget::bandFor(size(), false).bottom() - 20);
+    const double first =
+        rows.first().has_value() ? GenreRow::preferredHeight(params()) : params().rows.channelsRowHeight;
+    const double room = height() - (params().carouselBand.rectFor(size(), false).bottom() - 20);
     low = std::max(low, std::min(room, cw + first));
   }
   const double high = std::max(low, height() / 2.0 + 280);
@@ -196,7 +201,7 @@ GenreRow* HomeState::genreRowAt(int row) const {
   return host && host->genre && host->genre->isVisibleTo(host) ? host->genre : nullptr;
 }
 
-ChannelsWidget* HomeState::channelsRowAt(int row) const {
+ChannelsRow* HomeState::channelsRowAt(int row) const {
   auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
   return host && host->channels && host->channels->isVisibleTo(host) ? host->channels : nullptr;
 }
@@ -316,7 +321,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (!key.isDown) return false;
   if (key.isBack()) return false;  // the navigator's: the home's back handler answers it
   // A held Enter opens one page or player, not one per repeat.
-  if (key.isActivate() && !play_rule::keyMayPlay(key)) return true;
+  if (key.isActivate() && key.isRepeat) return true;
   const HomeKeyResult r = homeKey(params(), *this, key.key);
   if (r.carouselTurn > 0) carouselController->nextPage(SlideWidget::kTurnMs, vireo::curves::linear);
   if (r.carouselTurn < 0) carouselController->previousPage(SlideWidget::kTurnMs, vireo::curves::linear);
@@ -408,24 +413,23 @@ void HomeState::_goToChannelDetail() {
 }
 
 namespace {
-std::shared_ptr<const vireo::Screen> playerFor(const ContinueWatchingEntry& r) {
+PlayRequest playerFor(const ContinueWatchingEntry& r) {
   auto narrow = [](const std::optional<qint64>& v) -> std::optional<int> {
     return v ? std::optional<int>(static_cast<int>(*v)) : std::nullopt;
   };
-  return vireo::make<VideoPlayer2>(0, r.sources, r.videoId, std::optional<Poster>(r.poster), narrow(r.episodeIndex),
-                                   narrow(r.seasonIndex), r.seasons);
+  return PlayRequest{r.sources, r.videoId, r.poster, narrow(r.episodeIndex), narrow(r.seasonIndex), r.seasons};
 }
 }  // namespace
 
 void HomeState::_goContinuewatching() {
   if (focusedRow != -3 || focusedColumn < 0 || focusedColumn >= continueWatching.size()) return;
-  play_rule::open(nav(), playerFor(continueWatching.at(focusedColumn)), vireo::Transition::Default);
+  params().routes.openPlayer(nav(), playerFor(continueWatching.at(focusedColumn)), vireo::Transition::Default);
   focusNode->requestFocus();
 }
 
 void HomeState::_resumeWatching(const ContinueWatchingEntry& record) {
   vireo::print(record.episode && record.episode->id ? QString::number(*record.episode->id) : QStringLiteral("null"));
-  play_rule::open(nav(), playerFor(record), vireo::Transition::Default);
+  params().routes.openPlayer(nav(), playerFor(record), vireo::Transition::Default);
 }
 
 void HomeState::tapTryAgain() {
@@ -444,7 +448,7 @@ void HomeState::tapUpArrow() {
 }
 
 bool HomeState::onWillPop() {
-  nav()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+  if (ScreenPtr launcher = params().routes.launcherScreen()) nav()->pushReplacement(launcher, vireo::Transition::Default);
   return false;
 }
 

@@ -15,8 +15,6 @@
 #include "skin/home_logic.h"
 #include "skin/skin_params.h"
 
-class ChannelsWidget;
-
 namespace vireo {
 class Preferences;
 }
@@ -28,6 +26,7 @@ class SlideWidget;
 class GenreRow;
 class ContinueWatchingRow;
 class TryAgainPanel;
+class ChannelsRow;
 
 class HomeScreen : public vireo::Screen {
  public:
@@ -95,7 +94,7 @@ class HomeState : public vireo::State, public HomeModel {
   QWidget* upArrow() const { return upArrow_; }
   // The row view of content row `row` while it is built, or nullptr.
   GenreRow* genreRowAt(int row) const;
-  ChannelsWidget* channelsRowAt(int row) const;
+  ChannelsRow* channelsRowAt(int row) const;
   // How often the front page was asked for, and how often the stored list was read.
   int loadCount() const { return loads_; }
   int continueWatchingReads() const { return cwReads_; }

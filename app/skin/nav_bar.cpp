@@ -10,7 +10,6 @@
 #include <vireo/timers.h>
 
 #include "skin/style.h"
-#include "ui/home/newhome2.h"
 
 namespace skin {
 
@@ -205,7 +204,7 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
   for (const BarPill& pill : params.bar.pills) {
     auto* item = new BarItem(BarItem::Kind::Pill, this);
     item->setObjectName(QStringLiteral("pill-%1").arg(pill.column));
-    item->setText(pill.label, pt(pill.fontPt));
+    item->setText(pill.label, params_.fontPx(pill.fontPt));
     const int column = pill.column;
     item->setOnTap([this, column] { tapPill(column); });
     pills_.append(item);
@@ -358,7 +357,8 @@ void NavBar::open(int column) {
 void NavBar::tapBack() {
   vireo::State* state = stateOf(this);
   vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
-  if (nav) nav->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+  ScreenPtr launcher = params_.routes.launcherScreen();
+  if (nav && launcher) nav->pushReplacement(launcher, vireo::Transition::Default);
 }
 
 }  // namespace skin

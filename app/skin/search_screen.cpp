@@ -133,7 +133,7 @@ void SearchState::makeViews() {
   list_->setObjectName(QStringLiteral("searchResults"));
   list_->setFocusPolicy(Qt::NoFocus);
   if (params().views.scrollBehavior) list_->setBehavior(params().views.scrollBehavior());
-  list_->setItemExtent(GenreRow::preferredHeight());
+  list_->setItemExtent(GenreRow::preferredHeight(params()));
   list_->setController(listController);
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {

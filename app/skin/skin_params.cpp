@@ -27,6 +27,46 @@ ScreenPtr SkinRoutes::posterTarget(QColor color, const Poster& poster) const {
   return movieDetail ? movieDetail(poster) : nullptr;
 }
 
+ScreenPtr SkinRoutes::channelTapTarget(const Channel& channel) const {
+  if (channelTap) return channelTap(channel);
+  return channelDetail ? channelDetail(channel) : nullptr;
+}
+
+ScreenPtr SkinRoutes::launcherScreen() const {
+  if (launcher) return launcher();
+  return appRoutes().launcher ? appRoutes().launcher() : nullptr;
+}
+
+bool SkinRoutes::openPlayer(vireo::Navigator* nav, const PlayRequest& request, vireo::Transition t) const {
+  if (play) return play(nav, request, t);
+  return appRoutes().play ? appRoutes().play(nav, request, t) : false;
+}
+
+ChannelsRow* SkinViews::makeChannelsRow(QWidget* parent) const {
+  if (channelsRow) return channelsRow(parent);
+  return appViews().channelsRow ? appViews().channelsRow(parent) : nullptr;
+}
+
+GenrePicker* SkinViews::makeGenrePicker(QWidget* parent) const {
+  if (genrePicker) return genrePicker(parent);
+  return appViews().genrePicker ? appViews().genrePicker(parent) : nullptr;
+}
+
+SkinRoutes& appRoutes() {
+  static SkinRoutes routes;
+  return routes;
+}
+
+SkinViews& appViews() {
+  static SkinViews views;
+  return views;
+}
+
+QRectF CarouselBand::rectFor(QSize screen, bool inContent) const {
+  const qreal half = screen.height() / 2.0;
+  return inContent ? QRectF(0, topIn, screen.width(), half - shortIn) : QRectF(0, topAbove, screen.width(), half - shortAbove);
+}
+
 ScreenPtr SkinRoutes::forBar(BarTarget t, QColor color) const {
   switch (t) {
     case BarTarget::Home: return home ? home(color) : nullptr;

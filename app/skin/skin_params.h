@@ -14,6 +14,15 @@
 // | carousel focus glow                     | red              | blue             | blue             | red              | red              |
 // | channel target (row 0, channel slides)  | Ostrel channel   | Ostrel channel   | Brisolt TV       | Brisolt TV       | Ostrel channel   |
 // |                                         | details          | details          | detail           | detail           | details          |
+// | channels row: a tapped tile opens       | classic channel  | channel target   | channel target   | channel target   | channel target   |
+// |                                         | page             |                  |                  |                  |                  |
+// | font sizes given in                     | points           | pixels           | pixels           | pixels           | points           |
+// | carousel band: top / height below H/2,  | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           |
+// |   focus above the content               |                  |                  |                  |                  |                  |
+// | carousel band, focus in the content     | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          |
+// | genre rows: title height / list height  | 34 / 196         | 35 / 196         | 35 / 196         | 35 / 196         | 34 / 196         |
+// | continue-watching card wide / narrow    | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        |
+// |                                         | 240x180          | 240x180          | 240x180          | 240x180          | 240x180          |
 // | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
 // | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
 // | grids: tiles a row                      | 12               | 12               | 12               | 12               | 12               |
@@ -35,6 +44,7 @@
 // A progress bar of a record whose duration is 0 is empty in every skin.
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,10 +55,11 @@
 
 #include <vireo/curves.h>
 #include <vireo/item_scroll.h>
+#include <vireo/navigator.h>
 #include <vireo/screen.h>
 
-#include "Korvane/Utils/ContinueWatchingModel.h"
 #include "model/channel.h"
+#include "model/continue_watching.h"
 #include "model/poster.h"
 #include "model/season.h"
 #include "model/slide.h"
@@ -64,6 +75,8 @@ class SlideWidget;
 class SlidePage;
 class GenreRow;
 class PosterTile;
+class ChannelsRow;
+class GenrePicker;
 
 // One continue-watching record as the homes use it. Every skin's record class has this
 // layout; the skin's list reader turns its own records into these.
@@ -165,6 +178,16 @@ struct BarParams {
   const BarPill* pillAt(int column) const;
 };
 
+// What a player is opened with: source index 0 and these values.
+struct PlayRequest {
+  QList<Source> sources;
+  QString videoId;
+  std::optional<Poster> poster;
+  std::optional<int> episode;
+  std::optional<int> season;
+  std::optional<QList<Season>> seasons;
+};
+
 // The screens a skin opens, each built from what its constructor asks.
 struct SkinRoutes {
   std::function<ScreenPtr(QColor)> home;
@@ -176,7 +199,17 @@ struct SkinRoutes {
   std::function<ScreenPtr(const Poster&)> movieDetail;
   std::function<ScreenPtr(QColor, const Poster&)> relatedTitle;
   std::function<ScreenPtr(const Channel&)> channelDetail;
+  // What a tapped tile of the channels row opens; none: the channel target above.
+  std::function<ScreenPtr(const Channel&)> channelTap;
+  // The launcher, which replaces a skin's home on Back.
+  std::function<ScreenPtr()> launcher;
+  // Pushes the player for `request` under the one-play-at-a-time guard; true when pushed.
+  std::function<bool(vireo::Navigator*, const PlayRequest&, vireo::Transition)> play;
 
+  ScreenPtr channelTapTarget(const Channel& channel) const;
+  // The launcher and the player, the skin's own or else the app's.
+  ScreenPtr launcherScreen() const;
+  bool openPlayer(vireo::Navigator* nav, const PlayRequest& request, vireo::Transition t) const;
   // The detail screen of a poster: the series detail for "serie", else the movie detail.
   ScreenPtr posterTarget(QColor color, const Poster& poster) const;
   ScreenPtr forBar(BarTarget t, QColor color) const;
@@ -190,7 +223,40 @@ struct SkinViews {
   std::function<GenreRow*(QWidget* parent, QColor color)> genreRow;
   std::function<PosterTile*(QWidget* parent)> posterTile;
   std::function<std::shared_ptr<const vireo::ScrollBehavior>()> scrollBehavior;
+  // The home's channels row and the grids' genre picker.
+  std::function<ChannelsRow*(QWidget* parent)> channelsRow;
+  std::function<GenrePicker*(QWidget* parent)> genrePicker;
+  // The skin's own or else the app's; nullptr when neither is there.
+  ChannelsRow* makeChannelsRow(QWidget* parent) const;
+  GenrePicker* makeGenrePicker(QWidget* parent) const;
 };
+
+// What the shared screens reach of the rest of the app (launcher, player, channels row,
+// genre picker). The app fills these when it loads; a skin's parameters start from them.
+SkinRoutes& appRoutes();
+SkinViews& appViews();
+
+// Where the carousel lies: its top edge and how much shorter than half the screen it is,
+// while the focus is above the content and while it is in the content.
+struct CarouselBand {
+  int topAbove = 80;
+  int shortAbove = 5;
+  int topIn = 40;
+  int shortIn = 45;
+  QRectF rectFor(QSize screen, bool inContent) const;
+};
+
+// Sizes of the home's rows.
+struct RowParams {
+  int genreTitleHeight = 34;
+  int genreListHeight = 196;
+  int channelsRowHeight = 100;
+  QSize cwCardWide{300, 155};
+  QSize cwCardNarrow{240, 180};
+  int cwFocusBorder = 4;
+};
+
+enum class FontUnit { Points, Pixels };
 
 // The movies and series grids.
 struct GridParams {
@@ -222,6 +288,11 @@ struct SkinParams {
   ContinueWatchingList continueWatching;
   BarParams bar;
   QColor carouselGlow;
+  CarouselBand carouselBand;
+  RowParams rows;
+  // The unit of the font sizes the skin's description gives (bar pills, row titles).
+  FontUnit fontUnit = FontUnit::Points;
+  qreal fontPx(qreal size) const { return fontUnit == FontUnit::Points ? size * 4.0 / 3.0 : size; }
   // Initial focus columns (the focus row starts on the bar).
   int homeInitialColumn = 1;
   int moviesInitialColumn = 3;

@@ -99,11 +99,6 @@ void SlideWidget::setValues(vireo::CarouselController* carouselController, int f
   if (glowChanged) carousel_->update();
 }
 
-QRectF SlideWidget::bandFor(QSize screen, bool inContent) {
-  const qreal h = screen.height();
-  return inContent ? QRectF(0, 40, screen.width(), h / 2 - 45) : QRectF(0, 80, screen.width(), h / 2 - 5);
-}
-
 void SlideWidget::relayout() {
   QWidget* parent = parentWidget();
   if (!parent) return;

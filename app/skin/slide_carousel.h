@@ -63,8 +63,8 @@ class SlideWidget : public QWidget {
   vireo::Carousel* carousel() const { return carousel_; }
 
   // The band for a screen of `screen` size: below the bar while the focus is above the
-  // content, higher up and smaller while it is in the content.
-  static QRectF bandFor(QSize screen, bool inContent);
+  // content, higher up and smaller while it is in the content, as the skin places it.
+  QRectF bandFor(QSize screen, bool inContent) const { return params_.carouselBand.rectFor(screen, inContent); }
   // Places the band in its parent (call when the parent's size changes).
   void relayout();
 

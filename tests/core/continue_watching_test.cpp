@@ -8,7 +8,7 @@
 #include <QTimeZone>
 #include <type_traits>
 
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "model/json_reader.h"
 #include "test_env.h"
 #include "vireo/preferences.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "Components/action_button.h"
 #include "Components/icons.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "player_env.h"
 #include "ui/player/player_controls.h"
 

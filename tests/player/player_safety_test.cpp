@@ -8,7 +8,7 @@
 #include <vireo/print.h>
 
 #include "Components/action_button.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "player_env.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "../player/player_env.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/home.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "skin/nav_bar.h"
 
 namespace {

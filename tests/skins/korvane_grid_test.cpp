@@ -162,16 +162,18 @@ TEST_F(KorvaneGrid, PickerPicksTheFourthGenreAndBackClosesItThenGoesHome) {
   EXPECT_EQ(grid->genres[1].title, QStringLiteral("Action"));
   keys({Qt::Key_Down, Qt::Key_Return});
   ASSERT_TRUE(grid->genreDialogVisible);
-  EXPECT_TRUE(grid->genresDialog()->isVisible());
+  auto* dialog = dynamic_cast<GenresDialog*>(grid->genresDialog());
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
   // 100 ms after it opens the picker scrolls to the genre in force.
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->genreListController->requestCount() > 0; }));
   EXPECT_EQ(grid->genreListController->lastRequest(), (vireo::ScrollRequest{0, 500, vireo::curves::easeInOutQuart, 0.43}));
   keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
   EXPECT_EQ(grid->dialogCursor, 3);
   EXPECT_EQ(grid->genreListController->lastRequest(), (vireo::ScrollRequest{3, 500, vireo::curves::easeInOutQuart, 0.43}));
-  ASSERT_TRUE(grid->genresDialog()->genreLineAt(3));
-  EXPECT_TRUE(grid->genresDialog()->genreLineAt(3)->focused());
-  EXPECT_TRUE(grid->genresDialog()->genreLineAt(0)->radioOn());
+  ASSERT_TRUE(dialog->genreLineAt(3));
+  EXPECT_TRUE(dialog->genreLineAt(3)->focused());
+  EXPECT_TRUE(dialog->genreLineAt(0)->radioOn());
   // Left and Right do nothing there.
   keys({Qt::Key_Left, Qt::Key_Right});
   EXPECT_EQ(grid->focusedRow, -1);

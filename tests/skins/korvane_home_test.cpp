@@ -151,7 +151,7 @@ TEST_F(KorvaneHome, LoadsTheFrontPage) {
   EXPECT_TRUE(qobject_cast<Korvane::NavigationWidget*>(home->bar()));
   EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
   EXPECT_TRUE(home->bar()->pill(1)->isCurrent());
-  ChannelsWidget* channels = home->channelsRowAt(0);
+  auto* channels = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
   ASSERT_TRUE(channels);
   EXPECT_EQ(channels->title(), QStringLiteral("TV channels"));
   EXPECT_EQ(channels->channels().size(), 3);
@@ -180,7 +180,7 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
             (vireo::ScrollRequest{0, 300, vireo::curves::easeInOut, 0.04}));
   ASSERT_TRUE(home->channelsRowAt(0));
   EXPECT_TRUE(home->channelsRowAt(0)->titleHighlighted());
-  EXPECT_TRUE(home->channelsRowAt(0)->tileAt(0)->focused());
+  EXPECT_TRUE(qobject_cast<ChannelsWidget*>(home->channelsRowAt(0))->tileAt(0)->focused());
   // Down and Right in the Action row: tile 1 is focused, the row and the list scroll
   // together (500 ms, fast-out-slow-in at 4 %; quartic ease-in-out, row at the top).
   keys({Qt::Key_Down, Qt::Key_Right});
@@ -192,7 +192,7 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   EXPECT_TRUE(action->titleHighlighted());
   EXPECT_TRUE(action->tileAt(1)->focused());
   EXPECT_FALSE(action->tileAt(0)->focused());
-  EXPECT_FALSE(home->channelsRowAt(0) && home->channelsRowAt(0)->tileAt(0)->focused());
+  EXPECT_FALSE(home->channelsRowAt(0) && qobject_cast<ChannelsWidget*>(home->channelsRowAt(0))->tileAt(0)->focused());
   // The list of rows put the Action row at its top.
   EXPECT_DOUBLE_EQ(home->rowsList()->offset(), home->rowsList()->itemStart(1));
   // Back up: the channels row, then (past the empty continue-watching row) the carousel.
@@ -512,7 +512,7 @@ TEST_F(KorvaneHome, ContinueWatchingListThatDoesNotParseShowsNoRow) {
   EXPECT_EQ(home->focusedRow, 0);
   EXPECT_EQ(home->focusedColumn, 0);
   ASSERT_TRUE(home->channelsRowAt(0));
-  EXPECT_TRUE(home->channelsRowAt(0)->tileAt(0)->focused());
+  EXPECT_TRUE(qobject_cast<ChannelsWidget*>(home->channelsRowAt(0))->tileAt(0)->focused());
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, -1);
   EXPECT_TRUE(home->carousel()->glowing());
@@ -627,7 +627,7 @@ TEST_F(KorvaneHome, TilesOpenTheirDetail250msAfterATap) {
   EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
   nav->pop();
   // A channel tile opens the classic channel page.
-  ChannelsWidget* channels = home->channelsRowAt(0);
+  auto* channels = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
   ASSERT_TRUE(channels && channels->tileAt(1));
   QTest::mouseClick(channels->tileAt(1), Qt::LeftButton);
   clock.advance(250);
@@ -803,7 +803,7 @@ TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
       return home->continueWatching.size() == stored.size() && home->continueWatchingRow()->isVisible();
     }));
     testenv::waitUntil([&] { return false; }, 300);  // the panel's 200 ms move
-    ChannelsWidget* channels = home->channelsRowAt(0);
+    auto* channels = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
     ASSERT_TRUE(channels && channels->isVisible());
     const QRect panel = inHome(home->rowsPanel(), home);
     const QRect cw = inHome(home->continueWatchingRow(), home);
@@ -814,7 +814,7 @@ TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
     // Above the rows the carousel keeps its band (only its lowest 20 px, where the dots sit,
     // may lie under the row's heading).
     if (c.row < 0) {
-      EXPECT_GE(panel.top(), qRound(skin::SlideWidget::bandFor(home->size(), false).bottom()) - 20);
+      EXPECT_GE(panel.top(), qRound(home->carousel()->bandFor(home->size(), false).bottom()) - 20);
     }
     // And the focus still shows where it is.
     const bool shown = c.row == -1   ? home->carousel()->glowing()
@@ -830,7 +830,7 @@ TEST_F(KorvaneHome, ChannelsRowGeometry) {
   serveFrontPage();
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
-  ChannelsWidget* channels = home->channelsRowAt(0);
+  auto* channels = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
   ASSERT_TRUE(channels && channels->tileAt(0));
   EXPECT_EQ(ChannelsWidget::preferredHeight(), 100);
   EXPECT_EQ(channels->height(), 100);

@@ -31,7 +31,7 @@
 #include "halvex_quorrin_pictures.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/search.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "Ostrel/Screens/movie_details_screen.h"
 #include "account_pictures.h"

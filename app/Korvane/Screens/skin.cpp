@@ -9,8 +9,9 @@
 #include "Korvane/Screens/search.h"
 #include "Korvane/Screens/serie.h"
 #include "Korvane/Screens/slide_widget.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "ui/channel/channel_detail.h"
 
 namespace Korvane {
 
@@ -42,6 +43,8 @@ skin::SkinParams makeParams() {
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
   p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailScreen>(poster); };
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Ostrel::ChannelDetailsScreen>(channel); };
+  // A tapped channel tile opens the classic channel page; Enter opens the channel target.
+  p.routes.channelTap = [](const Channel& channel) { return vireo::make<ChannelDetail>(channel); };
 
   p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
     return new NavigationWidget(-2, 1, page, color, parent);

@@ -4,8 +4,10 @@
 #include "ui/channel/channel_detail.h"
 #include "ui/channel/channel_widget.h"
 
-ChannelsWidget::ChannelsWidget(QWidget* parent) : skin::TileRow(kListHeight, parent, kTitle, QFont::Black, kListHeight) {
+ChannelsWidget::ChannelsWidget(QWidget* parent)
+    : skin::ChannelsRow(kListHeight, parent, kTitle, QFont::Black, kListHeight) {
   setObjectName(QStringLiteral("channelsRow"));
+  setTapTarget([](const Channel& channel) { return vireo::make<ChannelDetail>(channel); });
 }
 
 ChannelsWidget::ChannelsWidget(const QList<Channel>& channels, int row, int focusedColumn, int focusedRow,
@@ -38,11 +40,6 @@ void ChannelsWidget::bindTile(QWidget* w, int index, bool focused, bool animate)
   auto* tile = static_cast<ChannelWidget*>(w);
   tile->setChannel(channels_.at(index));
   tile->setFocused(focused, animate);
-}
-
-skin::TileRow::Target ChannelsWidget::tapTarget(int index) const {
-  const Channel channel = channels_.at(index);
-  return [channel] { return vireo::make<ChannelDetail>(channel); };
 }
 
 qreal ChannelsWidget::titlePixelSize() const { return skin::pt(titleSize_); }

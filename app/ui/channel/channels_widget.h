@@ -1,16 +1,17 @@
 #pragma once
 // A titled row of channel tiles. Its screen owns the focus pair and the row's scroll
-// controller; a tapped tile opens the channel's page.
+// controller; a tapped tile opens what the row is told, the classic channel page unless
+// told otherwise.
 #include <QList>
 
 #include <vireo/item_scroll.h>
 
 #include "model/channel.h"
-#include "skin/tile_row.h"
+#include "skin/channels_row.h"
 
 class ChannelWidget;
 
-class ChannelsWidget : public skin::TileRow {
+class ChannelsWidget : public skin::ChannelsRow {
   Q_OBJECT
  public:
   // A column of 100 px: a 20 px title over a 75 px list of square tiles.
@@ -26,17 +27,15 @@ class ChannelsWidget : public skin::TileRow {
   static int preferredHeight() { return kHeight; }
 
   void setValues(const QList<Channel>& channels, int row, int focusedColumn, int focusedRow,
-                 vireo::ItemScrollController* scrollController, qreal titleSize, const QString& title);
+                 vireo::ItemScrollController* scrollController, qreal titleSize, const QString& title) override;
 
-  const QList<Channel>& channels() const { return channels_; }
+  const QList<Channel>& channels() const override { return channels_; }
   ChannelWidget* tileAt(int index) const;
 
  protected:
   int itemCount() const override { return static_cast<int>(channels_.size()); }
   QWidget* makeTile(QWidget* parent) override;
   void bindTile(QWidget* tile, int index, bool focused, bool animate) override;
-  // The channel's page.
-  Target tapTarget(int index) const override;
   qreal titlePixelSize() const override;
 
  private:

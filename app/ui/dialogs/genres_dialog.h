@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "model/poster.h"
+#include "skin/genre_picker.h"
 #include "ui/dialogs/picker_dialog.h"
 
 class GenreWidget : public PickerLine {
@@ -20,7 +21,7 @@ class GenreWidget : public PickerLine {
   Genre genre_;
 };
 
-class GenresDialog : public PickerDialog {
+class GenresDialog : public PickerDialog, public skin::GenrePicker {
   Q_OBJECT
  public:
   GenresDialog(std::function<void()> onClose, int focusedIndex, QList<Genre> items,
@@ -29,7 +30,8 @@ class GenresDialog : public PickerDialog {
   // The caller's values, handed in again at each of its rebuilds.
   void setValues(std::function<void()> onClose, int focusedIndex, QList<Genre> items,
                  vireo::ItemScrollController* scrollController, std::function<void(int)> onSelect, int selectedIndex,
-                 bool visible);
+                 bool visible) override;
+  QWidget* pickerWidget() override { return this; }
   const QList<Genre>& items() const { return items_; }
   GenreWidget* genreLineAt(int index) const { return static_cast<GenreWidget*>(lineAt(index)); }
 

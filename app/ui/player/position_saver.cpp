@@ -4,7 +4,7 @@
 
 #include <vireo/preferences.h>
 
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,0 +1,27 @@
+// The shared skin screens (app/skin/) know nothing of the classic screens; the app hands
+// them the launcher, the player and the two shared views they show when it loads.
+#include "skin/skin_params.h"
+#include "ui/channel/channels_widget.h"
+#include "ui/dialogs/genres_dialog.h"
+#include "ui/home/newhome2.h"
+#include "ui/player/play_rule.h"
+#include "ui/player/video_player.h"
+
+namespace {
+
+const bool bound = [] {
+  skin::SkinRoutes& routes = skin::appRoutes();
+  routes.launcher = [] { return vireo::make<AndroidTVLauncher2>(); };
+  routes.play = [](vireo::Navigator* nav, const skin::PlayRequest& r, vireo::Transition t) {
+    return play_rule::open(nav, vireo::make<VideoPlayer2>(0, r.sources, r.videoId, r.poster, r.episode, r.season, r.seasons),
+                           t);
+  };
+  skin::SkinViews& views = skin::appViews();
+  views.channelsRow = [](QWidget* parent) -> skin::ChannelsRow* { return new ChannelsWidget(parent); };
+  views.genrePicker = [](QWidget* parent) -> skin::GenrePicker* {
+    return new GenresDialog({}, 0, {}, nullptr, {}, 0, false, parent);
+  };
+  return true;
+}();
+
+}  // namespace
