@@ -22,7 +22,9 @@ class PanelIcon : public QWidget {
   }
 };
 
-void fill(QWidget* panel, const QString& title, const QString& line) {
+}  // namespace
+
+void fillCommunityPanel(QWidget* panel, const QString& title, const QString& line) {
   auto* l = new QVBoxLayout(panel);
   l->addStretch(1);
   l->addWidget(new PanelIcon(panel), 0, Qt::AlignHCenter);
@@ -39,14 +41,12 @@ void fill(QWidget* panel, const QString& title, const QString& line) {
   l->addStretch(1);
 }
 
-}  // namespace
-
 CommentEmptyWidget::CommentEmptyWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("emptyPanel"));
-  fill(this, QStringLiteral("Empty list!!"), QStringLiteral("There are no content yet here ..."));
+  fillCommunityPanel(this, QStringLiteral("Empty list!!"), QStringLiteral("There are no content yet here ..."));
 }
 
 CommentErrorWidget::CommentErrorWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("errorPanel"));
-  fill(this, QStringLiteral("Something wrong !"), QStringLiteral("Please check your internet connexion and try again  !"));
+  fillCommunityPanel(this, QStringLiteral("Something wrong !"), QStringLiteral("Please check your internet connexion and try again  !"));
 }

@@ -1,0 +1,152 @@
+#pragma once
+// The look the comment and review screens share: the content's picture blurred behind
+// everything (sigma 10, under a 50 % black veil), a title block at the left and a
+// blue-grey panel at the right. The forms add a send button and the panels that show
+// the server's answer.
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include <vireo/focus.h>
+#include <vireo/paint.h>
+
+class QLabel;
+class QVBoxLayout;
+namespace vireo {
+class BlurredImage;
+}
+
+namespace community {
+
+// The whole screen; it holds the screen's key-listener node.
+class CommunityPage : public vireo::Focus {
+  Q_OBJECT
+ public:
+  // `panelShare`: the panel is the page's width divided by it (3 for the lists, 2.5 for
+  // the forms). `image`: the content's picture address (http or https only).
+  CommunityPage(QWidget* parent, vireo::FocusNode* listenerNode, const QString& image, const QString& title,
+                const QString& subtitle, double panelShare);
+
+  QWidget* panel() const { return panel_; }
+  QVBoxLayout* panelLayout() const { return panelLayout_; }
+  vireo::BlurredImage* background() const { return background_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* subtitleLabel() const { return subtitle_; }
+  // Left edge of the panel, in page coordinates.
+  int panelLeft() const;
+  // Called after the page was laid out for a new size.
+  void setOnResized(std::function<void()> fn) { onResized_ = std::move(fn); }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  double share_;
+  vireo::BlurredImage* background_;
+  QWidget* titleBlock_;
+  QLabel* title_;
+  QLabel* subtitle_;
+  QWidget* panel_;
+  QVBoxLayout* panelLayout_;
+  std::function<void()> onResized_;
+};
+
+// A small round picture from the network (the author's avatar).
+class Avatar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Avatar(int px, QWidget* parent = nullptr);
+  void setSource(const QString& url);
+  QString source() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  vireo::ImagePainter painter_;
+};
+
+// The frame of a list row: a white border when selected, a faint one otherwise.
+void paintRowFrame(QWidget* row, bool selected);
+
+// A painted icon glyph.
+QWidget* makeGlyph(char32_t glyph, int px, const QColor& color, QWidget* parent);
+
+// A form's send button: full width, 40 high, a check mark and its text; light with dark
+// text while the remote focus is on it, dim otherwise.
+class SendButton : public QWidget {
+  Q_OBJECT
+ public:
+  SendButton(const QString& text, QWidget* parent);
+  QString text() const { return text_; }
+  void setFocusedLook(bool focused);
+  bool focusedLook() const { return focused_; }
+  void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  QString text_;
+  bool focused_ = false;
+  std::function<void()> onTap_;
+};
+
+// The red panel with a warning and the green one with a check mark, each with a message.
+class AnswerPanel : public QWidget {
+  Q_OBJECT
+ public:
+  AnswerPanel(bool success, QWidget* parent);
+  void setMessage(const QString& text);
+  QString message() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool success_;
+  QLabel* text_;
+};
+
+// The framed box around a form's text field; its border turns red on a failed check.
+class FieldBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FieldBox(QWidget* parent);
+  void setError(bool error);
+  bool hasError() const { return error_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  bool error_ = false;
+};
+
+}  // namespace community
+
+namespace vireo {
+class ItemList;
+class ItemScrollController;
+}  // namespace vireo
+
+namespace community {
+
+// The right-hand column of the list screens: a header 80 px from the top with an icon
+// and the count, then the error panel, the empty panel or the list.
+struct ListPanel {
+  QLabel* count = nullptr;
+  QWidget* error = nullptr;
+  QWidget* empty = nullptr;
+  vireo::ItemList* list = nullptr;
+
+  // Shows the part that fits: the error panel, the empty panel or the list (before the
+  // first answer, only the header).
+  void show(bool tryAgain, bool loaded, int rows, const QString& countText);
+};
+ListPanel makeListPanel(CommunityPage* page, char32_t headerGlyph, QWidget* error, QWidget* empty,
+                        vireo::ItemScrollController* controller);
+
+}  // namespace community
