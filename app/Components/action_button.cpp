@@ -19,6 +19,21 @@ void ActionButton::setIcon(char16_t icon) {
   update();
 }
 
+void ActionButton::setLabel(const QString& label) {
+  if (label == label_) return;
+  label_ = label;
+  const int side = iconSize_ + 16;
+  if (label_.isEmpty()) {
+    setFixedSize(side, side);
+  } else {
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(true);
+    setFixedSize(side + QFontMetrics(f).horizontalAdvance(label_) + 12, side);
+  }
+  update();
+}
+
 void ActionButton::setBackground(const QColor& c) {
   background_ = c;
   update();
@@ -37,15 +52,25 @@ void ActionButton::paintEvent(QPaintEvent*) {
     // A soft halo shows which control the pointer is on.
     disc = disc.alpha() ? disc.lighter(140) : QColor(255, 255, 255, down_ ? 60 : 36);
   }
+  const qreal radius = height() / 2.0;
   if (disc.alpha()) {
     p.setPen(Qt::NoPen);
     p.setBrush(disc);
-    p.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
   }
-  p.setPen(isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 110));
+  const QColor fg = isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 110);
+  p.setPen(fg);
   p.setFont(icons::font(iconSize_));
-  p.drawText(rect(), Qt::AlignCenter, icons::glyph(icon_));
-  if (hasFocus()) vireo::paintFocusRing(p, rect(), width() / 2.0);
+  const QRect iconBox(0, 0, height(), height());
+  p.drawText(label_.isEmpty() ? rect() : iconBox, Qt::AlignCenter, icons::glyph(icon_));
+  if (!label_.isEmpty()) {
+    QFont f = font();
+    f.setPixelSize(14);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRect(height(), 0, width() - height(), height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+  }
+  if (hasFocus()) vireo::paintFocusRing(p, rect(), radius);
 }
 
 void ActionButton::mousePressEvent(QMouseEvent* e) {

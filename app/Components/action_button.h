@@ -1,7 +1,9 @@
 #pragma once
 // A round icon button of the player overlays: an icon glyph, optionally on a
-// half-transparent disc, that answers to a tap or click.
+// half-transparent disc, that answers to a tap or click. With a label it is a row as
+// narrow as its content: the icon, then the label.
 #include <QColor>
+#include <QString>
 #include <functional>
 
 #include <vireo/traversal.h>
@@ -14,6 +16,8 @@ class ActionButton : public vireo::Control {
 
   void setIcon(char16_t icon);
   char16_t icon() const { return icon_; }
+  void setLabel(const QString& label);
+  const QString& label() const { return label_; }
   void setBackground(const QColor& c);
   void setOnPressed(std::function<void()> f) { onPressed_ = std::move(f); }
   // Runs the press action as a click would (tests, keyboard activation).
@@ -33,6 +37,7 @@ class ActionButton : public vireo::Control {
  private:
   char16_t icon_;
   int iconSize_;
+  QString label_;
   QColor background_ = Qt::transparent;
   bool hover_ = false;
   bool down_ = false;

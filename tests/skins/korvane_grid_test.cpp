@@ -14,7 +14,7 @@
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/home.h"
 #include "Korvane/Screens/movies.h"
-#include "Korvane/Screens/serie.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Components/loading_widget.h"
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"

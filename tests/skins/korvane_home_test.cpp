@@ -17,7 +17,7 @@
 #include "Korvane/Screens/movies_widget.h"
 #include "Korvane/Screens/navigation_widget.h"
 #include "Korvane/Screens/search.h"
-#include "Korvane/Screens/serie.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Korvane/Screens/slide_widget.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"

@@ -12,7 +12,7 @@
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/search.h"
-#include "Korvane/Screens/serie.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "skin/genre_row.h"
 #include "skin/poster_tile.h"
 #include "skin/search_screen.h"

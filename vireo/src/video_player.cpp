@@ -262,6 +262,8 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   mpv_observe_property(handle_, 0, "aid", MPV_FORMAT_STRING);
   mpv_observe_property(handle_, 0, "sid", MPV_FORMAT_STRING);
   mpv_observe_property(handle_, 0, "current-ao", MPV_FORMAT_STRING);
+  // The text of the subtitle on screen, also while the engine draws none itself.
+  mpv_observe_property(handle_, 0, "sub-text", MPV_FORMAT_STRING);
   configuredAo_ = config.ao;
   for (const auto& [k, v] : extraOptions())
     if (k == QLatin1String("ao")) configuredAo_ = v;
@@ -407,6 +409,8 @@ void VideoPlayer::playOrPause() {
     play();
 }
 
+void VideoPlayer::stop() { command({QByteArrayLiteral("stop")}); }
+
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
   auto p = std::make_shared<Pending>();
   if (!handle_)
@@ -536,6 +540,12 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
         chosenIds_[slot] = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                              : QString();
         updateSelected();
+      } else if (name == "sub-text") {
+        const QString text = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
+                                                               : QString();
+        if (text == subtitleText_) return;
+        subtitleText_ = text;
+        emit subtitleTextChanged(text);
       } else if (name == "current-ao") {
         const QString ao = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                              : QString();

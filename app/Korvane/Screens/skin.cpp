@@ -1,13 +1,14 @@
 #include "Korvane/Screens/skin.h"
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "Korvane/Screens/Details/newmoviedetail.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Korvane/Screens/home.h"
 #include "Korvane/Screens/movie_widget.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/movies_widget.h"
 #include "Korvane/Screens/navigation_widget.h"
 #include "Korvane/Screens/search.h"
-#include "Korvane/Screens/serie.h"
 #include "Korvane/Screens/slide_widget.h"
 #include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
@@ -42,6 +43,7 @@ skin::SkinParams makeParams() {
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
   p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailScreen>(poster); };
+  p.routes.relatedTitle = [](QColor c, const Poster& poster) { return vireo::make<Movie>(c, poster); };
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Ostrel::ChannelDetailsScreen>(channel); };
   // A tapped channel tile opens the classic channel page; Enter opens the channel target.
   p.routes.channelTap = [](const Channel& channel) { return vireo::make<ChannelDetail>(channel); };

@@ -60,6 +60,11 @@ void DetailButton::setFocusedLook(bool focused) {
   update();
 }
 
+void DetailButton::setUnfocusedWhite(int percent) {
+  unfocusedWhite_ = percent;
+  update();
+}
+
 QSize DetailButton::sizeHint() const {
   const QFontMetrics fm(skin::textFont(15, QFont::Bold));
   return {std::min(fm.horizontalAdvance(text_), 600) + 64, 40};
@@ -69,7 +74,7 @@ void DetailButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(focused_ ? QColor(Qt::white) : skin::white(25));
+  p.setBrush(focused_ ? QColor(Qt::white) : skin::white(unfocusedWhite_));
   p.drawRoundedRect(QRectF(rect()), 6, 6);
   const QColor fg = focused_ ? QColor(Qt::black) : QColor(Qt::white);
   vireo::paintIcon(p, QRectF(12, 10, 20, 20), glyph_, fg,

@@ -61,6 +61,9 @@ class DetailButton : public QWidget {
   char32_t glyph() const { return glyph_; }
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
+  // The fill of an unfocused button, white at this percentage.
+  void setUnfocusedWhite(int percent);
+  int unfocusedWhite() const { return unfocusedWhite_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
   QSize sizeHint() const override;
 
@@ -73,6 +76,7 @@ class DetailButton : public QWidget {
   bool fontAwesome_;
   QString text_;
   bool focused_ = false;
+  int unfocusedWhite_ = 25;
   std::function<void()> onTap_;
 };
 

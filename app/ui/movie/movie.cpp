@@ -31,6 +31,18 @@ Movie::Movie(QColor color, Poster poster)
 
 vireo::State* Movie::createState() const { return new MovieState(); }
 
+MovieFlags MovieFlags::classic() {
+  MovieFlags f;
+  f.player = [](const Poster& p, QList<Source> list) {
+    return vireo::make<VideoPlayer2>(0, std::move(list), p.title.value_or(QString()), p);
+  };
+  f.relatedTarget = [](QColor c, const Poster& p) { return classicPosterPage(c, p); };
+  f.back = [](QColor c) { return vireo::make<Home>(c); };
+  return f;
+}
+
+MovieState::MovieState(MovieFlags flags) : flags_(std::move(flags)) {}
+
 void MovieState::initState() {
   const Poster& p = movie().poster;
   castScrollController = new vireo::ItemScrollController(this);
@@ -51,10 +63,12 @@ void MovieState::initState() {
   play_->setObjectName(QStringLiteral("playButton"));
   play_->setText(QStringLiteral("Play movie"));
   play_->setOnTap([this] { tapPlay(); });
+  play_->setUnfocusedWhite(flags_.unfocusedButtonWhite);
   trailer_ = new detail::DetailButton(kFaBullhorn, true, header_);
   trailer_->setObjectName(QStringLiteral("trailerButton"));
   trailer_->setText(QStringLiteral("Watch the trailer"));
   trailer_->setOnTap([this] { tapTrailer(); });
+  trailer_->setUnfocusedWhite(flags_.unfocusedButtonWhite);
   header_->buttons()->addWidget(play_);
   header_->buttons()->addWidget(trailer_);
   header_->buttons()->addStretch(1);
@@ -220,9 +234,9 @@ void MovieState::ok() {
 
 void MovieState::_goToPlayer() {
   const Poster p = movie().poster;
+  const auto player = flags_.player;
   playStep.play(
-      navigator(), p.sources,
-      [p](QList<Source> list) { return vireo::make<VideoPlayer2>(0, std::move(list), p.title.value_or(QString()), p); },
+      navigator(), p.sources, [p, player](QList<Source> list) { return player(p, std::move(list)); },
       {QStringLiteral("No sources available for this movie."), true});
 }
 
@@ -266,7 +280,7 @@ void MovieState::_goToActorDetail() {
 
 void MovieState::_goToMovieDetail() {
   if (relatedList.isEmpty() || focusedColumn < 0 || focusedColumn >= relatedList.size()) return;
-  navigator()->push(classicPosterPage(movie().color, relatedList.at(focusedColumn)), vireo::Transition::ZeroLength);
+  navigator()->push(flags_.relatedTarget(movie().color, relatedList.at(focusedColumn)), vireo::Transition::ZeroLength);
   focusNode->requestFocus();
 }
 
@@ -301,6 +315,6 @@ void MovieState::tapCast(int index) {
 }
 
 bool MovieState::onWillPop() {
-  navigator()->pushAndRemoveAll(vireo::make<Home>(movie().color), vireo::Transition::ZeroLength);
+  navigator()->pushAndRemoveAll(flags_.back(movie().color), vireo::Transition::ZeroLength);
   return false;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The classic movie page: the movie over its blurred cover, with a header (play and
 // trailer), the cast and related films. The remote's D-pad moves a focus pair; OK acts
-// on it. Back always leads to the classic home.
+// on it. Back always leads to the classic home. Korvane's second movie page is the same
+// page with other `MovieFlags`.
 #include <QColor>
 #include <QList>
+#include <functional>
+#include <memory>
 
 #include <qcoro/qcorotask.h>
 
@@ -26,6 +29,20 @@ class DetailRows;
 class RowTitle;
 }  // namespace detail
 
+// What the classic page and Korvane's second movie page do differently.
+struct MovieFlags {
+  using ScreenPtr = std::shared_ptr<const vireo::Screen>;
+  // The player for a play of `poster` with the sources a player may get.
+  std::function<ScreenPtr(const Poster& poster, QList<Source> sources)> player;
+  // What OK on a related title opens.
+  std::function<ScreenPtr(QColor, const Poster&)> relatedTarget;
+  // The page that replaces every route on Back.
+  std::function<ScreenPtr(QColor)> back;
+  int unfocusedButtonWhite = 25;  // percent
+
+  static MovieFlags classic();
+};
+
 class Movie : public vireo::Screen {
  public:
   Movie(QColor color, Poster poster);
@@ -44,6 +61,8 @@ class MovieState : public vireo::State {
   static constexpr int kButtonTapMs = 100;
   static constexpr int kCastTapMs = 200;
 
+  explicit MovieState(MovieFlags flags = MovieFlags::classic());
+
   int focusedColumn = 0;
   int focusedRow = 0;
   vireo::FocusNode* focusNode = nullptr;
@@ -56,6 +75,7 @@ class MovieState : public vireo::State {
   play_rule::PlayStep playStep;
 
   const Movie& movie() const { return widget<Movie>(); }
+  const MovieFlags& flags() const { return flags_; }
   bool handleKey(const vireo::KeyEvent& key);
 
   void _goToPlayer();
@@ -95,6 +115,7 @@ class MovieState : public vireo::State {
   void ok();
   void afterTap(int ms, void (MovieState::*action)());
 
+  MovieFlags flags_;
   vireo::Focus* listener_ = nullptr;
   QWidget* backdrop_ = nullptr;
   detail::DetailRows* rows_ = nullptr;

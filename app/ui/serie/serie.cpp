@@ -12,6 +12,8 @@
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
+#include "Components/action_button.h"
+#include "Components/icons.h"
 #include "api/api_rest.h"
 #include "skin/style.h"
 #include "ui/actor/actor_detail.h"
@@ -84,6 +86,7 @@ SerieFlags SerieFlags::korvane(Target serie, Target movie) {
   f.columnResetsOnSeasons = true;
   f.backReplacesAll = false;
   f.backdropSigma = 0;
+  f.appBar = true;
   f.serieTarget = std::move(serie);
   f.movieTarget = std::move(movie);
   return f;
@@ -168,6 +171,18 @@ void SerieState::initState() {
                               relatedScrollController, color_, rows_);
   band({relatedLoadingView_, related_});
 
+  if (flags_.appBar) {
+    back_ = new ActionButton(icons::kArrowBack, 24, this);
+    back_->setObjectName(QStringLiteral("backButton"));
+    // The page's own keys move its focus pair; the arrow is for taps, Escape goes back.
+    back_->setFocusPolicy(Qt::NoFocus);
+    QPointer<SerieState> self(this);
+    back_->setOnPressed([self] {
+      if (self && self->navigator()) self->navigator()->maybePop();
+    });
+    back_->raise();
+  }
+
   QPointer<SerieState> self(this);
   vireo::Timer::singleShot(this, 0, [self] {
     if (!self) return;
@@ -184,6 +199,7 @@ void SerieState::resizeEvent(QResizeEvent* e) {
   if (backdrop_) backdrop_->setGeometry(rect());
   if (listener_) listener_->setGeometry(rect());
   if (rows_) rows_->setGeometry(rect());
+  if (back_) back_->move(8, 8);
   if (header_) header_->setFixedHeight(std::max(360, height() * 62 / 100));
 }
 

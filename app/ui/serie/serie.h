@@ -25,6 +25,7 @@ class RelatedLoadingWidget;
 class SeasonLoadingWidget;
 class SeasonChipRow;
 class EpisodeRow;
+class ActionButton;
 namespace vireo {
 class BlurredImage;
 }
@@ -35,11 +36,11 @@ class DetailRows;
 class RowTitle;
 }  // namespace detail
 
-//                       keys     episodeIndex     column reset   Back          backdrop
-// classic               Android  follows focus    no             home, alone   blur 5
-// Korvane               logical  follows focus    yes            pops          black
+//                       keys     episodeIndex     column reset   Back          backdrop  app bar
+// classic               Android  follows focus    no             home, alone   blur 5    no
+// Korvane               logical  follows focus    yes            pops          black     back arrow
 // Brisolt, Halvex,
-// Quorrin, Ostrel       logical  set by OK        no             pops          black
+// Quorrin, Ostrel       logical  set by OK        no             pops          black     back arrow
 struct SerieFlags {
   using Target = std::function<std::shared_ptr<const vireo::Screen>(QColor, const Poster&)>;
   bool androidKeys = true;
@@ -47,6 +48,7 @@ struct SerieFlags {
   bool columnResetsOnSeasons = false;
   bool backReplacesAll = true;
   double backdropSigma = 5;  // 0: a black page
+  bool appBar = false;       // a bar with a back arrow over the page's top
   Target serieTarget;
   Target movieTarget;
 
@@ -120,6 +122,7 @@ class SerieState : public vireo::State {
 
   detail::DetailButton* playButton() const { return play_; }
   detail::DetailButton* trailerButton() const { return trailer_; }
+  ActionButton* backButton() const { return back_; }
   detail::DetailHeader* header() const { return header_; }
   detail::DetailRows* rows() const { return rows_; }
   SeasonChipRow* seasonRow() const { return seasons_; }
@@ -158,6 +161,7 @@ class SerieState : public vireo::State {
   detail::DetailHeader* header_ = nullptr;
   detail::DetailButton* play_ = nullptr;
   detail::DetailButton* trailer_ = nullptr;
+  ActionButton* back_ = nullptr;
   detail::RowTitle* seasonTitle_ = nullptr;
   SeasonLoadingWidget* seasonLoadingView_ = nullptr;
   SeasonChipRow* seasons_ = nullptr;

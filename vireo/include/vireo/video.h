@@ -98,6 +98,8 @@ class VideoPlayer : public QObject {
   void play();
   void pause();
   void playOrPause();
+  // Ends playback of the current media and closes its stream; the player stays usable.
+  void stop();
   // Seeks to `ms` and waits until playback has restarted there.
   QCoro::Task<void> seek(qint64 ms);
   void setRate(double rate);
@@ -119,6 +121,8 @@ class VideoPlayer : public QObject {
   const VideoTracks& tracks() const { return tracks_; }
   const SelectedVideoTracks& selectedTracks() const { return selected_; }
   QString currentUrl() const { return url_; }
+  // The subtitle text shown at the current position, whether or not the engine draws it.
+  const QString& subtitleText() const { return subtitleText_; }
 
   // Stops playback and destroys the engine without waiting for it; the views bound to
   // this player let go of it first. Later calls do nothing; signals stop.
@@ -141,6 +145,7 @@ class VideoPlayer : public QObject {
   void tracksChanged(const vireo::VideoTracks& tracks);
   void selectedTracksChanged(const vireo::SelectedVideoTracks& selected);
   void completedChanged(bool completed);
+  void subtitleTextChanged(const QString& text);
   void error(const QString& text);
   void videoSizeChanged(int width, int height);
   // Emitted right before the engine goes, so that render contexts are freed first.
@@ -188,6 +193,7 @@ class VideoPlayer : public QObject {
   double rate_ = 1.0;
   qint64 videoWidth_ = 0;
   qint64 videoHeight_ = 0;
+  QString subtitleText_;
   VideoTracks tracks_;
   SelectedVideoTracks selected_;
   // Per kind (video, audio, subtitle): the track the list marks selected, and the id the
