@@ -27,6 +27,9 @@
 #include <vireo/preferences.h>
 #include <vireo/video.h>
 
+#include "Components/action_button.h"
+#include "Korvane/Screens/Details/newmoviedetail.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Korvane/Screens/home.h"
 #include "halvex_quorrin_pictures.h"
 #include "Korvane/Screens/movies.h"
@@ -50,6 +53,8 @@
 #include "ui/dialogs/live_filter_dialogs.h"
 #include "ui/movie/movie.h"
 #include "ui/player/video_player.h"
+#include "ui/player/windows_controls.h"
+#include "ui/player/windows_player_page.h"
 #include "ui/serie/serie.h"
 
 namespace {
@@ -137,6 +142,63 @@ bool playerAudioMenu(vireo::Navigator& nav, const fixture::Server& server, const
   const bool saved = shot.save(path);
   nav.pop();
   return saved;
+}
+
+// The second player page with each overlay, paused so the picture holds still: the movie
+// overlay, its speed dialog, the series overlay and its locked state with the unlock panel.
+int windowsPlayerPictures(vireo::Navigator& nav, const fixture::Server& server,
+                          const std::function<void(const QString&)>& save) {
+  Source src;
+  src.id = 1;
+  src.type = QStringLiteral("mp4");
+  src.url = QString::fromStdString(server.httpBase()) + QStringLiteral("/media/long.mp4");
+  Poster movie;
+  movie.id = 5;
+  movie.title = QStringLiteral("Paper Moons over Velda");
+  movie.type = QStringLiteral("movie");
+  Poster show = movie;
+  show.type = QStringLiteral("serie");
+  Episode e1;
+  e1.id = 1;
+  e1.title = QStringLiteral("Pilot");
+  e1.sources = {src};
+  Episode e2 = e1;
+  e2.id = 2;
+  Season s1;
+  s1.id = 1;
+  s1.title = QStringLiteral("Season 1");
+  s1.episodes = {e1, e2};
+  int shots = 0;
+  auto open = [&](const Poster& p, std::optional<QList<Season>> seasons) -> PlayerPageState* {
+    nav.push(vireo::make<WindowsPlayerPage>(0, p, 0, QList<Source>{src}, QStringLiteral("Pictures"), 0, 0, seasons));
+    auto* page = qobject_cast<PlayerPageState*>(nav.topState());
+    if (!page || !waitFor([&] { return !page->loading && page->_player->position() > 2000000; }, 20000)) return nullptr;
+    page->_player->pause();
+    waitFor([&] { return !page->_player->isPlaying(); }, 5000);
+    return page;
+  };
+  if (PlayerPageState* page = open(movie, std::nullopt)) {
+    auto* overlay = static_cast<WindowsMovieControlsWidget*>(page->overlay());
+    overlay->initializeTimer();
+    save(QStringLiteral("windows_player_movie.png"));
+    overlay->speedButton()->setFocus();
+    userKey(nav, Qt::Key_Return);
+    save(QStringLiteral("windows_player_speed.png"));
+    shots += 2;
+  }
+  nav.pop();
+  if (PlayerPageState* page = open(show, QList<Season>{s1})) {
+    auto* overlay = static_cast<WindowsSeriesControlsWidget*>(page->overlay());
+    overlay->initializeTimer();
+    save(QStringLiteral("windows_player_series.png"));
+    overlay->lockButton()->setFocus();
+    userKey(nav, Qt::Key_Return);
+    userKey(nav, Qt::Key_Down);
+    save(QStringLiteral("windows_player_locked.png"));
+    shots += 2;
+  }
+  nav.pop();
+  return shots;
 }
 
 // A few records as the player would have stored them, from the catalogue's own posters.
@@ -324,6 +386,28 @@ int main(int argc, char** argv) {
     nav.pop();
   }
 
+  // The Korvane series page with the focus on the second episode, and the second movie
+  // page with the trailer button focused.
+  const QColor korvane(0xe5, 0x3b, 0x3b);
+  if (show) {
+    nav.push(vireo::make<Korvane::Serie>(korvane, *show));
+    auto* serie = qobject_cast<SerieState*>(nav.topState());
+    if (serie && waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; }, 20000)) {
+      for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) key(nav, k);
+      save(QStringLiteral("korvane_serie.png"));
+    }
+    nav.pop();
+  }
+  if (film) {
+    nav.push(vireo::make<Korvane::Movie>(korvane, *film));
+    auto* movie = qobject_cast<MovieState*>(nav.topState());
+    if (movie && waitFor([&] { return !movie->castLoading && !movie->relatedLoading; }, 20000)) {
+      key(nav, Qt::Key_Right);
+      save(QStringLiteral("korvane_movie.png"));
+    }
+    nav.pop();
+  }
+
   // The classic channel page of a channel with a premium first link: alone, with the
   // chooser open and with the prompt over it (its QR picture from the fixture server).
   for (const Channel& c : data->channels) {
@@ -382,6 +466,10 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr, "screenshots: the player did not reach its audio menu\n");
     }
+    // The second player page asks the fixture server for the host replacements.
+    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+    if (windowsPlayerPictures(nav, *server, save) < 4)
+      std::fprintf(stderr, "screenshots: the second player page did not play\n");
   }
 
   // The grids: movies with the focus in its second row, the picker open over it, series.

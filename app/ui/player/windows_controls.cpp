@@ -40,7 +40,8 @@ QCoro::Task<void> seekTo(QPointer<vireo::VideoPlayer> player, qint64 ms) {
   try {
     if (player) co_await player->seek(ms);
   } catch (const std::exception& e) {
-    vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
+    // A page that closed meanwhile released its player: nothing to report then.
+    if (player && !player->isReleased()) vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
   }
 }
 
@@ -313,8 +314,9 @@ void PlayerOverlay::mouseReleaseEvent(QMouseEvent* e) {
 
 void PlayerOverlay::keyPressEvent(QKeyEvent* e) {
   const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*e, true);
-  // Back keys always leave (or close the dialog): a remote user can always get out.
-  if (k.isBack() || controlsShown()) {
+  // Back keys always leave (or close the dialog): a remote user can always get out. Keys
+  // that a shown control (the unlock panel) did not take go on to the page's default.
+  if (k.isBack() || controlsShown() || vireo::currentFocusWidget(this) != this) {
     e->ignore();
     return;
   }
@@ -501,6 +503,7 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   time_ = vireo::plainLabel(bottom_);
   time_->setObjectName(QStringLiteral("timeLine"));
   time_->setTextFormat(Qt::RichText);  // only our own digits and colours go in
+  time_->setStyleSheet(QStringLiteral("font-size: 14px;"));
   time_->setAlignment(Qt::AlignCenter);
   lock_ = new ActionButton(kLockOutline, 26, bottom_);
   lock_->setObjectName(QStringLiteral("lockButton"));

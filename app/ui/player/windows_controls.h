@@ -81,14 +81,14 @@ class PlayerOverlay : public QWidget {
   PlayPauseButton* playPauseButton() const { return playPause_; }
   LoadingIndicator* spinner() const { return spinner_; }
   PlayerSlider* slider() const { return slider_; }
+  // The controls' parent; shown and hidden as one.
+  QWidget* controls() const { return controls_; }
   // Whether the controls can be seen and reached now.
   virtual bool controlsShown() const = 0;
   // The keys' way in: the shown controls, else the overlay itself.
   void takeFocus();
 
  protected:
-  // The controls' parent; shown and hidden as one.
-  QWidget* controls() const { return controls_; }
   // Made by subclasses after their own parts: the controls take the keys' timer restart.
   void watchKeys(QWidget* control);
   void focusControls();

@@ -35,6 +35,11 @@ void PlayerPageState::initState() {
   vc.fit = vireo::VideoFit::Contain;
   vc.fill = Qt::black;
   _videoController = new vireo::VideoController(_player, vc, this);
+  // The view is bound before anything is opened, so the engine has its picture surface from
+  // the first frame; until the page is ready the loading panel stands in front of it.
+  video_ = new vireo::VideoView(_videoController, this);
+  video_->setObjectName(QStringLiteral("videoView"));
+  video_->show();
 
   loading_ = new LoadingWidget(true, this);
   QPointer<PlayerPageState> self(this);
@@ -142,10 +147,7 @@ QCoro::Task<void> PlayerPageState::reopen(qint64 ms) {
 }
 
 void PlayerPageState::build() {
-  if (ready && !video_) {
-    video_ = new vireo::VideoView(_videoController, this);
-    video_->setObjectName(QStringLiteral("videoView"));
-    video_->show();
+  if (ready && !overlay_) {
     subtitles_ = vireo::plainLabel(this);
     subtitles_->setObjectName(QStringLiteral("subtitles"));
     subtitles_->setAlignment(Qt::AlignCenter);

@@ -33,6 +33,7 @@ constexpr int kButtonTapMs = 100;
 constexpr int kChipTapMs = 200;
 constexpr int kEpisodeTapMs = 250;
 constexpr int kCastTapMs = 200;
+constexpr int kAppBarHeight = 56;
 
 enum class Act { None, Up, Down, Left, Right, Ok };
 
@@ -198,8 +199,9 @@ void SerieState::resizeEvent(QResizeEvent* e) {
   vireo::State::resizeEvent(e);
   if (backdrop_) backdrop_->setGeometry(rect());
   if (listener_) listener_->setGeometry(rect());
-  if (rows_) rows_->setGeometry(rect());
-  if (back_) back_->move(8, 8);
+  // The app bar keeps its own band; the rows scroll under it, never behind it.
+  if (rows_) rows_->setGeometry(rect().adjusted(0, back_ ? kAppBarHeight : 0, 0, 0));
+  if (back_) back_->move(8, (kAppBarHeight - back_->height()) / 2);
   if (header_) header_->setFixedHeight(std::max(360, height() * 62 / 100));
 }
 

@@ -1,0 +1,230 @@
+// The second player page's overlays on a clock the test moves: the 5 s hide timer, taps
+// and keys on hidden controls, the series lock with its 3 s unlock panel, the speed
+// dialog, which episode "next" opens, and the time texts.
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vireo/dialog.h>
+#include <vireo/timers.h>
+
+#include "Components/action_button.h"
+#include "player_env.h"
+#include "ui/player/player_controls.h"
+#include "ui/player/windows_controls.h"
+
+namespace {
+
+using testenv::focusedName;
+
+class Overlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::AnimatedValue::setAnimationsEnabled(false);
+    // A page on a navigator, as the player page is: the keys take their usual way.
+    window = std::make_unique<ptest::Window>();
+    host = window->nav->topState();
+    vireo::PlayerConfiguration c;
+    c.vo = QStringLiteral("null");
+    player = new vireo::VideoPlayer(c, host);
+  }
+  void TearDown() override {
+    window.reset();
+    vireo::AnimatedValue::setAnimationsEnabled(true);
+  }
+
+  template <class W>
+  W* place(W* overlay) {
+    overlay->setGeometry(host->rect());
+    overlay->show();
+    overlay->takeFocus();
+    return overlay;
+  }
+  WindowsMovieControlsWidget* movieOverlay() { return place(new WindowsMovieControlsWidget(player, host)); }
+  WindowsSeriesControlsWidget* seriesOverlay(QList<Season> seasons = {}, std::optional<int> episode = 0, int season = 0,
+                                             const QString& type = QStringLiteral("serie")) {
+    Poster p;
+    p.id = 3;
+    p.title = QStringLiteral("Show");
+    p.type = type;
+    return place(new WindowsSeriesControlsWidget(player, p, std::move(seasons), episode, season, QStringLiteral("3"), host));
+  }
+  static void tap(QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+  }
+  void press(int key) { testenv::pressKey(&window->view, key); }
+
+  vireo::FakeClock clock;
+  std::unique_ptr<ptest::Window> window;
+  QWidget* host = nullptr;
+  vireo::VideoPlayer* player = nullptr;
+};
+
+TEST_F(Overlay, MovieControlsHideAfterFiveSecondsAndATapOrAKeyBringsThemBack) {
+  auto* o = movieOverlay();
+  EXPECT_TRUE(o->panelVisible);
+  EXPECT_TRUE(o->controls()->isVisible());
+  clock.advance(4999);
+  EXPECT_TRUE(o->panelVisible);
+  clock.advance(1);
+  EXPECT_FALSE(o->panelVisible);
+  EXPECT_FALSE(o->controls()->isVisible());
+  EXPECT_DOUBLE_EQ(o->veil(), 0.0);
+  // A tap where the play/pause button was shows the controls and leaves playback alone.
+  const QPoint centre = o->playPauseButton()->geometry().center();
+  tap(o, centre);
+  EXPECT_TRUE(o->panelVisible);
+  EXPECT_DOUBLE_EQ(o->veil(), 1.0);
+  EXPECT_FALSE(player->isPlaying());
+  clock.advance(4000);
+  // A tap on the shown overlay (no control there) hides them again.
+  tap(o, QPoint(o->width() / 2, 120));
+  EXPECT_FALSE(o->panelVisible);
+  // A key on hidden controls shows them and focuses a control; Escape is not taken.
+  EXPECT_EQ(focusedName(&window->view), "WindowsMovieControlsWidget");
+  press(Qt::Key_Left);
+  EXPECT_TRUE(o->panelVisible);
+  EXPECT_NE(focusedName(&window->view), "WindowsMovieControlsWidget");
+  // Keys on the shown controls keep them up: each restarts the 5 s.
+  clock.advance(4000);
+  press(Qt::Key_Right);
+  clock.advance(4000);
+  EXPECT_TRUE(o->panelVisible);
+  clock.advance(1000);
+  EXPECT_FALSE(o->panelVisible);
+}
+
+TEST_F(Overlay, SeriesLockHidesEverythingAndTheUnlockPanelLastsThreeSeconds) {
+  auto* o = seriesOverlay();
+  o->lockButton()->press();
+  EXPECT_TRUE(o->isLocked);
+  EXPECT_FALSE(o->controlsShown());
+  EXPECT_FALSE(o->controls()->isVisible());
+  EXPECT_FALSE(o->hideTimerActive());
+  EXPECT_FALSE(o->unlockPanel()->isVisible());
+  // A tap shows only the open padlock, for 3 s; a second tap restarts the 3 s.
+  tap(o, QPoint(100, 100));
+  EXPECT_TRUE(o->showUnlockIcon);
+  EXPECT_TRUE(o->unlockPanel()->isVisible());
+  EXPECT_FALSE(o->controls()->isVisible());
+  clock.advance(2000);
+  tap(o->unlockPanel(), QPoint(5, 5));  // lands on the panel: that unlocks
+  EXPECT_FALSE(o->isLocked);
+  EXPECT_TRUE(o->controlsShown());
+  EXPECT_TRUE(o->hideTimerActive());
+  // Locked again: the panel goes by itself after 3 s; a key brings it back, Enter unlocks.
+  o->lockButton()->press();
+  press(Qt::Key_Down);
+  EXPECT_TRUE(o->unlockPanel()->isVisible());
+  clock.advance(2999);
+  EXPECT_TRUE(o->unlockPanel()->isVisible());
+  clock.advance(1);
+  EXPECT_FALSE(o->unlockPanel()->isVisible());
+  EXPECT_TRUE(o->isLocked);
+  press(Qt::Key_Up);
+  EXPECT_EQ(focusedName(&window->view), "unlockPanel");
+  press(Qt::Key_Return);
+  EXPECT_FALSE(o->isLocked);
+  EXPECT_TRUE(o->controls()->isVisible());
+  clock.advance(5000);
+  EXPECT_FALSE(o->panelVisible);
+}
+
+TEST_F(Overlay, SpeedDialogMarksTheRateInForceAndChoosingClosesIt) {
+  player->setRate(1.25);
+  ASSERT_TRUE(testenv::waitUntil([&] { return player->rate() == 1.25; }, 5000));
+  auto* o = movieOverlay();
+  EXPECT_EQ(o->speedButton()->label(), "1.25x");
+  o->showSpeedDialog();
+  vireo::Dialog* d = o->speedDialog();
+  ASSERT_TRUE(d && d->isOpen());
+  EXPECT_EQ(d->findChild<QLabel*>("speedTitle")->text(), "Playback Speed");
+  QStringList lines;
+  for (const double r : WindowsMovieControlsWidget::rates()) lines.append(player::rateLabel(r));
+  EXPECT_EQ(lines, (QStringList{"0.5x", "1.0x", "1.25x", "1.5x", "2.0x"}));
+  EXPECT_EQ(focusedName(&window->view), "speed 1.25x");
+  // No hiding under an open dialog.
+  clock.advance(6000);
+  EXPECT_TRUE(o->panelVisible);
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  EXPECT_EQ(focusedName(&window->view), "speed 2.0x");
+  press(Qt::Key_Return);
+  EXPECT_FALSE(d->isOpen());
+  ASSERT_TRUE(testenv::waitUntil([&] { return o->speedButton()->label() == "2.00x"; }, 5000));
+  EXPECT_TRUE(o->hideTimerActive());
+}
+
+struct NextCase {
+  const char* name;
+  QList<int> episodesPerSeason;
+  std::optional<int> episode;
+  int season;
+  std::optional<std::pair<int, int>> next;  // episode, season
+};
+void PrintTo(const NextCase& c, std::ostream* os) { *os << c.name; }
+class NextEpisode : public Overlay, public ::testing::WithParamInterface<NextCase> {};
+
+TEST_P(NextEpisode, OpensTheFollowingEpisodeOrNone) {
+  const NextCase& c = GetParam();
+  QList<Season> seasons;
+  for (int n : c.episodesPerSeason) {
+    Season s;
+    s.id = seasons.size() + 1;
+    for (int i = 0; i < n; ++i) {
+      Episode e;
+      e.id = i + 1;
+      Source src;
+      src.type = QStringLiteral("mp4");
+      src.url = QStringLiteral("http://127.0.0.1:9/e.mp4");
+      e.sources = {src};
+      s.episodes.append(e);
+    }
+    seasons.append(s);
+  }
+  auto* o = seriesOverlay(seasons, c.episode, c.season);
+  EXPECT_EQ(o->hasNext, c.next.has_value());
+  EXPECT_EQ(o->nextButton()->isEnabled(), c.next.has_value());
+  if (c.next) {
+    EXPECT_EQ(o->nextEpisodeIndex, c.next->first);
+    EXPECT_EQ(o->nextSeasonIndex, c.next->second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seasons, NextEpisode,
+    ::testing::Values(NextCase{"following_episode", {3, 2}, 0, 0, std::pair{1, 0}},
+                      NextCase{"first_of_the_next_season", {3, 2}, 2, 0, std::pair{0, 1}},
+                      NextCase{"absent_episode_counts_as_the_first", {3}, std::nullopt, 0, std::pair{1, 0}},
+                      NextCase{"none_after_the_last", {3, 2}, 1, 1, std::nullopt},
+                      NextCase{"an_empty_next_season_ends_the_search", {3, 0, 4}, 2, 0, std::nullopt},
+                      NextCase{"season_outside_the_list", {3}, 0, 4, std::nullopt},
+                      NextCase{"no_seasons", {}, 0, 0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Overlay, TheNextButtonIsOnlyForSeries) {
+  Season s;
+  s.episodes = {Episode{}, Episode{}};
+  for (const auto& [type, shown] : {std::pair{"serie", true}, {"movie", false}, {"", false}}) {
+    auto* o = seriesOverlay({s}, 0, 0, QString::fromLatin1(type));
+    EXPECT_EQ(o->nextButton()->isVisible(), shown) << type;
+    delete o;
+  }
+}
+
+TEST_F(Overlay, TimeTexts) {
+  EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(0), "00:00:00");
+  EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(3725LL * 1000000), "01:02:05");
+  EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(7200LL * 1000000), "02:00:00");
+  EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(100LL * 3600 * 1000000), "100:00:00");
+  EXPECT_EQ(WindowsSeriesControlsWidget::_printDuration(std::nullopt), "00:00");
+  EXPECT_EQ(WindowsSeriesControlsWidget::_printDuration(3725LL * 1000000), "62:05");
+  EXPECT_EQ(WindowsSeriesControlsWidget::_printDuration(7200LL * 1000000), "120:00");
+  // Before the first duration the series line reads 00:00 and there is no slider.
+  auto* o = seriesOverlay();
+  EXPECT_TRUE(o->timeLine()->text().contains("00:00"));
+  EXPECT_FALSE(o->slider()->isVisible());
+}
+
+}  // namespace
