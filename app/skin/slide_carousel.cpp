@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <cmath>
 
+#include <vireo/navigator.h>
 #include <vireo/paint.h>
+#include <vireo/timers.h>
 
 #include "skin/style.h"
 
@@ -17,6 +20,27 @@ SlidePage::SlidePage(const SkinParams& params, QWidget* parent) : QWidget(parent
 void SlidePage::setSlide(const Slide& slide) {
   slide_ = slide;
   update();
+}
+
+void SlidePage::openAfter(QList<int> delaysMs) { openLater(slide_, std::move(delaysMs)); }
+
+void SlidePage::openLater(Slide slide, QList<int> delaysMs) {
+  if (!delaysMs.isEmpty()) {
+    // The slide as it was tapped, even if the carousel binds this page to another meanwhile.
+    const int first = delaysMs.takeFirst();
+    QPointer<SlidePage> self(this);
+    vireo::Timer::singleShot(this, first, [self, slide = std::move(slide), rest = std::move(delaysMs)] {
+      if (self) self->openLater(slide, rest);
+    });
+    return;
+  }
+  vireo::State* state = stateOf(this);
+  vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+  if (!nav) return;
+  ScreenPtr next;
+  if (slide.poster) next = params_.routes.posterTarget(Qt::black, *slide.poster);
+  else if (slide.channel && params_.routes.channelDetail) next = params_.routes.channelDetail(*slide.channel);
+  if (next) nav->push(std::move(next), vireo::Transition::ZeroLength);
 }
 
 void SlidePage::setOpacity(qreal opacity) {

@@ -29,10 +29,18 @@ class SlidePage : public QWidget {
   // The page's box inside its widget (the glow frames it).
   virtual QRectF frameRect() const { return QRectF(rect()); }
   virtual qreal cornerRadius() const { return 8; }
+  // Opens the slide after each delay in turn: a poster's page (a series in black), else a
+  // channel's; a slide with neither opens nothing.
+  void openAfter(QList<int> delaysMs);
 
  protected:
   const SkinParams& params_;
   Slide slide_;
+
+ private:
+  void openLater(Slide slide, QList<int> delaysMs);
+
+ protected:
   qreal opacity_ = 1.0;
 };
 

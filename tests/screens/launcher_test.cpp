@@ -8,10 +8,10 @@
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/home.h"
-#include "Halvex/Screens/home.h"
+#include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/home.h"
 #include "Ostrel/Screens/home.h"
-#include "Quorrin/Screens/home.h"
+#include "Quorrin/Screens/skin.h"
 #include "app_env.h"
 #include "faulty_folder.h"
 #include "skin/try_again_panel.h"

@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "key_positions.h"
 #include "skin/grid_logic.h"
 
@@ -253,7 +255,7 @@ TEST_P(GridKeys, RowsAndClamping) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams()),
+INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

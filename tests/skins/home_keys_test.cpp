@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "key_positions.h"
 #include "skin/home_logic.h"
 #include "skin/nav_bar.h"
@@ -243,7 +245,7 @@ TEST_P(SkinKeys, BarKeyTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams()),
+INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

@@ -7,6 +7,7 @@
 #include <vireo/paint.h>
 
 #include "skin/slide_carousel.h"
+#include "skin/slide_picture.h"
 
 namespace Korvane {
 
@@ -41,11 +42,7 @@ class SlideItemWidget : public skin::SlidePage {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  vireo::ImagePainter image_;
-  QPixmap cache_;
-  QSize cachedSize_;
-  int cachedStatus_ = -1;
-  QTimer settle_;
+  skin::SlidePicture picture_;
   WatchButton* watch_;
 };
 

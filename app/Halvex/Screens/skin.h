@@ -1,0 +1,97 @@
+#pragma once
+// The Halvex skin: the shared skin design with the Halvex values, under the Halvex class
+// names. Its slides and its movie page are its own (slide_widget.h, movies_detail.h).
+#include <vireo/item_scroll.h>
+
+#include "skin/genre_row.h"
+#include "skin/grid_screen.h"
+#include "skin/home_screen.h"
+#include "skin/nav_bar.h"
+#include "skin/poster_tile.h"
+#include "skin/search_screen.h"
+#include "skin/skin_params.h"
+#include "ui/serie/serie.h"
+
+namespace Halvex {
+
+const skin::SkinParams& skinParams();
+
+class Home : public skin::HomeScreen {
+ public:
+  explicit Home(QColor color) : skin::HomeScreen(skinParams(), color) {}
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Halvex::Home"); }
+};
+
+class HomeState : public skin::HomeState {
+  Q_OBJECT
+};
+
+class Movies : public skin::GridScreen {
+ public:
+  explicit Movies(QColor color) : skin::GridScreen(skinParams(), skin::GridKind::Movies, color) {}
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Halvex::Movies"); }
+};
+
+class MoviesState : public skin::GridState {
+  Q_OBJECT
+};
+
+class Series : public skin::GridScreen {
+ public:
+  explicit Series(QColor color) : skin::GridScreen(skinParams(), skin::GridKind::Series, color) {}
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Halvex::Series"); }
+};
+
+class SeriesState : public skin::GridState {
+  Q_OBJECT
+};
+
+class Search : public skin::SearchScreen {
+ public:
+  explicit Search(QColor color) : skin::SearchScreen(skinParams(), color) {}
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Halvex::Search"); }
+};
+
+class SearchState : public skin::SearchState {
+  Q_OBJECT
+};
+
+// The Halvex series page: the shared series page on the select-on-OK flags, its related
+// titles opening Halvex's own pages.
+class Serie : public ::Serie {
+ public:
+  using ::Serie::Serie;
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Halvex::Serie"); }
+};
+
+SerieFlags serieFlags();
+
+// The Halvex top bar: "Home", "Tv Shows", "Movies", the logo box and search at column 4.
+class NavigationWidget : public skin::NavBar {
+  Q_OBJECT
+ public:
+  NavigationWidget(int focusedRow, int focusedColumn, int page, QColor color, QWidget* parent = nullptr)
+      : skin::NavBar(skinParams(), focusedRow, focusedColumn, page, color, parent) {}
+};
+
+// The scroll behaviour of the Halvex lists: the platform's, with nothing of its own.
+class MyBehavior : public vireo::ScrollBehavior {};
+
+class MoviesWidget : public skin::GenreRow {
+  Q_OBJECT
+ public:
+  MoviesWidget(QColor color, QWidget* parent = nullptr) : skin::GenreRow(skinParams(), color, parent) {}
+};
+
+class MovieWidget : public skin::PosterTile {
+  Q_OBJECT
+ public:
+  explicit MovieWidget(QWidget* parent = nullptr) : skin::PosterTile(parent) {}
+};
+
+}  // namespace Halvex
