@@ -2,7 +2,7 @@
 
 #include "Halvex/Screens/movies_detail.h"
 #include "Halvex/Screens/slide_widget.h"
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 
 namespace Halvex {
@@ -50,6 +50,8 @@ skin::SkinParams makeParams() {
   p.moviesInitialColumn = 3;
   p.seriesInitialColumn = 2;
   p.refusedKeysRebuild = false;
+  p.fontUnit = skin::FontUnit::Pixels;
+  p.rows.genreTitleHeight = 35;
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;

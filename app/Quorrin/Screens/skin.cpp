@@ -1,6 +1,6 @@
 #include "Quorrin/Screens/skin.h"
 
-#include "Korvane/Utils/ContinueWatchingModel.h"
+#include "model/continue_watching.h"
 #include "Quorrin/Screens/slide_widget.h"
 
 namespace Quorrin {
@@ -28,6 +28,8 @@ skin::SkinParams makeParams() {
   p.moviesInitialColumn = 3;
   p.seriesInitialColumn = 2;
   p.refusedKeysRebuild = false;
+  p.fontUnit = skin::FontUnit::Pixels;
+  p.rows.genreTitleHeight = 35;
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;
