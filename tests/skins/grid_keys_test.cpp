@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
@@ -255,7 +256,8 @@ TEST_P(GridKeys, RowsAndClamping) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()),
+INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
@@ -245,7 +246,8 @@ TEST_P(SkinKeys, BarKeyTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()),
+INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });
@@ -281,6 +283,55 @@ TEST(KorvaneParams, Values) {
   EXPECT_EQ(p.routes.forBar(BarTarget::Movies, Qt::black)->typeName(), QStringLiteral("Korvane::Movies"));
   EXPECT_EQ(p.routes.forBar(BarTarget::Series, Qt::black)->typeName(), QStringLiteral("Korvane::Series"));
   EXPECT_EQ(p.routes.forBar(BarTarget::Home, Qt::black)->typeName(), QStringLiteral("Korvane::Home"));
+}
+
+// The Brisolt values: the bar in pixels with column 4 empty, the blue glow, and where the
+// home's items go (channels to the Brisolt TV page by Enter and by a tap alike).
+TEST(BrisoltParams, Values) {
+  const SkinParams& p = Brisolt::skinParams();
+  EXPECT_EQ(p.serviceName, QStringLiteral("Brisolt Tamrik"));
+  EXPECT_EQ(p.continueWatching.preferenceKey, QStringLiteral("brisolt_continue_watching"));
+  EXPECT_EQ(p.bar.logoAsset, QStringLiteral("assets/images/Tamrik.png"));
+  EXPECT_EQ(p.bar.logoHeight, 60);
+  const std::vector<std::tuple<int, QString, qreal, BarTarget>> pills = {
+      {1, QStringLiteral("Home"), 14, BarTarget::Home},
+      {2, QStringLiteral("Shows"), 15, BarTarget::Series},
+      {3, QStringLiteral("Movies"), 15, BarTarget::Movies}};
+  ASSERT_EQ(p.bar.pills.size(), 3);
+  for (size_t i = 0; i < pills.size(); ++i) {
+    const skin::BarPill& pill = p.bar.pills[static_cast<int>(i)];
+    EXPECT_EQ(std::tie(pill.column, pill.label, pill.fontPt, pill.target), pills[i]);
+  }
+  EXPECT_EQ(p.bar.pillAt(4), nullptr);
+  EXPECT_EQ(p.bar.searchColumn, 5);
+  EXPECT_EQ(p.fontPx(15), 15);  // pixels, where Korvane's points grow by a third
+  EXPECT_EQ(Korvane::skinParams().fontPx(15), 20);
+  EXPECT_EQ(std::tuple(p.bar.hiddenShift, p.bar.slideMs), std::tuple(100, 200));
+  EXPECT_GT(p.carouselGlow.blue(), p.carouselGlow.red());
+  EXPECT_EQ(p.carouselGlow.alpha(), 77);
+  EXPECT_EQ(p.carouselBand.rectFor(QSize(1280, 720), false), QRectF(0, 80, 1280, 355));
+  EXPECT_EQ(p.carouselBand.rectFor(QSize(1280, 720), true), QRectF(0, 40, 1280, 315));
+  EXPECT_EQ(std::tuple(p.rows.cwCardWide, p.rows.cwCardNarrow, p.rows.cwFocusBorder),
+            std::tuple(QSize(300, 155), QSize(240, 180), 4));
+  EXPECT_EQ(p.rows.genreListHeight, 196);
+  EXPECT_EQ(p.grid.rowHeight, 150);
+  EXPECT_EQ(p.grid.rowScrollCurve, (vireo::Curve{0.2, 0.0, 0.0, 1.0}));
+  EXPECT_EQ(p.grid.tryAgainUpColumn, std::optional<int>(0));
+  EXPECT_EQ(p.search.initialColumn, 4);
+  Poster serie;
+  serie.type = QStringLiteral("serie");
+  Poster movie;
+  movie.type = QStringLiteral("movie");
+  EXPECT_EQ(p.routes.posterTarget(Qt::black, serie)->typeName(), QStringLiteral("Brisolt::Serie"));
+  EXPECT_EQ(p.routes.posterTarget(Qt::black, movie)->typeName(), QStringLiteral("Brisolt::MovieDetailScreen"));
+  EXPECT_EQ(p.routes.channelDetail(Channel{})->typeName(), QStringLiteral("Brisolt::TVDetailScreen"));
+  EXPECT_EQ(p.routes.channelTapTarget(Channel{})->typeName(), QStringLiteral("Brisolt::TVDetailScreen"));
+  EXPECT_EQ(Korvane::skinParams().routes.channelTapTarget(Channel{})->typeName(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(p.routes.forBar(BarTarget::Search, Qt::black)->typeName(), QStringLiteral("Brisolt::Search"));
+  EXPECT_EQ(p.routes.forBar(BarTarget::Movies, Qt::black)->typeName(), QStringLiteral("Brisolt::Movies"));
+  EXPECT_EQ(p.routes.forBar(BarTarget::Series, Qt::black)->typeName(), QStringLiteral("Brisolt::Series"));
+  EXPECT_EQ(p.routes.forBar(BarTarget::Home, Qt::black)->typeName(), QStringLiteral("Brisolt::Home"));
+  EXPECT_EQ(p.routes.launcherScreen()->typeName(), QStringLiteral("AndroidTVLauncher2"));
 }
 
 }  // namespace

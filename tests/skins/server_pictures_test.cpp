@@ -15,11 +15,18 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 
-#include "Brisolt/Screens/home.h"
+#include "skin/basic_home.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "skins_env.h"
 
 namespace {
+
+// The least home of a skin, which shows the service's name and logo from the store.
+class LeastHome : public skin::BasicHome {
+ public:
+  using skin::BasicHome::BasicHome;
+  QString typeName() const override { return QStringLiteral("LeastHome"); }
+};
 
 QByteArray png(const QColor& colour) {
   QImage img(24, 16, QImage::Format_RGB32);
@@ -194,7 +201,7 @@ TEST_F(ServerPictures, ScreensShowTheErrorPictureForAPath) {
   EXPECT_TRUE(banner->hasFailed());
 
   vireo::Preferences::instance().setString(QStringLiteral("api_logo"), QStringLiteral("file://") + path);
-  nav->setHome(vireo::make<Brisolt::Home>(QColor(Qt::black)));
+  nav->setHome(vireo::make<LeastHome>(QColor(Qt::black)));
   auto* logo = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("serviceLogo"));
   ASSERT_TRUE(logo);
   EXPECT_TRUE(logo->hasFailed());

@@ -9,14 +9,23 @@
 #include <vireo/network_image.h>
 #include <vireo/preferences.h>
 
-#include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/Details/movie_detail_screen.h"
+#include "Brisolt/Screens/Details/tv_detail_screen.h"
 #include "Components/snack_bar.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "Ostrel/Screens/movie_details_screen.h"
+#include "skin/basic_home.h"
 #include "skins_env.h"
 
 namespace {
+
+// The least home of a skin, which shows the service's name and logo from the store.
+class LeastHome : public skin::BasicHome {
+ public:
+  using skin::BasicHome::BasicHome;
+  QString typeName() const override { return QStringLiteral("LeastHome"); }
+};
 
 const QString kTitle = QStringLiteral("<b>x</b>");
 
@@ -84,6 +93,21 @@ TEST_F(ServerText, EveryBuiltScreenShowsServerTextAsWritten) {
   top<Ostrel::ChannelDetailsScreenState>()->flushBuild();
   expectPlain("Ostrel channel page", nav->topState(), {kTitle, description, "<u>PG</u>", "<s>News</s>"});
 
+  nav->setHome(vireo::make<Brisolt::MovieDetailScreen>(poster));
+  ASSERT_TRUE(top<Brisolt::MovieDetailScreenState>());
+  top<Brisolt::MovieDetailScreenState>()->flushBuild();
+  expectPlain("Brisolt movie page", nav->topState(), {kTitle, description.left(100), "<i>g</i>"});
+  const QSize size = nav->size();
+  for (const int width : {1280, 800}) {
+    nav->resize(width, 720);
+    nav->setHome(vireo::make<Brisolt::TVDetailScreen>(channel));
+    ASSERT_TRUE(top<Brisolt::TVDetailScreenState>());
+    top<Brisolt::TVDetailScreenState>()->flushBuild();
+    expectPlain(width > 800 ? "Brisolt TV page, wide" : "Brisolt TV page, narrow", nav->topState(),
+                {kTitle, description, "<s>News</s>"});
+  }
+  nav->resize(size);
+
   skintest::server().setContent("/role/by/poster/1/", 200, R"([{"id":1,"name":"<b>Cast</b>","type":"actor"}])");
   nav->setHome(vireo::make<Ostrel::MovieDetailsScreen>(poster));
   auto* moviePage = top<skin::MovieDetailsPageState>();
@@ -93,7 +117,7 @@ TEST_F(ServerText, EveryBuiltScreenShowsServerTextAsWritten) {
   expectPlain("shared movie page", nav->topState(), {kTitle, description, "<i>g</i>", "<b>Cast</b>"});
 
   vireo::Preferences::instance().setString(QStringLiteral("api_name"), kTitle);
-  nav->setHome(vireo::make<Brisolt::Home>(QColor(Qt::black)));
+  nav->setHome(vireo::make<LeastHome>(QColor(Qt::black)));
   ASSERT_TRUE(nav->topState());
   nav->topState()->flushBuild();
   expectPlain("a skin home", nav->topState(), {kTitle});

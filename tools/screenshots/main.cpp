@@ -31,6 +31,7 @@
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Korvane/Screens/home.h"
+#include "brisolt_pictures.h"
 #include "halvex_quorrin_pictures.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/search.h"
@@ -302,6 +303,22 @@ int main(int argc, char** argv) {
       ++written;
     }
   };
+
+  // --only brisolt: the Brisolt skin alone.
+  if (only == QLatin1String("brisolt")) {
+    std::optional<Poster> film, show;
+    for (const Genre& g : data->genres)
+      for (const Poster& p : g.posters) {
+        if (p.type == QStringLiteral("serie") && !show) show = p;
+        if (p.type != QStringLiteral("serie") && !film) film = p;
+      }
+    prefs.setString(QStringLiteral("brisolt_continue_watching"), continueWatchingFrom(*data));
+    const std::optional<Channel> channel =
+        data->channels.isEmpty() ? std::nullopt : std::optional<Channel>(data->channels.first());
+    nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
+    pictures::brisoltPictures(nav, show, film, channel, size, {save, waitFor});
+    return written > 0 ? 0 : 1;
+  }
 
   // --only community: the community screens and the settings panel alone.
   if (only == QLatin1String("community")) {

@@ -19,7 +19,7 @@ namespace detail {
 namespace {
 const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 
-QString orDash(const std::optional<QString>& s) { return s && !s->isEmpty() ? *s : QStringLiteral("-"); }
+QString orAbsent(const std::optional<QString>& s, const QString& absent) { return s && !s->isEmpty() ? *s : absent; }
 }  // namespace
 
 void playSound() { vireo::print(QStringLiteral("play sound")); }
@@ -86,7 +86,8 @@ void DetailButton::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
 }
 
-DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool upperTitle, QWidget* parent)
+DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool upperTitle, QWidget* parent,
+                           const QString& absent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("detailHeader"));
   image_ = new vireo::NetworkImage(this);
@@ -130,9 +131,10 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   ratings->addStretch(1);
   col->addLayout(ratings);
 
-  const QString year = poster.year ? QString::number(*poster.year) : QStringLiteral("-");
-  meta_ = vireo::plainLabel(year + QStringLiteral(" • ") + orDash(poster.classification) + QStringLiteral(" • ") +
-                         orDash(poster.duration) + QStringLiteral(" ") + genresText,
+  const QString year = poster.year ? QString::number(*poster.year) : absent;
+  meta_ = vireo::plainLabel(year + QStringLiteral(" • ") + orAbsent(poster.classification, absent) +
+                                QStringLiteral(" • ") + orAbsent(poster.duration, absent) + QStringLiteral(" ") +
+                                genresText,
                      right);
   meta_->setObjectName(QStringLiteral("meta"));
   col->addWidget(meta_);

@@ -83,7 +83,9 @@ class DetailButton : public QWidget {
 class DetailHeader : public QWidget {
   Q_OBJECT
  public:
-  DetailHeader(const Poster& poster, const QString& genresText, bool upperTitle, QWidget* parent);
+  // `absent` stands for a year, classification or duration the poster lacks.
+  DetailHeader(const Poster& poster, const QString& genresText, bool upperTitle, QWidget* parent,
+               const QString& absent = QStringLiteral("-"));
   QHBoxLayout* buttons() const { return buttons_; }
   QLabel* title() const { return title_; }
   QLabel* rating() const { return rating_; }

@@ -130,7 +130,7 @@ void SerieState::initState() {
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
   rows_ = new detail::DetailRows(listener_);
 
-  header_ = new detail::DetailHeader(poster_, w.genresText, false, rows_);
+  header_ = new detail::DetailHeader(poster_, w.genresText, false, rows_, flags_.absentFact);
   play_ = new detail::DetailButton(vireo::icons::playArrow, false, header_);
   play_->setObjectName(QStringLiteral("playButton"));
   play_->setOnTap([this] { tapPlay(); });

@@ -49,6 +49,8 @@ struct SerieFlags {
   bool backReplacesAll = true;
   double backdropSigma = 5;  // 0: a black page
   bool appBar = false;       // a bar with a back arrow over the page's top
+  // What the header's facts line shows for an absent year, classification or duration.
+  QString absentFact = QStringLiteral("-");
   Target serieTarget;
   Target movieTarget;
 

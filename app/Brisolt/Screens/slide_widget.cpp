@@ -1,0 +1,249 @@
+#include "Brisolt/Screens/slide_widget.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+
+#include <vireo/navigator.h>
+#include <vireo/timers.h>
+
+#include "skin/details_parts.h"
+#include "skin/style.h"
+
+namespace Brisolt {
+
+namespace {
+const QColor kLoading(66, 66, 66);
+const QColor kMeta(238, 238, 238);
+const QColor kFrom(61, 139, 255);
+const QColor kTo(234, 76, 137);
+constexpr qreal kPad = 16;
+constexpr int kAddSize = 40;
+
+bool wideWindow(const QWidget* w) {
+  const QWidget* top = w->window();
+  return (top ? top->width() : w->width()) > 800;
+}
+
+QFont titleFont(bool wide) { return skin::textFont(wide ? 26 : 20, QFont::ExtraBold); }
+QFont metaFont(bool wide) { return skin::textFont(wide ? 14 : 16); }
+QFont genreFont() { return skin::textFont(14, QFont::Bold); }
+QFont watchFont(bool wide) { return skin::textFont(wide ? 16 : 14, QFont::Bold); }
+
+// An inert "+" on a dark grey box.
+class AddBox : public QWidget {
+ public:
+  explicit AddBox(SlideItemWidget* page) : QWidget(page), page_(page) {
+    setObjectName(QStringLiteral("slideAdd"));
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (page_->opacity() <= 0.0) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(page_->opacity());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(66, 66, 66));
+    p.drawRoundedRect(QRectF(rect()), 12, 12);
+    vireo::paintIcon(p, QRectF(rect()).adjusted(8, 8, -8, -8), vireo::icons::add, Qt::white);
+  }
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+
+ private:
+  SlideItemWidget* page_;
+};
+}  // namespace
+
+SlideItemWidget::SlideItemWidget(QWidget* parent)
+    : skin::SlidePage(skinParams(), parent), watch_(new WatchNowButton(this)), add_(new AddBox(this)) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(120);
+  connect(&settle_, &QTimer::timeout, this, [this] {
+    cache_ = QPixmap();
+    update();
+  });
+}
+
+SlideItemWidget::SlideItemWidget(const Slide& slide, QWidget* parent) : SlideItemWidget(parent) { setSlide(slide); }
+
+void SlideItemWidget::setSlide(const Slide& slide) {
+  skin::SlidePage::setSlide(slide);
+  if (slide.image.value_or(QString()) != image_.source() || image_.status() == vireo::ImagePainter::Status::None)
+    image_.setSource(slide.image.value_or(QString()));
+  cache_ = QPixmap();
+  layoutButtons();
+}
+
+QWidget* SlideItemWidget::addButton() const { return add_; }
+
+bool SlideItemWidget::wide() const { return wideWindow(this); }
+
+QRectF SlideItemWidget::frameRect() const { return QRectF(rect()).adjusted(kSideClear, 0, -kSideClear, 0); }
+
+QString SlideItemWidget::titleText() const { return slide_.title.value_or(QString()); }
+
+QString SlideItemWidget::metaLineOf(const Slide& slide) {
+  if (!slide.poster) return QString();
+  const Poster& p = *slide.poster;
+  return (p.year ? QString::number(*p.year) : QString()) + QStringLiteral(" •  ") + skin::ratingText(p.rating) +
+         QStringLiteral(" •  ") + p.duration.value_or(QString()) + QStringLiteral(" ");
+}
+
+QString SlideItemWidget::metaLine() const { return metaLineOf(slide_); }
+
+QString SlideItemWidget::genreLine() const {
+  if (!wide()) return QString();
+  if (slide_.poster) return slide_.poster->getGenresList().value_or(QString());
+  return slide_.channel ? slide_.channel->getCategoriesList().value_or(QString()) : QString();
+}
+
+qreal SlideItemWidget::textTop() const {
+  // From the foot up: the button row, the genre line (wide), the meta line, the title.
+  const bool w = wide();
+  const QRectF f = frameRect();
+  qreal h = watch_->sizeHint().height() + 8;
+  if (w) h += QFontMetricsF(genreFont()).height() + 4;
+  h += QFontMetricsF(metaFont(w)).height() + 4;
+  h += QFontMetricsF(titleFont(w)).height() + 4;
+  return f.bottom() - kPad - h;
+}
+
+void SlideItemWidget::layoutButtons() {
+  const QRectF f = frameRect();
+  const QSize s = watch_->sizeHint();
+  const bool w = wide();
+  const qreal rowWidth = s.width() + 16 + kAddSize;
+  const qreal left = w ? f.left() + kPad : f.center().x() - rowWidth / 2;
+  const qreal top = f.bottom() - kPad - s.height();
+  watch_->setGeometry(QRectF(left, top, s.width(), s.height()).toRect());
+  add_->setGeometry(QRectF(left + s.width() + 16, top + (s.height() - kAddSize) / 2.0, kAddSize, kAddSize).toRect());
+}
+
+void SlideItemWidget::resizeEvent(QResizeEvent* e) {
+  skin::SlidePage::resizeEvent(e);
+  layoutButtons();
+}
+
+void SlideItemWidget::paintEvent(QPaintEvent*) {
+  if (opacity() <= 0.0) return;
+  QPainter p(this);
+  p.setOpacity(opacity());
+  const QRectF f = frameRect();
+  const QSize size = f.size().toSize();
+  if (size.isEmpty()) return;
+  const bool w = wide();
+  // The page is drawn once per size and copied while it stands still (every key press
+  // repaints the whole window); while it moves the copy follows, stretched.
+  image_.ensure(this);
+  const int status = static_cast<int>(image_.status());
+  if (!cache_.isNull() && cachedStatus_ == status && cachedWide_ == w && cachedSize_ != size) {
+    p.drawPixmap(f, cache_, QRectF(cache_.rect()));
+    settle_.start();
+    return;
+  }
+  if (cache_.isNull() || cachedSize_ != size || cachedStatus_ != status || cachedWide_ != w) {
+    const qreal dpr = devicePixelRatioF();
+    QImage img(QSizeF(size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    QPainter ip(&img);
+    ip.setRenderHint(QPainter::Antialiasing);
+    ip.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF box(QPointF(0, 0), QSizeF(size));
+    QPainterPath clip;
+    clip.addRoundedRect(box, cornerRadius(), cornerRadius());
+    ip.setClipPath(clip);
+    ip.fillRect(box, kLoading);
+    if (!image_.paint(ip, box, vireo::ImageFit::Fill, this) && image_.status() == vireo::ImagePainter::Status::Failed)
+      vireo::paintIcon(ip, QRectF(box.center().x() - 24, box.center().y() - 24, 48, 48), vireo::icons::error,
+                       skin::white(80));
+    QLinearGradient shade(0, box.bottom(), 0, box.center().y());
+    shade.setColorAt(0, skin::black(80));
+    shade.setColorAt(1, skin::black(20));
+    ip.fillRect(QRectF(box.left(), box.center().y(), box.width(), box.height() / 2), shade);
+
+    const int align = w ? Qt::AlignLeft : Qt::AlignHCenter;
+    const QRectF text(kPad, textTop() - f.top(), box.width() - 2 * kPad, box.height());
+    qreal y = text.top();
+    y += skin::paintText(ip, QRectF(text.left(), y, text.width(), 60), titleText(), titleFont(w), Qt::white, 1, align) + 4;
+    y += skin::paintText(ip, QRectF(text.left(), y, text.width(), 40), metaLine(), metaFont(w), kMeta, 1, align) + 4;
+    if (w) skin::paintText(ip, QRectF(text.left(), y, text.width(), 40), genreLine(), genreFont(), Qt::white, 1, align);
+    ip.end();
+    cache_ = QPixmap::fromImage(img);
+    cachedSize_ = size;
+    cachedStatus_ = status;
+    cachedWide_ = w;
+  }
+  p.drawPixmap(f.topLeft(), cache_);
+}
+
+void SlideItemWidget::tapWatch() {
+  const Slide slide = slide_;
+  const skin::SkinParams* params = &params_;
+  QPointer<SlideItemWidget> self(this);
+  vireo::Timer::singleShot(this, kOpenStepMs, [self, slide, params] {
+    if (!self) return;
+    vireo::Timer::singleShot(self, kOpenStepMs, [self, slide, params] {
+      if (!self) return;
+      vireo::State* state = skin::stateOf(self);
+      vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+      if (!nav) return;
+      skin::ScreenPtr next;
+      // A series opens in black, whatever the home's colour.
+      if (slide.poster) next = params->routes.posterTarget(Qt::black, *slide.poster);
+      else if (slide.channel && params->routes.channelDetail) next = params->routes.channelDetail(*slide.channel);
+      if (next) nav->push(std::move(next), vireo::Transition::ZeroLength);
+    });
+  });
+}
+
+WatchNowButton::WatchNowButton(SlideItemWidget* page) : QWidget(page), page_(page) {
+  setObjectName(QStringLiteral("watchNowButton"));
+  setCursor(Qt::PointingHandCursor);
+}
+
+QSize WatchNowButton::sizeHint() const {
+  const bool wide = page_->wide();
+  const QFontMetricsF fm(watchFont(wide));
+  const qreal padX = wide ? 80 : 60;
+  const qreal padY = wide ? 12 : 8;
+  const qreal content = 20 + 6 + fm.horizontalAdvance(QStringLiteral("Watch Now"));
+  return QSize(static_cast<int>(std::ceil(2 * padX + content)),
+               static_cast<int>(std::ceil(2 * padY + std::max<qreal>(20, fm.height()))));
+}
+
+void WatchNowButton::paintEvent(QPaintEvent*) {
+  if (page_->opacity() <= 0.0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setOpacity(page_->opacity());
+  QLinearGradient g(0, 0, width(), 0);
+  g.setColorAt(0, kFrom);
+  g.setColorAt(1, kTo);
+  p.setPen(Qt::NoPen);
+  p.setBrush(g);
+  p.drawRoundedRect(QRectF(rect()), 10, 10);
+  const QFont f = watchFont(page_->wide());
+  const qreal textWidth = QFontMetricsF(f).horizontalAdvance(QStringLiteral("Watch Now"));
+  const qreal x = (width() - (20 + 6 + textWidth)) / 2.0;
+  vireo::paintIcon(p, QRectF(x, (height() - 20) / 2.0, 20, 20), vireo::icons::playArrow, Qt::white);
+  p.setFont(f);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Watch Now"));
+}
+
+void WatchNowButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void WatchNowButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) page_->tapWatch();
+  e->accept();
+}
+
+}  // namespace Brisolt

@@ -1,0 +1,88 @@
+#include "brisolt_pictures.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <vireo/navigator.h>
+
+#include "Brisolt/Screens/Details/movie_detail_screen.h"
+#include "Brisolt/Screens/Details/tv_detail_screen.h"
+#include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/movies.h"
+#include "Brisolt/Screens/search.h"
+#include "Brisolt/Screens/serie.h"
+#include "skin/grid_screen.h"
+
+namespace pictures {
+
+namespace {
+
+void userKey(vireo::Navigator& nav, int qtKey) {
+  vireo::State* s = nav.topState();
+  if (!s) return;
+  QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : s;
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &up);
+  if (nav.topState()) nav.topState()->flushBuild();
+}
+
+const QColor kColor(0x3d, 0x8b, 0xff);
+
+}  // namespace
+
+void brisoltPictures(vireo::Navigator& nav, const std::optional<Poster>& show, const std::optional<Poster>& film,
+                     const std::optional<Channel>& channel, QSize size, const Tools& tools) {
+  nav.push(vireo::make<Brisolt::Home>(kColor));
+  auto* home = qobject_cast<skin::HomeState*>(nav.topState());
+  if (home && tools.waitFor([&] { return home->loaded; }, 20000)) {
+    tools.save(QStringLiteral("brisolt_home_bar.png"));
+    userKey(nav, Qt::Key_Down);
+    tools.save(QStringLiteral("brisolt_home_carousel.png"));
+    userKey(nav, Qt::Key_Down);
+    userKey(nav, Qt::Key_Down);
+    userKey(nav, Qt::Key_Down);
+    for (int i = 0; i < 3; ++i) userKey(nav, Qt::Key_Right);
+    tools.save(QStringLiteral("brisolt_home_row.png"));
+  }
+  nav.pop();
+  for (const bool movies : {true, false}) {
+    nav.push(movies ? skin::ScreenPtr(vireo::make<Brisolt::Movies>(kColor))
+                    : skin::ScreenPtr(vireo::make<Brisolt::Series>(kColor)));
+    auto* grid = qobject_cast<skin::GridState*>(nav.topState());
+    if (grid && tools.waitFor([&] { return grid->loaded; }, 20000)) {
+      userKey(nav, Qt::Key_Down);
+      userKey(nav, Qt::Key_Down);
+      userKey(nav, Qt::Key_Right);
+      tools.save(movies ? QStringLiteral("brisolt_movies.png") : QStringLiteral("brisolt_series.png"));
+    }
+    nav.pop();
+  }
+  nav.push(vireo::make<Brisolt::Search>(kColor));
+  tools.save(QStringLiteral("brisolt_search.png"));
+  nav.pop();
+  if (show) {
+    nav.push(vireo::make<Brisolt::Serie>(kColor, *show));
+    auto* serie = qobject_cast<SerieState*>(nav.topState());
+    if (serie && tools.waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; },
+                               20000))
+      tools.save(QStringLiteral("brisolt_serie.png"));
+    nav.pop();
+  }
+  if (film) {
+    nav.push(vireo::make<Brisolt::MovieDetailScreen>(*film));
+    tools.save(QStringLiteral("brisolt_movie.png"));
+    nav.pop();
+  }
+  if (channel) {
+    nav.push(vireo::make<Brisolt::TVDetailScreen>(*channel));
+    tools.save(QStringLiteral("brisolt_tv_wide.png"));
+    nav.resize(800, size.height());
+    tools.save(QStringLiteral("brisolt_tv_narrow.png"));
+    nav.resize(size);
+    nav.pop();
+  }
+}
+
+}  // namespace pictures
