@@ -4,6 +4,7 @@
 
 #include <vireo/timers.h>
 
+#include "Brisolt/Screens/skin.h"
 #include "details_env.h"
 #include "ui/home/home.h"
 #include "ui/movie/detail_parts.h"
@@ -147,6 +148,8 @@ struct FlagCase {
   SerieFlags flags;
   std::optional<int> afterMoves;  // episodeIndex after Down x2, Right x1
   bool backPops;
+  QString serieTarget = QStringLiteral("SkinSerie");  // where Enter on related titles goes (logical keys)
+  QString movieTarget = QStringLiteral("SkinMovie");
 };
 void PrintTo(const FlagCase& c, std::ostream* os) { *os << c.name; }
 class SerieFlagsTest : public SeriePage, public ::testing::WithParamInterface<FlagCase> {};
@@ -179,8 +182,8 @@ TEST_P(SerieFlagsTest, EpisodeChoiceRelatedTargetsAndBack) {
     EXPECT_EQ(serieTarget, "Serie");
     EXPECT_EQ(movieTarget, "Movie");
   } else {
-    EXPECT_EQ(serieTarget, "SkinSerie");
-    EXPECT_EQ(movieTarget, "SkinMovie");
+    EXPECT_EQ(serieTarget, c.serieTarget);
+    EXPECT_EQ(movieTarget, c.movieTarget);
   }
   press(Qt::Key_Escape);
   ASSERT_TRUE(testenv::waitUntil([&] { return top() != s; }));
@@ -192,8 +195,19 @@ INSTANTIATE_TEST_SUITE_P(
     Variants, SerieFlagsTest,
     ::testing::Values(FlagCase{"classic", SerieFlags::classic(), 1, false},
                       FlagCase{"korvane", SerieFlags::korvane(named("SkinSerie"), named("SkinMovie")), 1, true},
-                      FlagCase{"select_on_ok", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie")), 0, true}),
+                      FlagCase{"select_on_ok", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie")), 0, true},
+                      FlagCase{"brisolt", Brisolt::serieFlags(), 0, true, "Brisolt::Serie",
+                               "Brisolt::MovieDetailScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A poster without year, classification or duration: Brisolt writes "null" in their places.
+TEST_F(SeriePage, BrisoltFactsOfAnAbsentValueReadNull) {
+  auto* s = open(threeSeasons(), Brisolt::serieFlags());
+  EXPECT_EQ(s->header()->meta()->text(), QStringLiteral("null • null • null  • Drama"));
+  window->nav->pop();
+  s = open(threeSeasons());
+  EXPECT_EQ(s->header()->meta()->text(), QStringLiteral("- • - • -  • Drama"));
+}
 
 TEST_F(SeriePage, TheColumnResetsWhenSeasonsArriveOnlyWhereTheFlagSaysSo) {
   for (const bool reset : {false, true}) {

@@ -91,8 +91,9 @@ QString SlideItemWidget::titleText() const { return slide_.title.value_or(QStrin
 QString SlideItemWidget::metaLineOf(const Slide& slide) {
   if (!slide.poster) return QString();
   const Poster& p = *slide.poster;
-  return (p.year ? QString::number(*p.year) : QString()) + QStringLiteral(" •  ") + skin::ratingText(p.rating) +
-         QStringLiteral(" •  ") + p.duration.value_or(QString()) + QStringLiteral(" ");
+  const QString null = QStringLiteral("null");
+  return (p.year ? QString::number(*p.year) : null) + QStringLiteral(" •  ") + skin::ratingText(p.rating) +
+         QStringLiteral(" •  ") + p.duration.value_or(null) + QStringLiteral(" ");
 }
 
 QString SlideItemWidget::metaLine() const { return metaLineOf(slide_); }

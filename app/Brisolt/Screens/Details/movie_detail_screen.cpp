@@ -66,10 +66,11 @@ void MovieDetailScreenState::initState() {
   outer->addWidget(stack_, 0, Qt::AlignTop);
   outer->addStretch();
   stack_->setImage(p.cover.value_or(QString()));
+  // A missing year or duration reads "null", as the skin's other pages write it.
+  const QString null = QStringLiteral("null");
   stack_->setTexts(p.title.value_or(QString()),
-                   QStringLiteral(" ") + p.duration.value_or(QString()) + QStringLiteral("  •  ") +
-                       (p.year ? QString::number(*p.year) : QString()) + QStringLiteral(" •  ") +
-                       skin::ratingText(p.rating),
+                   QStringLiteral(" ") + p.duration.value_or(null) + QStringLiteral("  •  ") +
+                       (p.year ? QString::number(*p.year) : null) + QStringLiteral(" •  ") + skin::ratingText(p.rating),
                    p.getGenresList().value_or(QString()));
   stack_->description()->setOnToggle([this] { toggleExpanded(); });
 

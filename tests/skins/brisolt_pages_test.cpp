@@ -1,0 +1,361 @@
+// The Brisolt pages of their own: the slide page's texts and targets, the movie page (its
+// meta line, the description cut at 100, what "Watch Movie" plays and the keys that press
+// it) and the live-channel page in its two layouts.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QTest>
+
+#include <vireo/focus.h>
+#include <vireo/label.h>
+#include <vireo/platform.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "Brisolt/Screens/Details/details_parts.h"
+#include "Brisolt/Screens/Details/movie_detail_screen.h"
+#include "Brisolt/Screens/Details/tv_detail_screen.h"
+#include "Brisolt/Screens/slide_widget.h"
+#include "browser_spy.h"
+#include "skin/dpad_container.h"
+#include "skins_env.h"
+#include "ui/player/video_player.h"
+#include "watch_keys.h"
+
+namespace {
+
+Source src(const char* type, const char* url) {
+  Source s;
+  s.type = QString::fromLatin1(type);
+  s.url = QString::fromLatin1(url);
+  return s;
+}
+
+Poster film(QString description = QStringLiteral("A short one.")) {
+  Poster p;
+  p.id = 7002;
+  p.type = QStringLiteral("movie");
+  p.title = QStringLiteral("Ice Road");
+  p.year = 2021;
+  p.duration = QStringLiteral("1h 44m");
+  p.rating = 4.0;
+  p.description = std::move(description);
+  Genre g;
+  g.id = 1;
+  g.title = QStringLiteral("Drama");
+  Genre h;
+  h.id = 2;
+  h.title = QStringLiteral("Action");
+  p.genres = {g, h};
+  p.sources = {src("mp4", "https://127.0.0.1:9/a.mp4")};
+  return p;
+}
+
+Channel channel(QString description = QStringLiteral("News all day.")) {
+  Channel c;
+  c.id = 31;
+  c.title = QStringLiteral("Meridian");
+  c.description = std::move(description);
+  c.duration = QStringLiteral("Live");
+  c.rating = 4.5;
+  Category cat;
+  cat.title = QStringLiteral("Sports");
+  c.categories = {cat};
+  c.sources = {src("m3u8", "https://127.0.0.1:9/live.m3u8"), src("youtube", "https://y/1")};
+  return c;
+}
+
+const VideoPlayer2* topPlayer(const vireo::Navigator& nav) {
+  return nav.topRoute() && nav.topRoute()->screen->typeName() == QLatin1String("VideoPlayer2")
+             ? static_cast<const VideoPlayer2*>(nav.topRoute()->screen.get())
+             : nullptr;
+}
+
+QStringList typesOf(const QList<Source>& sources) {
+  QStringList types;
+  for (const Source& s : sources) types.append(s.type.value_or(QString()));
+  return types;
+}
+
+class BrisoltPages : public skintest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    vireo::Plugins::registerBuiltin("url_launcher");
+    for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &browser, "open");
+  }
+  void TearDown() override {
+    for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    ScreenTest::TearDown();
+  }
+
+  Brisolt::MovieDetailScreenState* openMovie(const Poster& p) {
+    nav->setHome(vireo::make<Brisolt::MovieDetailScreen>(p));
+    auto* page = top<Brisolt::MovieDetailScreenState>();
+    if (page) page->flushBuild();
+    return page;
+  }
+  Brisolt::TVDetailScreenState* openTv(const Channel& c) {
+    nav->setHome(vireo::make<Brisolt::TVDetailScreen>(c));
+    auto* page = top<Brisolt::TVDetailScreenState>();
+    if (page) page->flushBuild();
+    return page;
+  }
+  static void tapSpan(vireo::State* page, vireo::ExpandableText* t) {
+    ASSERT_FALSE(t->spanRect().isEmpty());
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, t->spanRect().center());
+    page->flushBuild();
+  }
+
+  BrowserSpy browser;
+};
+
+// A tap on "Watch Now" opens the slide's page 100 ms later (50 + 50), a series in black.
+TEST_F(BrisoltPages, SlideTargetsPerKind) {
+  Poster serie = film();
+  serie.type = QStringLiteral("serie");
+  struct Case {
+    const char* name;
+    std::optional<Poster> poster;
+    std::optional<Channel> channel;
+    QString opens;  // empty: nothing
+  };
+  const std::vector<Case> cases = {
+      {"movie", film(), std::nullopt, QStringLiteral("Brisolt::MovieDetailScreen")},
+      {"series", serie, std::nullopt, QStringLiteral("Brisolt::Serie")},
+      {"channel", std::nullopt, channel(), QStringLiteral("Brisolt::TVDetailScreen")},
+      {"poster and channel: the poster", film(), channel(), QStringLiteral("Brisolt::MovieDetailScreen")},
+      {"neither", std::nullopt, std::nullopt, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vireo::FakeClock clock;
+    nav->setHome(vireo::make<Brisolt::TVDetailScreen>(channel()));
+    Slide slide;
+    slide.title = QStringLiteral("S");
+    slide.poster = c.poster;
+    slide.channel = c.channel;
+    auto* page = new Brisolt::SlideItemWidget(slide, nav->topState());
+    page->resize(900, 400);
+    page->show();
+    QTest::mouseClick(page->watchButton(), Qt::LeftButton);
+    clock.advance(99);
+    EXPECT_EQ(nav->depth(), 1);
+    clock.advance(1);
+    if (c.opens.isEmpty()) {
+      EXPECT_EQ(nav->depth(), 1);
+      continue;
+    }
+    ASSERT_EQ(nav->depth(), 2);
+    EXPECT_EQ(topType(), c.opens);
+    EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+    if (c.opens == QLatin1String("Brisolt::Serie")) {
+      EXPECT_EQ(static_cast<const ::Serie*>(nav->topRoute()->screen.get())->color, QColor(Qt::black));
+    }
+  }
+}
+
+// The page's texts, wide and narrow (800 is narrow): the genre line only when wide; an absent
+// rating reads 0.0, an absent year or duration null.
+TEST_F(BrisoltPages, SlideTexts) {
+  nav->setHome(vireo::make<Brisolt::TVDetailScreen>(channel()));
+  Slide slide;
+  slide.title = QStringLiteral("Ice Road");
+  slide.poster = film();
+  auto* page = new Brisolt::SlideItemWidget(slide, nav->topState());
+  EXPECT_EQ(page->metaLine(), QStringLiteral("2021 •  4.0 •  1h 44m "));
+  EXPECT_TRUE(page->wide());
+  EXPECT_EQ(page->genreLine(), QStringLiteral(" • Drama • Action"));
+  nav->resize(800, 600);
+  EXPECT_FALSE(page->wide());
+  EXPECT_EQ(page->genreLine(), QString());
+  Poster bare = film();
+  bare.year.reset();
+  bare.duration.reset();
+  bare.rating = 0;
+  slide.poster = bare;
+  EXPECT_EQ(Brisolt::SlideItemWidget::metaLineOf(slide), QStringLiteral("null •  0.0 •  null "));
+}
+
+TEST_F(BrisoltPages, MoviePageShowsThePoster) {
+  auto* page = openMovie(film());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->stack()->title()->text(), QStringLiteral("Ice Road"));
+  EXPECT_EQ(page->stack()->meta()->text(), QStringLiteral(" 1h 44m  •  2021 •  4.0"));
+  EXPECT_EQ(page->stack()->lastLine()->text(), QStringLiteral(" • Drama • Action"));
+  // The Watch box has the focus after the first frame; the "+" does nothing.
+  ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }));
+  QTest::mouseClick(page->stack()->addButton(), Qt::LeftButton);
+  EXPECT_EQ(nav->depth(), 1);
+  Poster bare = film();
+  bare.year.reset();
+  bare.duration.reset();
+  page = openMovie(bare);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->stack()->meta()->text(), QStringLiteral(" null  •  null •  4.0"));
+}
+
+// Exactly 100 UTF-16 units: whole, no link; 101: the first 100, "..." and " More", which
+// shows the whole text and " Less". A character outside the BMP counts twice.
+TEST_F(BrisoltPages, DescriptionRuleAt100And101) {
+  const QString hundred(100, QLatin1Char('d'));
+  auto* page = openMovie(film(hundred));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->stack()->description()->text(), hundred);
+  EXPECT_TRUE(page->stack()->description()->spanRect().isEmpty());
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAC");  // two units
+  page = openMovie(film(QString(99, QLatin1Char('d')) + emoji));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->stack()->description()->span(), QStringLiteral(" More"));
+  page = openMovie(film(hundred + QStringLiteral("e")));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->stack()->description()->text(), hundred + QStringLiteral("... More"));
+  tapSpan(page, page->stack()->description());
+  EXPECT_TRUE(page->_isExpanded);
+  EXPECT_EQ(page->stack()->description()->text(), hundred + QStringLiteral("e Less"));
+  tapSpan(page, page->stack()->description());
+  EXPECT_EQ(page->stack()->description()->text(), hundred + QStringLiteral("... More"));
+}
+
+// What "Watch Movie" does with the poster's sources.
+TEST_F(BrisoltPages, HellloBySourceType) {
+  struct Case {
+    const char* name;
+    QList<Source> sources;
+    QList<QUrl> opened;
+    QStringList playerTypes;  // empty: no player
+    QString line;             // printed, or empty
+  };
+  const std::vector<Case> cases = {
+      {"file, youtube, embed", {src("mp4", "https://h/a.mp4"), src("youtube", "https://y/1"), src("embed", "https://e/2")},
+       {}, {"mp4", "embed"}, {}},
+      {"stream alone", {src("m3u8", "https://h/a.m3u8")}, {}, {"m3u8"}, {}},
+      {"youtube first", {src("youtube", "https://y/1"), src("mp4", "https://h/a.mp4")}, {QUrl("https://y/1")}, {}, {}},
+      {"embed first", {src("embed", "https://e/1")}, {QUrl("https://e/1")}, {}, {}},
+      {"embed not a web link", {src("embed", "javascript:alert(1)")}, {}, {},
+       QStringLiteral("Could not launch javascript:alert(1)")},
+      {"no sources", {}, {}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    browser.opened.clear();
+    Poster p = film();
+    p.sources = c.sources;
+    auto* page = openMovie(p);
+    ASSERT_TRUE(page);
+    vireo::PrintCapture printed;
+    page->helllo();
+    EXPECT_EQ(browser.opened, c.opened);
+    if (!c.line.isEmpty()) {
+      EXPECT_NE(printed.indexOf(c.line), -1);
+    }
+    const VideoPlayer2* player = topPlayer(*nav);
+    if (c.playerTypes.isEmpty()) {
+      EXPECT_FALSE(player);
+      continue;
+    }
+    ASSERT_TRUE(player);
+    EXPECT_EQ(typesOf(player->sources), c.playerTypes);
+    EXPECT_EQ(player->sourceIndex, 0);
+    EXPECT_EQ(player->videoId, QStringLiteral("Ice Road"));
+    ASSERT_TRUE(player->poster.has_value());
+    EXPECT_EQ(player->poster->id, 7002);
+    EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+  }
+}
+
+TEST_F(BrisoltPages, WatchMovieKeys) {
+  skintest::expectEachActivationKeyPlaysOnce(*nav, [&] {
+    auto* page = openMovie(film());
+    return page && testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); });
+  });
+}
+
+// One play at a time: a tap, a click and a second play while the player is up open one player.
+TEST_F(BrisoltPages, MoviePlayGuard) {
+  auto* page = openMovie(film());
+  ASSERT_TRUE(page);
+  page->watch()->click();
+  page->helllo();
+  QTest::mouseClick(page->watch(), Qt::LeftButton);
+  EXPECT_EQ(skintest::playersOn(*nav), 1);
+  nav->pop();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
+  page->helllo();
+  EXPECT_EQ(skintest::playersOn(*nav), 1);
+}
+
+// 800 px is narrow and 801 wide; crossing keeps the expand flag.
+TEST_F(BrisoltPages, TvPageAt800And801) {
+  const QString longText(150, QLatin1Char('n'));
+  Channel c = channel(longText);
+  c.rating = 0;
+  for (const int width : {800, 801}) {
+    SCOPED_TRACE(width);
+    nav->resize(width, 720);
+    auto* page = openTv(c);
+    ASSERT_TRUE(page);
+    const bool wide = width > 800;
+    EXPECT_EQ(page->isDesktop(), wide);
+    EXPECT_EQ(page->desktop()->isVisible(), wide);
+    EXPECT_EQ(page->mobile()->isVisible(), !wide);
+    // Wide: the whole description in the meta line, cut under it; narrow: whole, no link.
+    EXPECT_EQ(page->stack()->meta()->text(), QStringLiteral(" Live  •  ") + longText + QStringLiteral(" •  0.0"));
+    EXPECT_EQ(page->stack()->description()->text(), longText.left(100) + QStringLiteral("... More"));
+    EXPECT_EQ(page->stack()->lastLine()->text(), QStringLiteral(" • Sports"));
+    EXPECT_EQ(page->mobileLine()->text(), longText + QStringLiteral(" • 0.0"));
+    if (wide) {
+      tapSpan(page, page->stack()->description());
+      EXPECT_TRUE(page->_isExpanded);
+    } else {
+      page->toggleExpanded();
+    }
+    nav->resize(wide ? 800 : 801, 720);
+    page->flushBuild();
+    EXPECT_EQ(page->desktop()->isVisible(), !wide);
+    EXPECT_TRUE(page->_isExpanded);
+    EXPECT_EQ(page->stack()->description()->text(), longText + QStringLiteral(" Less"));
+  }
+}
+
+// The page reads no keys of its own: the arrows reach "Watch Live" (wide) or "Watch"
+// (narrow) and the activation keys press it; the player gets the channel's sources but
+// "youtube", its title and no poster. The icon buttons do nothing; Escape closes the page.
+TEST_F(BrisoltPages, TvPagePlaysByTheArrowsAndEnter) {
+  for (const int width : {1280, 800}) {
+    SCOPED_TRACE(width);
+    nav->resize(width, 720);
+    nav->setHome(vireo::make<Brisolt::TVDetailScreen>(channel()));
+    nav->push(vireo::make<Brisolt::TVDetailScreen>(channel()));
+    auto* page = top<Brisolt::TVDetailScreenState>();
+    ASSERT_TRUE(page);
+    page->flushBuild();
+    QWidget* target = width > 800 ? static_cast<QWidget*>(page->watchLive()) : page->watchBar();
+    auto focused = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : nav->window()->focusWidget(); };
+    for (int i = 0; i < 3 && focused() != target; ++i) testenv::pressKey(nav.get(), Qt::Key_Down);
+    ASSERT_EQ(focused(), target);
+    testenv::pressKey(nav.get(), Qt::Key_Return);
+    testenv::pressKey(nav.get(), Qt::Key_Return);
+    const VideoPlayer2* player = topPlayer(*nav);
+    ASSERT_TRUE(player);
+    EXPECT_EQ(skintest::playersOn(*nav), 1);
+    EXPECT_EQ(typesOf(player->sources), QStringList{"m3u8"});
+    EXPECT_EQ(player->sourceIndex, 0);
+    EXPECT_EQ(player->videoId, QStringLiteral("Meridian"));
+    EXPECT_FALSE(player->poster.has_value());
+    nav->pop();
+    ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
+    // A tap plays too.
+    QTest::mouseClick(target, Qt::LeftButton);
+    EXPECT_EQ(skintest::playersOn(*nav), 1);
+    nav->pop();
+    ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
+    for (QWidget* inert : page->iconButtons()) QTest::mouseClick(inert, Qt::LeftButton);
+    EXPECT_EQ(nav->topState(), page);
+    testenv::pressKey(nav.get(), Qt::Key_Escape);
+    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == 1; }));
+  }
+}
+
+}  // namespace
