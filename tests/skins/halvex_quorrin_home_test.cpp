@@ -20,6 +20,7 @@
 #include "Quorrin/Screens/slide_widget.h"
 #include "skin/continue_watching_row.h"
 #include "skins_env.h"
+#include "watch_keys.h"
 
 using skintest::ScreenTest;
 using skintest::server;
@@ -360,6 +361,25 @@ TEST(SkinParamsValues, HalvexAndQuorrin) {
   EXPECT_EQ(Halvex::skinParams().routes.channelDetail(Channel{})->typeName(), "Ostrel::ChannelDetailsScreen");
   EXPECT_EQ(Quorrin::skinParams().routes.posterTarget(Qt::black, serie)->typeName(), "Quorrin::Serie");
   EXPECT_EQ(Quorrin::skinParams().routes.posterTarget(Qt::black, movie)->typeName(), "Quorrin::MovieDetailsScreen");
+}
+
+// Quorrin's movie page is the page it shares with Ostrel: each activation key plays once.
+TEST_F(ScreenTest, QuorrinMoviePageIsTheSharedPage) {
+  server().setContent("/role/by/poster/400/", 200, "[]");
+  Poster p;
+  p.id = 400;
+  p.type = QStringLiteral("movie");
+  p.title = QStringLiteral("A movie");
+  Source src;
+  src.type = QStringLiteral("mp4");
+  src.url = QStringLiteral("https://media.invalid/400.mp4");
+  p.sources = {src};
+  skintest::expectEachActivationKeyPlaysOnce(*nav, [&] {
+    nav->setHome(Quorrin::skinParams().routes.movieDetail(p));
+    auto* page = top<skin::MovieDetailsPageState>();
+    return page && nav->topRoute()->screen->typeName() == QStringLiteral("Quorrin::MovieDetailsScreen") &&
+           testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); });
+  });
 }
 
 }  // namespace
