@@ -348,6 +348,11 @@ TEST(SkinParamsValues, HalvexAndQuorrin) {
   EXPECT_EQ(h.slot->bottom, QColor(53, 70, 85));
   EXPECT_EQ(h.slot->asset, QStringLiteral("assets/images/halvexlogo.png"));
   EXPECT_EQ(h.slot->assetHeight, 30);
+  // The logo box: 0.4 of the height up to 800 wide, 0.07 above, never above the row of 50.
+  EXPECT_DOUBLE_EQ(h.slot->heightFor({800, 100}, h.rowHeight), 40);
+  EXPECT_DOUBLE_EQ(h.slot->heightFor({800, 600}, h.rowHeight), 50);
+  EXPECT_NEAR(h.slot->heightFor({801, 600}, h.rowHeight), 42, 1e-9);
+  EXPECT_DOUBLE_EQ(h.slot->heightFor({1920, 1080}, h.rowHeight), 50);
   EXPECT_EQ(h.rightIcons[2].asset, QStringLiteral("assets/images/account.png"));
   EXPECT_FALSE(picture(h.rightIcons[2].asset).isNull());
   EXPECT_FALSE(picture(h.slot->asset).isNull());
