@@ -75,7 +75,7 @@ struct Skin {
   std::function<skin::ScreenPtr(QColor)> home;
   QString prefix;          // "Halvex::"
   QString movieDetail;     // the movie page's class
-  QString channelDetail;   // empty: not yet bound
+  QString channelDetail;
   QColor glow;
 };
 
@@ -84,7 +84,7 @@ std::vector<Skin> skins() {
       {"Halvex", &Halvex::skinParams(), [](QColor c) { return vireo::make<Halvex::Home>(c); }, "Halvex::",
        "Halvex::HalvexMovieDetailsScreen", "Ostrel::ChannelDetailsScreen", QColor(0x21, 0x96, 0xF3, 77)},
       {"Quorrin", &Quorrin::skinParams(), [](QColor c) { return vireo::make<Quorrin::Home>(c); }, "Quorrin::",
-       "Quorrin::MovieDetailsScreen", "", QColor(0xF4, 0x43, 0x36, 77)},
+       "Quorrin::MovieDetailsScreen", "Brisolt::TVDetailScreen", QColor(0xF4, 0x43, 0x36, 77)},
   };
 }
 
@@ -110,7 +110,7 @@ TEST_P(SkinHome, EnterOpensTheSkinsOwnScreens) {
   struct Case {
     const char* name;
     std::vector<int> keys;
-    QString type;  // empty: nothing opens
+    QString type;
     int depth;
   };
   std::vector<int> search = toSearch();
@@ -128,7 +128,6 @@ TEST_P(SkinHome, EnterOpensTheSkinsOwnScreens) {
       {"series tile", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, s.prefix + "Serie", 2},
   };
   for (const Case& c : cases) {
-    if (c.type.isEmpty()) continue;
     SCOPED_TRACE(c.name);
     serve();
     skin::HomeState* home = open();
@@ -366,6 +365,10 @@ TEST(SkinParamsValues, HalvexAndQuorrin) {
   EXPECT_EQ(Halvex::skinParams().routes.channelDetail(Channel{})->typeName(), "Ostrel::ChannelDetailsScreen");
   EXPECT_EQ(Quorrin::skinParams().routes.posterTarget(Qt::black, serie)->typeName(), "Quorrin::Serie");
   EXPECT_EQ(Quorrin::skinParams().routes.posterTarget(Qt::black, movie)->typeName(), "Quorrin::MovieDetailsScreen");
+  EXPECT_EQ(Quorrin::skinParams().routes.channelDetail(Channel{})->typeName(), "Brisolt::TVDetailScreen");
+  // A tapped channel tile opens the same pages.
+  EXPECT_EQ(Halvex::skinParams().routes.channelTapTarget(Channel{})->typeName(), "Ostrel::ChannelDetailsScreen");
+  EXPECT_EQ(Quorrin::skinParams().routes.channelTapTarget(Channel{})->typeName(), "Brisolt::TVDetailScreen");
 }
 
 // Quorrin's movie page is the page it shares with Ostrel: each activation key plays once.

@@ -89,8 +89,10 @@ vireo::State* Series::createState() const { return new SeriesState(); }
 vireo::State* Search::createState() const { return new SearchState(); }
 
 SerieFlags serieFlags() {
-  return SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
-                                [](QColor, const Poster& p) { return vireo::make<HalvexMovieDetailsScreen>(p); });
+  SerieFlags f = SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
+                                        [](QColor, const Poster& p) { return vireo::make<HalvexMovieDetailsScreen>(p); });
+  f.absentFact = QStringLiteral("null");  // as the Brisolt series page
+  return f;
 }
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }

@@ -37,11 +37,12 @@ bool SlideItemWidget::eventFilter(QObject* watched, QEvent* e) {
   if (m->button() != Qt::LeftButton) return false;
   const QPointF at = mapFrom(parentWidget(), m->position().toPoint());
   if (e->type() == QEvent::MouseButtonPress) {
-    pressed_ = rect().contains(at.toPoint());
+    // On the picture itself: the clear sides of neighbouring pages may overlap.
+    pressed_ = frameRect().contains(at);
     pressAt_ = at;
   } else if (pressed_) {
     pressed_ = false;
-    if (rect().contains(at.toPoint()) && (at - pressAt_).manhattanLength() < 10) tap();
+    if (frameRect().contains(at) && (at - pressAt_).manhattanLength() < 10) tap();
   }
   return false;
 }

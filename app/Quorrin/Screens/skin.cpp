@@ -1,6 +1,7 @@
 #include "Quorrin/Screens/skin.h"
 
 #include "model/continue_watching.h"
+#include "Brisolt/Screens/Details/tv_detail_screen.h"
 #include "Quorrin/Screens/slide_widget.h"
 
 namespace Quorrin {
@@ -42,6 +43,8 @@ skin::SkinParams makeParams() {
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
   p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailsScreen>(poster); };
+  // Quorrin has no channel page of its own: its channels open Brisolt's.
+  p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Brisolt::TVDetailScreen>(channel); };
 
   p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
     return new NavigationWidget(-2, 1, page, color, parent);
@@ -66,8 +69,10 @@ vireo::State* Series::createState() const { return new SeriesState(); }
 vireo::State* Search::createState() const { return new SearchState(); }
 
 SerieFlags serieFlags() {
-  return SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
-                                [](QColor, const Poster& p) { return vireo::make<MovieDetailsScreen>(p); });
+  SerieFlags f = SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
+                                        [](QColor, const Poster& p) { return vireo::make<MovieDetailsScreen>(p); });
+  f.absentFact = QStringLiteral("null");  // as the Brisolt series page
+  return f;
 }
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
