@@ -105,6 +105,7 @@ void communityPictures(vireo::Navigator& nav, fixture::Server& server, const Too
     keyTo(nav, Qt::Key_Return);
   }
   if (auto* a = qobject_cast<CommentAddState*>(nav.topState())) {
+    tools.waitFor([&] { return a->focusNode->hasFocus(); }, 5000);
     typeText(a->textController()->editor(), QStringLiteral("Très belle lumière, <b>bravo</b> !"));
     QTest::keyClick(a->textController()->editor(), Qt::Key_Return);
     tools.save(QStringLiteral("comment_add.png"));
@@ -127,6 +128,7 @@ void communityPictures(vireo::Navigator& nav, fixture::Server& server, const Too
   nav.pop();
   nav.push(vireo::make<ReviewAdd>(QStringLiteral("movie"), 1, cover));
   if (auto* a = qobject_cast<ReviewAddState*>(nav.topState())) {
+    tools.waitFor([&] { return a->focusNode->hasFocus(); }, 5000);
     keyTo(nav, Qt::Key_Right);
     for (int i = 0; i < 3; ++i) keyTo(nav, Qt::Key_Return);
     keyTo(nav, Qt::Key_Down);

@@ -4,11 +4,9 @@
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
-#include <vireo/preferences.h>
 #include <vireo/text_field.h>
 
 #include "ui/auth/account_page.h"
-#include "ui/auth/user_session.h"
 
 vireo::State* CommentAdd::createState() const { return new CommentAddState(); }
 
@@ -86,27 +84,10 @@ QCoro::Task<void> CommentAddState::_addComment() {
   }
   fieldError = false;
   const auto& w = widget<CommentAdd>();
-  const QString type = w.type;
-  const int id = w.id;
-  QPointer<CommentAddState> self(this);
-  busy = true;
-  const std::optional<qint64> user = vireo::Preferences::instance().getInt(account::kIdUser);
-  const QString token = co_await account::readToken();
-  if (!self || !self->mounted()) co_return;
-  if (!user || token.isEmpty()) {
-    self->busy = false;
-    co_return;
-  }
   vireo::FormFields fields;
-  fields.append(qMakePair(QStringLiteral("key"), token));
-  fields.append(qMakePair(QStringLiteral("user"), QString::number(*user)));
-  fields.append(qMakePair(QStringLiteral("id"), QString::number(id)));
+  fields.append(qMakePair(QStringLiteral("id"), QString::number(w.id)));
   fields.append(qMakePair(QStringLiteral("comment"), encodeComment(text)));
-  fields.append(qMakePair(QStringLiteral("type"), type));
-  ApiResponse response;
-  if (type == QStringLiteral("channel")) response = co_await apiRest::addCommentChannel(std::move(fields));
-  else response = co_await apiRest::addCommentPoster(std::move(fields));
-  if (!self || !self->mounted()) co_return;
-  self->busy = false;
-  self->takeAnswer(response, false);
+  fields.append(qMakePair(QStringLiteral("type"), w.type));
+  const bool channel = w.type == QStringLiteral("channel");
+  co_await sendAsUser(channel ? &apiRest::addCommentChannel : &apiRest::addCommentPoster, std::move(fields), false);
 }

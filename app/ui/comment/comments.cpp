@@ -25,9 +25,7 @@
 
 namespace {
 
-constexpr double kPanelShare = 3.0;
 constexpr char32_t kCommentsGlyph = 0xe0b9;  // comment
-constexpr char32_t kClockGlyph = 0xe192;     // access time
 constexpr char32_t kPlusGlyph = 0xe145;
 constexpr int kTextPx = 12;
 constexpr int kPad = 10;
@@ -37,11 +35,10 @@ const QString kHidden = QStringLiteral("Comment as been hided by admin !");
 QString shownText(const Comment& c) { return c.enabled.value_or(false) ? c.content : kHidden; }
 
 // "Add Comment": a plus and the words in a pill; a white border while it has the focus.
-class AddCommentButton : public QWidget {
+class AddCommentButton : public community::TapArea {
  public:
-  explicit AddCommentButton(QWidget* parent) : QWidget(parent) {
+  explicit AddCommentButton(QWidget* parent) : TapArea(parent) {
     setObjectName(QStringLiteral("addComment"));
-    setCursor(Qt::PointingHandCursor);
     QFont f = font();
     f.setPixelSize(14);
     f.setBold(true);
@@ -54,7 +51,6 @@ class AddCommentButton : public QWidget {
     update();
   }
   bool focusedLook() const { return focused_; }
-  std::function<void()> onTap;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -67,14 +63,6 @@ class AddCommentButton : public QWidget {
     p.setPen(Qt::white);
     p.drawText(QRectF(42, 0, width() - 50, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Add Comment"));
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) {
-      e->accept();
-      onTap();
-      return;
-    }
-    QWidget::mouseReleaseEvent(e);
-  }
 
  private:
   bool focused_ = false;
@@ -84,17 +72,7 @@ class AddCommentButton : public QWidget {
 
 vireo::State* Comments::createState() const { return new CommentsState(); }
 
-CommentWidget::CommentWidget(QWidget* parent)
-    : QWidget(parent),
-      avatar_(new community::Avatar(25, this)),
-      user_(vireo::plainLabel(this)),
-      created_(vireo::plainLabel(this)),
-      text_(vireo::plainLabel(this)) {
-  user_->setObjectName(QStringLiteral("user"));
-  user_->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 700;"));
-  user_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  created_->setObjectName(QStringLiteral("created"));
-  created_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,170); font-size: 11px;"));
+CommentWidget::CommentWidget(QWidget* parent) : CommunityRow(parent), text_(vireo::plainLabel(this)) {
   text_->setObjectName(QStringLiteral("content"));
   text_->setWordWrap(true);
   text_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -105,36 +83,20 @@ CommentWidget::CommentWidget(QWidget* parent)
   head->setSpacing(8);
   head->addWidget(avatar_);
   head->addWidget(user_, 1);
-  head->addWidget(community::makeGlyph(kClockGlyph, 12, QColor(255, 255, 255, 170), this));
+  head->addWidget(clock_);
   head->addWidget(created_);
   l->addLayout(head);
   l->addWidget(text_, 1);
 }
 
 void CommentWidget::set(bool selected, const Comment& comment) {
-  selected_ = selected;
-  avatar_->setSource(comment.image.value_or(QString()));
-  fullUser_ = comment.user.value_or(QString());
-  elideUser();
-  created_->setText(comment.created.value_or(QString()));
+  setHeader(selected, comment.user, comment.image, comment.created);
   text_->setText(shownText(comment));
   text_->setStyleSheet(comment.enabled.value_or(false)
                            ? QStringLiteral("color: rgba(255,255,255,230); font-size: %1px;").arg(kTextPx)
                            : QStringLiteral("color: rgba(255,255,255,120); font-size: %1px;").arg(kTextPx));
-  update();
 }
 
-QString CommentWidget::user() const { return fullUser_; }
-
-void CommentWidget::elideUser() {
-  user_->setText(QFontMetrics(user_->font()).elidedText(fullUser_, Qt::ElideRight, std::max(20, user_->width())));
-}
-
-void CommentWidget::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  elideUser();
-}
-QString CommentWidget::created() const { return created_->text(); }
 QString CommentWidget::text() const { return text_->text(); }
 
 int CommentWidget::heightFor(const Comment& comment, int width) {
@@ -145,83 +107,50 @@ int CommentWidget::heightFor(const Comment& comment, int width) {
   return kPad + kHeader + 6 + std::max(r.height(), 14) + kPad + 12;
 }
 
-void CommentWidget::paintEvent(QPaintEvent*) { community::paintRowFrame(this, selected_); }
-
-CommentsState::CommentsState()
-    : focusNode(new vireo::FocusNode(this, QStringLiteral("comments"))),
-      scrollController(new vireo::ItemScrollController(this)) {}
+CommentsState::CommentsState() : CommunityListState(QStringLiteral("comments")) {}
 
 void CommentsState::initState() {
   const auto& w = widget<Comments>();
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  page_ = new community::CommunityPage(this, focusNode, w.image, w.title, QStringLiteral("Comments List"), kPanelShare);
-  page_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-  layout->addWidget(page_);
-  const community::ListPanel lp = community::makeListPanel(
-      page_, kCommentsGlyph, new CommentErrorWidget(page_->panel()), new CommentEmptyWidget(page_->panel()),
-      scrollController);
-  count_ = lp.count;
-  errorPanel_ = lp.error;
-  empty_ = lp.empty;
-  list_ = lp.list;
   QPointer<CommentsState> self(this);
-  list_->setDelegate(
-      [](QWidget* parent) {
-        // Rows sit in a frame that leaves a gap around each.
-        auto* frame = new QWidget(parent);
-        auto* l = new QVBoxLayout(frame);
-        l->setContentsMargins(12, 4, 12, 4);
-        l->addWidget(new CommentWidget(frame));
-        return frame;
-      },
-      [self](QWidget* item, int index) {
-        if (!self || index >= self->comments.size()) return;
-        item->findChild<CommentWidget*>()->set(index == self->focusRow && self->focusColumn == 0,
-                                               self->comments[index]);
+  makeList(
+      w.image, w.title, QStringLiteral("Comments List"), kCommentsGlyph, new CommentErrorWidget(),
+      new CommentEmptyWidget(),
+      {[](QWidget* parent) { return new CommentWidget(parent); },
+       [self](QWidget* row, int i) {
+         static_cast<CommentWidget*>(row)->set(i == self->focusRow && self->focusColumn == 0, self->comments[i]);
+       },
+       [self](int i, int width) { return CommentWidget::heightFor(self->comments[i], width); }},
+      [this](const vireo::KeyEvent& k) { return handleKey(k); },
+      [self] {
+        if (self) self->_getList();
       });
   if (w.comment) {
-    auto* button = new AddCommentButton(page_);
+    auto* button = new AddCommentButton(page());
     button->onTap = [self] {
       if (!self) return;
       self->setState([&] { self->focusColumn = -1; });
       self->goToComment();
     };
     addButton_ = button;
+    page()->setOnResized([self] {
+      if (!self) return;
+      self->layoutButton();
+      self->setState();
+    });
   }
-  page_->setOnResized([self] {
-    if (!self) return;
-    self->layoutButton();
-    self->setState();
-  });
-  build();
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (!self || !self->mounted()) return;
-        self->focusNode->requestFocus();
-        self->_getList();
-      },
-      this);
 }
 
 void CommentsState::layoutButton() {
   if (!addButton_) return;
-  addButton_->move(page_->panelLeft() - 20 - addButton_->width(), page_->height() - 20 - addButton_->height());
+  addButton_->move(page()->panelLeft() - 20 - addButton_->width(), page()->height() - 20 - addButton_->height());
   addButton_->raise();
 }
 
 QString CommentsState::countText() const { return QString::number(comments.size()) + QStringLiteral(" Comments"); }
 
 void CommentsState::build() {
-  if (!list_) return;
   if (addButton_) static_cast<AddCommentButton*>(addButton_)->setFocusedLook(focusColumn == -1);
-  QPointer<CommentsState> self(this);
-  list_->setItemExtents([self](int i) {
-    if (!self || i >= self->comments.size()) return 80.0;
-    return double(CommentWidget::heightFor(self->comments[i], self->list_->width() - 24) + 8);
-  });
-  community::ListPanel{count_, errorPanel_, empty_, list_}.show(tryAgain, loaded, static_cast<int>(comments.size()),
-                                                                countText());
+  CommunityListState::build();
 }
 
 QCoro::Task<void> CommentsState::_getList() {
@@ -234,14 +163,7 @@ QCoro::Task<void> CommentsState::_getList() {
   if (w.type == QStringLiteral("channel")) response = co_await apiRest::getCommentsByChannel(w.id);
   else response = co_await apiRest::getCommentsByPoster(w.id);
   if (!self || !self->mounted() || generation != self->generation_) co_return;
-  std::optional<QList<Comment>> list;
-  if (response && response->statusCode == 200) {
-    QString why;
-    list = model::decodeListBody<Comment>(response->body, &why);
-    if (!list) vireo::print(QStringLiteral("Error: ") + why);
-  }
-  if (list) {
-    std::reverse(list->begin(), list->end());
+  if (std::optional<QList<Comment>> list = community::newestFirst<Comment>(response)) {
     self->comments = std::move(*list);
     self->_showData();
   } else {
@@ -249,22 +171,6 @@ QCoro::Task<void> CommentsState::_getList() {
     self->_showTryAgain();
   }
   self->setState();
-}
-
-void CommentsState::_showData() {
-  setState([this] {
-    tryAgain = false;
-    loaded = true;
-    // The selected row stays on a comment that exists.
-    focusRow = std::clamp(focusRow, 0, std::max(0, static_cast<int>(comments.size()) - 1));
-  });
-}
-
-void CommentsState::_showTryAgain() {
-  setState([this] {
-    tryAgain = true;
-    loaded = false;
-  });
 }
 
 QCoro::Task<void> CommentsState::goToComment() {
@@ -308,7 +214,7 @@ bool CommentsState::handleKey(const vireo::KeyEvent& k) {
   setState();
   vireo::print(QStringLiteral("here is  = ") + QString::number(focusColumn) + QStringLiteral(" . ") +
                QString::number(focusRow));
-  if (focusColumn == 0 && list_->isVisible())
+  if (focusColumn == 0 && list()->isVisible())
     scrollController->scrollTo(focusRow, 500, vireo::curves::easeInOutQuart, 0.34);
   return true;
 }

@@ -4,11 +4,13 @@
 #include <QVBoxLayout>
 
 #include <vireo/navigator.h>
+#include <vireo/preferences.h>
 #include <vireo/print.h>
 #include <vireo/text_field.h>
 #include <vireo/timers.h>
 
 #include "ui/auth/account_answer.h"
+#include "ui/auth/user_session.h"
 
 namespace community {
 
@@ -49,11 +51,11 @@ void CommunityFormState::addField(const QString& hint) {
 void CommunityFormState::addButton(const QString& text, std::function<void()> tapped, std::function<void()> send) {
   button_ = new SendButton(text, page_->panel());
   QPointer<CommunityFormState> self(this);
-  button_->setOnTap([self, tapped, send] {
+  button_->onTap = [self, tapped, send] {
     if (!self) return;
     tapped();
     vireo::Timer::singleShot(self, kTapMs, send);
-  });
+  };
   column_->addWidget(button_);
   errorPanel_ = new AnswerPanel(false, page_->panel());
   successPanel_ = new AnswerPanel(true, page_->panel());
@@ -118,6 +120,24 @@ void CommunityFormState::takeAnswer(const ApiResponse& response, bool printBody)
     errorMessage = answer->message.value_or(QString());
     _showTryAgain();
   }
+}
+
+QCoro::Task<void> CommunityFormState::sendAsUser(Operation operation, vireo::FormFields fields, bool printBody) {
+  QPointer<CommunityFormState> self(this);
+  busy = true;
+  const std::optional<qint64> user = vireo::Preferences::instance().getInt(account::kIdUser);
+  const QString token = co_await account::readToken();
+  if (!self || !self->mounted()) co_return;
+  if (!user || token.isEmpty()) {
+    self->busy = false;
+    co_return;
+  }
+  fields.prepend(qMakePair(QStringLiteral("user"), QString::number(*user)));
+  fields.prepend(qMakePair(QStringLiteral("key"), token));
+  const ApiResponse response = co_await operation(std::move(fields));
+  if (!self || !self->mounted()) co_return;
+  self->busy = false;
+  self->takeAnswer(response, printBody);
 }
 
 }  // namespace community

@@ -56,6 +56,11 @@ class CommunityFormState : public vireo::State {
   // the field and closes 3 s later; another code shows its message in the error panel.
   // The body is printed whole when `printBody`, else only its "code".
   void takeAnswer(const ApiResponse& response, bool printBody);
+  // Sends "key" (the user's token) and "user" (the user's id), then `fields`, through
+  // `operation`, and takes its answer. Without a stored id or token nothing is sent and
+  // nothing changes on the screen.
+  using Operation = QCoro::Task<ApiResponse> (*)(vireo::FormFields);
+  QCoro::Task<void> sendAsUser(Operation operation, vireo::FormFields fields, bool printBody);
 
  private:
   void close();

@@ -20,6 +20,7 @@ constexpr int kFadeMs = 300;
 constexpr double kTitleShare = 1.8;
 constexpr char32_t kCheckGlyph = 0xe5ca;
 constexpr char32_t kWarningGlyph = 0xe002;
+constexpr char32_t kClockGlyph = 0xe192;  // access time
 const QColor kPanelColour(0x26, 0x32, 0x38, 235);  // blue grey
 
 class Glyph : public QWidget {
@@ -40,14 +41,6 @@ class Glyph : public QWidget {
 };
 
 }  // namespace
-
-void paintRowFrame(QWidget* row, bool selected) {
-  QPainter p(row);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(selected ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1.0));
-  p.setBrush(selected ? QColor(255, 255, 255, 25) : QColor(0, 0, 0, 0));
-  p.drawRoundedRect(QRectF(row->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
-}
 
 QWidget* makeGlyph(char32_t glyph, int px, const QColor& color, QWidget* parent) {
   return new Glyph(glyph, px, color, parent);
@@ -128,10 +121,62 @@ void Avatar::paintEvent(QPaintEvent*) {
   painter_.paint(p, QRectF(rect()), vireo::ImageFit::Cover, this);
 }
 
-SendButton::SendButton(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+TapArea::TapArea(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
+
+void TapArea::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) {
+    e->accept();
+    onTap();
+    return;
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+CommunityRow::CommunityRow(QWidget* parent)
+    : QWidget(parent),
+      avatar_(new Avatar(25, this)),
+      user_(vireo::plainLabel(this)),
+      clock_(makeGlyph(kClockGlyph, 12, QColor(255, 255, 255, 170), this)),
+      created_(vireo::plainLabel(this)) {
+  user_->setObjectName(QStringLiteral("user"));
+  user_->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 700;"));
+  user_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  created_->setObjectName(QStringLiteral("created"));
+  created_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,170); font-size: 11px;"));
+}
+
+void CommunityRow::setHeader(bool selected, const std::optional<QString>& user, const std::optional<QString>& image,
+                             const std::optional<QString>& created) {
+  selected_ = selected;
+  avatar_->setSource(image.value_or(QString()));
+  fullUser_ = user.value_or(QString());
+  elideUser();
+  created_->setText(created.value_or(QString()));
+  update();
+}
+
+QString CommunityRow::created() const { return created_->text(); }
+
+void CommunityRow::elideUser() {
+  user_->setText(QFontMetrics(user_->font()).elidedText(fullUser_, Qt::ElideRight, std::max(20, user_->width())));
+}
+
+void CommunityRow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  elideUser();
+}
+
+void CommunityRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(selected_ ? QColor(Qt::white) : QColor(255, 255, 255, 40), 1.0));
+  p.setBrush(selected_ ? QColor(255, 255, 255, 25) : QColor(0, 0, 0, 0));
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+}
+
+SendButton::SendButton(const QString& text, QWidget* parent) : TapArea(parent), text_(text) {
   setObjectName(QStringLiteral("sendButton"));
   setFixedHeight(40);
-  setCursor(Qt::PointingHandCursor);
 }
 
 void SendButton::setFocusedLook(bool focused) {
@@ -157,15 +202,6 @@ void SendButton::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(ink);
   p.drawText(QRectF(x + 30, 0, textW + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
-}
-
-void SendButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) {
-    e->accept();
-    onTap_();
-    return;
-  }
-  QWidget::mouseReleaseEvent(e);
 }
 
 AnswerPanel::AnswerPanel(bool success, QWidget* parent)

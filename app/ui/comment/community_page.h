@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include <vireo/focus.h>
 #include <vireo/paint.h>
@@ -67,31 +68,64 @@ class Avatar : public QWidget {
   vireo::ImagePainter painter_;
 };
 
-// The frame of a list row: a white border when selected, a faint one otherwise.
-void paintRowFrame(QWidget* row, bool selected);
+// A painted control a pointer taps: `onTap` runs on a left-button release inside it.
+class TapArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TapArea(QWidget* parent = nullptr);
+  std::function<void()> onTap;
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+};
+
+// A list row's common part: the author's round avatar, the name cut with an ellipsis,
+// a clock and the date, in a frame that is white while the row is selected.
+class CommunityRow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CommunityRow(QWidget* parent = nullptr);
+  bool selected() const { return selected_; }
+  // The whole name, as sent.
+  QString user() const { return fullUser_; }
+  QString created() const;
+
+ protected:
+  void setHeader(bool selected, const std::optional<QString>& user, const std::optional<QString>& image,
+                 const std::optional<QString>& created);
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+  Avatar* avatar_;
+  QLabel* user_;
+  QWidget* clock_;
+  QLabel* created_;
+
+ private:
+  void elideUser();
+  bool selected_ = false;
+  QString fullUser_;
+};
 
 // A painted icon glyph.
 QWidget* makeGlyph(char32_t glyph, int px, const QColor& color, QWidget* parent);
 
 // A form's send button: full width, 40 high, a check mark and its text; light with dark
 // text while the remote focus is on it, dim otherwise.
-class SendButton : public QWidget {
+class SendButton : public TapArea {
   Q_OBJECT
  public:
   SendButton(const QString& text, QWidget* parent);
   QString text() const { return text_; }
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
-  void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   QString text_;
   bool focused_ = false;
-  std::function<void()> onTap_;
 };
 
 // The red panel with a warning and the green one with a check mark, each with a message.

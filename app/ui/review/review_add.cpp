@@ -8,45 +8,31 @@
 
 #include <vireo/frames.h>
 #include <vireo/paint.h>
-#include <vireo/preferences.h>
 #include <vireo/star_bar.h>
 #include <vireo/text_field.h>
 
 #include "ui/auth/account_page.h"
-#include "ui/auth/user_session.h"
 
 namespace {
 
 constexpr char32_t kAngleLeft = 0xf104;
 constexpr char32_t kAngleRight = 0xf105;
 
-class RatingArrow : public QWidget {
+class RatingArrow : public community::TapArea {
  public:
-  RatingArrow(char32_t glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
-    setFixedSize(30, 40);
-    setCursor(Qt::PointingHandCursor);
-  }
+  RatingArrow(char32_t glyph, QWidget* parent) : TapArea(parent), glyph_(glyph) { setFixedSize(30, 40); }
   void setLit(bool lit) {
     if (lit == lit_) return;
     lit_ = lit;
     update();
   }
   bool lit() const { return lit_; }
-  std::function<void()> onTap;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     vireo::paintIcon(p, QRectF(0, 5, 30, 30), glyph_, lit_ ? QColor(Qt::white) : QColor(255, 255, 255, 80),
                      vireo::IconSet::FontAwesome);
-  }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) {
-      e->accept();
-      onTap();
-      return;
-    }
-    QWidget::mouseReleaseEvent(e);
   }
 
  private:
@@ -191,30 +177,10 @@ bool ReviewAddState::handleKey(const vireo::KeyEvent& k) {
 QCoro::Task<void> ReviewAddState::_addReview() {
   if (focusRow != 2 || busy) co_return;
   const auto& w = widget<ReviewAdd>();
-  const QString type = w.type;
-  const int id = w.id;
-  const QString text = textController()->text();
-  const double value = rating;
-  QPointer<ReviewAddState> self(this);
-  busy = true;
-  const std::optional<qint64> user = vireo::Preferences::instance().getInt(account::kIdUser);
-  const QString token = co_await account::readToken();
-  if (!self || !self->mounted()) co_return;
-  if (!user || token.isEmpty()) {
-    self->busy = false;
-    co_return;
-  }
-  const bool channel = type == QStringLiteral("channel");
+  const bool channel = w.type == QStringLiteral("channel");
   vireo::FormFields fields;
-  fields.append(qMakePair(QStringLiteral("key"), token));
-  fields.append(qMakePair(QStringLiteral("user"), QString::number(*user)));
-  fields.append(qMakePair(channel ? QStringLiteral("channel") : QStringLiteral("poster"), QString::number(id)));
-  fields.append(qMakePair(QStringLiteral("review"), text));
-  fields.append(qMakePair(QStringLiteral("value"), QString::number(value, 'f', 1)));
-  ApiResponse response;
-  if (channel) response = co_await apiRest::addReviewChannel(std::move(fields));
-  else response = co_await apiRest::addReviewPoster(std::move(fields));
-  if (!self || !self->mounted()) co_return;
-  self->busy = false;
-  self->takeAnswer(response, true);
+  fields.append(qMakePair(channel ? QStringLiteral("channel") : QStringLiteral("poster"), QString::number(w.id)));
+  fields.append(qMakePair(QStringLiteral("review"), textController()->text()));
+  fields.append(qMakePair(QStringLiteral("value"), QString::number(rating, 'f', 1)));
+  co_await sendAsUser(channel ? &apiRest::addReviewChannel : &apiRest::addReviewPoster, std::move(fields), true);
 }

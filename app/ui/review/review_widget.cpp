@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,7 +11,6 @@
 #include "ui/comment/community_page.h"
 
 namespace {
-constexpr char32_t kClockGlyph = 0xe192;
 constexpr int kTextPx = 12;
 constexpr int kPad = 10;
 constexpr int kHeader = 36;
@@ -29,18 +27,10 @@ QString ReviewWidget::dpText(double value) {
 }
 
 ReviewWidget::ReviewWidget(QWidget* parent)
-    : QWidget(parent),
-      avatar_(new community::Avatar(25, this)),
-      user_(vireo::plainLabel(this)),
-      created_(vireo::plainLabel(this)),
+    : CommunityRow(parent),
       rating_(vireo::plainLabel(this)),
       stars_(new vireo::StarBar(this)),
       text_(vireo::plainLabel(this)) {
-  user_->setObjectName(QStringLiteral("user"));
-  user_->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 700;"));
-  user_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  created_->setObjectName(QStringLiteral("created"));
-  created_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,170); font-size: 11px;"));
   rating_->setObjectName(QStringLiteral("rating"));
   rating_->setStyleSheet(QStringLiteral("color: white; font-size: 13px; font-weight: 700;"));
   stars_->setStep(vireo::StarBar::Step::Half);
@@ -63,7 +53,7 @@ ReviewWidget::ReviewWidget(QWidget* parent)
   who->addWidget(user_);
   auto* when = new QHBoxLayout();
   when->setSpacing(4);
-  when->addWidget(community::makeGlyph(kClockGlyph, 11, QColor(255, 255, 255, 170), this));
+  when->addWidget(clock_);
   when->addWidget(created_, 1);
   who->addLayout(when);
   head->addLayout(who, 1);
@@ -77,19 +67,13 @@ ReviewWidget::ReviewWidget(QWidget* parent)
 }
 
 void ReviewWidget::set(bool selected, const Review& review) {
-  selected_ = selected;
-  avatar_->setSource(review.image.value_or(QString()));
-  fullUser_ = review.user.value_or(QString());
-  elideUser();
-  created_->setText(review.created.value_or(QString()));
+  setHeader(selected, review.user, review.image, review.created);
   rating_->setText(dpText(review.rating) + QStringLiteral("/5"));
   stars_->setValue(dp(review.rating));
   text_->setText(review.content.value_or(QString()));
   text_->setVisible(review.content.has_value());
-  update();
 }
 
-QString ReviewWidget::created() const { return created_->text(); }
 QString ReviewWidget::ratingText() const { return rating_->text(); }
 QString ReviewWidget::text() const { return text_->text(); }
 bool ReviewWidget::textShown() const { return !text_->isHidden(); }
@@ -105,14 +89,3 @@ int ReviewWidget::heightFor(const Review& review, int width) {
   }
   return h;
 }
-
-void ReviewWidget::elideUser() {
-  user_->setText(QFontMetrics(user_->font()).elidedText(fullUser_, Qt::ElideRight, std::max(20, user_->width())));
-}
-
-void ReviewWidget::resizeEvent(QResizeEvent* e) {
-  QWidget::resizeEvent(e);
-  elideUser();
-}
-
-void ReviewWidget::paintEvent(QPaintEvent*) { community::paintRowFrame(this, selected_); }

@@ -6,20 +6,18 @@
 
 #include "model/comment.h"
 
+#include "ui/comment/community_page.h"
+
 class QLabel;
-namespace community {
-class Avatar;
-}
 namespace vireo {
 class StarBar;
 }
 
-class ReviewWidget : public QWidget {
+class ReviewWidget : public community::CommunityRow {
   Q_OBJECT
  public:
   explicit ReviewWidget(QWidget* parent = nullptr);
   void set(bool selected, const Review& review);
-  bool selected() const { return selected_; }
 
   // The rating to one decimal place, halves away from zero.
   static double dp(double value);
@@ -28,25 +26,13 @@ class ReviewWidget : public QWidget {
   // Height of the row for `review` at `width`.
   static int heightFor(const Review& review, int width);
 
-  QString user() const { return fullUser_; }
-  QString created() const;
   QString ratingText() const;
   // The review's text, or "" when it has none (the row shows no text line then).
   QString text() const;
   bool textShown() const;
   vireo::StarBar* stars() const { return stars_; }
 
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
  private:
-  void elideUser();
-  bool selected_ = false;
-  QString fullUser_;
-  community::Avatar* avatar_;
-  QLabel* user_;
-  QLabel* created_;
   QLabel* rating_;
   vireo::StarBar* stars_;
   QLabel* text_;

@@ -14,16 +14,8 @@
 #include <vireo/screen.h>
 
 #include "model/comment.h"
+#include "ui/comment/community_list.h"
 
-class QLabel;
-namespace community {
-class CommunityPage;
-}
-namespace vireo {
-class FocusNode;
-class ItemList;
-class ItemScrollController;
-}  // namespace vireo
 
 class Reviews : public vireo::Screen {
  public:
@@ -38,37 +30,21 @@ class Reviews : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Reviews"); }
 };
 
-class ReviewsState : public vireo::State {
+// Loaded once: it does not read the list again when it is back in front.
+class ReviewsState : public community::CommunityListState {
   Q_OBJECT
  public:
   ReviewsState();
 
-  vireo::FocusNode* focusNode;
   QList<Review> reviews;
-  int focusRow = 0;
-  vireo::ItemScrollController* scrollController;
-  bool tryAgain = false;
-  bool loaded = false;
 
   QCoro::Task<void> _getList();
-  void _showData();
-  void _showTryAgain();
-
-  QString countText() const;
-  vireo::ItemList* list() const { return list_; }
-  QWidget* emptyPanel() const { return empty_; }
-  QWidget* errorPanel() const { return errorPanel_; }
-  community::CommunityPage* page() const { return page_; }
+  QString countText() const override;
 
  protected:
   void initState() override;
-  void build() override;
+  int rowCount() const override { return static_cast<int>(reviews.size()); }
 
  private:
   bool handleKey(const vireo::KeyEvent& k);
-  community::CommunityPage* page_ = nullptr;
-  QLabel* count_ = nullptr;
-  vireo::ItemList* list_ = nullptr;
-  QWidget* empty_ = nullptr;
-  QWidget* errorPanel_ = nullptr;
 };

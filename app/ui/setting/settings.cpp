@@ -19,6 +19,7 @@
 #include <vireo/preferences.h>
 
 #include "ui/auth/account_page.h"
+#include "ui/comment/community_page.h"
 #include "ui/pages/contact.h"
 #include "ui/pages/privacy.h"
 
@@ -43,28 +44,12 @@ QColor mix(const QColor& a, const QColor& b, double t) {
   return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()), ch(a.alpha(), b.alpha()));
 }
 
-// A painted icon of a fixed size.
-class Glyph : public QWidget {
- public:
-  Glyph(char32_t glyph, int px, QWidget* parent) : QWidget(parent), glyph_(glyph) { setFixedSize(px, px); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    vireo::paintIcon(p, QRectF(rect()), glyph_, Qt::white);
-  }
-
- private:
-  char32_t glyph_;
-};
-
 // An arrow the pointer can tap; the keys reach it through its row.
-class Arrow : public QWidget {
+class Arrow : public community::TapArea {
  public:
-  Arrow(char32_t glyph, std::function<void()> tap, QWidget* parent)
-      : QWidget(parent), glyph_(glyph), tap_(std::move(tap)) {
+  Arrow(char32_t glyph, std::function<void()> tap, QWidget* parent) : TapArea(parent), glyph_(glyph) {
     setFixedSize(34, 34);
-    setCursor(Qt::PointingHandCursor);
+    onTap = std::move(tap);
   }
 
  protected:
@@ -72,18 +57,9 @@ class Arrow : public QWidget {
     QPainter p(this);
     vireo::paintIcon(p, QRectF(rect()).adjusted(3, 3, -3, -3), glyph_, Qt::white);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-      e->accept();
-      tap_();
-      return;
-    }
-    QWidget::mouseReleaseEvent(e);
-  }
 
  private:
   char32_t glyph_;
-  std::function<void()> tap_;
 };
 
 }  // namespace
@@ -166,7 +142,7 @@ SettingRow::SettingRow(QString title, QString subtitle, char32_t icon, QWidget* 
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(16, 6, 12, 6);
   l->setSpacing(14);
-  l->addWidget(new Glyph(icon_, 26, this));
+  l->addWidget(community::makeGlyph(icon_, 26, Qt::white, this));
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
   texts->addStretch(1);
@@ -304,7 +280,7 @@ void SettingsState::initState() {
   auto* hl = new QHBoxLayout(header);
   hl->setContentsMargins(16, 0, 16, 0);
   hl->setSpacing(12);
-  hl->addWidget(new Glyph(kSettingsGlyph, 28, header));
+  hl->addWidget(community::makeGlyph(kSettingsGlyph, 28, Qt::white, header));
   QLabel* title = vireo::plainLabel(QStringLiteral("Settings"), header);
   title->setObjectName(QStringLiteral("title"));
   title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 800;"));
