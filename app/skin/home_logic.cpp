@@ -41,7 +41,7 @@ QList<HomeAction> homeEnterActions(const SkinParams& params, const HomeModel& m)
   const int r = m.focusedRow;
   const int c = m.focusedColumn;
   // The back arrow shows the focus at column 0, so Enter there does what a tap on it does.
-  if (r == -2 && c == 0 && !params.bar.pillAt(0)) out.append(HomeAction::GoBack);
+  if (r == -2 && c == 0 && params.bar.backArrowFocus && !params.bar.pillAt(0)) out.append(HomeAction::GoBack);
   if (r == -2 && c == params.bar.searchColumn) out.append(HomeAction::GoToSearch);
   if (r == -1 && !m.errorVisible && m.slideIndex >= 0 && m.slideIndex < m.slides.size()) out.append(HomeAction::OpenSlide);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Movies)) out.append(HomeAction::GoToMovies);

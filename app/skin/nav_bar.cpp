@@ -258,7 +258,7 @@ void NavBar::refreshLooks() {
     item->setLook(column == page_, focusedRow_ == -2 && focusedColumn_ == column);
   }
   // Column 0 without a pill is the back arrow's: the focus there shows on it.
-  back_->setLook(false, focusedRow_ == -2 && focusedColumn_ == 0 && !params_.bar.pillAt(0));
+  back_->setLook(false, focusedRow_ == -2 && focusedColumn_ == 0 && params_.bar.backArrowFocus && !params_.bar.pillAt(0));
 }
 
 void NavBar::layoutItems() {

@@ -23,6 +23,7 @@
 // | genre rows: title height / list height  | 34 / 196         | 35 / 196         | 35 / 196         | 35 / 196         | 34 / 196         |
 // | continue-watching card wide / narrow    | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        |
 // |                                         | 240x180          | 240x180          | 240x180          | 240x180          | 240x180          |
+// | bar: Enter on column 0 is the back arrow| yes              | yes              | yes              | yes              | no (tap only)    |
 // | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
 // | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
 // | grids: tiles a row                      | 12               | 12               | 12               | 12               | 12               |
@@ -157,6 +158,9 @@ struct BarParams {
   int logoHeight = 60;
   QList<BarPill> pills;  // the text pills, left to right
   int searchColumn = 4;  // the search pill's column, the highest bar column
+  // Column 0 is the back arrow's: it shows the focus there and Enter there goes back.
+  // Otherwise the arrow is for taps only and column 0 highlights nothing.
+  bool backArrowFocus = true;
   qreal searchIconPx = 20;
   int sideMargin = 50;
   int topMargin = 20;

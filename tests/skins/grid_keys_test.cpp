@@ -9,6 +9,7 @@
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
 #include "key_positions.h"
 #include "skin/grid_logic.h"
 
@@ -257,7 +258,7 @@ TEST_P(GridKeys, RowsAndClamping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
-                                                            &Halvex::skinParams(), &Quorrin::skinParams()),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

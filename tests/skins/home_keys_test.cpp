@@ -9,6 +9,7 @@
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
 #include "key_positions.h"
 #include "skin/home_logic.h"
 #include "skin/nav_bar.h"
@@ -70,6 +71,7 @@ struct KeyCase {
   bool cwToStart = false;
   bool quiet = false;  // an edge whose key may leave the home unbuilt (the skin decides)
   std::function<void(HomeModel&)> tweak = nullptr;
+  std::function<QList<HomeAction>(const SkinParams&)> actionsFor = nullptr;  // in place of `actions`
 };
 
 std::vector<KeyCase> homeCases() {
@@ -88,7 +90,9 @@ std::vector<KeyCase> homeCases() {
       {"enter movies", Home::Loaded, bar(BarTarget::Movies), K::Enter, bar(BarTarget::Movies), {HomeAction::GoToMovies}},
       {"enter series", Home::Loaded, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series), {HomeAction::GoToSeries}},
       {"enter home pill does nothing", Home::Loaded, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home)},
-      {"enter column 0 is the back arrow", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0), {HomeAction::GoBack}},
+      {"enter column 0 is the back arrow where it takes the focus", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0), {},
+       Scroll::None, 0, 0, 0, false, false, nullptr,
+       [](const SkinParams& p) { return p.bar.backArrowFocus ? QList<HomeAction>{HomeAction::GoBack} : QList<HomeAction>{}; }},
       // The carousel.
       {"carousel up to home pill", Home::Loaded, at(-1, 3), K::ArrowUp, bar(BarTarget::Home)},
       {"carousel down to continue watching", Home::Loaded, at(-1, 3), K::ArrowDown, at(-3, 0), {}, Scroll::None, 0, 0,
@@ -164,7 +168,7 @@ TEST_P(SkinKeys, HomeKeyTable) {
     const HomeKeyResult r = skin::homeKey(p, m, c.key);
     EXPECT_EQ(m.focusedRow, c.to.row);
     EXPECT_EQ(m.focusedColumn, c.to.column(p));
-    EXPECT_EQ(r.actions, c.actions);
+    EXPECT_EQ(r.actions, c.actionsFor ? c.actionsFor(p) : c.actions);
     EXPECT_EQ(r.scroll, c.scroll);
     if (c.scroll != Scroll::None) {
       EXPECT_EQ(r.scrollColumn, c.scrollColumn);
@@ -247,7 +251,7 @@ TEST_P(SkinKeys, BarKeyTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
-                                                            &Halvex::skinParams(), &Quorrin::skinParams()),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

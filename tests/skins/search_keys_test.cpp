@@ -6,6 +6,7 @@
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
 #include "skin/search_logic.h"
 
 using skin::SearchAction;
@@ -48,7 +49,7 @@ struct Case {
 };
 
 TEST(SearchKeys, TablesWithAndWithoutTryAgain) {
-  for (const SkinParams* p : {&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()}) {
+  for (const SkinParams* p : {&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()}) {
     const std::vector<Case> cases = {
         {"up on the field", Shown::Results, -2, 5, K::ArrowUp, -2, 5, {}, true},
         {"down to the row at its column", Shown::Results, -2, 5, K::ArrowDown, 0, 3, {}, false, true, false,

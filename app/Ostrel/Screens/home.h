@@ -1,13 +1,19 @@
 #pragma once
-#include "skin/basic_home.h"
+// The Ostrel skin's home screen, opened by the launcher with the service's colour.
+#include "Ostrel/Screens/skin.h"
+#include "skin/home_screen.h"
 
 namespace Ostrel {
 
-// The Ostrel skin's home screen, opened by the launcher with the service's colour.
-class Home : public skin::BasicHome {
+class Home : public skin::HomeScreen {
  public:
-  explicit Home(QColor color) : skin::BasicHome(color) {}
+  explicit Home(QColor color) : skin::HomeScreen(skinParams(), color) {}
+  vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Ostrel::Home"); }
+};
+
+class HomeState : public skin::HomeState {
+  Q_OBJECT
 };
 
 }  // namespace Ostrel

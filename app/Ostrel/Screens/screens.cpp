@@ -1,0 +1,24 @@
+#include "Ostrel/Screens/home.h"
+#include "Ostrel/Screens/movie_details_screen.h"
+#include "Ostrel/Screens/movies.h"
+#include "Ostrel/Screens/search.h"
+#include "Ostrel/Screens/serie.h"
+
+namespace Ostrel {
+
+vireo::State* Home::createState() const { return new HomeState(); }
+
+vireo::State* Search::createState() const { return new SearchState(); }
+
+vireo::State* Movies::createState() const { return new MoviesState(); }
+
+vireo::State* Series::createState() const { return new SeriesState(); }
+
+SerieFlags serieFlags() {
+  return SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
+                                [](QColor, const Poster& p) { return vireo::make<MovieDetailsScreen>(p); });
+}
+
+vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
+
+}  // namespace Ostrel

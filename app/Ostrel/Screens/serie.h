@@ -1,0 +1,18 @@
+#pragma once
+// The Ostrel series page: the shared series page, where OK on an episode chooses it and a
+// second OK plays it; related titles open Ostrel's own pages.
+#include "ui/serie/serie.h"
+
+namespace Ostrel {
+
+class Serie : public ::Serie {
+ public:
+  Serie(QColor color, Poster poster) : ::Serie(color, std::move(poster)) {}
+  vireo::State* createState() const override;
+  QString typeName() const override { return QStringLiteral("Ostrel::Serie"); }
+};
+
+// The flags it runs its state with.
+SerieFlags serieFlags();
+
+}  // namespace Ostrel

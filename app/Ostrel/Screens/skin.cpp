@@ -1,0 +1,74 @@
+#include "Ostrel/Screens/skin.h"
+
+#include "Ostrel/Screens/channel_details_screen.h"
+#include "Ostrel/Screens/home.h"
+#include "Ostrel/Screens/movie_details_screen.h"
+#include "Ostrel/Screens/movies.h"
+#include "Ostrel/Screens/movies_widget.h"
+#include "Ostrel/Screens/navigation_widget.h"
+#include "Ostrel/Screens/search.h"
+#include "Ostrel/Screens/serie.h"
+#include "Ostrel/Screens/slide_widget.h"
+
+namespace Ostrel {
+
+namespace {
+
+// The rows scroll as the platform's lists do.
+class MyBehavior : public vireo::ScrollBehavior {};
+
+skin::SkinParams makeParams() {
+  skin::SkinParams p;
+  p.name = QStringLiteral("Ostrel");
+  p.serviceName = QStringLiteral("Ostrel");
+  p.continueWatching = skin::ContinueWatchingList::of<ContinueWatchingOstrel>();
+  p.bar.logoAsset = QStringLiteral("assets/images/ostrel.jpeg");
+  p.bar.logoHeight = 60;
+  p.bar.pills = {
+      {1, QStringLiteral("Home"), 14, skin::BarTarget::Home},
+      {2, QStringLiteral("Web-Series"), 15, skin::BarTarget::Series},
+      {3, QStringLiteral("Movies"), 15, skin::BarTarget::Movies},
+      {4, QStringLiteral("Live TV"), 15, skin::BarTarget::Extra},
+  };
+  p.bar.searchColumn = 5;
+  p.bar.searchIconPx = 20;
+  p.bar.backArrowFocus = false;
+  p.carouselGlow = QColor(255, 0, 0, 77);  // red at 30 %
+  p.homeInitialColumn = 1;
+  p.moviesInitialColumn = 3;
+  p.seriesInitialColumn = 2;
+  p.refusedKeysRebuild = false;
+  p.grid.rowHeight = 190;  // the tile and 10 px
+  p.grid.tryAgainUpColumn = 0;
+  p.grid.filterActionsWhileTryAgain = true;
+  p.search.initialColumn = 4;
+  p.search.downReachesTryAgain = false;
+
+  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
+  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
+  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
+  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
+  // "Live TV" (routes.extra) comes with the live-TV screen; until then it opens nothing.
+  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
+  p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailsScreen>(poster); };
+  p.routes.channelDetail = [](const Channel& channel) { return vireo::make<ChannelDetailsScreen>(channel); };
+
+  p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
+    return new NavigationWidget(-2, 1, page, color, parent);
+  };
+  p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
+  p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
+  p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
+  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
+  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
+  return p;
+}
+
+}  // namespace
+
+const skin::SkinParams& skinParams() {
+  static const skin::SkinParams params = makeParams();
+  return params;
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,9 @@
+#pragma once
+// The Ostrel skin's values of the shared skin design.
+#include "skin/skin_params.h"
+
+namespace Ostrel {
+
+const skin::SkinParams& skinParams();
+
+}  // namespace Ostrel
