@@ -16,6 +16,17 @@ const bool bound = [] {
     return play_rule::open(nav, vireo::make<VideoPlayer2>(0, r.sources, r.videoId, r.poster, r.episode, r.season, r.seasons),
                            t);
   };
+  routes.playTitle = [](vireo::Navigator* nav, const skin::PlayRequest& r, vireo::Transition t) {
+    if (play_rule::busy() || r.sources.isEmpty()) return false;
+    if (play_rule::goesToBrowser(r.sources)) {
+      play_rule::openLink(r.sources.first().url.value_or(QString()));
+      return false;
+    }
+    return play_rule::open(
+        nav,
+        vireo::make<VideoPlayer2>(0, play_rule::playList(r.sources), r.videoId, r.poster, r.episode, r.season, r.seasons),
+        t);
+  };
   skin::SkinViews& views = skin::appViews();
   views.channelsRow = [](QWidget* parent) -> skin::ChannelsRow* { return new ChannelsWidget(parent); };
   views.genrePicker = [](QWidget* parent) -> skin::GenrePicker* {

@@ -16,7 +16,7 @@
 #include "model/json_reader.h"
 #include "skin/details_parts.h"
 #include "skin/dpad_container.h"
-#include "ui/player/video_player.h"
+#include "skin/skin_params.h"
 
 namespace skin {
 
@@ -51,12 +51,14 @@ QCoro::Task<void> MovieDetailsPageState::startCast() {
 }
 
 void MovieDetailsPageState::helllo() {
+  // A delayed tap after a key, or a second key, while the first play is on its way.
+  if (playPending_) return;
   const Poster& p = poster();
-  // No line for no sources; a refused link says so on the console only.
-  playStep.play(
-      navigator(), p.sources,
-      [&p](QList<Source> list) { return vireo::make<VideoPlayer2>(0, std::move(list), p.title.value_or(QString()), p); },
-      {QString(), true});
+  PlayRequest request;
+  request.sources = p.sources;
+  request.videoId = p.title.value_or(QString());
+  request.poster = p;
+  if (appRoutes().openTitle(navigator(), request, vireo::Transition::ZeroLength)) playPending_ = true;
 }
 
 void MovieDetailsPageState::toggleExpanded() {

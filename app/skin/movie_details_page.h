@@ -11,7 +11,6 @@
 
 #include "model/actor.h"
 #include "model/poster.h"
-#include "ui/player/play_rule.h"
 
 class QWidget;
 
@@ -57,8 +56,9 @@ class MovieDetailsPageState : public vireo::State {
   // Plays the poster (browser or player), unless a play of this page is pending or a player
   // is open.
   void helllo();
-  play_rule::PlayStep playStep;
-  void onUncovered() override { playStep.uncovered(); }
+  // A player of this page was pushed and the page has not been shown again since.
+  bool playPending() const { return playPending_; }
+  void onUncovered() override { playPending_ = false; }
   void toggleExpanded();
   // The cast names joined with ", ".
   QString castText() const;
@@ -74,6 +74,7 @@ class MovieDetailsPageState : public vireo::State {
 
  private:
   QCoro::Task<void> startCast();
+  bool playPending_ = false;
   QWidget* appBar_ = nullptr;
   QWidget* back_ = nullptr;
   QWidget* body_ = nullptr;

@@ -42,6 +42,11 @@ bool SkinRoutes::openPlayer(vireo::Navigator* nav, const PlayRequest& request, v
   return appRoutes().play ? appRoutes().play(nav, request, t) : false;
 }
 
+bool SkinRoutes::openTitle(vireo::Navigator* nav, const PlayRequest& request, vireo::Transition t) const {
+  if (playTitle) return playTitle(nav, request, t);
+  return appRoutes().playTitle ? appRoutes().playTitle(nav, request, t) : false;
+}
+
 ChannelsRow* SkinViews::makeChannelsRow(QWidget* parent) const {
   if (channelsRow) return channelsRow(parent);
   return appViews().channelsRow ? appViews().channelsRow(parent) : nullptr;

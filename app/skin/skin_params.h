@@ -209,11 +209,17 @@ struct SkinRoutes {
   std::function<ScreenPtr()> launcher;
   // Pushes the player for `request` under the one-play-at-a-time guard; true when pushed.
   std::function<bool(vireo::Navigator*, const PlayRequest&, vireo::Transition)> play;
+  // Plays a title as its page's Watch button does: a first "youtube" or "embed" source opens
+  // in the system browser (web links only, else "Could not launch " + the link), anything
+  // else plays without the "youtube" sources; nothing while a play is under way. True when
+  // a player was pushed.
+  std::function<bool(vireo::Navigator*, const PlayRequest&, vireo::Transition)> playTitle;
 
   ScreenPtr channelTapTarget(const Channel& channel) const;
   // The launcher and the player, the skin's own or else the app's.
   ScreenPtr launcherScreen() const;
   bool openPlayer(vireo::Navigator* nav, const PlayRequest& request, vireo::Transition t) const;
+  bool openTitle(vireo::Navigator* nav, const PlayRequest& request, vireo::Transition t) const;
   // The detail screen of a poster: the series detail for "serie", else the movie detail.
   ScreenPtr posterTarget(QColor color, const Poster& poster) const;
   ScreenPtr forBar(BarTarget t, QColor color) const;

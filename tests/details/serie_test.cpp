@@ -6,6 +6,7 @@
 
 #include "Brisolt/Screens/skin.h"
 #include "details_env.h"
+#include "Ostrel/Screens/serie.h"
 #include "ui/home/home.h"
 #include "ui/movie/detail_parts.h"
 #include "ui/movie/movie.h"
@@ -191,13 +192,31 @@ TEST_P(SerieFlagsTest, EpisodeChoiceRelatedTargetsAndBack) {
   EXPECT_EQ(window->nav->depth(), 1);
 }
 
+// The header's label and action come from one choice: after OK on the third season's chip
+// it names and plays that season's first episode; "my list" at (0, 2) asks for a log-in.
+TEST_P(SerieFlagsTest, HeaderFollowsTheChosenSeason) {
+  auto* s = open(threeSeasons(), GetParam().flags);
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+  s->flushBuild();
+  EXPECT_EQ(s->seasonIndex, 2);
+  EXPECT_EQ(s->playButton()->text(), "S3 | Return");
+  keys({Qt::Key_Up, Qt::Key_Return});
+  ASSERT_TRUE(player());
+  EXPECT_EQ(player()->season, 2);
+  EXPECT_EQ(player()->episode, 0);
+  window->nav->pop();
+  keys({Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+  EXPECT_EQ(window->topName(), "Login");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Variants, SerieFlagsTest,
     ::testing::Values(FlagCase{"classic", SerieFlags::classic(), 1, false},
                       FlagCase{"korvane", SerieFlags::korvane(named("SkinSerie"), named("SkinMovie")), 1, true},
                       FlagCase{"select_on_ok", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie")), 0, true},
                       FlagCase{"brisolt", Brisolt::serieFlags(), 0, true, "Brisolt::Serie",
-                               "Brisolt::MovieDetailScreen"}),
+                               "Brisolt::MovieDetailScreen"},
+                      FlagCase{"ostrel", Ostrel::serieFlags(), 0, true, "Ostrel::Serie", "Ostrel::MovieDetailsScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A poster without year, classification or duration: Brisolt writes "null" in their places.

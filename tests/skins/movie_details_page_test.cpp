@@ -317,7 +317,7 @@ TEST_F(MovieDetailsPage, PlayGuard) {
   QTest::mouseClick(page->watch(), Qt::LeftButton);
   EXPECT_EQ(skintest::playersOn(*nav), 1);
   nav->pop();
-  ASSERT_TRUE(testenv::waitUntil([&] { return !page->playStep.busy(); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !page->playPending(); }));
   page->helllo();
   EXPECT_EQ(skintest::playersOn(*nav), 1);
 }

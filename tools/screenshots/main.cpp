@@ -37,7 +37,11 @@
 #include "Korvane/Screens/search.h"
 #include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "Ostrel/Screens/home.h"
 #include "Ostrel/Screens/movie_details_screen.h"
+#include "Ostrel/Screens/movies.h"
+#include "Ostrel/Screens/search.h"
+#include "Ostrel/Screens/serie.h"
 #include "account_pictures.h"
 #include "community_pictures.h"
 #include "api/api_rest.h"
@@ -518,6 +522,47 @@ int main(int argc, char** argv) {
       key(nav, Qt::Key_Down);
       key(nav, Qt::Key_Right);
       save(QStringLiteral("korvane_search.png"));
+    }
+  }
+
+  // The Ostrel skin: home (bar, carousel, a row), grids, search, and its series page.
+  {
+    const QColor ostrel(0x1e, 0x88, 0xe5);
+    prefs.setString(QStringLiteral("ostrel_continue_watching"), continueWatchingFrom(*data));
+    nav.setHome(vireo::make<Ostrel::Home>(ostrel));
+    auto* home = dynamic_cast<skin::HomeState*>(nav.topState());
+    if (home && waitFor([&] { return home->loaded; }, 20000)) {
+      save(QStringLiteral("ostrel_home_bar.png"));
+      key(nav, Qt::Key_Down);
+      save(QStringLiteral("ostrel_home_carousel.png"));
+      for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) key(nav, k);
+      save(QStringLiteral("ostrel_home_row.png"));
+    }
+    if (openGrid(vireo::make<Ostrel::Movies>(ostrel))) {
+      for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) key(nav, k);
+      save(QStringLiteral("ostrel_movies.png"));
+    }
+    if (openGrid(vireo::make<Ostrel::Series>(ostrel))) {
+      for (int k : {Qt::Key_Down, Qt::Key_Down}) key(nav, k);
+      save(QStringLiteral("ostrel_series.png"));
+    }
+    nav.setHome(vireo::make<Ostrel::Search>(ostrel));
+    if (auto* search = dynamic_cast<skin::SearchState*>(nav.topState())) {
+      waitFor([&] { return search->fieldFocusNode->hasFocus(); }, 5000);
+      for (QChar ch : QStringLiteral("the")) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(search->field()->editor(), &press);
+      }
+      if (waitFor([&] { return search->loaded; }, 20000)) {
+        key(nav, Qt::Key_Down);
+        save(QStringLiteral("ostrel_search.png"));
+      }
+    }
+    if (show) {
+      nav.setHome(vireo::make<Ostrel::Serie>(ostrel, *show));
+      auto* serie = qobject_cast<SerieState*>(nav.topState());
+      if (serie && waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; }, 20000))
+        save(QStringLiteral("ostrel_serie.png"));
     }
   }
 
