@@ -8,6 +8,7 @@
 
 #include "skin/slide_carousel.h"
 #include "skin/slide_picture.h"
+#include "skin/slide_watch_button.h"
 
 namespace Korvane {
 
@@ -21,7 +22,7 @@ class SlideWidget : public skin::SlideWidget {
                           color, parent) {}
 };
 
-class WatchButton;
+using WatchButton = skin::SlideWatchButton;
 
 class SlideItemWidget : public skin::SlidePage {
   Q_OBJECT
@@ -44,21 +45,6 @@ class SlideItemWidget : public skin::SlidePage {
  private:
   skin::SlidePicture picture_;
   WatchButton* watch_;
-};
-
-class WatchButton : public QWidget {
-  Q_OBJECT
- public:
-  explicit WatchButton(SlideItemWidget* page);
-  QSize sizeHint() const override;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  SlideItemWidget* page_;
 };
 
 }  // namespace Korvane

@@ -4,6 +4,7 @@
 #include "Ostrel/Screens/skin.h"
 #include "skin/slide_carousel.h"
 #include "skin/slide_picture.h"
+#include "skin/slide_watch_button.h"
 
 namespace Ostrel {
 
@@ -17,7 +18,7 @@ class SlideWidget : public skin::SlideWidget {
                           color, parent) {}
 };
 
-class WatchButton;
+using WatchButton = skin::SlideWatchButton;
 
 class SlideItemWidget : public skin::SlidePage {
   Q_OBJECT
@@ -42,25 +43,6 @@ class SlideItemWidget : public skin::SlidePage {
   void placeButton();
   skin::SlidePicture picture_;
   WatchButton* watch_;
-};
-
-// A black box with a white 1.5 px rim: the title (bold, 2.8 % of the window's height), a
-// play icon and "Watch", 16 by 8 px inside.
-class WatchButton : public QWidget {
-  Q_OBJECT
- public:
-  explicit WatchButton(SlideItemWidget* page);
-  QSize sizeHint() const override;
-  QString title() const;
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void mousePressEvent(QMouseEvent* e) override;
-  void mouseReleaseEvent(QMouseEvent* e) override;
-
- private:
-  QFont titleFont() const;
-  SlideItemWidget* page_;
 };
 
 }  // namespace Ostrel

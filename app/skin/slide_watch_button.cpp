@@ -1,0 +1,81 @@
+#include "skin/slide_watch_button.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include <vireo/paint.h>
+
+#include "skin/slide_carousel.h"
+#include "skin/style.h"
+
+namespace skin {
+
+namespace {
+constexpr qreal kPadX = 16;
+constexpr qreal kPadY = 8;
+constexpr qreal kIcon = 20;
+constexpr qreal kGap = 5;
+QString watchText() { return QStringLiteral("Watch"); }
+QFont watchFont() { return textFont(16, QFont::Bold); }
+}  // namespace
+
+SlideWatchButton::SlideWatchButton(SlidePage* page, bool withTitle, std::function<void()> onTap)
+    : QWidget(page), page_(page), withTitle_(withTitle), onTap_(std::move(onTap)) {
+  setObjectName(QStringLiteral("watchButton"));
+  setCursor(Qt::PointingHandCursor);
+}
+
+QString SlideWatchButton::title() const { return withTitle_ ? page_->slide().title.value_or(QString()) : QString(); }
+
+QFont SlideWatchButton::titleFont() const {
+  const QWidget* w = page_->window();
+  return textFont(std::max<qreal>(1, 0.028 * (w ? w->height() : 720)), QFont::Bold);
+}
+
+QSize SlideWatchButton::sizeHint() const {
+  const QFontMetricsF watch(watchFont());
+  qreal w = 2 * kPadX + kIcon + kGap + watch.horizontalAdvance(watchText()) + 1;
+  if (!withTitle_) return QSize(static_cast<int>(w), 40);
+  const QFontMetricsF t(titleFont());
+  if (!title().isEmpty()) w += t.horizontalAdvance(title()) + kGap;
+  const qreal h = 2 * kPadY + std::max({t.height(), watch.height(), kIcon});
+  return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+}
+
+void SlideWatchButton::paintEvent(QPaintEvent*) {
+  if (page_->opacity() <= 0.0) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setOpacity(page_->opacity());
+  p.setPen(QPen(Qt::white, 1.5));
+  p.setBrush(Qt::black);
+  p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);
+  // The icon and "Watch" keep their room at the right; the title takes what is left.
+  const qreal tail = kIcon + kGap + QFontMetricsF(watchFont()).horizontalAdvance(watchText()) + 1;
+  qreal x = kPadX;
+  const QString t = title();
+  if (!t.isEmpty()) {
+    const qreal room = std::max<qreal>(0, width() - 2 * kPadX - tail - kGap);
+    const QFont f = titleFont();
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x, 0, room, height()), Qt::AlignCenter, QFontMetricsF(f).elidedText(t, Qt::ElideRight, room));
+    x += room + kGap;
+  }
+  vireo::paintIcon(p, QRectF(x, (height() - kIcon) / 2.0, kIcon, kIcon), vireo::icons::playArrow, Qt::white);
+  p.setFont(watchFont());
+  p.setPen(Qt::white);
+  p.drawText(QRectF(x + kIcon + kGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, watchText());
+}
+
+void SlideWatchButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
+
+void SlideWatchButton::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  e->accept();
+}
+
+}  // namespace skin
