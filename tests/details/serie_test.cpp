@@ -5,6 +5,8 @@
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
+#include "Halvex/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "details_env.h"
 #include "Ostrel/Screens/serie.h"
 #include "ui/home/home.h"
@@ -216,15 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"select_on_ok", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie")), 0, true},
                       FlagCase{"brisolt", Brisolt::serieFlags(), 0, true, "Brisolt::Serie",
                                "Brisolt::MovieDetailScreen"},
-                      FlagCase{"ostrel", Ostrel::serieFlags(), 0, true, "Ostrel::Serie", "Ostrel::MovieDetailsScreen"}),
+                      FlagCase{"ostrel", Ostrel::serieFlags(), 0, true, "Ostrel::Serie", "Ostrel::MovieDetailsScreen"},
+                      FlagCase{"halvex", Halvex::serieFlags(), 0, true, "Halvex::Serie",
+                               "Halvex::HalvexMovieDetailsScreen"},
+                      FlagCase{"quorrin", Quorrin::serieFlags(), 0, true, "Quorrin::Serie",
+                               "Quorrin::MovieDetailsScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A poster without year, classification or duration: Brisolt writes "null" in their places.
+// A poster without year, classification or duration: Brisolt, Halvex and Quorrin write "null"
+// in their places.
 TEST_F(SeriePage, BrisoltFactsOfAnAbsentValueReadNull) {
-  auto* s = open(threeSeasons(), Brisolt::serieFlags());
-  EXPECT_EQ(s->header()->meta()->text(), QStringLiteral("null • null • null  • Drama"));
-  window->nav->pop();
-  s = open(threeSeasons());
+  for (const SerieFlags& f : {Brisolt::serieFlags(), Halvex::serieFlags(), Quorrin::serieFlags()}) {
+    auto* s = open(threeSeasons(), f);
+    EXPECT_EQ(s->header()->meta()->text(), QStringLiteral("null • null • null  • Drama"));
+    window->nav->pop();
+  }
+  auto* s = open(threeSeasons());
   EXPECT_EQ(s->header()->meta()->text(), QStringLiteral("- • - • -  • Drama"));
 }
 
