@@ -16,9 +16,13 @@
 #include "Brisolt/Screens/Details/details_parts.h"
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
+#include "Brisolt/Screens/home.h"
 #include "Brisolt/Screens/slide_widget.h"
 #include "browser_spy.h"
 #include "skin/dpad_container.h"
+#include "skin/home_screen.h"
+#include "ui/channel/channels_widget.h"
+#include "ui/channel/channel_widget.h"
 #include "skins_env.h"
 #include "ui/player/video_player.h"
 #include "watch_keys.h"
@@ -356,6 +360,42 @@ TEST_F(BrisoltPages, TvPagePlaysByTheArrowsAndEnter) {
     testenv::pressKey(nav.get(), Qt::Key_Escape);
     ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == 1; }));
   }
+}
+
+// The home's channels row is the shared one: Enter and a tap both open the Brisolt channel
+// page for the channel under the focus or the finger. Right on the bar stops at the search
+// pill (column 5), which Enter opens.
+TEST_F(BrisoltPages, HomeChannelsAndSearch) {
+  nav->setHome(vireo::make<Brisolt::Home>(QColor(0x3d, 0x8b, 0xff)));
+  auto* home = top<skin::HomeState>();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded && home->focusNode->hasFocus(); }));
+  ASSERT_FALSE(home->rows.isEmpty());
+  ASSERT_FALSE(home->rows[0].has_value());
+  ASSERT_GE(home->channels.size(), 2);
+  for (int i = 0; i < 6; ++i) press(Qt::Key_Right);
+  EXPECT_EQ(std::tuple(home->focusedRow, home->focusedColumn), std::tuple(-2, 5));
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Brisolt::Search"));
+  nav->pop();
+  // The carousel, then the channels row (the empty continue-watching row is passed by).
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  ASSERT_EQ(home->focusedRow, 0);
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  ASSERT_EQ(topType(), QStringLiteral("Brisolt::TVDetailScreen"));
+  EXPECT_EQ(static_cast<const Brisolt::TVDetailScreen*>(nav->topRoute()->screen.get())->channel.id,
+            home->channels[1].id);
+  nav->pop();
+  home->flushBuild();
+  auto* row = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
+  ASSERT_TRUE(row && row->tileAt(0));
+  QTest::mouseClick(row->tileAt(0), Qt::LeftButton);
+  ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == 2; }));
+  EXPECT_EQ(topType(), QStringLiteral("Brisolt::TVDetailScreen"));
+  EXPECT_EQ(static_cast<const Brisolt::TVDetailScreen*>(nav->topRoute()->screen.get())->channel.id,
+            home->channels[0].id);
 }
 
 }  // namespace
