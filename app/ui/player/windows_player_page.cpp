@@ -105,7 +105,9 @@ QCoro::Task<void> PlayerPageState::_setupDataSource(int index) {
     self->openedUrl_ = url;
     co_await self->_player->open(url);
   } catch (const std::exception& e) {
-    vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+    // A page closed meanwhile released its player: that is no failure to report.
+    if (self && self->mounted())
+      vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
   }
 }
 
@@ -116,7 +118,7 @@ QCoro::Task<void> PlayerPageState::_loadVideoState(QString url) {
   try {
     co_await _player->seek(seconds * 1000);
   } catch (const std::exception& e) {
-    if (self) vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
+    if (self && self->mounted()) vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
   }
 }
 
@@ -142,7 +144,8 @@ QCoro::Task<void> PlayerPageState::reopen(qint64 ms) {
     if (!self || !self->mounted()) co_return;
     if (ms > 0) co_await self->_player->seek(ms);
   } catch (const std::exception& e) {
-    if (self) vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+    if (self && self->mounted())
+      vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
   }
 }
 
