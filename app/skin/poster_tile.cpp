@@ -122,7 +122,9 @@ void PosterTile::paintEvent(QPaintEvent*) {
   const double t = focus_.value();
   if (t > 0.0) vireo::paintShadow(p, card, 7, QColor(255, 255, 255, static_cast<int>(230 * t)), 5);
   // The picture, fitted and rounded once; the border is drawn over its edge.
-  if (!image_.paintRounded(p, card, 7, vireo::ImageFit::Cover, this))
+  // While the glow shows round the card, its corners must let the glow through.
+  const QColor corners = t > 0.0 ? QColor() : backdrop_;
+  if (!image_.paintRounded(p, card, 7, vireo::ImageFit::Cover, this, corners))
     p.drawPixmap(card.topLeft(), emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, devicePixelRatioF()));
   if (t > 0.0) {
     p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(255 * t)), 2.0));

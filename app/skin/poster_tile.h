@@ -33,6 +33,9 @@ class PosterTile : public QWidget {
   bool showsBadge() const;
   vireo::ImagePainter::Status imageStatus() const { return image_.status(); }
   QRectF cardRect() const;
+  // The solid colour the tile stands on, when it has one: the resting picture is then
+  // composed over it once and drawn opaque, the cheapest copy there is.
+  void setBackdrop(const QColor& c) { backdrop_ = c; update(); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -42,6 +45,7 @@ class PosterTile : public QWidget {
   bool focused_ = false;
   vireo::AnimatedValue focus_;
   vireo::ImagePainter image_;
+  QColor backdrop_;
 };
 
 }  // namespace skin

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
+#include <QPainter>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <vireo/preferences.h>
 
 #include "skin/basic_home.h"
+#include "skin/poster_tile.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "skins_env.h"
 
@@ -28,8 +30,8 @@ class LeastHome : public skin::BasicHome {
   QString typeName() const override { return QStringLiteral("LeastHome"); }
 };
 
-QByteArray png(const QColor& colour) {
-  QImage img(24, 16, QImage::Format_RGB32);
+QByteArray png(const QColor& colour, QSize size = QSize(24, 16)) {
+  QImage img(size, QImage::Format_RGB32);
   img.fill(colour);
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -206,6 +208,101 @@ TEST_F(ServerPictures, ScreensShowTheErrorPictureForAPath) {
   ASSERT_TRUE(logo);
   EXPECT_TRUE(logo->hasFailed());
   EXPECT_EQ(watch.opens(), 0);
+}
+
+
+// Pictures are held at the size they are drawn, device pixels included: a 300 x 450
+// poster on a 100 x 170 tile costs 100 x 170 pixels, and the same picture shown larger
+// is decoded again at that size, not stretched from the small copy.
+TEST_F(ServerPictures, PicturesAreHeldAtTheSizeTheyAreDrawn) {
+  fixture::Server& server = skintest::server();
+  server.setAnswer("/pictures/poster.png", 200, png(Qt::darkCyan, QSize(300, 450)).toStdString(), "image/png");
+  const QString url = QString::fromStdString(server.httpsBase() + "/pictures/poster.png");
+  vireo::ImageCache& cache = vireo::ImageCache::instance();
+  cache.clearMemory();
+  ASSERT_EQ(cache.decodedBytes(), 0);
+
+  QWidget window;
+  window.resize(600, 600);
+  window.show();
+  auto* tile = new skin::PosterTile(&window);
+  tile->setGeometry(0, 0, skin::PosterTile::kWidth, skin::PosterTile::kHeight);
+  tile->setBackdrop(Qt::black);
+  Poster poster;
+  poster.id = 7;
+  poster.image = url;
+  tile->setPoster(poster);
+  tile->show();
+  const vireo::ImageSpec onTile = vireo::ImageSpec::drawnAt(QSizeF(100, 170), 1.0, vireo::ImageFit::Cover, 7, Qt::black);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    tile->repaint();
+    return cache.peek(url, onTile) != nullptr;
+  }));
+  EXPECT_EQ(cache.peek(url, onTile)->size(), QSize(100, 170));
+  EXPECT_EQ(cache.decodedBytes(), 100 * 170 * 4);
+  EXPECT_EQ(cache.peek(url), nullptr) << "the whole picture was decoded and kept";
+  // Drawn opaque: the corners are the page's black, not holes to blend.
+  const QImage composed = *cache.peek(url, onTile);
+  EXPECT_FALSE(composed.hasAlphaChannel());
+  EXPECT_EQ(composed.pixelColor(0, 0), QColor(Qt::black));
+  EXPECT_EQ(composed.pixelColor(50, 85), QColor(Qt::darkCyan));
+
+  auto* large = new vireo::NetworkImage(&window);
+  large->setGeometry(200, 0, 200, 340);
+  large->show();
+  large->setSource(url);
+  const vireo::ImageSpec onLarge = vireo::ImageSpec::drawnAt(QSizeF(200, 340), 1.0, vireo::ImageFit::Cover);
+  ASSERT_TRUE(testenv::waitUntil([&] { return large->isLoaded(); }));
+  ASSERT_TRUE(cache.peek(url, onLarge));
+  EXPECT_EQ(cache.peek(url, onLarge)->size(), QSize(200, 340));
+  EXPECT_EQ(cache.decodedBytes(), 100 * 170 * 4 + 200 * 340 * 4);
+
+  // On a screen of two device pixels per point the same tile takes four times the pixels.
+  PaintedPicture sharp;
+  sharp.image.setSource(url);
+  QImage canvas(QSize(200, 340), QImage::Format_ARGB32_Premultiplied);
+  canvas.setDevicePixelRatio(2.0);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    QPainter p(&canvas);
+    return sharp.image.paintRounded(p, QRectF(0, 0, 100, 170), 7, vireo::ImageFit::Cover, &sharp, Qt::black);
+  }));
+  EXPECT_EQ(sharp.image.image().size(), QSize(200, 340));
+  EXPECT_EQ(sharp.image.image().devicePixelRatio(), 2.0);
+  EXPECT_EQ(cache.decodedBytes(), 100 * 170 * 4 + 2 * 200 * 340 * 4);
+}
+
+// The pictures held are bounded by their decoded bytes: the oldest go first, and a
+// picture that was dropped is decoded again when it is drawn again.
+TEST_F(ServerPictures, DecodedPicturesStayWithinTheirBound) {
+  fixture::Server& server = skintest::server();
+  server.setAnswer("/pictures/large.png", 200, png(Qt::darkRed, QSize(1600, 1600)).toStdString(), "image/png");
+  const QString url = QString::fromStdString(server.httpsBase() + "/pictures/large.png");
+  vireo::ImageCache& cache = vireo::ImageCache::instance();
+  cache.clearMemory();
+  QObject context;
+  auto loadAt = [&](int side) {
+    bool done = false;
+    QImage got;
+    cache.load(url, vireo::ImageSpec::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover), &context,
+               [&](const QImage& img) {
+                 got = img;
+                 done = true;
+               });
+    EXPECT_TRUE(testenv::waitUntil([&] { return done; }));
+    return got;
+  };
+  const int first = 1000;
+  for (int side = first; side < first + 12; ++side) {
+    EXPECT_EQ(loadAt(side).size(), QSize(side, side));
+    EXPECT_LE(cache.decodedBytes(), vireo::ImageCache::kDecodedBudget);
+  }
+  const auto held = [&](int side) {
+    return cache.peek(url, vireo::ImageSpec::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover)) != nullptr;
+  };
+  EXPECT_FALSE(held(first));
+  EXPECT_TRUE(held(first + 11));
+  EXPECT_EQ(loadAt(first).size(), QSize(first, first));
+  EXPECT_TRUE(held(first));
 }
 
 }  // namespace

@@ -9,9 +9,10 @@
 // A frame is the work the event loop does for one 16 ms tick: keys and rebuilds, moving
 // values (scrolls, fades, borders) and painting what changed. Printed: p50, p99 and the
 // worst frame of each series, on standard error (the console lines of the app go to
-// standard output).
+// standard output); then the resident memory at rest and after every row was scrolled.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -27,6 +28,7 @@
 
 #include <vireo/curves.h>
 #include <vireo/navigator.h>
+#include <vireo/network_image.h>
 #include <vireo/preferences.h>
 
 #include "Korvane/Screens/home.h"
@@ -120,6 +122,23 @@ QString continueWatching() {
   return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
+struct Memory {
+  long rssKb = 0;
+  long peakKb = 0;
+};
+
+// Resident memory now and at its highest so far, from the kernel's account of the process.
+Memory memoryNow() {
+  Memory m;
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return m;
+  for (const QByteArray& line : f.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) m.rssKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith("VmHWM:")) m.peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
+  }
+  return m;
+}
+
 // An empty page: what every frame costs before anything is drawn on it.
 class EmptyScreen : public vireo::Screen {
  public:
@@ -136,7 +155,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
 
   QSize size(1280, 720);
-  int rounds = 2;
+  int rounds = 1;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--size")) {
@@ -206,18 +225,25 @@ int main(int argc, char** argv) {
       all.ms.push_back(m);
     }
   };
-  // The path: down into the rows, then along each row and down to the next, and up again.
-  // A key every ~5 frames (80 ms), as a held remote key repeats.
+  // At rest: the home loaded with its first rows' pictures, nothing scrolled yet.
+  for (int i = 0; i < 120; ++i) frame(clock, tick);
+  const Memory rest = memoryNow();
+
+  // The path: down into the rows, then along every column of each row (the channels
+  // row and the 30 genres) and down to the next, then up again. A key every third frame
+  // (48 ms), as a held remote key repeats.
   for (int r = 0; r < rounds; ++r) {
-    press(Qt::Key_Down, 4);
-    press(Qt::Key_Down, 4);
-    press(Qt::Key_Down, 4);
-    for (int row = 0; row < kGenres; ++row) {
-      for (int c = 0; c < 8; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right, 4);
-      press(Qt::Key_Down, 4);
+    press(Qt::Key_Down, 2);
+    press(Qt::Key_Down, 2);
+    press(Qt::Key_Down, 2);
+    for (int row = 0; row <= kGenres; ++row) {
+      for (int c = 0; c + 1 < kPosters; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right, 2);
+      press(Qt::Key_Down, 2);
     }
-    for (int row = 0; row < kGenres + 3; ++row) press(Qt::Key_Up, 4);
+    for (int row = 0; row < kGenres + 3; ++row) press(Qt::Key_Up, 2);
   }
+  for (int i = 0; i < 60; ++i) frame(clock, tick);
+  const Memory scrolled = memoryNow();
   for (int i = 0; i < 300; ++i) {
     nav.update();
     full.ms.push_back(frame(clock, tick));
@@ -230,5 +256,13 @@ int main(int argc, char** argv) {
   all.print();
   keyFrames.print();
   moving.print();
+  std::fprintf(stderr, "resident memory, home at rest           %6ld MB (peak %ld MB)\n", rest.rssKb / 1024,
+               rest.peakKb / 1024);
+  std::fprintf(stderr, "resident memory, every row scrolled      %6ld MB (peak %ld MB)   ratio of peaks %.2f\n",
+               scrolled.rssKb / 1024, scrolled.peakKb / 1024,
+               rest.peakKb > 0 ? double(scrolled.peakKb) / double(rest.peakKb) : 0.0);
+  std::fprintf(stderr, "decoded pictures held                    %6lld MB (bound %lld MB)\n",
+               static_cast<long long>(vireo::ImageCache::instance().decodedBytes() / (1024 * 1024)),
+               static_cast<long long>(vireo::ImageCache::kDecodedBudget / (1024 * 1024)));
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "vireo/network_image.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QDateTime>
 #include <algorithm>
 #include <QDir>
@@ -13,16 +15,15 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
+#include <cmath>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "vireo/http.h"
 #include "vireo/platform.h"
 
 namespace vireo {
-namespace {
-constexpr qint64 kMemoryBudget = 160LL * 1024 * 1024;
-
-}  // namespace
-
 bool isNetworkAddress(const QString& address) {
   const QUrl url(address);
   const QString scheme = url.scheme().toLower();
@@ -65,7 +66,7 @@ ImageCache& ImageCache::instance() {
   return *c;
 }
 
-ImageCache::ImageCache() {
+ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
   nam_ = new QNetworkAccessManager(this);
   auto* disk = new QNetworkDiskCache(this);
   // What the user looked at is theirs alone; the cache's own files are made 0600.
@@ -77,24 +78,90 @@ ImageCache::ImageCache() {
   nam_->setCache(disk);
 }
 
-const QImage* ImageCache::peek(const QString& url) const {
-  auto it = memory_.constFind(url);
-  return it == memory_.constEnd() ? nullptr : &it.value();
+namespace {
+QString cacheKey(const QString& url, const ImageSpec& spec) { return url + QLatin1Char('\n') + spec.key(); }
+}  // namespace
+
+ImageSpec ImageSpec::drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius, QColor backdrop) {
+  ImageSpec s;
+  s.size = QSize(std::max(1, static_cast<int>(std::lround(box.width() * dpr))),
+                 std::max(1, static_cast<int>(std::lround(box.height() * dpr))));
+  s.fit = fit;
+  s.radius = radius * dpr;
+  s.backdrop = backdrop;
+  s.devicePixelRatio = dpr;
+  return s;
 }
 
-void ImageCache::store(const QString& url, const QImage& img) {
-  memory_.insert(url, img);
-  order_.append(url);
-  bytes_ += img.sizeInBytes();
-  while (bytes_ > kMemoryBudget && order_.size() > 1) {
-    const QString old = order_.takeFirst();
-    bytes_ -= memory_.value(old).sizeInBytes();
-    memory_.remove(old);
+QString ImageSpec::key() const {
+  if (size.isEmpty()) return QString();
+  return QStringLiteral("%1x%2/%3/%4/%5/%6")
+      .arg(size.width())
+      .arg(size.height())
+      .arg(static_cast<int>(fit))
+      .arg(radius)
+      .arg(backdrop.isValid() ? QString::number(backdrop.rgba(), 16) : QString())
+      .arg(devicePixelRatio);
+}
+
+QImage decodeImage(const QByteArray& bytes, const ImageSpec& spec) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+  QImageReader reader(&buffer);
+  const QRectF box(QPointF(0, 0), QSizeF(spec.size));
+  if (!spec.size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    // Shrinking inside the decoder costs a fraction of decoding the whole picture.
+    const QSize natural = reader.size();
+    if (natural.isValid()) {
+      const QSize fitted = fitRect(natural, box, spec.fit).size().toSize();
+      if (!fitted.isEmpty() && fitted.width() <= natural.width() && fitted.height() <= natural.height())
+        reader.setScaledSize(fitted);
+    }
   }
+  QImage img = reader.read();
+  if (img.isNull()) return img;
+  if (!spec.size.isEmpty()) {
+    const QRectF target = fitRect(img.size(), box, spec.fit);
+    const QSize fitted(std::max(1, static_cast<int>(std::lround(target.width()))),
+                       std::max(1, static_cast<int>(std::lround(target.height()))));
+    if (img.size() != fitted) img = img.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (spec.fit != ImageFit::Contain && img.size() != spec.size) {
+      // Only what the box shows is kept.
+      const int x = std::clamp(static_cast<int>(std::lround(-target.left())), 0, std::max(0, img.width() - spec.size.width()));
+      const int y = std::clamp(static_cast<int>(std::lround(-target.top())), 0, std::max(0, img.height() - spec.size.height()));
+      img = img.copy(QRect(QPoint(x, y), spec.size));
+    }
+  }
+  if (spec.radius > 0 || spec.backdrop.isValid()) {
+    QImage out(img.size(), spec.backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    out.fill(spec.backdrop.isValid() ? spec.backdrop : QColor(Qt::transparent));
+    QPainter p(&out);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(img));
+    p.drawRoundedRect(QRectF(out.rect()), spec.radius, spec.radius);
+    p.end();
+    img = out;
+  } else {
+    // The formats the raster painter copies fastest.
+    img.convertTo(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  }
+  img.setDevicePixelRatio(spec.size.isEmpty() ? 1.0 : spec.devicePixelRatio);
+  return img;
+}
+
+const QImage* ImageCache::peek(const QString& url, const ImageSpec& spec) {
+  return decoded_.object(cacheKey(url, spec));
 }
 
 void ImageCache::load(const QString& url, QObject* context, std::function<void(const QImage&)> done) {
-  if (const QImage* img = peek(url)) {
+  load(url, ImageSpec{}, context, std::move(done));
+}
+
+void ImageCache::load(const QString& url, const ImageSpec& spec, QObject* context,
+                      std::function<void(const QImage&)> done) {
+  if (const QImage* img = peek(url, spec)) {
     if (done) done(*img);
     return;
   }
@@ -103,9 +170,20 @@ void ImageCache::load(const QString& url, QObject* context, std::function<void(c
     if (done) done(QImage());
     return;
   }
-  const bool inFlight = pending_.contains(url);
-  pending_[url].append({context, std::move(done)});
+  const QString key = cacheKey(url, spec);
+  const bool inFlight = pending_.contains(key);
+  pending_[key].append({context, std::move(done)});
   if (inFlight) return;
+  if (const QByteArray* bytes = encoded_.object(url)) {
+    decode(url, spec, *bytes);
+    return;
+  }
+  const bool downloading = downloads_.contains(url);
+  downloads_[url].append(spec);
+  if (!downloading) download(url);
+}
+
+void ImageCache::download(const QString& url) {
   QNetworkRequest req{QUrl(url)};
   req.setTransferTimeout(Http::kNoProgressTimeoutMs);
   req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
@@ -115,35 +193,70 @@ void ImageCache::load(const QString& url, QObject* context, std::function<void(c
     QByteArray bytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
-    // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
-    // row of new tiles does not hold up a frame. The cache lives as long as the process.
-    QThreadPool::globalInstance()->start([this, url, bytes] {
-      QImage decoded;
-      if (!bytes.isEmpty()) decoded.loadFromData(bytes);
-      QMetaObject::invokeMethod(this, [this, url, img = decoded] {
-        if (img.isNull()) {
-          failed_.insert(url);
-        } else {
-          failed_.remove(url);
-          store(url, img);
-        }
-        const QList<Waiter> waiters = pending_.take(url);
-        for (const Waiter& w : waiters)
-          if (w.context && w.done) w.done(img);
-      }, Qt::QueuedConnection);
-    });
+    const QList<ImageSpec> specs = downloads_.take(url);
+    if (bytes.isEmpty()) {
+      failed_.insert(url);
+      for (const ImageSpec& spec : specs) finish(cacheKey(url, spec), QImage());
+      return;
+    }
+    // Kept while there is room, so the same picture at another size needs no new fetch.
+    encoded_.insert(url, new QByteArray(bytes), bytes.size());
+    for (const ImageSpec& spec : specs) decode(url, spec, bytes);
   });
 }
 
+void ImageCache::decode(const QString& url, const ImageSpec& spec, const QByteArray& bytes) {
+  // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
+  // row of new tiles does not hold up a frame. The cache lives as long as the process.
+  const QString key = cacheKey(url, spec);
+  QThreadPool::globalInstance()->start([this, url, key, spec, bytes] {
+    const QImage decoded = decodeImage(bytes, spec);
+    QMetaObject::invokeMethod(this, [this, url, key, img = decoded] {
+      if (img.isNull()) failed_.insert(url);
+      else failed_.remove(url);
+      finish(key, img);
+    }, Qt::QueuedConnection);
+  });
+}
+
+void ImageCache::finish(const QString& key, const QImage& img) {
+  if (!img.isNull()) {
+    const qint64 before = decoded_.totalCost();
+    const qsizetype cost = std::max<qsizetype>(1, img.sizeInBytes());
+    decoded_.insert(key, new QImage(img), cost);
+    dropped_ += std::max<qint64>(0, before + cost - decoded_.totalCost());
+    handBackFreedMemory();
+  }
+  const QList<Waiter> waiters = pending_.take(key);
+  for (const Waiter& w : waiters)
+    if (w.context && w.done) w.done(img);
+}
+
+void ImageCache::handBackFreedMemory() {
+#if defined(__GLIBC__)
+  // Pictures freed while others are decoded beside the UI thread leave the heap in holes
+  // that the allocator keeps: scrolling a large home kept some 30 MB that way. After every
+  // few megabytes dropped, the free pages go back to the system, off the UI thread.
+  constexpr qint64 kTrimEvery = 4LL * 1024 * 1024;
+  if (dropped_ < kTrimEvery || trimming_) return;
+  dropped_ = 0;
+  trimming_ = true;
+  QThreadPool::globalInstance()->start([this] {
+    malloc_trim(0);
+    QMetaObject::invokeMethod(this, [this] { trimming_ = false; }, Qt::QueuedConnection);
+  });
+#endif
+}
+
 void ImageCache::precache(const QString& url) {
-  if (url.isEmpty() || peek(url)) return;
-  load(url, this, nullptr);
+  if (!isNetworkAddress(url) || encoded_.contains(url) || downloads_.contains(url)) return;
+  downloads_.insert(url, {});
+  download(url);
 }
 
 void ImageCache::clearMemory() {
-  memory_.clear();
-  order_.clear();
-  bytes_ = 0;
+  decoded_.clear();
+  encoded_.clear();
 }
 
 NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent) {
@@ -167,6 +280,13 @@ void NetworkImage::reset(const QString& source) {
   scaled_ = QPixmap();
   failed_ = false;
   requested_ = false;
+  heldKey_.clear();
+  loadingKey_.clear();
+}
+
+ImageSpec NetworkImage::wantedSpec() const {
+  if (size().isEmpty()) return ImageSpec{};
+  return ImageSpec::drawnAt(size(), devicePixelRatioF(), fit_);
 }
 
 void NetworkImage::setAsset(const QString& asset) {
@@ -183,8 +303,9 @@ void NetworkImage::setSource(const QString& s) {
   reset(s);
   if (!isNetworkAddress(source_)) {
     failed_ = true;
-  } else if (const QImage* img = ImageCache::instance().peek(source_)) {
+  } else if (const QImage* img = ImageCache::instance().peek(source_, wantedSpec())) {
     setImage(*img);
+    heldKey_ = wantedSpec().key();
   } else if (isVisible()) {
     startLoad();
   }
@@ -198,15 +319,27 @@ void NetworkImage::showEvent(QShowEvent* e) {
 }
 
 void NetworkImage::startLoad() {
+  const ImageSpec spec = wantedSpec();
+  const QString key = spec.key();
+  if (requested_ && loadingKey_ == key) return;
   requested_ = true;
+  loadingKey_ = key;
   const QString want = source_;
   QPointer<NetworkImage> self(this);
-  ImageCache::instance().load(want, this, [self, want](const QImage& img) {
+  ImageCache::instance().load(want, spec, this, [self, want, key](const QImage& img) {
     if (!self || self->source_ != want) return;
+    if (self->loadingKey_ == key) self->loadingKey_.clear();
     if (img.isNull()) {
-      self->failed_ = true;
+      if (self->image_.isNull()) self->failed_ = true;
+      self->update();
+    } else if (!self->image_.isNull()) {
+      // The same picture decoded for a new size: no fade.
+      self->image_ = img;
+      self->scaled_ = QPixmap();
+      self->heldKey_ = key;
       self->update();
     } else {
+      self->heldKey_ = key;
       self->setImage(img);
     }
   });
@@ -238,6 +371,10 @@ QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
 }
 
 void NetworkImage::paintEvent(QPaintEvent*) {
+  // Resized since the picture was decoded: decoded again for the new size, shown
+  // stretched until then.
+  if (!image_.isNull() && loadingKey_.isEmpty() && isNetworkAddress(source_) && heldKey_ != wantedSpec().key())
+    startLoad();
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setRenderHint(QPainter::Antialiasing);
@@ -253,9 +390,15 @@ void NetworkImage::paintEvent(QPaintEvent*) {
     p.setOpacity(opacity);
     // Scale once per size: painting a scaled pixmap is cheap, scaling is not.
     if (&img == &image_) {
+      const qreal dpr = devicePixelRatioF();
+      const QSize px = (target.size() * dpr).toSize();
+      if (img.size() == px) {
+        p.drawImage(target.topLeft(), img);
+        return;
+      }
       if (scaled_.isNull() || scaledFor_ != size()) {
-        scaled_ = QPixmap::fromImage(img.scaled(target.size().toSize(), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation));
+        scaled_ = QPixmap::fromImage(img.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled_.setDevicePixelRatio(dpr);
         scaledFor_ = size();
       }
       p.drawPixmap(target.topLeft(), scaled_);

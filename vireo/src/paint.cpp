@@ -155,129 +155,160 @@ void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& col
   p.drawPixmap(QRectF(at, QSizeF(size, size)), *pm, QRectF(pm->rect()));
 }
 
+namespace {
+// Painters are copied and replaced; a late answer must find its own load.
+quint64 nextGeneration() {
+  static quint64 n = 0;
+  return ++n;
+}
+qreal deviceRatio(const QPainter& p) { return p.device() ? p.device()->devicePixelRatioF() : 1.0; }
+}  // namespace
+
 void ImagePainter::reset(const QString& source) {
   source_ = source;
+  asset_ = false;
   image_ = QImage();
+  heldKey_.clear();
+  wantedKey_.clear();
   scaled_ = QPixmap();
   scaledFor_ = QSize();
-  rounded_ = QPixmap();
-  preparing_ = false;
-  ++generation_;
+  composed_ = QImage();
+  composedKey_.clear();
+  generation_ = nextGeneration();
 }
 
 void ImagePainter::setAsset(const QString& asset) {
-  if (asset == source_ && status_ != Status::None) return;
+  if (asset == source_ && asset_ && status_ != Status::None) return;
   reset(asset);
+  asset_ = true;
   image_ = assetImage(asset);
   status_ = image_.isNull() ? Status::Failed : Status::Loaded;
 }
 
 void ImagePainter::setSource(const QString& s) {
-  if (s == source_ && status_ != Status::None) return;
+  if (s == source_ && !asset_ && status_ != Status::None) return;
   reset(s);
-  if (!isNetworkAddress(s)) {
-    status_ = Status::Failed;
-  } else if (const QImage* img = ImageCache::instance().peek(s)) {
-    image_ = *img;
-    status_ = Status::Loaded;
-  } else if (ImageCache::instance().failed(s)) {
-    status_ = Status::Failed;
-  } else {
-    status_ = Status::None;
-  }
+  if (!isNetworkAddress(s) || ImageCache::instance().failed(s)) status_ = Status::Failed;
+  else status_ = Status::None;
 }
 
-void ImagePainter::ensure(QWidget* owner) {
-  if (status_ != Status::None) return;
-  status_ = Status::Loading;
-  const int gen = generation_;
+void ImagePainter::request(QWidget* owner, const ImageSpec& spec) {
+  if (asset_ || status_ == Status::Failed) return;
+  const QString key = spec.key();
+  if ((key == heldKey_ && !image_.isNull()) || !wantedKey_.isEmpty()) return;
+  if (const QImage* hit = ImageCache::instance().peek(source_, spec)) {
+    image_ = *hit;
+    heldKey_ = key;
+    scaled_ = QPixmap();
+    status_ = Status::Loaded;
+    return;
+  }
+  wantedKey_ = key;
+  if (status_ == Status::None) status_ = Status::Loading;
+  const quint64 gen = generation_;
   QPointer<QWidget> guard(owner);
-  ImageCache::instance().load(source_, owner, [this, gen, guard](const QImage& img) {
+  ImageCache::instance().load(source_, spec, owner, [this, gen, guard, key](const QImage& img) {
+    // The painter lives in its widget: gone with it, or showing another picture.
     if (!guard || gen != generation_) return;
+    wantedKey_.clear();
     if (img.isNull()) {
-      status_ = Status::Failed;
+      if (image_.isNull()) status_ = Status::Failed;
     } else {
       image_ = img;
+      heldKey_ = key;
       scaled_ = QPixmap();
-      rounded_ = QPixmap();
-      preparing_ = false;
       status_ = Status::Loaded;
     }
     guard->update();
   });
 }
 
+void ImagePainter::ensure(QWidget* owner) {
+  if (status_ != Status::None) return;
+  request(owner, ImageSpec{});
+}
+
 namespace {
-// The picture fitted into `size`, cropped and cut to rounded corners.
-QImage roundedCopy(const QImage& src, QSize size, qreal radius, ImageFit fit) {
-  QImage out(size, QImage::Format_ARGB32_Premultiplied);
-  out.fill(Qt::transparent);
-  QPainter ip(&out);
-  ip.setRenderHint(QPainter::Antialiasing);
-  ip.setRenderHint(QPainter::SmoothPixmapTransform);
-  QPainterPath clip;
-  clip.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
-  ip.setClipPath(clip);
-  const QRectF target = fitRect(src.size(), QRectF(QPointF(0, 0), QSizeF(size)), fit);
-  ip.drawImage(target, src.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-  ip.end();
-  return out;
+// Whether a picture of `held` device pixels serves a target of `want` well enough: the
+// same, or a little larger (boxes that move shrink and grow by a few pixels a frame).
+bool serves(QSize held, QSize want) {
+  return want.width() <= held.width() && want.height() <= held.height() && want.width() * 10 >= held.width() * 7 &&
+         want.height() * 10 >= held.height() * 7;
 }
 }  // namespace
 
-bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner) {
-  ensure(owner);
-  if (status_ != Status::Loaded || image_.isNull()) return false;
-  const QSize want = box.size().toSize();
-  if (want.isEmpty()) return false;
-  const bool ready = !rounded_.isNull() && roundedFor_ == want && roundedRadius_ == radius && roundedFit_ == fit;
-  if (ready) {
-    p.drawPixmap(box.topLeft(), rounded_);
+bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner,
+                                const QColor& backdrop) {
+  if (box.isEmpty()) return false;
+  const qreal dpr = deviceRatio(p);
+  const ImageSpec spec = ImageSpec::drawnAt(box.size(), dpr, fit, radius, backdrop);
+  if (asset_) {
+    if (image_.isNull()) return false;
+    const QString key = spec.key();
+    if (composedKey_ != key) {
+      composed_ = QImage(spec.size, backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+      composed_.fill(backdrop.isValid() ? backdrop : QColor(Qt::transparent));
+      QPainter ip(&composed_);
+      ip.setRenderHint(QPainter::Antialiasing);
+      ip.setRenderHint(QPainter::SmoothPixmapTransform);
+      QPainterPath clip;
+      clip.addRoundedRect(QRectF(composed_.rect()), spec.radius, spec.radius);
+      ip.setClipPath(clip);
+      const QRectF target = fitRect(image_.size(), QRectF(composed_.rect()), fit);
+      ip.drawImage(target, image_.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      ip.end();
+      composed_.setDevicePixelRatio(dpr);
+      composedKey_ = key;
+    }
+    p.drawImage(box.topLeft(), composed_);
     return true;
   }
-  // Scaling and cutting take a while: done beside the UI thread, shown when ready.
-  if (!(preparing_ && preparingFor_ == want)) {
-    preparing_ = true;
-    preparingFor_ = want;
-    const int gen = generation_;
-    const QImage src = image_;
-    QPointer<QWidget> guard(owner);
-    QThreadPool::globalInstance()->start([this, guard, gen, src, want, radius, fit] {
-      const QImage out = roundedCopy(src, want, radius, fit);
-      QMetaObject::invokeMethod(qApp, [this, guard, gen, out, want, radius, fit] {
-        // The painter lives in its widget: gone with it, or showing another picture.
-        if (!guard || gen != generation_) return;
-        preparing_ = false;
-        rounded_ = QPixmap::fromImage(out);
-        roundedFor_ = want;
-        roundedRadius_ = radius;
-        roundedFit_ = fit;
-        guard->update();
-      }, Qt::QueuedConnection);
-    });
+  request(owner, spec);
+  if (image_.isNull()) return false;
+  if (heldKey_ == spec.key()) {
+    p.drawImage(box.topLeft(), image_);
+  } else {
+    // Held for another size or look: shown stretched until the new copy comes.
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(box, image_);
+    p.restore();
   }
-  return false;
+  return true;
 }
 
 bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {
-  ensure(owner);
+  if (status_ == Status::Failed || box.isEmpty()) return false;
+  const qreal dpr = deviceRatio(p);
+  if (!asset_) {
+    const ImageSpec spec = ImageSpec::drawnAt(box.size(), dpr, fit);
+    // A picture held that is about the size wanted is kept (animated boxes would
+    // otherwise decode again on every frame); one too small or far too large is not.
+    if (image_.isNull() || (heldKey_ != spec.key() && !serves(image_.size(), spec.size))) request(owner, spec);
+  }
   if (status_ != Status::Loaded || image_.isNull()) return false;
   const QRectF target = fitRect(image_.size(), box, fit);
-  const QSize want = target.size().toSize();
-  // Scale with care once, then let the painter follow small changes of size (animated
-  // boxes would otherwise rescale the source on every frame).
-  const bool fits = !scaled_.isNull() && scaledFit_ == fit && want.width() <= scaledFor_.width() &&
-                    want.height() <= scaledFor_.height() && want.width() * 10 >= scaledFor_.width() * 7;
-  if (!fits && want.width() > 0 && want.height() > 0) {
-    scaled_ = QPixmap::fromImage(image_.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    scaledFor_ = want;
-    scaledFit_ = fit;
-  }
+  const QSize want = (target.size() * dpr).toSize();
   p.save();
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.setClipRect(box, Qt::IntersectClip);
-  if (scaled_.size() == want) p.drawPixmap(target.topLeft(), scaled_);
-  else p.drawPixmap(target, scaled_, QRectF(scaled_.rect()));
+  if (image_.size() == want) {
+    p.drawImage(target.topLeft(), image_);
+  } else {
+    // Scale with care once, then let the painter follow small changes of size.
+    const bool fits = !scaled_.isNull() && scaledFit_ == fit && serves(scaledFor_, want);
+    if (!fits && !want.isEmpty()) {
+      QImage s = image_.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      s.setDevicePixelRatio(dpr);
+      scaled_ = QPixmap::fromImage(s);
+      scaledFor_ = want;
+      scaledFit_ = fit;
+    }
+    if (!scaled_.isNull()) {
+      if (scaledFor_ == want) p.drawPixmap(target.topLeft(), scaled_);
+      else p.drawPixmap(target, scaled_, QRectF(scaled_.rect()));
+    }
+  }
   p.restore();
   return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Images from the network with a memory cache and an on-disk cache, shown with a
 // placeholder while loading and an error image when the load fails.
+#include <QCache>
 #include <QColor>
 #include <QHash>
 #include <QNetworkAccessManager>
@@ -26,18 +27,48 @@ bool isNetworkAddress(const QString& address);
 // Where an image of size `image` lands in `box` under `fit`, centred.
 QRectF fitRect(const QSize& image, const QRectF& box, ImageFit fit);
 
+// How a picture is held in memory: decoded at the size it is drawn (device pixels), so
+// a poster shown at 100 x 170 costs 100 x 170 pixels whatever the server sent. An empty
+// size keeps the picture as it comes.
+struct ImageSpec {
+  QSize size;
+  ImageFit fit = ImageFit::Cover;
+  // Corners cut at this radius (device pixels).
+  qreal radius = 0;
+  // When valid, the picture (corners included) is composed over it: the copy is opaque
+  // and draws without blending.
+  QColor backdrop;
+  qreal devicePixelRatio = 1.0;
+
+  // The spec for drawing into `box` (logical pixels) on a device of `dpr`.
+  static ImageSpec drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius = 0, QColor backdrop = {});
+  QString key() const;
+};
+
+// Decodes `bytes` as `spec` asks: fitted, cropped to the box for Cover and Fill, cut and
+// composed when asked. A null image when the bytes are no picture.
+QImage decodeImage(const QByteArray& bytes, const ImageSpec& spec);
+
 class ImageCache : public QObject {
   Q_OBJECT
  public:
+  // What the decoded pictures in memory may take together.
+  static constexpr qint64 kDecodedBudget = 24LL * 1024 * 1024;
+  // What the downloaded (still encoded) pictures kept for a decode at another size may take.
+  static constexpr qint64 kEncodedBudget = 4LL * 1024 * 1024;
+
   static ImageCache& instance();
-  // The decoded image when it is in memory.
-  const QImage* peek(const QString& url) const;
-  // Loads (once per URL at a time); `done` runs with a null image on failure, and at once
-  // for an address that is not a network address.
+  // The decoded image when it is in memory (as it comes when no spec is given).
+  const QImage* peek(const QString& url, const ImageSpec& spec = {});
+  // Loads (once per URL and spec at a time); `done` runs with a null image on failure,
+  // and at once for an address that is not a network address.
   void load(const QString& url, QObject* context, std::function<void(const QImage&)> done);
-  // Fetches ahead of display.
+  void load(const QString& url, const ImageSpec& spec, QObject* context, std::function<void(const QImage&)> done);
+  // Fetches ahead of display; the picture is decoded when it is first drawn.
   void precache(const QString& url);
   bool failed(const QString& url) const { return failed_.contains(url); }
+  // Bytes of the decoded pictures held.
+  qint64 decodedBytes() const { return decoded_.totalCost(); }
   void clearMemory();
 
  private:
@@ -46,13 +77,19 @@ class ImageCache : public QObject {
     QPointer<QObject> context;
     std::function<void(const QImage&)> done;
   };
-  QHash<QString, QImage> memory_;
-  QList<QString> order_;
-  qint64 bytes_ = 0;
+  QCache<QString, QImage> decoded_;
+  QCache<QString, QByteArray> encoded_;
+  // Waiters per decoded key; the specs waiting for each download.
   QHash<QString, QList<Waiter>> pending_;
+  QHash<QString, QList<ImageSpec>> downloads_;
   QSet<QString> failed_;
   QNetworkAccessManager* nam_ = nullptr;
-  void store(const QString& url, const QImage& img);
+  void download(const QString& url);
+  void decode(const QString& url, const ImageSpec& spec, const QByteArray& bytes);
+  void finish(const QString& key, const QImage& img);
+  void handBackFreedMemory();
+  qint64 dropped_ = 0;
+  bool trimming_ = false;
 };
 
 class NetworkImage : public QWidget {
@@ -83,7 +120,11 @@ class NetworkImage : public QWidget {
   void reset(const QString& source);
   void startLoad();
   void setImage(const QImage& img);
+  ImageSpec wantedSpec() const;
   QString source_;
+  // The spec the picture held was decoded for, and the one being decoded.
+  QString heldKey_;
+  QString loadingKey_;
   QImage image_;
   QImage previous_;
   QPixmap scaled_;

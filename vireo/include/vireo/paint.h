@@ -49,7 +49,7 @@ inline constexpr char32_t liveTv = 0xe639;
 }  // namespace icons
 
 // One image of a painted widget: asked for from the image cache the first time it is
-// painted (so images out of view are never fetched), scaled once per size.
+// painted (so images out of view are never fetched), decoded at the size it is drawn.
 class ImagePainter {
  public:
   enum class Status { None, Loading, Loaded, Failed };
@@ -61,32 +61,37 @@ class ImagePainter {
   void setAsset(const QString& asset);
   const QString& source() const { return source_; }
   Status status() const { return status_; }
-  // The decoded picture once loaded (null before).
+  // The decoded picture held (null before); its size is the one last drawn.
   const QImage& image() const { return image_; }
-  // Starts the load if needed; `owner` is repainted when the image arrives.
+  // Starts the load of the whole picture if nothing was asked for yet; `owner` is
+  // repainted when it arrives.
   void ensure(QWidget* owner);
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
   bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
-  // The same, cut to rounded corners and kept ready for boxes whose size does not change;
-  // it is prepared beside the UI thread, so the first paints after the picture came may
-  // show nothing yet.
-  bool paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner);
+  // The same, cut to rounded corners; with a valid `backdrop` the corners are composed
+  // over it, so the copy is opaque and draws without blending. It is prepared beside the
+  // UI thread, so the first paints after the picture came may show nothing yet.
+  bool paintRounded(QPainter& p, const QRectF& box, qreal radius, ImageFit fit, QWidget* owner,
+                    const QColor& backdrop = QColor());
 
  private:
   void reset(const QString& source);
+  // Asks the cache for the picture as `spec` says, unless it is held or another
+  // decode for this painter is on its way.
+  void request(QWidget* owner, const ImageSpec& spec);
   QString source_;
+  bool asset_ = false;
   QImage image_;
+  QString heldKey_;
+  QString wantedKey_;
   QPixmap scaled_;
   QSize scaledFor_;
   ImageFit scaledFit_ = ImageFit::Cover;
-  QPixmap rounded_;
-  QSize roundedFor_;
-  qreal roundedRadius_ = 0;
-  ImageFit roundedFit_ = ImageFit::Cover;
-  bool preparing_ = false;
-  QSize preparingFor_;
+  // An asset's copy for rounded boxes, made on the UI thread (assets are small).
+  QImage composed_;
+  QString composedKey_;
   Status status_ = Status::None;
-  int generation_ = 0;
+  quint64 generation_ = 0;
 };
 
 }  // namespace vireo
