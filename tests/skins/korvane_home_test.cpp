@@ -6,7 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QSet>
 #include <QTest>
+
+#include <vireo/frames.h>
+#include <vireo/paint.h>
 
 #include <vireo/preferences.h>
 #include <vireo/print.h>
@@ -464,6 +470,78 @@ TEST_F(KorvaneHome, KeysDoNotReadTheStoredListUntilItsKeyIsWritten) {
   EXPECT_EQ(home->continueWatchingReads(), reads + 1);
   ASSERT_EQ(home->continueWatching.size(), 2);
   EXPECT_EQ(home->continueWatchingRow()->cardAt(0)->titleText(), QStringLiteral("Poster 503"));
+}
+
+// Everything a widget paints, in the window's coordinates.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+  ~PaintWatch() override { qApp->removeEventFilter(this); }
+  QRegion painted;
+  QSet<const QWidget*> widgets;
+  bool paintedInside(const QWidget* w) const {
+    for (const QWidget* p : widgets)
+      if (p == w || w->isAncestorOf(p)) return true;
+    return false;
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->window() == window_) {
+        const QRect r = static_cast<QPaintEvent*>(e)->rect();
+        painted += QRect(w->mapTo(window_, r.topLeft()), r.size());
+        widgets.insert(w);
+      }
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+// A focus move paints the tiles whose look changed and the row that moved, not the
+// window: the bar and the other rows are left as they are.
+TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
+  serveFrontPage();
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 1);
+  skin::GenreRow* action = home->genreRowAt(1);
+  skin::GenreRow* drama = home->genreRowAt(2);
+  ASSERT_TRUE(action && drama);
+  // Everything shown once, and the pictures come (each repaints its tile): the window
+  // is left until nothing has painted for a while.
+  {
+    PaintWatch quiet(nav->window());
+    int stillPolls = 0;
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      vireo::Frames::pump();
+      QCoreApplication::processEvents();
+      stillPolls = quiet.widgets.isEmpty() ? stillPolls + 1 : 0;
+      quiet.widgets.clear();
+      return stillPolls >= 25;
+    }));
+  }
+
+  PaintWatch watch(nav->window());
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  for (int i = 0; i < 3; ++i) {
+    vireo::Frames::pump();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(watch.paintedInside(action->tileAt(0)));
+  EXPECT_TRUE(watch.paintedInside(action->tileAt(1)));
+  const QRect row(action->mapTo(nav->window(), QPoint(0, 0)), action->size());
+  EXPECT_TRUE(QRegion(row).contains(watch.painted.boundingRect()))
+      << "painted " << watch.painted.boundingRect().x() << "," << watch.painted.boundingRect().y() << " "
+      << watch.painted.boundingRect().width() << "x" << watch.painted.boundingRect().height();
+  EXPECT_FALSE(watch.paintedInside(home->bar()));
+  EXPECT_FALSE(watch.paintedInside(drama));
 }
 
 // Enter held down (auto-repeat) acts once: one page, one player, never a pile of them.

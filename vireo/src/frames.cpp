@@ -40,8 +40,10 @@ void Frames::pump() {
   scheduled = false;
   if (Navigator* nav = Navigator::current()) {
     if (State* s = nav->topState()) s->flushBuild();
+    // Only what changed is painted: the widgets that asked for it with update(). Their
+    // requests are delivered now, so that a frame ends with its pixels drawn.
     QWidget* win = nav->window();
-    if (win && win->isVisible()) win->repaint();
+    if (win && win->isVisible()) QCoreApplication::sendPostedEvents(win, QEvent::UpdateRequest);
   }
   ++frameCount;
   std::vector<Callback> due;
