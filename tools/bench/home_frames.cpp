@@ -215,8 +215,12 @@ int main(int argc, char** argv) {
   Series all{"home: every frame", {}};
   Series full{"home, full repaint", {}};
   auto press = [&](int qtKey, int settleFrames) {
+    // The key's own handling is part of its frame.
+    QElapsedTimer handling;
+    handling.start();
     toolhome::sendKey(nav, qtKey);
-    const double k = frame(clock, tick);
+    const double handled = handling.nsecsElapsed() / 1e6;
+    const double k = handled + frame(clock, tick);
     keyFrames.ms.push_back(k);
     all.ms.push_back(k);
     for (int i = 0; i < settleFrames; ++i) {
