@@ -1,5 +1,6 @@
 // The classic splash on a clock the test moves: when it leaves, what the check stores,
 // the "403" that logs the user out, and the settings it writes only when absent.
+#include <vireo/curves.h>
 #include <vireo/timers.h>
 
 #include "account_env.h"
@@ -144,8 +145,13 @@ TEST_F(SplashTest, TheStripesAndTheLogoArriveOnTime) {
   EXPECT_TRUE(s->expandWhite);
   EXPECT_TRUE(s->showLogo);
   s->flushBuild();
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->layerSpans()[6].second > 0.14 && s->layerSpans()[7].second > 0.99; }));
+  // The stripes all start moving in this one build; wait for every move to end, not for
+  // values near their ends (a slow machine shows the frame just before the last one).
+  ASSERT_TRUE(testenv::waitUntil([] { return vireo::AnimatedValue::runningCount() == 0; }));
   EXPECT_NEAR(s->layerSpans()[1].second, 6.0 / 7, 1e-9);
+  EXPECT_NEAR(s->layerSpans()[6].second, 1.0 / 7, 1e-9);
+  EXPECT_NEAR(s->layerSpans()[7].first, 0.0, 1e-9);
+  EXPECT_NEAR(s->layerSpans()[7].second, 1.0, 1e-9);
   EXPECT_TRUE(s->logoVisible());
 }
 
