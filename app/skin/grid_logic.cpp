@@ -11,6 +11,8 @@ QString actionName(GridKind kind, GridAction a) {
     case GridAction::GoToSearch: return QStringLiteral("_goToSearch");
     case GridAction::GoToHome: return QStringLiteral("_goToHome");
     case GridAction::GoToOtherGrid: return movies ? QStringLiteral("_goToSeries") : QStringLiteral("_goToMovies");
+    case GridAction::GoToSettings: return QStringLiteral("_goToSettings");
+    case GridAction::GoToProfile: return QStringLiteral("_goToProfile");
     case GridAction::GoToDetail: return movies ? QStringLiteral("_goToMovieDetail") : QStringLiteral("_goToSerieDetail");
     case GridAction::TryAgain: return QStringLiteral("_tryAgain");
     case GridAction::SelectedGenre: return QStringLiteral("_selectedGenre");
@@ -52,12 +54,28 @@ QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const Gri
   if (r == -2 && c == p.bar.searchColumn) out.append(GridAction::GoToSearch);
   if (r == -2 && c == p.bar.columnOf(BarTarget::Home)) out.append(GridAction::GoToHome);
   if (r == -2 && c == p.bar.columnOf(otherTarget(kind))) out.append(GridAction::GoToOtherGrid);
+  if (r == -2 && p.grid.settingsColumn >= 0 && c == p.grid.settingsColumn) out.append(GridAction::GoToSettings);
+  if (r == -2 && p.grid.profileColumn >= 0 && c == p.grid.profileColumn) out.append(GridAction::GoToProfile);
   if (m.focusedPoster(p.grid.tilesPerRow)) out.append(GridAction::GoToDetail);
   if (m.errorVisible && r == -1) out.append(GridAction::TryAgain);
   if (m.genreDialogVisible) out.append(GridAction::SelectedGenre);
   else if (r == -1 && c == 0 && filterActs) out.append(GridAction::ShowGenresDialog);
   return out;
 }
+
+namespace {
+// The TV code a logical key stands for (the classic traces print it).
+int tvCode(vireo::LogicalKey key) {
+  using K = vireo::LogicalKey;
+  switch (key) {
+    case K::ArrowUp: return vireo::tvkeys::kUp;
+    case K::ArrowDown: return vireo::tvkeys::kDown;
+    case K::ArrowLeft: return vireo::tvkeys::kLeft;
+    case K::ArrowRight: return vireo::tvkeys::kRight;
+    default: return vireo::tvkeys::kCentre;
+  }
+}
+}  // namespace
 
 GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::LogicalKey key) {
   using K = vireo::LogicalKey;
@@ -81,7 +99,8 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
     res.scrollRow = r;
     m.selectedIndex = r * tiles + c;
   };
-  print("Focus Node 0 null");
+  print(qPrintable(QStringLiteral("Focus Node 0 ") +
+                   (p.grid.traceKeyCodes ? QString::number(tvCode(key)) : QStringLiteral("null"))));
 
   bool showIndex = true;
   switch (key) {
@@ -147,7 +166,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
       if (m.genreDialogVisible) {
         refuse();
       } else if (r == -2) {
-        if (left ? c > p.grid.barLowestColumn : c < p.bar.searchColumn) c += left ? -1 : 1;
+        if (left ? c > p.grid.barLowestColumn : c < p.bar.lastColumn()) c += left ? -1 : 1;
         else refuse();
       } else if (m.errorVisible) {
         showIndex = false;

@@ -24,6 +24,8 @@ enum class GridAction {
   GoToSearch,
   GoToHome,
   GoToOtherGrid,  // movies: _goToSeries; series: _goToMovies
+  GoToSettings,
+  GoToProfile,
   GoToDetail,     // movies: _goToMovieDetail; series: _goToSerieDetail
   TryAgain,
   SelectedGenre,

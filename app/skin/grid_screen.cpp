@@ -411,6 +411,8 @@ bool GridState::handleKey(const vireo::KeyEvent& key) {
       case GridAction::GoToSearch: _goToSearch(); break;
       case GridAction::GoToHome: _goToHome(); break;
       case GridAction::GoToOtherGrid: _goToOtherGrid(); break;
+      case GridAction::GoToSettings:
+      case GridAction::GoToProfile: break;  // no skin grid has these columns
       case GridAction::GoToDetail: _goToDetail(); break;
       case GridAction::TryAgain: _tryAgain(); break;
       case GridAction::SelectedGenre: _selectedGenre(); break;

@@ -36,12 +36,25 @@ void moveToRow(HomeModel& m, HomeKeyResult& r, int row) {
 
 }  // namespace
 
+void showData(HomeModel& m) {
+  m.errorVisible = false;
+  m.loaded = true;
+}
+
+void showTryAgain(HomeModel& m) {
+  m.errorVisible = true;
+  m.loaded = false;
+}
+
+void upArrowTap(HomeModel& m) { m.focusedRow = -1; }
+
 QList<HomeAction> homeEnterActions(const SkinParams& params, const HomeModel& m) {
   QList<HomeAction> out;
   const int r = m.focusedRow;
   const int c = m.focusedColumn;
   // The back arrow shows the focus at column 0, so Enter there does what a tap on it does.
-  if (r == -2 && c == 0 && params.bar.backArrowFocus && !params.bar.pillAt(0)) out.append(HomeAction::GoBack);
+  if (r == -2 && c == 0 && params.bar.backArrowFocus && !params.bar.pillAt(0) && params.bar.searchColumn != 0)
+    out.append(HomeAction::GoBack);
   if (r == -2 && c == params.bar.searchColumn) out.append(HomeAction::GoToSearch);
   if (r == -1 && !m.errorVisible && m.slideIndex >= 0 && m.slideIndex < m.slides.size()) out.append(HomeAction::OpenSlide);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Movies)) out.append(HomeAction::GoToMovies);
@@ -74,7 +87,11 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
       r = -1;
     } else if (key == K::ArrowUp && r == -1) {
       r = -2;
-      c = homeColumn(params);
+      c = params.home.tryAgainUpColumn.value_or(homeColumn(params));
+    } else if (r == -2 && params.home.barMovesWhileTryAgain && key == K::ArrowLeft && c > 0) {
+      --c;
+    } else if (r == -2 && params.home.barMovesWhileTryAgain && key == K::ArrowRight && c < params.bar.lastColumn()) {
+      ++c;
     } else {
       res.rebuild = !quietRefusals;
     }
@@ -113,6 +130,8 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
         r = -3;
         c = 0;
         res.continueWatchingToStart = true;
+      } else if (r == -1 && params.home.downKeepsRowColumn) {
+        if (rowCount(m) > 0) moveToRow(m, res, 0);
       } else if (r == -3 || r == -1) {
         if (rowCount(m) > 0) {
           r = 0;
@@ -144,7 +163,7 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
       break;
     case K::ArrowRight:
       if (r == -2) {
-        if (c < params.bar.searchColumn) ++c;
+        if (c < params.bar.lastColumn()) ++c;
       } else if (r == -1) {
         if (m.loaded && !m.slides.isEmpty()) res.carouselTurn = 1;
       } else if (r == -3) {

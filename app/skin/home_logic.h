@@ -62,6 +62,12 @@ struct HomeKeyResult {
   QList<HomeAction> actions;  // Enter and Select: what runs, in order
 };
 
+// The display steps every home runs (the skins' and the classic one): the rows shown,
+// the try-again panel shown, and the tap on the up arrow (the focus back to the carousel).
+void showData(HomeModel& m);
+void showTryAgain(HomeModel& m);
+void upArrowTap(HomeModel& m);
+
 // Moves `m` for one key-down and says what else the home must do.
 HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey key);
 // The Enter actions that act at the present focus, in the order they run.

@@ -304,17 +304,11 @@ QCoro::Task<void> HomeState::_getList() {
 }
 
 void HomeState::_showData() {
-  setState([this] {
-    loaded = true;
-    errorVisible = false;
-  });
+  setState([this] { showData(*this); });
 }
 
 void HomeState::_showTryAgain() {
-  setState([this] {
-    errorVisible = true;
-    loaded = false;
-  });
+  setState([this] { showTryAgain(*this); });
 }
 
 bool HomeState::handleKey(const vireo::KeyEvent& key) {
@@ -444,7 +438,7 @@ void HomeState::tapTryAgain() {
 }
 
 void HomeState::tapUpArrow() {
-  setState([this] { focusedRow = -1; });
+  setState([this] { upArrowTap(*this); });
 }
 
 bool HomeState::onWillPop() {

@@ -24,7 +24,6 @@ constexpr int kAppBarHeight = 56;
 constexpr int kSide = 50;
 constexpr int kFieldHeight = 56;
 constexpr int kGap = 80;
-constexpr char32_t kCategory = 0xe574;
 
 // The app bar's back arrow.
 class BackButton : public QWidget {
@@ -47,36 +46,6 @@ class BackButton : public QWidget {
   }
 };
 
-// What shows when a search found nothing.
-class EmptyPanel : public QWidget {
- public:
-  explicit EmptyPanel(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("emptyPanel"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
-  static QString title() { return QStringLiteral("Empty list, nothing here!"); }
-  static QString hint() { return QStringLiteral("Please add some content to your list and then come back!"); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QFont big = textFont(pt(25), QFont::Bold);
-    const QFont small = textFont(pt(15), QFont::Bold);
-    const qreal bigH = QFontMetricsF(big).height();
-    const qreal smallH = QFontMetricsF(small).height();
-    const qreal total = 150 + bigH + 10 + smallH;
-    qreal y = (height() - total) / 2;
-    vireo::paintIcon(p, QRectF((width() - 150) / 2.0, y, 150, 150), kCategory, Qt::white);
-    y += 150;
-    p.setPen(Qt::white);
-    p.setFont(big);
-    p.drawText(QRectF(0, y, width(), bigH), Qt::AlignCenter, title());
-    y += bigH + 10;
-    p.setFont(small);
-    p.drawText(QRectF(0, y, width(), smallH), Qt::AlignCenter, hint());
-  }
-};
 }  // namespace
 
 vireo::State* SearchScreen::createState() const { return new SearchState(); }

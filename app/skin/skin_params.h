@@ -157,7 +157,9 @@ struct BarParams {
   QString logoAsset;
   int logoHeight = 60;
   QList<BarPill> pills;  // the text pills, left to right
-  int searchColumn = 4;  // the search pill's column, the highest bar column
+  int searchColumn = 4;  // the search pill's column, the highest bar column unless `highestColumn`
+  // Right on the bar stops here; none: at the search column.
+  std::optional<int> highestColumn;
   // Column 0 is the back arrow's: it shows the focus there and Enter there goes back.
   // Otherwise the arrow is for taps only and column 0 highlights nothing.
   bool backArrowFocus = true;
@@ -179,6 +181,7 @@ struct BarParams {
                             {QStringLiteral("barPerson"), 0xe7fd, {}}};        // person
   // Column of the pill whose target is `t`, or -1.
   int columnOf(BarTarget t) const;
+  int lastColumn() const { return highestColumn.value_or(searchColumn); }
   const BarPill* pillAt(int column) const;
 };
 
@@ -281,6 +284,21 @@ struct GridParams {
   std::optional<int> tryAgainUpColumn;
   // Enter on the sort positions and the genre button also acts while "Try again" shows.
   bool filterActionsWhileTryAgain = false;
+  // Bar columns without a drawn item that open the settings and the account page; -1 none.
+  int settingsColumn = -1;
+  int profileColumn = -1;
+  // The series grid's key trace names the key's TV code rather than "null".
+  bool traceKeyCodes = false;
+};
+
+// The home.
+struct HomeParams {
+  // Where Up from "Try again" lands on the bar; none: the home's own pill.
+  std::optional<int> tryAgainUpColumn;
+  // Left and Right still walk the bar while "Try again" shows.
+  bool barMovesWhileTryAgain = false;
+  // Down from the carousel lands on the first row's remembered column (else its start).
+  bool downKeepsRowColumn = false;
 };
 
 // The search screen.
@@ -308,6 +326,7 @@ struct SkinParams {
   int moviesInitialColumn = 3;
   int seriesInitialColumn = 2;
   bool refusedKeysRebuild = true;
+  HomeParams home;
   GridParams grid;
   SearchParams search;
   QString channelsRowTitle = QStringLiteral("TV channels");

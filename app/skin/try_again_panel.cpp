@@ -87,4 +87,29 @@ void TryAgainPanel::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(0, top + l.titleH + 10, width(), l.hintH), Qt::AlignCenter, hint());
 }
 
+EmptyPanel::EmptyPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("emptyPanel"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void EmptyPanel::paintEvent(QPaintEvent*) {
+  constexpr char32_t kCategory = 0xe574;
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFont big = textFont(pt(25), QFont::Bold);
+  const QFont small = textFont(pt(15), QFont::Bold);
+  const qreal bigH = QFontMetricsF(big).height();
+  const qreal smallH = QFontMetricsF(small).height();
+  const qreal total = 150 + bigH + 10 + smallH;
+  qreal y = (height() - total) / 2;
+  vireo::paintIcon(p, QRectF((width() - 150) / 2.0, y, 150, 150), kCategory, Qt::white);
+  y += 150;
+  p.setPen(Qt::white);
+  p.setFont(big);
+  p.drawText(QRectF(0, y, width(), bigH), Qt::AlignCenter, title());
+  y += bigH + 10;
+  p.setFont(small);
+  p.drawText(QRectF(0, y, width(), smallH), Qt::AlignCenter, hint());
+}
+
 }  // namespace skin

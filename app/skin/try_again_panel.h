@@ -55,4 +55,16 @@ class TryAgainPanel : public QWidget {
   TryAgainButton* button_;
 };
 
+// What a search shows when it found nothing: "Empty list, nothing here!"; no control.
+class EmptyPanel : public QWidget {
+  Q_OBJECT
+ public:
+  explicit EmptyPanel(QWidget* parent);
+  static QString title() { return QStringLiteral("Empty list, nothing here!"); }
+  static QString hint() { return QStringLiteral("Please add some content to your list and then come back!"); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+};
+
 }  // namespace skin

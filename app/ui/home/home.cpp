@@ -1,35 +1,368 @@
 #include "ui/home/home.h"
 
-#include <vireo/focus.h>
-#include <vireo/navigator.h>
-#include <vireo/network_image.h>
-#include <vireo/preferences.h>
+#include <QPointer>
 
+#include <vireo/navigator.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "api/api_rest.h"
+#include "skin/try_again_panel.h"
+#include "skin/up_arrow.h"
+#include "ui/channel/channel_detail.h"
+#include "ui/channel/channels_widget.h"
+#include "ui/home/classic_params.h"
 #include "ui/home/newhome2.h"
+#include "ui/movie/movies.h"
+#include "ui/movie/movies_widget.h"
+#include "ui/player/play_rule.h"
+#include "ui/search/search.h"
+#include "ui/serie/series.h"
+#include "widget/focus_background.h"
+#include "widget/navigation_widget.h"
+#include "widget/slide_widget.h"
+
+namespace {
+
+// One entry of the vertical list of rows: the channels row or a genre row.
+class RowHost : public QWidget {
+ public:
+  explicit RowHost(QWidget* parent) : QWidget(parent) {}
+  MoviesWidget* genre = nullptr;
+  ChannelsWidget* channels = nullptr;
+  void show(QWidget* which) {
+    if (genre) genre->setVisible(which == genre);
+    if (channels) channels->setVisible(which == channels);
+    if (which) which->setGeometry(rect());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (genre && genre->isVisibleTo(this)) genre->setGeometry(rect());
+    if (channels && channels->isVisibleTo(this)) channels->setGeometry(rect());
+  }
+};
+
+}  // namespace
 
 vireo::State* Home::createState() const { return new HomeState(); }
 
+HomeState::HomeState()
+    : carouselController(new vireo::CarouselController(this)),
+      rowsController(new vireo::ItemScrollController(this)),
+      focusNode(new vireo::FocusNode(this, QStringLiteral("classicHome"))) {}
+
+HomeState::~HomeState() = default;
+
+vireo::Navigator* HomeState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+
 void HomeState::initState() {
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, widget<Home>().color);
-  setPalette(pal);
-  // One focus element so that Back reaches the navigator.
-  auto* focus = new vireo::Focus(this, nullptr, true);
-  focus->setGeometry(rect());
-  logo_ = new vireo::NetworkImage(this);
-  logo_->setObjectName(QStringLiteral("serviceLogo"));
-  logo_->setFit(vireo::ImageFit::Contain);
-  logo_->setSource(vireo::Preferences::instance().getString(QStringLiteral("api_logo")).value_or(QString()));
+  focusedRow = -2;
+  focusedColumn = classic::skinParams().homeInitialColumn;
+  makeViews();
+  // After a zero delay: take the keys, then load the front page.
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getList();
+  });
+}
+
+void HomeState::makeViews() {
+  listener_ = new vireo::Focus(this, focusNode);
+  listener_->setObjectName(QStringLiteral("homeKeys"));
+  listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
+
+  background_ = new FocusBackground(color(), listener_);
+
+  upArrow_ = new skin::UpArrow(listener_);
+  upArrow_->onTap = [this] { tapUpArrow(); };
+
+  slides_ = new SlideWidget(carouselController, focusedRow, slideIndex, slides, nullptr, selectedPoster,
+                            selectedChannel, color(), listener_);
+  slides_->hide();
+
+  tryAgain_ = new skin::TryAgainPanel(listener_);
+  tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
+  tryAgain_->hide();
+
+  rowsPanel_ = new QWidget(listener_);
+  rowsPanel_->setObjectName(QStringLiteral("rowsPanel"));
+  rowsPanel_->hide();
+  rowsList_ = new vireo::ItemList(vireo::Axis::Vertical, rowsPanel_);
+  rowsList_->setObjectName(QStringLiteral("rowsList"));
+  rowsList_->setBehavior(std::make_shared<const MyBehavior>());
+  rowsList_->setCacheExtent(120);
+  rowsList_->setItemExtents([this](int i) {
+    return double(i < rows.size() && !rows.at(i).has_value() ? ChannelsWidget::preferredHeight()
+                                                           : MoviesWidget::preferredHeight());
+  });
+  rowsList_->setController(rowsController);
+  rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new RowHost(parent); },
+                         [this](QWidget* w, int i) {
+                           auto* host = static_cast<RowHost*>(w);
+                           if (i < 0 || i >= rows.size()) return;
+                           vireo::ItemScrollController* controller = rowControllers.value(i);
+                           if (!rows.at(i).has_value()) {
+                             if (!host->channels) host->channels = new ChannelsWidget(host);
+                             host->show(host->channels);
+                             host->channels->setValues(channels, i, focusedColumn, focusedRow, controller, 15,
+                                                       QStringLiteral("TV channels"));
+                           } else {
+                             if (!host->genre)
+                               host->genre = new MoviesWidget(QString(), {}, std::nullopt, focusedRow, focusedColumn, i,
+                                                              controller, color(), host);
+                             host->show(host->genre);
+                             host->genre->setValues(rows.at(i)->title.value_or(QString()), rows.at(i)->posters,
+                                                    focusedRow, focusedColumn, i, controller);
+                           }
+                         });
+
+  panelRise_ = new vireo::AnimatedValue(0.0, this);
+  panelRise_->setOnChange([this](double) { layoutRowsPanel(); });
+
+  bar_ = new NavigationWidget(focusedRow, focusedColumn, 1, color(), listener_);
+  layoutViews();
 }
 
 void HomeState::resizeEvent(QResizeEvent* e) {
   vireo::State::resizeEvent(e);
-  if (logo_) logo_->setGeometry(width() / 3, height() / 3, width() / 3, height() / 3);
-  for (auto* f : findChildren<vireo::Focus*>(Qt::FindDirectChildrenOnly)) f->setGeometry(rect());
+  layoutViews();
+}
+
+void HomeState::layoutViews() {
+  if (!listener_) return;
+  listener_->setGeometry(rect());
+  background_->setGeometry(rect());
+  upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
+  bar_->resize(width(), NavigationWidget::barHeight() + 20);
+  slides_->relayout();
+  tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
+  layoutRowsPanel();
+}
+
+void HomeState::layoutRowsPanel() {
+  if (!rowsPanel_) return;
+  const double low = std::max(0.0, height() / 2.0 - 70);
+  const double high = height() / 2.0;
+  const double h = low + (high - low) * panelRise_->value();
+  rowsPanel_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
+  rowsList_->setGeometry(rowsPanel_->rect());
+}
+
+MoviesWidget* HomeState::genreRowAt(int row) const {
+  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
+  return host && host->genre && host->genre->isVisibleTo(host) ? host->genre : nullptr;
+}
+
+ChannelsWidget* HomeState::channelsRowAt(int row) const {
+  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
+  return host && host->channels && host->channels->isVisibleTo(host) ? host->channels : nullptr;
+}
+
+QString HomeState::backgroundSource() const {
+  if (!loaded) return QString();
+  if (focusedRow < 0) {
+    if (slideIndex >= 0 && slideIndex < slides.size()) return slides.at(slideIndex).image.value_or(QString());
+    return QString();
+  }
+  if (focusedRow >= rows.size()) return QString();
+  if (!rows.at(focusedRow).has_value()) {
+    if (focusedColumn >= 0 && focusedColumn < channels.size()) return channels.at(focusedColumn).image.value_or(QString());
+    return QString();
+  }
+  // Every genre row, the first included, shows the focused poster's cover.
+  const QList<Poster>& posters = rows.at(focusedRow)->posters;
+  if (focusedColumn < 0 || focusedColumn >= posters.size()) return QString();
+  const std::optional<QString>& cover = posters.at(focusedColumn).cover;
+  return cover && !cover->isEmpty() ? *cover : FocusBackground::placeholderAsset();
+}
+
+void HomeState::build() {
+  if (!listener_) return;
+  background_->setPicture(backgroundSource());
+  bar_->setFocusPair(focusedRow, focusedColumn);
+  upArrow_->setShown(focusedRow >= 0);
+
+  slides_->setVisible(loaded);
+  QPointer<HomeState> self(this);
+  slides_->setValues(carouselController, focusedRow, slideIndex, slides,
+                     [self](int index) {
+                       if (self) self->setState([&] { self->slideIndex = index; });
+                     },
+                     selectedPoster, selectedChannel);
+  tryAgain_->setVisible(errorVisible);
+  tryAgain_->button()->setFocusedLook(errorVisible && focusedRow == -1);
+
+  rowsPanel_->setVisible(loaded);
+  const double rise = focusedRow >= 0 ? 1.0 : 0.0;
+  if (panelRise_->target() != rise) panelRise_->animateTo(rise, kPanelMs, vireo::curves::linear);
+  if (boundVersion_ != contentVersion_) {
+    boundVersion_ = contentVersion_;
+    rowsList_->setItemCount(0);
+    rowsList_->setItemCount(static_cast<int>(rows.size()));
+  }
+  rowsList_->refresh();
+  bar_->raise();
+}
+
+QCoro::Task<void> HomeState::_getList() {
+  rowLengths.clear();
+  rowColumns.clear();
+  qDeleteAll(rowControllers);
+  rowControllers.clear();
+  ++loads_;
+  loading_ = true;
+  QPointer<HomeState> self(this);
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData();
+  // A late answer for a home that has closed changes nothing.
+  if (!self || !self->mounted()) co_return;
+  loading_ = false;
+  skin::HomeContent content = skin::decodeHomeAnswer(response);
+  if (!content.ok) {
+    vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
+    _showTryAgain();
+    co_return;
+  }
+  slides = std::move(content.slides);
+  channels = std::move(content.channels);
+  rows = std::move(content.rows);
+  rowLengths = std::move(content.rowLengths);
+  for (int i = 0; i < rows.size(); ++i) {
+    rowColumns.append(0);
+    rowControllers.append(new vireo::ItemScrollController(this));
+  }
+  slideIndex = std::clamp(slideIndex, 0, std::max(0, static_cast<int>(slides.size()) - 1));
+  if (focusedRow >= rows.size()) focusedRow = -1;
+  ++contentVersion_;
+  _showData();
+}
+
+void HomeState::_showData() {
+  setState([this] { skin::showData(*this); });
+}
+
+void HomeState::_showTryAgain() {
+  setState([this] { skin::showTryAgain(*this); });
+}
+
+void HomeState::updateSelection() {
+  if (rows.isEmpty() || focusedRow < 0 || focusedRow >= rows.size()) return;
+  if (!rows.at(focusedRow).has_value()) {
+    if (focusedColumn >= 0 && focusedColumn < channels.size()) selectedChannel = channels.at(focusedColumn);
+    selectedPoster.reset();
+  } else {
+    const QList<Poster>& posters = rows.at(focusedRow)->posters;
+    if (focusedColumn >= 0 && focusedColumn < posters.size()) selectedPoster = posters.at(focusedColumn);
+    selectedChannel.reset();
+  }
+}
+
+bool HomeState::handleKey(const vireo::KeyEvent& key) {
+  if (!key.isDown) return false;
+  if (key.isBack()) return false;  // the navigator's: onWillPop answers it
+  // Only the D-pad's codes move this screen.
+  if (key.androidKeyCode == 0) return false;
+  // A held Enter opens one page, not one per repeat.
+  if (key.isActivate() && !play_rule::keyMayPlay(key)) return true;
+  const int rowBefore = focusedRow;
+  const int columnBefore = focusedColumn;
+  const skin::HomeKeyResult r = skin::homeKey(classic::skinParams(), *this, key.key);
+  if (key.isArrow() && rowBefore == focusedRow && columnBefore == focusedColumn && r.carouselTurn == 0)
+    vireo::print(QStringLiteral("playing sound "));
+  if (r.carouselTurn > 0) carouselController->nextPage(SlideWidget::kTurnMs, vireo::curves::linear);
+  if (r.carouselTurn < 0) carouselController->previousPage(SlideWidget::kTurnMs, vireo::curves::linear);
+  if (r.scroll != skin::HomeKeyResult::Scroll::None) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
+  for (skin::HomeAction a : r.actions) {
+    switch (a) {
+      case skin::HomeAction::GoToSearch: _goToSearch(); break;
+      case skin::HomeAction::OpenSlide: _openSlide(); break;
+      case skin::HomeAction::GoToMovies: _goToMovies(); break;
+      case skin::HomeAction::GoToSeries: _goToSeries(); break;
+      case skin::HomeAction::TryAgain: _tryAgain(); break;
+      case skin::HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
+      case skin::HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
+      case skin::HomeAction::GoBack:
+      case skin::HomeAction::GoContinueWatching: break;  // no such place on this home
+    }
+    // An action may have replaced the home.
+    if (!mounted()) return true;
+  }
+  updateSelection();
+  setState();
+  return true;
+}
+
+void HomeState::_scrollToIndexXY(int column, int row) {
+  if (vireo::ItemScrollController* c = rowControllers.value(row))
+    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
+  rowsController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
+}
+
+void HomeState::_goToSearch() {
+  if (!(focusedRow == -2 && focusedColumn == 0)) return;
+  nav()->push(vireo::make<Search>(color()), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeState::_openSlide() {
+  if (focusedRow != -1 || errorVisible || slideIndex < 0 || slideIndex >= slides.size()) return;
+  const Slide slide = slides.at(slideIndex);
+  QPointer<HomeState> self(this);
+  auto pushLater = [self](std::shared_ptr<const vireo::Screen> screen) {
+    vireo::Timer::singleShot(self, kSlideOpenMs, [self, screen] {
+      if (self && self->mounted()) self->nav()->push(screen, vireo::Transition::ZeroLength);
+    });
+  };
+  if (slide.channel) pushLater(vireo::make<ChannelDetail>(*slide.channel));
+  if (slide.poster) pushLater(classicPosterPage(color(), *slide.poster));
+}
+
+void HomeState::_goToMovies() {
+  if (!(focusedRow == -2 && focusedColumn == 2)) return;
+  nav()->pushReplacement(vireo::make<Movies>(color()), vireo::Transition::ZeroLength);
+}
+
+void HomeState::_goToSeries() {
+  if (!(focusedRow == -2 && focusedColumn == 3)) return;
+  nav()->pushReplacement(vireo::make<Series>(color()), vireo::Transition::ZeroLength);
+}
+
+void HomeState::_tryAgain() {
+  // One press, one load: a second Enter while the load runs starts nothing.
+  if (errorVisible && focusedRow == -1 && !loading_) _getList();
+}
+
+void HomeState::_goToMovieDetail() {
+  if (focusedRow < 0 || focusedRow >= rows.size() || !rows.at(focusedRow)) return;
+  const QList<Poster>& posters = rows.at(focusedRow)->posters;
+  if (focusedColumn < 0 || focusedColumn >= posters.size()) return;
+  nav()->push(classicPosterPage(color(), posters.at(focusedColumn)), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeState::_goToChannelDetail() {
+  if (focusedRow != 0 || channels.isEmpty() || focusedColumn < 0 || focusedColumn >= channels.size()) return;
+  nav()->push(vireo::make<ChannelDetail>(channels.at(focusedColumn)), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeState::tapTryAgain() {
+  setState([this] { focusedRow = -1; });
+  QPointer<HomeState> self(this);
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
+    if (!self || !self->mounted()) return;
+    self->_tryAgain();
+    // Shown with the rebuild that ends the load.
+    self->focusedRow = -2;
+  });
+}
+
+void HomeState::tapUpArrow() {
+  setState([this] { skin::upArrowTap(*this); });
 }
 
 bool HomeState::onWillPop() {
-  navigator()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+  nav()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
   return false;
 }

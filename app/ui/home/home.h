@@ -1,13 +1,30 @@
 #pragma once
-// The classic home in its least form: the page colour with the service's logo. The
-// classic detail pages come back to it; Back leaves for the launcher.
+// The classic home: the front page's slides, a "TV channels" row and one row per genre
+// under the classic top bar, over a background taken from the focused item. Its focus
+// moves with the remote's D-pad codes; every control also answers a tap. Back leaves for
+// the launcher.
 #include <QColor>
+#include <QList>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
+#include <vireo/carousel.h>
+#include <vireo/focus.h>
+#include <vireo/item_scroll.h>
+#include <vireo/resumable.h>
 #include <vireo/screen.h>
 
-namespace vireo {
-class NetworkImage;
-}
+#include "skin/home_logic.h"
+
+class ChannelsWidget;
+class FocusBackground;
+class MoviesWidget;
+class NavigationWidget;
+class SlideWidget;
+namespace skin {
+class TryAgainPanel;
+class UpArrow;
+}  // namespace skin
 
 class Home : public vireo::Screen {
  public:
@@ -17,16 +34,79 @@ class Home : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Home"); }
 };
 
-class HomeState : public vireo::State {
+class HomeState : public vireo::ResumableState, public skin::HomeModel {
   Q_OBJECT
  public:
-  vireo::NetworkImage* logo() const { return logo_; }
+  static constexpr int kPanelMs = 200;
+  static constexpr int kSlideOpenMs = 50;
+  static constexpr int kTryAgainTapMs = 100;
+
+  HomeState();
+  ~HomeState() override;
+
+  QColor color() const { return widget<Home>().color; }
+
+  vireo::CarouselController* carouselController;
+  vireo::ItemScrollController* rowsController;
+  QList<vireo::ItemScrollController*> rowControllers;
+  vireo::FocusNode* focusNode;
+  std::optional<Poster> selectedPoster;
+  std::optional<Channel> selectedChannel;
+
+  QCoro::Task<void> _getList();
+  void _showData();
+  void _showTryAgain();
+  void _goToSearch();
+  void _openSlide();
+  void _goToMovies();
+  void _goToSeries();
+  void _tryAgain();
+  void _goToMovieDetail();
+  void _goToChannelDetail();
+  void _scrollToIndexXY(int column, int row);
+
+  // The key listener's handler; returns whether the key was the home's.
+  bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
+  void tapTryAgain();
+  void tapUpArrow();
+
+  // Where the background's picture comes from for the present focus ("" for black).
+  QString backgroundSource() const;
+
+  NavigationWidget* bar() const { return bar_; }
+  SlideWidget* slidesArea() const { return slides_; }
+  FocusBackground* background() const { return background_; }
+  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  QWidget* rowsPanel() const { return rowsPanel_; }
+  skin::UpArrow* upArrow() const { return upArrow_; }
+  MoviesWidget* genreRowAt(int row) const;
+  ChannelsWidget* channelsRowAt(int row) const;
+  int loadCount() const { return loads_; }
 
  protected:
   void initState() override;
+  void build() override;
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  vireo::NetworkImage* logo_ = nullptr;
+  void makeViews();
+  void layoutViews();
+  void layoutRowsPanel();
+  void updateSelection();
+  vireo::Navigator* nav() const;
+
+  vireo::Focus* listener_ = nullptr;
+  FocusBackground* background_ = nullptr;
+  NavigationWidget* bar_ = nullptr;
+  SlideWidget* slides_ = nullptr;
+  skin::TryAgainPanel* tryAgain_ = nullptr;
+  QWidget* rowsPanel_ = nullptr;
+  vireo::ItemList* rowsList_ = nullptr;
+  skin::UpArrow* upArrow_ = nullptr;
+  vireo::AnimatedValue* panelRise_ = nullptr;
+  int contentVersion_ = 0;
+  int boundVersion_ = -1;
+  int loads_ = 0;
+  bool loading_ = false;
 };

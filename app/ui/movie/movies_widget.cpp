@@ -23,7 +23,12 @@ MoviesWidget::MoviesWidget(const QString& title, const QList<Poster>& posters, s
 
 void MoviesWidget::setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
                              vireo::ItemScrollController* scrollController) {
-  const bool titleChanged = takeValues(title, focusedRow, focusedColumn, this->row());
+  setValues(title, posters, focusedRow, focusedColumn, row(), scrollController);
+}
+
+void MoviesWidget::setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
+                             int row, vireo::ItemScrollController* scrollController) {
+  const bool titleChanged = takeValues(title, focusedRow, focusedColumn, row);
   const bool same = posters.constData() == posters_.constData() && posters.size() == posters_.size();
   if (!same) {
     posters_ = posters;

@@ -32,6 +32,9 @@ class MoviesWidget : public skin::TileRow {
   // The screen's values, handed in at every rebuild.
   void setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
                  vireo::ItemScrollController* scrollController);
+  // The same for a row that a list hands out again at another position.
+  void setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn, int row,
+                 vireo::ItemScrollController* scrollController);
 
   const QList<Poster>& posters() const { return posters_; }
   MovieWidget* tileAt(int index) const;

@@ -1,0 +1,72 @@
+#include "ui/home/classic_params.h"
+
+#include "skin/basic_screens.h"
+#include "ui/home/home.h"
+#include "ui/movie/movies.h"
+#include "ui/search/search.h"
+#include "ui/serie/serie.h"
+#include "ui/serie/series.h"
+
+namespace classic {
+
+namespace {
+
+// Stands in for the subtitle settings until that screen is built; Back pops it.
+class SettingsPage : public vireo::Screen {
+ public:
+  vireo::State* createState() const override {
+    return new skin::BasicPageState(QString(), QStringLiteral("Settings"),
+                                    {QStringLiteral("The subtitle settings are not available yet.")});
+  }
+  QString typeName() const override { return QStringLiteral("Settings"); }
+};
+
+skin::SkinParams makeParams() {
+  skin::SkinParams p;
+  p.name = QStringLiteral("Classic");
+  p.bar.logoAsset = QStringLiteral("assets/images/logo.png");
+  p.bar.pills = {
+      {1, QStringLiteral("Home"), 14, skin::BarTarget::Home},
+      {2, QStringLiteral("Movie"), 15, skin::BarTarget::Movies},
+      {3, QStringLiteral("Shows"), 15, skin::BarTarget::Series},
+  };
+  p.bar.searchColumn = 0;
+  p.bar.highestColumn = 7;
+  p.bar.backArrowFocus = false;
+  p.homeInitialColumn = 1;
+  p.moviesInitialColumn = 2;
+  p.seriesInitialColumn = 3;
+  p.refusedKeysRebuild = true;
+  p.home.tryAgainUpColumn = 0;
+  p.home.barMovesWhileTryAgain = true;
+  p.home.downKeepsRowColumn = true;
+  p.grid.tilesPerRow = 8;
+  p.grid.rowHeight = 150;
+  p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
+  p.grid.barLowestColumn = 0;
+  p.grid.tryAgainUpColumn = 0;
+  p.grid.filterActionsWhileTryAgain = true;
+  p.grid.settingsColumn = 6;
+  p.grid.profileColumn = 7;
+  p.grid.traceKeyCodes = true;
+  p.search.initialColumn = 5;
+  p.search.shortestQuery = 0;
+  p.search.downReachesTryAgain = true;
+  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
+  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
+  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
+  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
+  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
+  return p;
+}
+
+}  // namespace
+
+const skin::SkinParams& skinParams() {
+  static const skin::SkinParams params = makeParams();
+  return params;
+}
+
+std::shared_ptr<const vireo::Screen> settingsRouteBuilder() { return vireo::make<SettingsPage>(); }
+
+}  // namespace classic

@@ -1,0 +1,163 @@
+#pragma once
+// The classic movies and series grids: the classic bar, the genre button and six sort
+// chips, rows of 8 posters that grow page by page as the focus moves down, a compact
+// summary of the focused poster over its cover, and the genre picker. `Movies` and
+// `Series` are twins that differ in what they ask for and open.
+#include <QColor>
+#include <QList>
+#include <qcoro/qcorotask.h>
+
+#include <vireo/focus.h>
+#include <vireo/item_scroll.h>
+#include <vireo/resumable.h>
+#include <vireo/screen.h>
+
+#include "skin/grid_logic.h"
+
+class FocusBackground;
+class GenresDialog;
+class MovieShortDetailMiniWidget;
+class NavigationWidget;
+namespace vireo {
+class GridList;
+class AnimatedValue;
+}  // namespace vireo
+namespace skin {
+class GenreButton;
+class TryAgainPanel;
+class UpArrow;
+}  // namespace skin
+
+// The six sort chips in their bordered box.
+class SortChips : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kFadeMs = 250;
+  SortChips(skin::GridKind kind, QWidget* parent);
+  // The sort in force (1-6) and the focused chip (0 for none).
+  void setValues(int selectedOrder, int focusedChip);
+  QString chipText(int chip) const;
+  bool chipFilled(int chip) const { return chip == selected_ || chip == focused_; }
+  QRectF chipRect(int chip) const;
+  double opacity() const;
+  void setOnTap(std::function<void(int chip)> fn) { onTap_ = std::move(fn); }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+
+ private:
+  skin::GridKind kind_;
+  int selected_ = 1;
+  int focused_ = 0;
+  vireo::AnimatedValue* opacity_;
+  std::function<void(int)> onTap_;
+};
+
+class ClassicGridState : public vireo::ResumableState, public skin::GridModel {
+  Q_OBJECT
+ public:
+  static constexpr int kPanelMs = 200;
+  static constexpr int kChipTapMs = 50;
+  static constexpr int kGenreTapMs = 50;
+  static constexpr int kTryAgainTapMs = 100;
+  static constexpr int kPickerScrollDelayMs = 100;
+  static constexpr int kPickLineMs = 200;
+  static constexpr int kTileTapMs = 250;
+  static constexpr int kScrollMs = 500;
+  static constexpr double kPickerAlignment = 0.43;
+
+  ClassicGridState(skin::GridKind kind, QColor color);
+  ~ClassicGridState() override;
+
+  skin::GridKind kind() const { return kind_; }
+  QColor color() const { return color_; }
+  // The poster the header, the background and Enter use.
+  int focusedIndex() const { return selectedIndex; }
+  // The poster at `focusedIndex`, when the list reaches it.
+  const Poster* focusedIndexPoster() const;
+
+  vireo::ItemScrollController* gridController;
+  vireo::ItemScrollController* dialogController;
+  QList<vireo::ItemScrollController*> rowControllers;
+  vireo::FocusNode* focusNode;
+
+  QCoro::Task<void> _getGenres();
+  QCoro::Task<void> _getList();
+  QCoro::Task<void> _loadMore();
+  void _showData();
+  void _showTryAgain();
+  void _tryAgain();
+  void _selectFilter();
+  void _showGenresDialog();
+  void _selectedGenre();
+  void selectGenre(int index);
+  void closeGenreDialog();
+  void _scrollToIndexXY(int column, int row);
+  void _goToSearch();
+  void _goToHome();
+  void _goToOtherGrid();
+  void _goToSettings();
+  virtual void _goToProfile() = 0;
+  void _goToDetail();
+
+  bool handleKey(const vireo::KeyEvent& key);
+  bool onWillPop() override;
+  void tapGenreButton();
+  void tapChip(int chip);
+  void tapUpArrow();
+  void tapTile(int row, int column);
+  void tapTryAgain();
+
+  NavigationWidget* bar() const { return bar_; }
+  FocusBackground* background() const { return background_; }
+  MovieShortDetailMiniWidget* header() const { return header_; }
+  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  skin::UpArrow* upArrow() const { return upArrow_; }
+  QWidget* contentPanel() const { return content_; }
+  skin::GenreButton* genreButton() const { return genreButton_; }
+  SortChips* chips() const { return chips_; }
+  vireo::GridList* grid() const { return grid_; }
+  GenresDialog* genresDialog() const { return dialog_; }
+  int listLoads() const { return listLoads_; }
+  int moreLoads() const { return moreLoads_; }
+  int answers() const { return answers_; }
+
+ protected:
+  void initState() override;
+  void build() override;
+  void resizeEvent(QResizeEvent* e) override;
+  vireo::Navigator* nav() const;
+
+ private:
+  void makeViews();
+  void layoutViews();
+  void layoutContent();
+  void countRowsAndControllers(bool fresh);
+  QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(qint64 genreId, QString order, qint64 page);
+  void pushDetail(const Poster& poster);
+
+  skin::GridKind kind_;
+  QColor color_;
+  vireo::Focus* listener_ = nullptr;
+  FocusBackground* background_ = nullptr;
+  NavigationWidget* bar_ = nullptr;
+  MovieShortDetailMiniWidget* header_ = nullptr;
+  skin::TryAgainPanel* tryAgain_ = nullptr;
+  skin::UpArrow* upArrow_ = nullptr;
+  QWidget* content_ = nullptr;
+  skin::GenreButton* genreButton_ = nullptr;
+  SortChips* chips_ = nullptr;
+  vireo::GridList* grid_ = nullptr;
+  GenresDialog* dialog_ = nullptr;
+  vireo::AnimatedValue* rise_ = nullptr;
+  int listGeneration_ = 0;
+  bool moreInFlight_ = false;
+  int contentVersion_ = 0;
+  int boundVersion_ = -1;
+  int listLoads_ = 0;
+  int moreLoads_ = 0;
+  int answers_ = 0;
+};

@@ -1,0 +1,240 @@
+#include "ui/movie/movie_short_detail.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include <vireo/navigator.h>
+#include <vireo/network_image.h>
+#include <vireo/star_bar.h>
+#include <vireo/timers.h>
+
+#include "skin/style.h"
+#include "ui/channel/channel_detail.h"
+#include "ui/movie/detail_parts.h"
+#include "ui/movie/movies_widget.h"
+
+namespace {
+constexpr char32_t kInfo = 0xe88e;
+
+// The small orange "IMDb" badge.
+class ImdbBadge : public QWidget {
+ public:
+  explicit ImdbBadge(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("imdbBadge"));
+    setFixedSize(36, 18);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xf5, 0xc5, 0x18));
+    p.drawRoundedRect(QRectF(rect()), 3, 3);
+    p.setPen(Qt::black);
+    p.setFont(skin::textFont(11, QFont::Black));
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("IMDb"));
+  }
+};
+
+QString orEmpty(const std::optional<QString>& s) { return s.value_or(QString()); }
+QString posterMeta(const Poster& p, const QString& genres) {
+  return (p.year ? QString::number(*p.year) : QString()) + QStringLiteral(" • ") + orEmpty(p.classification) +
+         QStringLiteral(" • ") + orEmpty(p.duration) + QStringLiteral(" ") + genres;
+}
+}  // namespace
+
+void ShortDetailBase::pushLater(std::shared_ptr<const vireo::Screen> screen) {
+  QPointer<QWidget> self(this);
+  vireo::Timer::singleShot(this, ShortDetailBase::kOpenMs, [self, screen] {
+    if (!self) return;
+    vireo::State* state = skin::stateOf(self);
+    if (state && !state->mounted()) return;
+    vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
+    if (nav) nav->push(screen, vireo::Transition::ZeroLength);
+  });
+}
+
+QString ShortDetailBase::titleOf(const std::optional<QString>& t) {
+  return t && !t->trimmed().isEmpty() ? *t : noTitle();
+}
+
+QString ShortDetailBase::descriptionOf(const QString& d) { return d.trimmed().isEmpty() ? noDescription() : d; }
+
+QString decimalText(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0.0");
+  if (value == std::floor(value)) return QString::number(value, 'f', 1);
+  return QString::number(value);
+}
+
+LinesText::LinesText(qreal pixelSize, int weight, QColor color, int lines, QWidget* parent)
+    : QWidget(parent), font_(skin::textFont(pixelSize, weight)), color_(color), lines_(lines) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void LinesText::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  update();
+}
+
+int LinesText::lineHeight() const { return static_cast<int>(std::ceil(QFontMetricsF(font_).height())); }
+
+int LinesText::textWidth() const {
+  return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_)));
+}
+
+int LinesText::heightIn(int width) const {
+  if (text_.isEmpty()) return 0;
+  const QRectF r = QFontMetricsF(font_).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text_);
+  return std::min(static_cast<int>(std::ceil(r.height())), lineHeight() * lines_);
+}
+
+void LinesText::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  skin::paintText(p, QRectF(rect()), text_, font_, color_, lines_);
+}
+
+ShortDetailBase::ShortDetailBase(const Look& look, QWidget* parent)
+    : QWidget(parent),
+      title_(new LinesText(look.title, QFont::Black, Qt::white, 1, this)),
+      rating_(new LinesText(look.line, QFont::Normal, Qt::white, 1, this)),
+      stars_(new vireo::StarBar(this)),
+      imdb_(new LinesText(look.line - 2, QFont::Normal, Qt::white, 1, this)),
+      badge_(new ImdbBadge(this)),
+      meta_(new LinesText(look.line, QFont::Normal, Qt::white, 1, this)),
+      description_(new LinesText(look.description, QFont::Normal, skin::white(60), look.descriptionLines, this)),
+      button_(new detail::DetailButton(kInfo, false, this)) {
+  title_->setObjectName(QStringLiteral("shortTitle"));
+  meta_->setObjectName(QStringLiteral("shortMeta"));
+  description_->setObjectName(QStringLiteral("shortDescription"));
+  stars_->setObjectName(QStringLiteral("shortStars"));
+  stars_->setStarSize(15);
+  stars_->setReadOnly(true);
+  stars_->setOnChanged(vireo::printValue);
+  button_->setObjectName(QStringLiteral("moreDetails"));
+  button_->setText(QStringLiteral("More details"));
+  button_->setOnTap([this] { openDetails(); });
+}
+
+void ShortDetailBase::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  relayout();
+}
+
+void ShortDetailBase::setFlags(const QList<Country>& countries) {
+  while (flags_.size() > countries.size()) delete flags_.takeLast();
+  while (flags_.size() < countries.size()) {
+    auto* flag = new vireo::NetworkImage(this);
+    flag->setFit(vireo::ImageFit::Contain);
+    flag->setFadeMs(500);
+    flag->setObjectName(QStringLiteral("countryFlag"));
+    flags_.append(flag);
+  }
+  for (int i = 0; i < countries.size(); ++i) flags_[i]->setSource(orEmpty(countries[i].image));
+}
+
+void ShortDetailBase::layoutColumn(int x, int y, int width, int buttonBottom) {
+  width = std::max(0, width);
+  const int th = title_->heightIn(width);
+  title_->setGeometry(x, y, width, th);
+  y += th + 10;
+  const int lh = std::max(rating_->lineHeight(), 20);
+  int cx = x;
+  rating_->setGeometry(cx, y, rating_->textWidth() + 2, lh);
+  cx += rating_->width() + 6;
+  const QSize ss = stars_->sizeHint();
+  stars_->setGeometry(cx, y + (lh - ss.height()) / 2, ss.width(), ss.height());
+  cx += ss.width() + 10;
+  if (imdb_->isVisibleTo(this)) {
+    imdb_->setGeometry(cx, y, imdb_->textWidth() + 2, lh);
+    cx += imdb_->width() + 4;
+    badge_->move(cx, y + (lh - badge_->height()) / 2);
+  }
+  for (vireo::NetworkImage* flag : flags_) {
+    flag->setGeometry(cx + 14, y + (lh - 16) / 2, 25, 16);
+    cx += 14 + 25 + 4;
+  }
+  y += lh + 10;
+  meta_->setGeometry(x, y, width, meta_->lineHeight());
+  y += meta_->lineHeight() + 12;
+  const int bottom = height() - buttonBottom - button_->height() - 10;
+  description_->setGeometry(x, y, width, std::max(0, std::min(description_->heightIn(width), bottom - y)));
+  button_->move(std::max(0, this->width() - button_->width() - x), height() - buttonBottom - button_->height());
+}
+
+MovieShortDetailWidget::MovieShortDetailWidget(std::optional<Poster> poster, std::optional<Channel> channel,
+                                               QColor color, QWidget* parent)
+    : ShortDetailBase(Look{45, 13, 11, 5}, parent) {
+  setObjectName(QStringLiteral("movieShortDetail"));
+  setValues(poster, channel, color);
+}
+
+void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, const std::optional<Channel>& channel,
+                                       QColor color) {
+  color_ = color;
+  if (bound_ && poster == poster_ && channel == channel_) return;
+  bound_ = true;
+  poster_ = poster;
+  channel_ = channel;
+  // The poster's section is drawn over the channel's when both are given.
+  const bool any = poster_ || channel_;
+  for (QWidget* w : {static_cast<QWidget*>(title_), static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_),
+                     static_cast<QWidget*>(meta_), static_cast<QWidget*>(description_)})
+    w->setVisible(any);
+  imdb_->setVisible(poster_.has_value());
+  badge_->setVisible(poster_.has_value());
+  if (poster_) {
+    title_->setText(titleOf(poster_->title));
+    rating_->setText(decimalText(poster_->rating) + QStringLiteral("/5"));
+    stars_->setValue(poster_->rating);
+    imdb_->setText(QStringLiteral("  • ") + decimalText(poster_->imdb) + QStringLiteral(" / 10 "));
+    meta_->setText(posterMeta(*poster_, poster_->getGenresList().value_or(QString())));
+    description_->setText(descriptionOf(poster_->description));
+    setFlags({});
+  } else if (channel_) {
+    title_->setText(titleOf(channel_->title));
+    rating_->setText(decimalText(channel_->rating) + QStringLiteral("/5"));
+    stars_->setValue(channel_->rating);
+    meta_->setText(QStringLiteral(" ") + orEmpty(channel_->classification) + QStringLiteral("  ") +
+                   channel_->getCategoriesList().value_or(QString()));
+    description_->setText(descriptionOf(channel_->description));
+    setFlags(channel_->countries);
+  } else {
+    setFlags({});
+  }
+  relayout();
+}
+
+void MovieShortDetailWidget::relayout() { layoutColumn(50, 20, width() * 2 / 3 - 50); }
+
+void MovieShortDetailWidget::openDetails() {
+  if (channel_) pushLater(vireo::make<ChannelDetail>(*channel_));
+  if (poster_) pushLater(classicPosterPage(color_, *poster_));
+}
+
+MovieShortDetailMiniWidget::MovieShortDetailMiniWidget(QColor color, Poster poster, QWidget* parent)
+    : ShortDetailBase(Look{25, 12, 11, 4}, parent) {
+  setObjectName(QStringLiteral("movieShortDetailMini"));
+  setValues(color, poster);
+}
+
+void MovieShortDetailMiniWidget::setValues(QColor color, const Poster& poster) {
+  color_ = color;
+  poster_ = poster;
+  genresText_.clear();
+  for (const Genre& g : poster_.genres) genresText_ += QStringLiteral(" • ") + g.title.value_or(QString());
+  title_->setText(titleOf(poster_.title));
+  rating_->setText(decimalText(poster_.rating) + QStringLiteral(" / 5"));
+  stars_->setValue(poster_.rating);
+  imdb_->setText(QStringLiteral("  •   ") + decimalText(poster_.imdb) + QStringLiteral(" / 10"));
+  meta_->setText(posterMeta(poster_, genresText_));
+  description_->setText(descriptionOf(poster_.description));
+  relayout();
+}
+
+void MovieShortDetailMiniWidget::relayout() { layoutColumn(45, 0, width() * 2 / 3 - 45); }
+
+void MovieShortDetailMiniWidget::openDetails() { pushLater(classicPosterPage(color_, poster_)); }

@@ -1,0 +1,138 @@
+#pragma once
+// The summaries that a classic browse screen lays over its background for the item under
+// its focus: the large one for a poster or a live channel, the compact one for a poster.
+// Neither keeps a focus nor reads keys; only "More details" answers, to a tap.
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "model/channel.h"
+#include "model/poster.h"
+
+namespace vireo {
+class Screen;
+class NetworkImage;
+class StarBar;
+}  // namespace vireo
+namespace detail {
+class DetailButton;
+}
+
+// Plain text in one font and colour, cut with an ellipsis after a number of lines.
+class LinesText : public QWidget {
+  Q_OBJECT
+ public:
+  LinesText(qreal pixelSize, int weight, QColor color, int lines, QWidget* parent);
+  void setText(const QString& text);
+  const QString& text() const { return text_; }
+  int lines() const { return lines_; }
+  // The height the text takes in `width`, at most `lines` lines.
+  int heightIn(int width) const;
+  int lineHeight() const;
+  int textWidth() const;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  QFont font_;
+  QColor color_;
+  int lines_;
+};
+
+// Ratings print with at least one decimal digit: 4.0, 3.75.
+QString decimalText(double value);
+
+// What both panels share: title, rating line, meta line, description and the button.
+class ShortDetailBase : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kOpenMs = 50;
+  // Shown for a record that lacks its title or its description.
+  static QString noTitle() { return QStringLiteral("Untitled"); }
+  static QString noDescription() { return QStringLiteral("No description available."); }
+
+  LinesText* title() const { return title_; }
+  LinesText* rating() const { return rating_; }
+  vireo::StarBar* stars() const { return stars_; }
+  LinesText* imdb() const { return imdb_; }
+  QWidget* imdbBadge() const { return badge_; }
+  LinesText* meta() const { return meta_; }
+  LinesText* description() const { return description_; }
+  detail::DetailButton* moreDetails() const { return button_; }
+  QList<vireo::NetworkImage*> flags() const { return flags_; }
+
+ protected:
+  struct Look {
+    qreal title;
+    qreal line;
+    qreal description;
+    int descriptionLines;
+  };
+  ShortDetailBase(const Look& look, QWidget* parent);
+  // Lays the column out from (x, y) in `width`; the button goes to the bottom right,
+  // `buttonBottom` above the lower edge.
+  void layoutColumn(int x, int y, int width, int buttonBottom = 0);
+  // Pushes `screen` 50 ms later, unless the panel's screen has closed by then.
+  void pushLater(std::shared_ptr<const vireo::Screen> screen);
+  static QString titleOf(const std::optional<QString>& title);
+  static QString descriptionOf(const QString& description);
+  void setFlags(const QList<Country>& countries);
+  virtual void openDetails() = 0;
+  void resizeEvent(QResizeEvent*) override;
+  virtual void relayout() = 0;
+
+  LinesText* title_;
+  LinesText* rating_;
+  vireo::StarBar* stars_;
+  LinesText* imdb_;
+  QWidget* badge_;
+  LinesText* meta_;
+  LinesText* description_;
+  detail::DetailButton* button_;
+  QList<vireo::NetworkImage*> flags_;
+};
+
+class MovieShortDetailWidget : public ShortDetailBase {
+  Q_OBJECT
+ public:
+  MovieShortDetailWidget(std::optional<Poster> poster, std::optional<Channel> channel, QColor color,
+                         QWidget* parent = nullptr);
+  // The screen's values, handed in at every rebuild.
+  void setValues(const std::optional<Poster>& poster, const std::optional<Channel>& channel, QColor color);
+  const std::optional<Poster>& poster() const { return poster_; }
+  const std::optional<Channel>& channel() const { return channel_; }
+
+ protected:
+  void openDetails() override;
+  void relayout() override;
+
+ private:
+  std::optional<Poster> poster_;
+  std::optional<Channel> channel_;
+  QColor color_;
+  bool bound_ = false;
+};
+
+class MovieShortDetailMiniWidget : public ShortDetailBase {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 230;
+  MovieShortDetailMiniWidget(QColor color, Poster poster, QWidget* parent = nullptr);
+  void setValues(QColor color, const Poster& poster);
+  const Poster& poster() const { return poster_; }
+  const QString& genresText() const { return genresText_; }
+
+ protected:
+  void openDetails() override;
+  void relayout() override;
+
+ private:
+  Poster poster_;
+  QString genresText_;
+  QColor color_;
+};

@@ -1,0 +1,13 @@
+#include "ui/movie/movies.h"
+
+#include "ui/auth/login.h"
+#include "ui/home/classic_params.h"
+
+vireo::State* Movies::createState() const { return new MoviesState(color); }
+
+MoviesState::MoviesState(QColor color) : ClassicGridState(skin::GridKind::Movies, color) {}
+
+void MoviesState::_goToProfile() {
+  if (!(focusedRow == -2 && focusedColumn == classic::skinParams().grid.profileColumn)) return;
+  pushResumable(vireo::make<Login>(), vireo::Transition::ZeroLength);
+}

@@ -1,0 +1,293 @@
+#include "ui/search/search.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <vireo/navigator.h>
+#include <vireo/print.h>
+#include <vireo/text_field.h>
+#include <vireo/timers.h>
+
+#include "api/api_rest.h"
+#include "skin/try_again_panel.h"
+#include "skin/up_arrow.h"
+#include "ui/home/classic_params.h"
+#include "ui/movie/movie_short_detail.h"
+#include "ui/movie/movies_widget.h"
+#include "widget/focus_background.h"
+
+namespace {
+constexpr int kSide = 50;
+constexpr int kFieldTop = 40;
+constexpr int kFieldHeight = 56;
+
+void showTextInput() {
+  QString error;
+  if (!vireo::TextInput::show(&error)) vireo::print(QStringLiteral("Keyboard show error: ") + error);
+}
+
+skin::TryAgainTexts searchTexts() {
+  skin::TryAgainTexts t;
+  t.hint = QStringLiteral("Please check your Internet connection and try again!");
+  return t;
+}
+}  // namespace
+
+vireo::State* Search::createState() const { return new SearchState(); }
+
+SearchState::SearchState()
+    : rowsController(new vireo::ItemScrollController(this)),
+      fieldFocusNode(new vireo::FocusNode(this, QStringLiteral("classicSearchField"))),
+      keyFocusNode(new vireo::FocusNode(this, QStringLiteral("classicSearch"))) {}
+
+SearchState::~SearchState() = default;
+
+vireo::Navigator* SearchState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+
+void SearchState::initState() {
+  focusedRow = -2;
+  focusedColumn = classic::skinParams().search.initialColumn;
+  makeViews();
+  // After a zero delay the field takes the focus, and the keyboard is asked for after
+  // the next frame.
+  vireo::Timer::singleShot(this, 0, [this] {
+    fieldFocusNode->requestFocus();
+    vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
+  });
+}
+
+void SearchState::makeViews() {
+  listener_ = new vireo::Focus(this, keyFocusNode);
+  listener_->setObjectName(QStringLiteral("searchKeys"));
+  listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
+
+  background_ = new FocusBackground(Qt::black, listener_);
+  upArrow_ = new skin::UpArrow(listener_);
+  upArrow_->onTap = [this] { tapUpArrow(); };
+  empty_ = new skin::EmptyPanel(listener_);
+  empty_->hide();
+  summary_ = new MovieShortDetailWidget(std::nullopt, std::nullopt, color(), listener_);
+  summary_->hide();
+  tryAgain_ = new skin::TryAgainPanel(listener_, searchTexts());
+  tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
+  tryAgain_->hide();
+
+  rowsPanel_ = new QWidget(listener_);
+  rowsPanel_->setObjectName(QStringLiteral("searchRows"));
+  rowsPanel_->hide();
+  list_ = new vireo::ItemList(vireo::Axis::Vertical, rowsPanel_);
+  list_->setObjectName(QStringLiteral("searchResults"));
+  list_->setFocusPolicy(Qt::NoFocus);
+  list_->setBehavior(std::make_shared<const MyBehavior>());
+  list_->setItemExtent(MoviesWidget::preferredHeight());
+  list_->setController(rowsController);
+  list_->setDelegate(
+      [this](QWidget* parent) -> QWidget* {
+        return new MoviesWidget(QString(), {}, std::nullopt, focusedRow, focusedColumn, 0, nullptr, color(), parent);
+      },
+      [this](QWidget* w, int i) {
+        if (i < 0 || i >= rows.size()) return;
+        static_cast<MoviesWidget*>(w)->setValues(rows[i].title.value_or(QString()), rows[i].posters, focusedRow,
+                                                 focusedColumn, i, rowControllers.value(i));
+      });
+
+  field_ = new vireo::TextField(listener_, fieldFocusNode, true);
+  field_->setObjectName(QStringLiteral("searchField"));
+  field_->setHint(QStringLiteral("Search"));
+  field_->setIcon(vireo::icons::search, vireo::IconSet::Material, vireo::IconSide::Start);
+  field_->setBorder(vireo::FieldBorder::Outline, 6);
+  field_->setKeyboardAction(vireo::KeyboardAction::Search);
+  field_->setOnChanged([this](const QString& text) { onTextChanged(text); });
+  // The field keeps the caret while the focus walks the results: Enter, and the
+  // sideways keys away from the field, are the screen's.
+  field_->editor()->installEventFilter(this);
+
+  down_ = new vireo::AnimatedValue(0.0, this);
+  down_->setOnChange([this](double) { layoutViews(); });
+  layoutViews();
+}
+
+void SearchState::resizeEvent(QResizeEvent* e) {
+  vireo::State::resizeEvent(e);
+  layoutViews();
+}
+
+void SearchState::layoutViews() {
+  if (!listener_) return;
+  const double t = down_->value();
+  listener_->setGeometry(rect());
+  background_->setGeometry(rect());
+  upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
+  const QRect panel(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
+  empty_->setGeometry(panel);
+  tryAgain_->setGeometry(panel);
+  const int summaryTop = static_cast<int>(100 + (40 - 100) * t);
+  summary_->setGeometry(0, summaryTop, width(), std::max(0, height() / 2 - 40));
+  const double rowsHeight = height() / 2.0 - 50 + 50 * t;
+  rowsPanel_->setGeometry(0, static_cast<int>(height() - rowsHeight), width(), static_cast<int>(rowsHeight));
+  list_->setGeometry(rowsPanel_->rect());
+  field_->setGeometry(kSide, static_cast<int>(kFieldTop - 100 * t), std::max(0, width() - 2 * kSide), kFieldHeight);
+}
+
+MoviesWidget* SearchState::resultRowAt(int row) const {
+  auto* w = qobject_cast<MoviesWidget*>(list_ ? list_->itemWidget(row) : nullptr);
+  return w && w->row() == row ? w : nullptr;
+}
+
+void SearchState::build() {
+  if (!listener_) return;
+  const std::optional<QString> cover = selectedPoster ? selectedPoster->cover : std::nullopt;
+  background_->setPicture(!selectedPoster ? QString()
+                          : cover && !cover->isEmpty() ? *cover
+                                                       : FocusBackground::placeholderAsset());
+  upArrow_->setShown(focusedRow >= 0);
+  empty_->setVisible(loaded && posters.isEmpty());
+  summary_->setVisible(loaded && selectedPoster.has_value());
+  summary_->setValues(selectedPoster, std::nullopt, color());
+  tryAgain_->setVisible(errorVisible);
+  tryAgain_->button()->setFocusedLook(errorVisible && focusedRow == 0);
+  rowsPanel_->setVisible(loaded);
+  if (boundVersion_ != contentVersion_) {
+    boundVersion_ = contentVersion_;
+    list_->setItemCount(0);
+  }
+  list_->setItemCount(static_cast<int>(rows.size()));
+  list_->refresh();
+  const double target = focusedRow >= 0 ? 1.0 : 0.0;
+  if (down_->target() != target) down_->animateTo(target, kMoveMs, vireo::curves::linear);
+  field_->raise();
+}
+
+bool SearchState::eventFilter(QObject* o, QEvent* e) {
+  if (field_ && o == field_->editor() && e->type() == QEvent::KeyPress) {
+    const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*static_cast<QKeyEvent*>(e), true);
+    const bool sideways = k.key == vireo::LogicalKey::ArrowLeft || k.key == vireo::LogicalKey::ArrowRight;
+    if (k.isActivate() || (sideways && focusedRow != -2)) {
+      handleKey(k);
+      return true;
+    }
+  }
+  return vireo::State::eventFilter(o, e);
+}
+
+void SearchState::onTextChanged(const QString&) {
+  // Every edit asks, the one that empties the field included.
+  setState();
+  _getList();
+}
+
+QCoro::Task<void> SearchState::_getList() {
+  // Only the newest query's answer counts; older ones are dropped when they come.
+  const int generation = ++generation_;
+  rowLengths.clear();
+  rowColumns.clear();
+  rows.clear();
+  posters.clear();
+  qDeleteAll(rowControllers);
+  rowControllers.clear();
+  ++contentVersion_;
+  ++queries_;
+  const QString text = field_->text();
+  QPointer<SearchState> self(this);
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text);
+  if (!self || !self->mounted()) co_return;
+  ++answers_;
+  if (generation != generation_) co_return;
+  QString why;
+  std::optional<QList<Poster>> found = skin::decodeSearchAnswer(response, &why);
+  if (!found) {
+    vireo::print(QStringLiteral("Search failed: ") + why);
+    _showTryAgain();
+    co_return;
+  }
+  posters = std::move(*found);
+  if (!posters.isEmpty()) {
+    // The last poster of the answer is the one summarised.
+    selectedPoster = posters.last();
+    rows.append(Genre{0, skin::resultRowTitle(), posters});
+    rowControllers.append(new vireo::ItemScrollController(this));
+    rowColumns.append(0);
+    rowLengths.append(static_cast<int>(posters.size()));
+  }
+  ++contentVersion_;
+  clampFocus();
+  _showData();
+}
+
+void SearchState::_showData() {
+  setState([this] {
+    loaded = true;
+    errorVisible = false;
+  });
+}
+
+void SearchState::_showTryAgain() {
+  setState([this] {
+    errorVisible = true;
+    loaded = false;
+  });
+}
+
+void SearchState::_tryAgain() {
+  if (errorVisible && focusedRow == 0) _getList();
+}
+
+void SearchState::_goToMovieDetail() {
+  const Poster* poster = focusedPoster();
+  if (!poster) return;
+  nav()->push(classicPosterPage(color(), *poster), vireo::Transition::ZeroLength);
+  keyFocusNode->requestFocus();
+}
+
+void SearchState::_scrollToIndexXY(int column, int row) {
+  if (rowControllers.isEmpty()) return;
+  if (vireo::ItemScrollController* c = rowControllers.value(row))
+    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
+  rowsController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
+}
+
+bool SearchState::handleKey(const vireo::KeyEvent& key) {
+  if (!key.isDown) return false;
+  if (key.isBack()) return false;  // the navigator pops the search
+  if (key.androidKeyCode == 0) return false;
+  // A held Enter opens one page, not one per repeat.
+  if (key.isActivate() && key.isRepeat) return true;
+  const skin::SearchKeyResult r = skin::searchKey(classic::skinParams(), *this, key.key);
+  for (const QString& line : r.prints) vireo::print(line);
+  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
+  if (r.fieldTakesFocus) {
+    fieldFocusNode->requestFocus();
+    vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
+  }
+  for (skin::SearchAction a : r.actions) {
+    switch (a) {
+      case skin::SearchAction::FocusField:
+        fieldFocusNode->requestFocus();
+        vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
+        break;
+      case skin::SearchAction::TryAgain: _tryAgain(); break;
+      case skin::SearchAction::GoToMovieDetail: _goToMovieDetail(); break;
+    }
+    if (!mounted()) return true;
+  }
+  // The poster under the focus becomes the summarised one.
+  if (!posters.isEmpty() && focusedRow == 0 && focusedColumn >= 0 && focusedColumn < posters.size())
+    selectedPoster = posters.at(focusedColumn);
+  setState();
+  return true;
+}
+
+void SearchState::tapTryAgain() {
+  setState([this] { focusedRow = 0; });
+  QPointer<SearchState> self(this);
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
+    if (!self || !self->mounted()) return;
+    self->_tryAgain();
+    // The field comes back with the rebuild of the answer.
+    self->focusedRow = -2;
+  });
+}
+
+void SearchState::tapUpArrow() {
+  setState([this] { focusedRow = -1; });
+}
