@@ -84,7 +84,9 @@ QRectF NavigationWidget::tabRect(int tab) const {
   return QRectF(x, kTop + (kRowHeight - kPillHeight) / 2.0, tabWidth(tab), kPillHeight);
 }
 
-bool NavigationWidget::tabFocused(int tab) const { return focusedRow_ == -2 && focusedColumn_ == tab; }
+bool NavigationWidget::tabFocused(int tab) const {
+  return tab >= 0 && tab < kTabs && focusedRow_ == -2 && focusedColumn_ == tab;
+}
 
 QColor NavigationWidget::tabBackground(int tab) const {
   const bool focused = tabFocused(tab);

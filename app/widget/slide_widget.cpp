@@ -94,6 +94,8 @@ void SlideItemWidget::setValues(QColor color, const Slide& slide) {
   relayout();
 }
 
+void SlideItemWidget::setFocusedLook(bool focused) { button_->setFocusedLook(focused); }
+
 void SlideItemWidget::relayout() {
   // The flags follow the categories on the channel's line; the rating line keeps its stars.
   layoutColumn(kSide, 20, width() * 2 / 3 - kSide, kButtonBottom);
@@ -136,8 +138,10 @@ SlideWidget::SlideWidget(vireo::CarouselController* controller, int focusedRow, 
   carousel_->setOptions(o);
   carousel_->setDelegate([this](QWidget* parent) -> QWidget* { return new SlideItemWidget(color_, Slide{}, parent); },
                          [this](QWidget* w, int index) {
-                           if (index >= 0 && index < slides_.size())
-                             static_cast<SlideItemWidget*>(w)->setValues(color_, slides_.at(index));
+                           if (index < 0 || index >= slides_.size()) return;
+                           auto* page = static_cast<SlideItemWidget*>(w);
+                           page->setValues(color_, slides_.at(index));
+                           page->setFocusedLook(focusedRow_ == -1);
                          });
   carousel_->setOnPageChanged([this](int index) { pageChanged(index); });
   carouselFade_ = new QGraphicsOpacityEffect(carousel_);
@@ -170,6 +174,7 @@ void SlideWidget::setValues(vireo::CarouselController* controller, int focusedRo
     dot_.animateTo(slideIndex_, kDotsMs, vireo::curves::easeInOut);
   }
   dots_->setVisible(!slides_.isEmpty());
+  for (auto* page : carousel_->findChildren<SlideItemWidget*>()) page->setFocusedLook(focusedRow_ == -1);
   summary_->setValues(poster, channel, color_);
   const double target = focusedRow_ >= 0 ? 1.0 : 0.0;
   if (rows_.target() != target) rows_.animateTo(target, std::max(kMoveMs, kFadeMs), vireo::curves::linear);

@@ -26,6 +26,8 @@ class SlideItemWidget : public ShortDetailBase {
   void setValues(QColor color, const Slide& slide);
   const Slide& slide() const { return slide_; }
   detail::DetailButton* watchNow() const { return button_; }
+  // "Watch now" shows focused while the home's focus is on the carousel.
+  void setFocusedLook(bool focused);
 
  protected:
   void openDetails() override;

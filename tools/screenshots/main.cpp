@@ -44,6 +44,7 @@
 #include "Ostrel/Screens/serie.h"
 #include "account_pictures.h"
 #include "community_pictures.h"
+#include "classic_pictures.h"
 #include "api/api_rest.h"
 #include "fixture_home.h"
 #include "model/slide.h"
@@ -565,6 +566,8 @@ int main(int argc, char** argv) {
         save(QStringLiteral("ostrel_serie.png"));
     }
   }
+
+  pictures::classicPictures(nav, *server, {save, waitFor});
 
   server->failPath(server->contentPath("/serie/by/filtres/0/created/0/"), {fixture::FailKind::BadBody});
   if (openGrid(vireo::make<Korvane::Series>(QColor(0xe5, 0x3b, 0x3b)))) {

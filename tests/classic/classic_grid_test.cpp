@@ -1,0 +1,221 @@
+// The classic movies and series grids against the fixture server: rows of 8, paging as
+// the focus moves down, the header and background of the focused poster, the chips, the
+// centre key on "Try again" at each column, settings and the account page before and
+// after a log-in, taps, and Back.
+#include <vireo/grid_list.h>
+#include <vireo/print.h>
+
+#include "classic_env.h"
+#include "skin/grid_screen.h"
+#include "skin/try_again_panel.h"
+#include "ui/dialogs/genres_dialog.h"
+#include "ui/movie/movie_short_detail.h"
+#include "ui/movie/movies.h"
+#include "ui/serie/series.h"
+#include "widget/focus_background.h"
+#include "widget/navigation_widget.h"
+
+using namespace classictest;
+
+namespace {
+
+const QColor kColor(0x22, 0x55, 0x33);
+const std::string kFirstMovies = "/movie/by/filtres/0/created/0/";
+const std::string kFirstSeries = "/serie/by/filtres/0/created/0/";
+
+class ClassicGrid : public ClassicTest {
+ protected:
+  template <class T = ClassicGridState>
+  T* openGrid(bool movies = true) {
+    std::shared_ptr<const vireo::Screen> screen;
+    if (movies) screen = vireo::make<Movies>(kColor);
+    else screen = vireo::make<Series>(kColor);
+    auto* g = open<T>(screen);
+    if (g) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return g->loaded || g->errorVisible; }));
+    }
+    if (g) g->flushBuild();
+    return g;
+  }
+};
+
+TEST_F(ClassicGrid, RowsOfEight) {
+  struct Case {
+    int posters;
+    QList<int> rows;
+  };
+  for (const Case& c : std::vector<Case>{{8, {8}}, {9, {8, 1}}, {0, {}}}) {
+    SCOPED_TRACE(c.posters);
+    server().setContent(kFirstMovies, 200, body(posters(1, c.posters)));
+    ClassicGridState* g = openGrid();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->loaded);
+    EXPECT_EQ(g->rowLengths, c.rows);
+    EXPECT_EQ(g->grid()->rowCount(), c.rows.size());
+    EXPECT_EQ(g->header()->isVisible(), c.posters > 0);
+    EXPECT_EQ(g->background()->picture(), c.posters > 0 ? QStringLiteral("https://img.invalid/covers/1.jpg") : QString());
+  }
+  // Nine: down from row 0 column 5 lands on row 1 column 0, whose poster heads the page.
+  keys({Qt::Key_Down});
+  ClassicGridState* g = top<ClassicGridState>();
+  EXPECT_EQ(g->focusedRow, -1);
+  server().setContent(kFirstMovies, 200, body(posters(1, 9)));
+  g = openGrid();
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_EQ(g->focusedColumn, 5);
+  press(Qt::Key_Down);
+  EXPECT_EQ(g->focusedRow, 1);
+  EXPECT_EQ(g->focusedColumn, 0);
+  EXPECT_EQ(g->focusedIndex(), 8);
+  EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 9"));
+  EXPECT_EQ(g->background()->picture(), QStringLiteral("https://img.invalid/covers/9.jpg"));
+}
+
+// The next page is asked for when the rows left below the focus are two.
+TEST_F(ClassicGrid, PagingAtRowsEqualToRowPlusThree) {
+  server().setContent(kFirstMovies, 200, body(posters(1, 40)));
+  server().setContent("/movie/by/filtres/0/created/1/", 200, body(posters(41, 8)));
+  ClassicGridState* g = openGrid();
+  ASSERT_TRUE(g);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(g->focusedRow, 1);
+  EXPECT_EQ(requests("/movie/by/filtres/0/created/1/"), 0);
+  press(Qt::Key_Down);
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->posters.size() == 48; }));
+  EXPECT_EQ(g->rowLengths.size(), 6);
+  EXPECT_EQ(g->page, 2);
+  EXPECT_EQ(requests("/movie/by/filtres/0/created/1/"), 1);
+}
+
+TEST_F(ClassicGrid, CentreOnTryAgainPerColumn) {
+  struct Case {
+    int column;
+    int order;         // the sort in force afterwards
+    bool picker;       // the genre picker opened as well
+    std::string path;  // asked for by the reload(s)
+  };
+  const std::vector<Case> cases = {{0, 1, true, kFirstMovies},
+                                   {2, 2, false, "/movie/by/filtres/0/views/0/"},
+                                   {5, 5, false, "/movie/by/filtres/0/title/0/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    server().clearAnswers();
+    server().setContent(kFirstMovies, 500, "{}");
+    ClassicGridState* g = openGrid();
+    ASSERT_TRUE(g->errorVisible);
+    EXPECT_EQ(g->tryAgainPanel()->hint(), QStringLiteral("Check your Internet connection and try again!"));
+    // Down from the bar changes only the row.
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    for (int i = 0; i < c.column; ++i) press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    EXPECT_EQ(g->focusedRow, -1);
+    EXPECT_EQ(g->focusedColumn, c.column);
+    EXPECT_TRUE(g->tryAgainPanel()->button()->focusedLook());
+    server().setContent(kFirstMovies, 200, body(posters(1, 3)));
+    server().setContent(c.path, 200, body(posters(1, 3)));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testenv::waitUntil([&] { return g->loaded && g->answers() == g->listLoads(); }));
+    EXPECT_EQ(g->selectedOrder, c.order);
+    EXPECT_EQ(g->genreDialogVisible, c.picker);
+    EXPECT_GE(requests(c.path), 1);
+  }
+}
+
+TEST_F(ClassicGrid, SeriesTextsAndTheAccountPageBeforeAndAfterALogIn) {
+  server().setContent(kFirstSeries, 503, "{}");
+  SeriesState* g = openGrid<SeriesState>(false);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->tryAgainPanel()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
+  EXPECT_EQ(g->tryAgainPanel()->button()->label(), QStringLiteral("Try Again"));
+  EXPECT_EQ(g->chips()->chipText(1), QStringLiteral("Newest"));
+  EXPECT_EQ(g->chips()->chipText(4), QStringLiteral("Imdb Rating"));
+  EXPECT_EQ(g->focusedColumn, 3);
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->loggedReads() == 1; }));
+  EXPECT_FALSE(g->logged);
+  for (int i = 0; i < 4; ++i) press(Qt::Key_Right);
+  EXPECT_EQ(g->focusedColumn, 7);
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Login"));
+  // Logged in there; back on the grid the same key opens the profile.
+  vireo::Preferences::instance().setBool(QStringLiteral("LOGGED_USER"), true);
+  nav->pop();
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->logged; }));
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Profile"));
+}
+
+TEST_F(ClassicGrid, MoviesBarColumnsSixAndSeven) {
+  vireo::Preferences::instance().setBool(QStringLiteral("LOGGED_USER"), true);
+  server().setContent(kFirstMovies, 200, body(posters(1, 3)));
+  ClassicGridState* g = openGrid();
+  EXPECT_EQ(g->focusedColumn, 2);
+  EXPECT_EQ(g->chips()->chipText(3), QStringLiteral("Assessment"));
+  for (int i = 0; i < 4; ++i) press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Settings"));
+  nav->pop();
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Login"));  // the movies grid always asks for a log-in
+}
+
+TEST_F(ClassicGrid, ChipsAndTilesByTap) {
+  vireo::FakeClock clock;
+  server().setContent(kFirstMovies, 200, body(posters(1, 12)));
+  server().setContent("/movie/by/filtres/0/title/0/", 200, body(posters(30, 4)));
+  ClassicGridState* g = openGrid();
+  ASSERT_TRUE(g);
+  g->tapChip(5);
+  g->flushBuild();
+  EXPECT_TRUE(g->chips()->chipFilled(5));
+  EXPECT_EQ(requests("/movie/by/filtres/0/title/0/"), 0);
+  clock.advance(50);
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->posters.size() == 4; }));
+  EXPECT_EQ(g->selectedOrder, 5);
+  g->flushBuild();
+  // The chip in force stays filled when the focus moves on.
+  press(Qt::Key_Down);
+  EXPECT_TRUE(g->chips()->chipFilled(5));
+  g->tapTile(0, 2);
+  g->flushBuild();
+  EXPECT_EQ(g->focusedIndex(), 2);
+  EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 32"));
+  clock.advance(249);
+  EXPECT_EQ(topType(), QStringLiteral("Movies"));
+  clock.advance(1);
+  EXPECT_EQ(topType(), QStringLiteral("Movie"));
+  nav->pop();
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Movie"));
+}
+
+TEST_F(ClassicGrid, BackLeavesForTheLauncherWithThePickerOpen) {
+  server().setContent(kFirstMovies, 200, body(posters(1, 3)));
+  ClassicGridState* g = openGrid();
+  keys({Qt::Key_Down, Qt::Key_Return});
+  ASSERT_TRUE(g->genreDialogVisible);
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("AndroidTVLauncher2"); }));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+// A reload to a shorter list keeps the focus and the header inside it.
+TEST_F(ClassicGrid, AReloadToAShorterListClampsTheFocus) {
+  server().setContent(kFirstMovies, 200, body(posters(1, 20)));
+  server().setContent("/movie/by/filtres/0/year/0/", 200, body(posters(60, 3)));
+  ClassicGridState* g = openGrid();
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_EQ(g->focusedIndex(), 11);
+  keys({Qt::Key_Up, Qt::Key_Up});
+  for (int i = 0; i < 6; ++i) press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->posters.size() == 3; }));
+  g->flushBuild();
+  EXPECT_EQ(g->focusedIndex(), 2);
+  EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 62"));
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_EQ(g->focusedColumn, 2);
+}
+
+}  // namespace

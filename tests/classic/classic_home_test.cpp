@@ -1,0 +1,290 @@
+// The classic home on a real navigator against the fixture server: the rows it builds from
+// an answer, where its background comes from as the focus moves, the bar's limits and
+// what OK opens at each column, the try-again panel, taps, and Back.
+#include <vireo/network_image.h>
+#include <vireo/print.h>
+
+#include "classic_env.h"
+#include "skin/try_again_panel.h"
+#include "skin/up_arrow.h"
+#include "ui/channel/channels_widget.h"
+#include "ui/home/home.h"
+#include "ui/movie/movies_widget.h"
+#include "widget/focus_background.h"
+#include "widget/navigation_widget.h"
+#include "widget/slide_widget.h"
+
+using namespace classictest;
+
+namespace {
+
+const QColor kColor(0x1e, 0x3a, 0x5f);
+
+// Slides: a series, a channel, both; channels 1-3; genres "Action" (4, the second a series,
+// the third without a cover), "Empty" (none), "Drama" (3).
+QJsonObject frontPage(bool withChannels = true) {
+  QJsonArray action = posters(100, 4);
+  action[1] = poster(101, "serie");
+  action[2] = poster(102, "movie", false);
+  QJsonObject o{
+      {"slides", QJsonArray{QJsonObject{{"title", "A series"}, {"image", "https://img.invalid/slides/1.jpg"},
+                                        {"poster", poster(400, "serie")}},
+                            QJsonObject{{"title", "A channel"}, {"image", "https://img.invalid/slides/2.jpg"},
+                                        {"channel", channel(7)}},
+                            QJsonObject{{"title", "Both"}, {"image", "https://img.invalid/slides/3.jpg"},
+                                        {"poster", poster(300)}, {"channel", channel(30)}}}},
+      {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}},
+                            QJsonObject{{"id", 2}, {"title", "Empty"}, {"posters", QJsonArray{}}},
+                            QJsonObject{{"id", 3}, {"title", "Drama"}, {"posters", posters(200, 3)}}}}};
+  if (withChannels) o["channels"] = QJsonArray{channel(1), channel(2), channel(3)};
+  return o;
+}
+
+class ClassicHome : public ClassicTest {
+ protected:
+  HomeState* openHome(bool waitLoaded = true) {
+    auto* home = open<HomeState>(vireo::make<Home>(kColor));
+    if (home && waitLoaded) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return home->loaded || home->errorVisible; }));
+    }
+    if (home) home->flushBuild();
+    return home;
+  }
+  void serve(bool withChannels = true) { server().setContent("/first/", 200, body(frontPage(withChannels))); }
+};
+
+TEST_F(ClassicHome, RowsFromAnAnswerWithChannels) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  ASSERT_EQ(home->rows.size(), 3);  // channels, Action, Drama: the empty genre is left out
+  EXPECT_FALSE(home->rows[0].has_value());
+  EXPECT_EQ(home->rows[1]->title, QStringLiteral("Action"));
+  EXPECT_EQ(home->rows[2]->title, QStringLiteral("Drama"));
+  EXPECT_EQ(home->rowLengths, (QList<int>{3, 4, 3}));
+  ASSERT_TRUE(home->channelsRowAt(0));
+  EXPECT_EQ(home->channelsRowAt(0)->title(), QStringLiteral("TV channels"));
+  ASSERT_TRUE(home->genreRowAt(1));
+  EXPECT_EQ(home->genreRowAt(1)->title(), QStringLiteral("Action"));
+  EXPECT_EQ(home->bar()->page(), 1);
+  EXPECT_EQ(home->bar()->tabText(3), QStringLiteral("Shows"));
+}
+
+TEST_F(ClassicHome, RowsFromAnAnswerWithoutChannels) {
+  serve(false);
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  ASSERT_EQ(home->rows.size(), 2);
+  EXPECT_EQ(home->rows[0]->title, QStringLiteral("Action"));
+  // Row 0 is a genre row: Down from the carousel summarises its poster.
+  keys({Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(home->focusedRow, 0);
+  ASSERT_TRUE(home->selectedPoster);
+  EXPECT_EQ(home->selectedPoster->id, 100);
+  EXPECT_FALSE(home->selectedChannel);
+  EXPECT_TRUE(home->slidesArea()->summaryShown());
+  EXPECT_EQ(home->slidesArea()->summary()->title()->text(), QStringLiteral("Poster 100"));
+}
+
+TEST_F(ClassicHome, BackgroundFollowsTheFocus) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  struct Step {
+    std::vector<int> keys;
+    QString picture;
+    std::optional<qint64> channel, poster;
+  };
+  const std::vector<Step> steps = {
+      {{}, "https://img.invalid/slides/1.jpg", {}, {}},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, "https://img.invalid/channels/2.png", 2, {}},
+      {{Qt::Key_Down}, "https://img.invalid/covers/100.jpg", {}, 100},
+      {{Qt::Key_Right, Qt::Key_Right}, FocusBackground::placeholderAsset(), {}, 102},
+      // Up through the channels row to the carousel: the slide again; the summary keeps the
+      // channel that row chose.
+      {{Qt::Key_Up, Qt::Key_Up}, "https://img.invalid/slides/1.jpg", 2, {}},
+  };
+  for (const Step& s : steps) {
+    for (int k : s.keys) press(k);
+    SCOPED_TRACE(s.picture.toStdString());
+    EXPECT_EQ(home->background()->picture(), s.picture);
+    EXPECT_EQ(home->selectedChannel ? home->selectedChannel->id : std::nullopt, s.channel);
+    EXPECT_EQ(home->selectedPoster ? home->selectedPoster->id : std::nullopt, s.poster);
+  }
+  EXPECT_EQ(home->background()->image()->source(), QStringLiteral("https://img.invalid/slides/1.jpg"));
+}
+
+// The carousel turns by itself every 4 s, and the background follows the slide shown.
+TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  clock.advance(3900);
+  EXPECT_EQ(home->slideIndex, 0);
+  clock.advance(200);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }, 3000));
+  home->flushBuild();
+  EXPECT_EQ(home->background()->picture(), QStringLiteral("https://img.invalid/slides/2.jpg"));
+}
+
+TEST_F(ClassicHome, BarLimitsAndOkPerColumn) {
+  struct Case {
+    int column;
+    QString top;  // the screen on top after OK
+    int depth;
+  };
+  const std::vector<Case> cases = {{0, "Search", 2}, {1, "Home", 1}, {2, "Movies", 1}, {3, "Series", 1},
+                                   {4, "Home", 1},   {5, "Home", 1}, {6, "Home", 1},   {7, "Home", 1}};
+  serve();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.column);
+    HomeState* home = openHome();
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->focusedRow, -2);
+    EXPECT_EQ(home->focusedColumn, 1);
+    press(Qt::Key_Left);
+    for (int i = 0; i < c.column; ++i) press(Qt::Key_Right);
+    EXPECT_EQ(home->focusedColumn, c.column);
+    EXPECT_EQ(home->bar()->tabFocused(c.column), c.column < 4);
+    press(Qt::Key_Return);
+    EXPECT_EQ(topType(), c.top);
+    EXPECT_EQ(nav->depth(), c.depth);
+  }
+  HomeState* home = openHome();
+  vireo::PrintCapture out;
+  for (int i = 0; i < 9; ++i) press(Qt::Key_Right);
+  EXPECT_EQ(home->focusedColumn, 7);
+  EXPECT_EQ(out.lines().count(QStringLiteral("playing sound ")), 3);  // from 1: six moves, three limits
+  press(Qt::Key_Up);
+  EXPECT_EQ(out.lines().count(QStringLiteral("playing sound ")), 4);
+}
+
+TEST_F(ClassicHome, OkOpensByTypeAndSlidesAfter50Ms) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+  EXPECT_EQ(topType(), QStringLiteral("Serie"));  // Action's second poster is a series
+  nav->pop();
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  EXPECT_EQ(topType(), QStringLiteral("Movie"));
+  nav->pop();
+  keys({Qt::Key_Up, Qt::Key_Return});
+  EXPECT_EQ(topType(), QStringLiteral("ChannelDetail"));
+  nav->pop();
+  // The slide with both a channel and a poster: both open, the channel's page first.
+  keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Right});
+  home->setState([&] { home->slideIndex = 2; });
+  press(Qt::Key_Return);
+  EXPECT_EQ(nav->depth(), 1);
+  clock.advance(49);
+  EXPECT_EQ(nav->depth(), 1);
+  clock.advance(1);
+  ASSERT_EQ(nav->depth(), 3);
+  EXPECT_EQ(nav->routes()[1]->screen->typeName(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(topType(), QStringLiteral("Movie"));
+}
+
+TEST_F(ClassicHome, HeldEnterOpensOnePage) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  keys({Qt::Key_Left});
+  QKeyEvent first(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QWidget* target = home->findChild<vireo::Focus*>();
+  QApplication::sendEvent(target, &first);
+  QApplication::sendEvent(target, &repeat);
+  EXPECT_EQ(nav->depth(), 2);
+}
+
+TEST_F(ClassicHome, TryAgainPanelAndItsKeys) {
+  server().setContent("/first/", 500, "{}");
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(home->errorVisible);
+  EXPECT_FALSE(home->loaded);
+  EXPECT_TRUE(home->tryAgainPanel()->isVisible());
+  EXPECT_EQ(home->tryAgainPanel()->hint(), QStringLiteral("Check your Internet connection and try again!"));
+  press(Qt::Key_Down);
+  EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, -2);
+  EXPECT_EQ(home->focusedColumn, 0);  // Search
+  press(Qt::Key_Down);
+  serve();
+  press(Qt::Key_Return);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
+  EXPECT_EQ(home->rows.size(), 3);
+  EXPECT_EQ(requests("/first/"), 2);
+}
+
+TEST_F(ClassicHome, ABodyThatDoesNotDecodeShowsThePanel) {
+  server().setContent("/first/", 200, "{\"genres\": 5");
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  EXPECT_TRUE(home->errorVisible);
+}
+
+TEST_F(ClassicHome, TapsOnTheBarTheArrowAndTryAgain) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  home->upArrow()->onTap();
+  EXPECT_EQ(home->focusedRow, -1);
+  // "Home" on the home does nothing; "Movie" replaces it 200 ms later.
+  home->bar()->tapTab(1);
+  clock.advance(300);
+  EXPECT_EQ(topType(), QStringLiteral("Home"));
+  home->bar()->tapTab(2);
+  EXPECT_TRUE(home->bar()->tabFocused(2));
+  clock.advance(199);
+  EXPECT_EQ(topType(), QStringLiteral("Home"));
+  clock.advance(1);
+  EXPECT_EQ(topType(), QStringLiteral("Movies"));
+  EXPECT_EQ(nav->depth(), 1);
+
+  server().setContent("/first/", 500, "{}");
+  home = openHome();
+  ASSERT_TRUE(home->errorVisible);
+  serve();
+  home->tapTryAgain();
+  EXPECT_EQ(home->focusedRow, -1);
+  clock.advance(100);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
+  EXPECT_EQ(home->focusedRow, -2);
+}
+
+TEST_F(ClassicHome, BackLeavesForTheLauncher) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("AndroidTVLauncher2"); }));
+  EXPECT_EQ(nav->depth(), 1);
+}
+
+// A late answer for a home that has closed changes nothing.
+TEST_F(ClassicHome, ALateAnswerAfterCloseChangesNothing) {
+  serve();
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::SlowBody, 200, 600});
+  HomeState* home = openHome(false);
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(testenv::waitUntil([&] { return requests("/first/") == 1; }));
+  QPointer<HomeState> watch(home);
+  HomeState* second = openHome(false);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !watch; }));
+  // Both answers come; only the open home shows one, once.
+  ASSERT_TRUE(testenv::waitUntil([&] { return second->loaded; }));
+  QTest::qWait(100);
+  EXPECT_EQ(requests("/first/"), 2);
+  EXPECT_EQ(second->loadCount(), 1);
+  EXPECT_EQ(second->rows.size(), 3);
+}
+
+}  // namespace
