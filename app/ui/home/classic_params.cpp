@@ -1,6 +1,5 @@
 #include "ui/home/classic_params.h"
 
-#include "skin/basic_screens.h"
 #include "ui/home/home.h"
 #include "ui/movie/movies.h"
 #include "ui/search/search.h"
@@ -10,16 +9,6 @@
 namespace classic {
 
 namespace {
-
-// Stands in for the subtitle settings until that screen is built; Back pops it.
-class SettingsPage : public vireo::Screen {
- public:
-  vireo::State* createState() const override {
-    return new skin::BasicPageState(QString(), QStringLiteral("Settings"),
-                                    {QStringLiteral("The subtitle settings are not available yet.")});
-  }
-  QString typeName() const override { return QStringLiteral("Settings"); }
-};
 
 skin::SkinParams makeParams() {
   skin::SkinParams p;
@@ -66,7 +55,5 @@ const skin::SkinParams& skinParams() {
   static const skin::SkinParams params = makeParams();
   return params;
 }
-
-std::shared_ptr<const vireo::Screen> settingsRouteBuilder() { return vireo::make<SettingsPage>(); }
 
 }  // namespace classic

@@ -3,8 +3,6 @@
 // tables with these values: a bar of eight columns whose tabs are "Search" 0, "Home" 1,
 // "Movie" 2 and "Shows" 3 (6 the settings, 7 the account), grids of 8 posters a row, and
 // a search that sends every edit.
-#include <memory>
-
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
 
@@ -16,8 +14,5 @@ class MyBehavior : public vireo::ScrollBehavior {};
 namespace classic {
 
 const skin::SkinParams& skinParams();
-
-// The subtitle settings page.
-std::shared_ptr<const vireo::Screen> settingsRouteBuilder();
 
 }  // namespace classic

@@ -28,6 +28,7 @@
 #include "ui/search/search.h"
 #include "ui/serie/serie.h"
 #include "ui/serie/series.h"
+#include "ui/setting/settings.h"
 #include "widget/focus_background.h"
 #include "widget/navigation_widget.h"
 
@@ -437,7 +438,7 @@ void ClassicGridState::_goToOtherGrid() {
 
 void ClassicGridState::_goToSettings() {
   if (!(focusedRow == -2 && focusedColumn == params().grid.settingsColumn)) return;
-  nav()->push(classic::settingsRouteBuilder(), vireo::Transition::ZeroLength);
+  nav()->push(settingsRouteBuilder(), vireo::Transition::ZeroLength);
   focusNode->requestFocus();
 }
 
