@@ -69,6 +69,9 @@ TEST_F(ClassicGrid, RowsOfEight) {
   EXPECT_EQ(g->focusedIndex(), 8);
   EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 9"));
   EXPECT_EQ(g->background()->picture(), QStringLiteral("https://img.invalid/covers/9.jpg"));
+  // With two rows, Down from the bar asked for the next page: let it land here.
+  EXPECT_EQ(g->moreLoads(), 1);
+  ASSERT_TRUE(testenv::waitUntil([&] { return g->answers() == g->listLoads() + g->moreLoads(); }));
 }
 
 // The next page is asked for when the rows left below the focus are two.
