@@ -809,6 +809,8 @@ TEST_F(KorvaneHome, BuildsAndFetchesOnlyWhatIsInView) {
   }
   server().setContent("/first/", 200,
                       QJsonDocument(QJsonObject{{"genres", genres}}).toJson(QJsonDocument::Compact).toStdString());
+  // Pictures an earlier test (or run) already holds are not asked for again.
+  vireo::ImageCache::instance().clearMemory();
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
   keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
