@@ -4,6 +4,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <QElapsedTimer>
 
 #include <vireo/print.h>
 
@@ -145,6 +147,43 @@ TEST_F(PlayerSafety, AFailedResumeSeekStillLetsTheSavesRun) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 6.0); }, 5000));
   close();
   EXPECT_GE(stored("last_position_", u).value_or(0), 6);
+}
+
+// The engine tells a seek it cannot make in a line of its log, which it hands out after
+// its events: a UI thread that reads late finds the start of playback first. The seek
+// still fails.
+TEST_F(PlayerSafety, AnUnseekableSeekFailsWhenPlaybackStartsBeforeTheRefusalIsRead) {
+  UnseekableServer live(ptest::mediaDir() + "/long.mp4");
+  vireo::PlayerConfiguration config;
+  config.vo = QStringLiteral("null");
+  vireo::VideoPlayer player{config};
+  bool opened = false;
+  auto open = [&]() -> QCoro::Task<void> {
+    co_await player.open(live.url());
+    opened = true;
+  };
+  auto openTask = open();
+  ASSERT_TRUE(testenv::waitUntil([&] { return opened && player.duration() > 0; }, 20000));
+  std::optional<QString> failure;
+  bool done = false;
+  auto seek = [&]() -> QCoro::Task<void> {
+    try {
+      co_await player.seek(40000);
+    } catch (const vireo::VideoError& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    done = true;
+  };
+  auto seekTask = seek();
+  // The UI thread is busy until the engine plays: its refusal and its start of playback
+  // both wait to be read.
+  QElapsedTimer busy;
+  busy.start();
+  while (player.propertyText(QStringLiteral("time-pos")).toDouble() < 0.5 && busy.elapsed() < 20000)
+    QThread::msleep(10);
+  ASSERT_TRUE(testenv::waitUntil([&] { return done; }, 20000));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_TRUE(failure->startsWith("Cannot seek in this stream")) << failure->toStdString();
 }
 
 TEST_F(PlayerSafety, EscapeClosesThePlayerWhenTheStreamStallsWhilePlaying) {

@@ -150,6 +150,7 @@ struct VideoPlayer::Pending {
   int error = 0;
   QString text;
   bool armed = true;  // restart waiters arm when their seek command was accepted
+  bool restarted = false;  // an armed restart waiter saw playback restart
   std::shared_ptr<Pending> then;  // armed when this one settles successfully
   std::coroutine_handle<> waiter;
 
@@ -472,6 +473,17 @@ void VideoPlayer::drainEvents() {
     if (!e || e->event_id == MPV_EVENT_NONE) break;
     handleEvent(*e);
   }
+  if (!self) return;
+  std::vector<std::shared_ptr<Pending>> keep;
+  auto waiters = std::move(restartWaiters_);
+  restartWaiters_.clear();
+  for (auto& w : waiters) {
+    if (w->restarted)
+      w->finish(0);
+    else if (!w->done)
+      keep.push_back(w);
+  }
+  for (auto& w : keep) restartWaiters_.push_back(w);
 }
 
 void VideoPlayer::setBuffering(bool b) {
@@ -584,16 +596,10 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
     case MPV_EVENT_PLAYBACK_RESTART: {
       seeking_ = false;
       setBuffering(pausedForCache_);
-      std::vector<std::shared_ptr<Pending>> keep;
-      auto waiters = std::move(restartWaiters_);
-      restartWaiters_.clear();
-      for (auto& w : waiters) {
-        if (w->armed)
-          w->finish(0);
-        else
-          keep.push_back(w);
-      }
-      for (auto& w : keep) restartWaiters_.push_back(w);
+      // Settled once the queue is read to its end: the engine hands out its log lines
+      // after its events, and a refused seek's line may be behind this restart.
+      for (auto& w : restartWaiters_)
+        if (w->armed) w->restarted = true;
       break;
     }
     case MPV_EVENT_END_FILE: {
