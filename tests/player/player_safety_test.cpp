@@ -67,20 +67,39 @@ TEST_F(PlayerSafety, BackClosesThePlayerAtOnceWhileTheStreamNeverArrives) {
 }
 
 TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
-  // An audio output that cannot open, on any machine.
-  vireo::VideoPlayer::setExtraOption("ao", "pcm");
-  vireo::VideoPlayer::setExtraOption("ao-pcm-file", ptest::mediaDir() + "/no-such-folder/out.wav");
-  vireo::PrintCapture printed;
-  auto* s = play(url("/media/short.mp4"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 1.5); }, 20000));
-  EXPECT_TRUE(s->_isPlaying);
-  EXPECT_EQ(snack(s), "");
-  // One line says it; the audio output's own complaints are not repeated.
-  int lines = 0;
-  for (const QString& l : printed.lines())
-    if (l.contains("sound") || l.contains("ao/")) ++lines;
-  EXPECT_EQ(lines, 1) << printed.lines().join('\n').toStdString();
-  EXPECT_TRUE(printed.contains("No sound device could be opened: playing without sound"));
+  // Audio outputs that cannot open, on any machine; the sound server one complains at
+  // the engine's fatal level.
+  struct Case {
+    const char* name;
+    QString ao;
+    QString option, value;
+    const char* envName;
+    QByteArray envValue;
+  };
+  const std::vector<Case> cases = {
+      {"a file in a missing folder", "pcm", "ao-pcm-file", ptest::mediaDir() + "/no-such-folder/out.wav", nullptr, {}},
+      {"a sound server that is not running", "jack", {}, {}, "JACK_DEFAULT_SERVER", "lumora-no-such-server"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vireo::VideoPlayer::setExtraOption("ao", c.ao);
+    if (!c.option.isEmpty()) vireo::VideoPlayer::setExtraOption(c.option, c.value);
+    if (c.envName) qputenv(c.envName, c.envValue);
+    vireo::PrintCapture printed;
+    auto* s = play(url("/media/short.mp4"));
+    ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 1.5); }, 20000));
+    EXPECT_TRUE(s->_isPlaying);
+    EXPECT_EQ(snack(s), "");
+    // One line says it; the audio output's own complaints are not repeated.
+    int lines = 0;
+    for (const QString& l : printed.lines())
+      if (l.contains("sound") || l.contains("ao/")) ++lines;
+    EXPECT_EQ(lines, 1) << printed.lines().join('\n').toStdString();
+    EXPECT_TRUE(printed.contains("No sound device could be opened: playing without sound"));
+    window->nav->pop();
+    if (c.envName) qunsetenv(c.envName);
+    vireo::VideoPlayer::clearExtraOptions();
+  }
 }
 
 TEST_F(PlayerSafety, ASecondOfPositionEventsWritesEachKeyOnce) {

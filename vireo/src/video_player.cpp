@@ -634,8 +634,9 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       const auto* m = static_cast<const mpv_event_log_message*>(e.data);
       const QString text = QString::fromUtf8(m->text).trimmed();
       const QString line = QStringLiteral("[video engine] %1: %2").arg(QString::fromUtf8(m->prefix), text);
+      const bool audioOutput = qstrncmp(m->prefix, "ao", 2) == 0;
       // Held until an audio output opens: a fallback to no sound is told in one line.
-      if (qstrncmp(m->prefix, "ao", 2) == 0 && heldAudioLines_.size() < 32)
+      if (audioOutput && heldAudioLines_.size() < 32)
         heldAudioLines_.append(line);
       else
         print(line);
@@ -646,8 +647,9 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
         for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, text);
       }
       // Error-level lines also come from harmless probing (hardware decoders that are
-      // absent); only a fatal one is reported as a player error.
-      if (m->log_level == MPV_LOG_LEVEL_FATAL) emit error(text);
+      // absent); only a fatal one is reported as a player error. An audio output that
+      // cannot open is not one: playback goes on without sound, told in its own line.
+      if (m->log_level == MPV_LOG_LEVEL_FATAL && !audioOutput) emit error(text);
       break;
     }
     default:
