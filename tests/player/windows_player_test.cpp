@@ -2,7 +2,9 @@
 // engine opens, where it resumes, what a failing replacement list changes, the next
 // episode's page, and the movie overlay driven by keys alone.
 #include <QLabel>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 
 #include <vireo/dialog.h>
 #include <vireo/print.h>
@@ -137,6 +139,19 @@ TEST_F(WindowsPlayer, AFailingReplacementListStillPlaysFromTheSourcesOwnHost) {
   s = page(poster("serie"), {source(original)});
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(s); }, 20000));
   EXPECT_EQ(enginePath(s), original);
+}
+
+// A UI thread that reads the engine late finds playback already started when the open
+// returns: the loading panel still goes.
+TEST_F(WindowsPlayer, TheLoadingPanelGoesWhenPlaybackStartedBeforeTheOpenReturned) {
+  auto* s = page(poster("movie"), {source(url("/media/long.mp4"))});
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->openedUrl().isEmpty(); }, 20000));
+  QElapsedTimer busy;
+  busy.start();
+  while (s->_player->propertyText(QStringLiteral("time-pos")).toDouble() < 0.3 && busy.elapsed() < 20000)
+    QThread::msleep(10);
+  EXPECT_TRUE(testenv::waitUntil([&] { return !s->loading; }, 20000));
+  EXPECT_TRUE(s->_player->isPlaying());
 }
 
 TEST_F(WindowsPlayer, EscapeLeavesWhileLoadingShows) {

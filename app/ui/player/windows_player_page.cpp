@@ -63,6 +63,8 @@ QCoro::Task<void> PlayerPageState::_initializePlayer() {
       if (!playing || !self || !self->mounted()) return;
       self->setState([&] { self->loading = false; });
     });
+    // Playback may have started while the open was returning: no change is signalled then.
+    if (self->_player->isPlaying()) self->setState([&] { self->loading = false; });
     // The resume position is the main player's, stored under the first source's URL.
     if (sources.isEmpty()) throw std::out_of_range("there is no source to resume");
     self->_loadVideoState(sources.first().url.value_or(QString()));
