@@ -801,16 +801,22 @@ TEST_F(KorvaneHome, TimersAfterCloseChangeNothing) {
 // A large home builds widgets only for the rows and tiles in view, and asks for the
 // images of those tiles only.
 TEST_F(KorvaneHome, BuildsAndFetchesOnlyWhatIsInView) {
+  // Addresses of this run alone: pictures an earlier test or run fetched stay in the
+  // picture caches (memory and disk) and would not be asked for again.
+  static int run = 0;
+  ++run;
   QJsonArray genres;
   for (int g = 0; g < 30; ++g) {
     QJsonArray posters;
-    for (int i = 0; i < 50; ++i) posters.append(poster(1000 * (g + 1) + i));
+    for (int i = 0; i < 50; ++i) {
+      QJsonObject p = poster(1000 * (g + 1) + i);
+      p["image"] = p["image"].toString() + QStringLiteral("?run=%1").arg(run);
+      posters.append(p);
+    }
     genres.append(QJsonObject{{"id", g + 1}, {"title", QStringLiteral("Genre %1").arg(g + 1)}, {"posters", posters}});
   }
   server().setContent("/first/", 200,
                       QJsonDocument(QJsonObject{{"genres", genres}}).toJson(QJsonDocument::Compact).toStdString());
-  // Pictures an earlier test (or run) already holds are not asked for again.
-  vireo::ImageCache::instance().clearMemory();
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
   keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
