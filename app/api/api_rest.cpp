@@ -126,7 +126,7 @@ QCoro::Task<QString> apiRest::getStoredUrl() {
   co_return vireo::Preferences::instance().getString(QStringLiteral("api_url")).value_or(QString());
 }
 
-QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::FormFields fields) {
+QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::FormFields fields, QObject* owner) {
   const QString verb = post ? QStringLiteral("POST ") : QStringLiteral("GET ");
   const QString token = config::accessToken();
   const QString clientId = config::clientId();
@@ -147,8 +147,8 @@ QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::Form
                         QStringLiteral("/api") + endpoint.display + kHidden + QLatin1Char('/') +
                         kHidden + QLatin1Char('/');
   vireo::HttpResult result;
-  if (post) result = co_await vireo::Http::postForm(*url, std::move(fields));
-  else result = co_await vireo::Http::get(*url);
+  if (post) result = co_await vireo::Http::postForm(*url, std::move(fields), owner);
+  else result = co_await vireo::Http::get(*url, {}, owner);
   if (!result.ok() && !post) {
     // Error texts can quote the whole URL.
     QString error = result.error;
@@ -162,149 +162,149 @@ QCoro::Task<ApiResponse> apiRest::send(bool post, Endpoint endpoint, vireo::Form
 
 void apiRest::forgetPlainHttpWarning() { gPlainHttpWarned = false; }
 
-QCoro::Task<ApiResponse> apiRest::get(Endpoint endpoint) {
-  return send(false, std::move(endpoint), {});
+QCoro::Task<ApiResponse> apiRest::get(Endpoint endpoint, QObject* owner) {
+  return send(false, std::move(endpoint), {}, owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::post(Endpoint endpoint, vireo::FormFields fields) {
-  return send(true, std::move(endpoint), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::post(Endpoint endpoint, vireo::FormFields fields, QObject* owner) {
+  return send(true, std::move(endpoint), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::configUrl(QString endpoint) {
+QCoro::Task<ApiResponse> apiRest::configUrl(QString endpoint, QObject* owner) {
   Endpoint e;
   e.path = endpoint;
   e.display = endpoint;
-  return get(std::move(e));
+  return get(std::move(e), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::configPost(QString endpoint, vireo::FormFields fields) {
+QCoro::Task<ApiResponse> apiRest::configPost(QString endpoint, vireo::FormFields fields, QObject* owner) {
   Endpoint e;
   e.path = endpoint;
   e.display = endpoint;
-  return post(std::move(e), std::move(fields));
+  return post(std::move(e), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getHomeData() { return get(EndpointBuilder("/first/").build()); }
+QCoro::Task<ApiResponse> apiRest::getHomeData(QObject* owner) { return get(EndpointBuilder("/first/").build(), owner); }
 
-QCoro::Task<ApiResponse> apiRest::getMoviesByFiltres(qint64 genreId, QString order, qint64 page) {
-  return get(EndpointBuilder("/movie/by/filtres/").value(genreId).value(order).value(page).build());
+QCoro::Task<ApiResponse> apiRest::getMoviesByFiltres(qint64 genreId, QString order, qint64 page, QObject* owner) {
+  return get(EndpointBuilder("/movie/by/filtres/").value(genreId).value(order).value(page).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getSeriesByFiltres(qint64 genreId, QString order, qint64 page) {
-  return get(EndpointBuilder("/serie/by/filtres/").value(genreId).value(order).value(page).build());
+QCoro::Task<ApiResponse> apiRest::getSeriesByFiltres(qint64 genreId, QString order, qint64 page, QObject* owner) {
+  return get(EndpointBuilder("/serie/by/filtres/").value(genreId).value(order).value(page).build(), owner);
 }
 
 QCoro::Task<ApiResponse> apiRest::getChannelsByFiltres(qint64 countryId, qint64 categoryId,
-                                                       QString order, qint64 page) {
+                                                       QString order, qint64 page, QObject* owner) {
   return get(EndpointBuilder("/channel/by/filtres/tv/")
                  .value(categoryId)
                  .value(countryId)
                  .value(page)
                  .value(order)
-                 .build());
+                 .build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getChannelsByCategories(QString categoryIds) {
-  return get(EndpointBuilder("/channel/random/").value(categoryIds).build());
+QCoro::Task<ApiResponse> apiRest::getChannelsByCategories(QString categoryIds, QObject* owner) {
+  return get(EndpointBuilder("/channel/random/").value(categoryIds).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getMoviesByActor(qint64 actorId) {
-  return get(EndpointBuilder("/movie/by/actor/").value(actorId).build());
+QCoro::Task<ApiResponse> apiRest::getMoviesByActor(qint64 actorId, QObject* owner) {
+  return get(EndpointBuilder("/movie/by/actor/").value(actorId).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getMoviesByGenres(QString genreIds) {
-  return get(EndpointBuilder("/movie/random/").value(genreIds).build());
+QCoro::Task<ApiResponse> apiRest::getMoviesByGenres(QString genreIds, QObject* owner) {
+  return get(EndpointBuilder("/movie/random/").value(genreIds).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::geCastByPoster(qint64 posterId) {
-  return get(EndpointBuilder("/role/by/poster/").value(posterId).build());
+QCoro::Task<ApiResponse> apiRest::geCastByPoster(qint64 posterId, QObject* owner) {
+  return get(EndpointBuilder("/role/by/poster/").value(posterId).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getSeasonsBySerie(qint64 serieId) {
-  return get(EndpointBuilder("/season/by/serie/").value(serieId).build());
+QCoro::Task<ApiResponse> apiRest::getSeasonsBySerie(qint64 serieId, QObject* owner) {
+  return get(EndpointBuilder("/season/by/serie/").value(serieId).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getGenres() { return get(EndpointBuilder("/genre/all/").build()); }
+QCoro::Task<ApiResponse> apiRest::getGenres(QObject* owner) { return get(EndpointBuilder("/genre/all/").build(), owner); }
 
-QCoro::Task<ApiResponse> apiRest::searchByQuery(QString query) {
-  return get(EndpointBuilder("/search/").value(query).build());
+QCoro::Task<ApiResponse> apiRest::searchByQuery(QString query, QObject* owner) {
+  return get(EndpointBuilder("/search/").value(query).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getCategories() { return get(EndpointBuilder("/category/all/").build()); }
+QCoro::Task<ApiResponse> apiRest::getCategories(QObject* owner) { return get(EndpointBuilder("/category/all/").build(), owner); }
 
-QCoro::Task<ApiResponse> apiRest::getCountries() { return get(EndpointBuilder("/country/all/").build()); }
+QCoro::Task<ApiResponse> apiRest::getCountries(QObject* owner) { return get(EndpointBuilder("/country/all/").build(), owner); }
 
-QCoro::Task<ApiResponse> apiRest::getCommentsByPoster(qint64 id) {
-  return get(EndpointBuilder("/comments/by/poster/").value(id).build());
+QCoro::Task<ApiResponse> apiRest::getCommentsByPoster(qint64 id, QObject* owner) {
+  return get(EndpointBuilder("/comments/by/poster/").value(id).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getCommentsByChannel(qint64 id) {
-  return get(EndpointBuilder("/comments/by/channel/").value(id).build());
+QCoro::Task<ApiResponse> apiRest::getCommentsByChannel(qint64 id, QObject* owner) {
+  return get(EndpointBuilder("/comments/by/channel/").value(id).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getReviewsByPoster(qint64 id) {
-  return get(EndpointBuilder("/reviews/by/poster/").value(id).build());
+QCoro::Task<ApiResponse> apiRest::getReviewsByPoster(qint64 id, QObject* owner) {
+  return get(EndpointBuilder("/reviews/by/poster/").value(id).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getReviewsByChannel(qint64 id) {
-  return get(EndpointBuilder("/reviews/by/channel/").value(id).build());
+QCoro::Task<ApiResponse> apiRest::getReviewsByChannel(qint64 id, QObject* owner) {
+  return get(EndpointBuilder("/reviews/by/channel/").value(id).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::check(qint64 userId) {
-  return get(EndpointBuilder("/version/check/").value(QStringLiteral("0")).value(userId).build());
+QCoro::Task<ApiResponse> apiRest::check(qint64 userId, QObject* owner) {
+  return get(EndpointBuilder("/version/check/").value(QStringLiteral("0")).value(userId).build(), owner);
 }
 
 QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassword,
-                                                 QString newPassword) {
+                                                 QString newPassword, QObject* owner) {
   return get(EndpointBuilder("/user/password/")
                  .userData()
                  .value(userId)
                  .secretValue(oldPassword)
                  .secretValue(newPassword)
-                 .build());
+                 .build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/login/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/user/login/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/edit/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/user/edit/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields) {
-  return post(EndpointBuilder("/support/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/support/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::getSubscriptions(vireo::FormFields fields) {
-  return post(EndpointBuilder("/subscription/user/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::getSubscriptions(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/subscription/user/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/poster/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/comment/poster/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/channel/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/comment/channel/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/poster/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/rate/poster/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/channel/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/rate/channel/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields) {
-  return post(EndpointBuilder("/add/mylist/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/add/mylist/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {
+QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess(QObject* owner) {
   auto failed = [](const QString& why) {
     return ApiOutcome<bool>{std::nullopt, QStringLiteral("IP check failed: ") + why};
   };
-  const vireo::HttpResult result = co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/check-ip"))));
+  const vireo::HttpResult result = co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/check-ip"))), {}, owner);
   if (!result.ok()) co_return failed(result.error);
   if (result.response->statusCode != 200)
     co_return failed(QStringLiteral("Server responded with %1").arg(result.response->statusCode));
@@ -322,13 +322,13 @@ QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess() {
   co_return ApiOutcome<bool>{value, QString()};
 }
 
-QCoro::Task<ApiOutcome<QList<EncryptedDomainReplacement>>> apiRest::getEncryptedDomains() {
+QCoro::Task<ApiOutcome<QList<EncryptedDomainReplacement>>> apiRest::getEncryptedDomains(QObject* owner) {
   using Outcome = ApiOutcome<QList<EncryptedDomainReplacement>>;
   auto failed = [](const QString& why) {
     return Outcome{std::nullopt, QStringLiteral("API Error: ") + why};
   };
   const vireo::HttpResult result =
-      co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/domain-replacements"))));
+      co_await vireo::Http::get(QUrl(directoryUrl(QStringLiteral("/api/domain-replacements"))), {}, owner);
   if (!result.ok()) co_return failed(result.error);
   if (result.response->statusCode != 200)
     co_return failed(QStringLiteral("Failed to load domains: %1").arg(result.response->statusCode));

@@ -4,8 +4,10 @@
 //
 // Content operations give the answer with any status, or nothing when no URL could be
 // built or the request failed; nothing is thrown, cached, retried or decoded here.
+// `owner` is the screen state the answer is for: closing its screen cancels the request.
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -32,45 +34,45 @@ class apiRest {
 
   // `endpoint` is an already percent-encoded path that begins and ends with "/"
   // ("/first/"); the access token and client identifier are appended to it.
-  static QCoro::Task<ApiResponse> configUrl(QString endpoint);
-  static QCoro::Task<ApiResponse> configPost(QString endpoint, vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> configUrl(QString endpoint, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> configPost(QString endpoint, vireo::FormFields fields, QObject* owner = nullptr);
 
-  static QCoro::Task<ApiResponse> getHomeData();
-  static QCoro::Task<ApiResponse> getMoviesByFiltres(qint64 genreId, QString order, qint64 page);
-  static QCoro::Task<ApiResponse> getSeriesByFiltres(qint64 genreId, QString order, qint64 page);
+  static QCoro::Task<ApiResponse> getHomeData(QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getMoviesByFiltres(qint64 genreId, QString order, qint64 page, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getSeriesByFiltres(qint64 genreId, QString order, qint64 page, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> getChannelsByFiltres(qint64 countryId, qint64 categoryId,
-                                                       QString order, qint64 page);
-  static QCoro::Task<ApiResponse> getChannelsByCategories(QString categoryIds);
-  static QCoro::Task<ApiResponse> getMoviesByActor(qint64 actorId);
-  static QCoro::Task<ApiResponse> getMoviesByGenres(QString genreIds);
-  static QCoro::Task<ApiResponse> geCastByPoster(qint64 posterId);
-  static QCoro::Task<ApiResponse> getSeasonsBySerie(qint64 serieId);
-  static QCoro::Task<ApiResponse> getGenres();
-  static QCoro::Task<ApiResponse> searchByQuery(QString query);
-  static QCoro::Task<ApiResponse> getCategories();
-  static QCoro::Task<ApiResponse> getCountries();
-  static QCoro::Task<ApiResponse> getCommentsByPoster(qint64 id);
-  static QCoro::Task<ApiResponse> getCommentsByChannel(qint64 id);
-  static QCoro::Task<ApiResponse> getReviewsByPoster(qint64 id);
-  static QCoro::Task<ApiResponse> getReviewsByChannel(qint64 id);
-  static QCoro::Task<ApiResponse> check(qint64 userId);
+                                                       QString order, qint64 page, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getChannelsByCategories(QString categoryIds, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getMoviesByActor(qint64 actorId, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getMoviesByGenres(QString genreIds, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> geCastByPoster(qint64 posterId, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getSeasonsBySerie(qint64 serieId, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getGenres(QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> searchByQuery(QString query, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getCategories(QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getCountries(QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getCommentsByPoster(qint64 id, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getCommentsByChannel(qint64 id, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getReviewsByPoster(qint64 id, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getReviewsByChannel(qint64 id, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> check(qint64 userId, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> changePassword(qint64 userId, QString oldPassword,
-                                                 QString newPassword);
-  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> getSubscriptions(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields);
+                                                 QString newPassword, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> getSubscriptions(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields, QObject* owner = nullptr);
 
   // Service directory. Asks whether this client may use domain replacement and stores
   // the answer under "ip_access"; failures read "IP check failed: ...".
-  QCoro::Task<ApiOutcome<bool>> checkAndStoreIpAccess();
+  QCoro::Task<ApiOutcome<bool>> checkAndStoreIpAccess(QObject* owner = nullptr);
   // The domain-replacement pairs; failures read "API Error: ...".
-  QCoro::Task<ApiOutcome<QList<EncryptedDomainReplacement>>> getEncryptedDomains();
+  QCoro::Task<ApiOutcome<QList<EncryptedDomainReplacement>>> getEncryptedDomains(QObject* owner = nullptr);
   // The preference "ip_access", false when absent.
   static QCoro::Task<bool> getStoredAccessStatus();
 
@@ -112,9 +114,9 @@ class apiRest {
   // this forgets that it was printed (tests).
   static void forgetPlainHttpWarning();
 
-  static QCoro::Task<ApiResponse> get(Endpoint endpoint);
-  static QCoro::Task<ApiResponse> post(Endpoint endpoint, vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> get(Endpoint endpoint, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> post(Endpoint endpoint, vireo::FormFields fields, QObject* owner = nullptr);
 
  private:
-  static QCoro::Task<ApiResponse> send(bool post, Endpoint endpoint, vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> send(bool post, Endpoint endpoint, vireo::FormFields fields, QObject* owner = nullptr);
 };

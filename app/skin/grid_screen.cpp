@@ -221,14 +221,14 @@ void GridState::countRowsAndControllers(bool fresh) {
 }
 
 QCoro::Task<std::optional<vireo::HttpResponse>> GridState::requestPage(qint64 genreId, QString order, qint64 page) {
-  if (kind() == GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page);
-  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page);
+  if (kind() == GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page, this);
+  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page, this);
 }
 
 QCoro::Task<void> GridState::_getGenres() {
   genres = {allGenres()};
   QPointer<GridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres();
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres(this);
   if (!self || !self->mounted()) co_return;
   QString why;
   QList<Genre> list = genresFromAnswer(response, &why);

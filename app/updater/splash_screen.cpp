@@ -59,8 +59,8 @@ bool SplashScreenState::_handleRemoteKeyEvent(const vireo::KeyEvent& event) {
 QCoro::Task<void> SplashScreenState::_checkForUpdates() {
   QPointer<SplashScreenState> self(this);
   const QUrl url(config::directoryUrl() + QStringLiteral("/api/latest-update"));
-  const vireo::HttpResult result = co_await vireo::Http::get(url);
-  if (!self) co_return;
+  const vireo::HttpResult result = co_await vireo::Http::get(url, {}, this);
+  if (!self || !self->mounted()) co_return;
   if (!result.ok()) {
     print(QStringLiteral("Error checking for updates: ") + result.error);
     co_await self->_navigateToHome();
@@ -116,6 +116,8 @@ QCoro::Task<void> SplashScreenState::_handleUpdateData(QJsonObject record) {
 
 QCoro::Task<void> SplashScreenState::_navigateToHome() {
   QPointer<SplashScreenState> self(this);
+  // Not tied to this screen: the answer is stored for the whole application, even when
+  // the start screen has closed meanwhile.
   const auto access = co_await apiRest().checkAndStoreIpAccess();
   if (!access.ok()) print(access.error);
   if (!self || !self->mounted()) co_return;

@@ -4,8 +4,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QTest>
 
+#include <vireo/http.h>
 #include <vireo/platform.h>
 
 #include "Components/action_button.h"
@@ -77,6 +80,39 @@ TEST_F(Playback, NoCandidateAnsweringShowsTheFailureAndOpensNothing) {
   EXPECT_TRUE(requests("GET").isEmpty());
   // The screen stays, with its controls.
   EXPECT_EQ(window->topName(), "VideoPlayer2");
+}
+
+// Closed while its first probe waits for an answer that never comes: the probe ends at
+// once (the server sees the connection closed), no other candidate is probed, nothing is
+// opened, and no coroutine is left waiting (the sanitizer build checks for leaks).
+TEST_F(Playback, ClosingWhileAProbeIsPendingEndsTheProbeAndProbesNoMore) {
+  ptest::SilentServer silent;
+  int connections = 0, closed = 0;
+  QObject::connect(&silent.tcp, &QTcpServer::newConnection, &silent.tcp, [&] {
+    for (QTcpSocket* c : silent.tcp.findChildren<QTcpSocket*>()) {
+      if (c->property("counted").toBool()) continue;
+      c->setProperty("counted", true);
+      ++connections;
+      QObject::connect(c, &QTcpSocket::disconnected, c, [&] { ++closed; });
+    }
+  });
+  auto* s = play(silent.url("/media/film.mp4"), movie(QStringLiteral("Film")));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return connections == 1; }, 10000));
+  auto runningRequests = [] {
+    int n = 0;
+    for (QNetworkReply* r : vireo::Http::client()->findChildren<QNetworkReply*>()) n += r->isRunning() ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(runningRequests(), 1);
+  QPointer<VideoPlayerScreenState> page(s);
+  window->nav->pop();
+  // A next candidate's probe would be running by now, as the page's code ran on at once.
+  EXPECT_EQ(runningRequests(), 0);
+  EXPECT_TRUE(testenv::waitUntil([&] { return closed == 1; }, 10000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return !page; }, 5000));
+  EXPECT_EQ(connections, 1);
+  EXPECT_TRUE(server->requests().empty());
 }
 
 TEST_F(Playback, WithoutAPosterTheSourceUrlIsOpenedWithoutAProbe) {

@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QNetworkReply>
 #include <fixture_server.h>
 #include <vireo/http.h>
+#include <vireo/navigator.h>
 
 #include "test_env.h"
+#include "test_screens.h"
 
 namespace {
 
@@ -112,6 +115,74 @@ TEST_F(HttpPlain, ARequestWhoseClientGoesEndsAsAFailure) {
   ASSERT_TRUE(testenv::waitUntil([&] { return result.has_value(); }, 5000));
   EXPECT_FALSE(result->ok());
   EXPECT_EQ(result->error, QStringLiteral("The request was cancelled"));
+}
+
+// Started and left running, as a screen starts its loads.
+QCoro::Task<void> getInto(QUrl url, QObject* owner, std::optional<HttpResult>* out) {
+  *out = co_await Http::get(url, {}, owner);
+}
+
+int runningRequests() {
+  int n = 0;
+  for (QNetworkReply* r : Http::client()->findChildren<QNetworkReply*>()) n += r->isRunning() ? 1 : 0;
+  return n;
+}
+
+// A screen closed while its answer is still coming ends that request at once: the
+// awaiting code hears "cancelled" before pop() returns, the server sees its connection
+// closed, and requests of other owners go on.
+TEST_F(HttpPlain, ClosingAScreenCancelsItsRequestsAtOnceAndNoOthers) {
+  const std::string body(4000, 'x');
+  server.setAnswer("/api/services", 200, body);
+  server.setAnswer("/api/latest-update", 200, body);
+  server.failPath("/api/services", fixture::Failure{fixture::FailKind::SlowBody, 200, 30000});
+  server.failPath("/api/latest-update", fixture::Failure{fixture::FailKind::SlowBody, 200, 1500});
+  vtest::Window w;
+  auto journal = std::make_shared<vtest::Journal>();
+  w.nav->setHome(vtest::probe(QStringLiteral("Home"), journal));
+  std::optional<HttpResult> pageResult, otherResult, afterClose;
+  auto page = vtest::probe(QStringLiteral("Page"), journal);
+  page->onInit = [&](vtest::ProbeState* st) { getInto(at(server, "/api/services"), st, &pageResult); };
+  w.nav->push(page);
+  QObject other;
+  getInto(at(server, "/api/latest-update"), &other, &otherResult);
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    return server.countRequests("GET", "/api/services") == 1 && server.countRequests("GET", "/api/latest-update") == 1;
+  }, 5000));
+  EXPECT_FALSE(pageResult.has_value());
+  QPointer<vireo::State> closed = w.nav->topState();
+
+  ASSERT_TRUE(w.nav->pop());
+  ASSERT_TRUE(pageResult.has_value());
+  EXPECT_FALSE(pageResult->ok());
+  EXPECT_EQ(pageResult->error, Http::cancelledMessage());
+  EXPECT_EQ(runningRequests(), 1);  // the other owner's
+  // The closed screen asks again (a late continuation): nothing is sent.
+  ASSERT_TRUE(closed);
+  getInto(at(server, "/api/services"), closed, &afterClose);
+  ASSERT_TRUE(afterClose.has_value());
+  EXPECT_EQ(afterClose->error, Http::cancelledMessage());
+
+  EXPECT_TRUE(testenv::waitUntil([&] { return server.slowBodiesCut() == 1; }, 15000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return otherResult.has_value(); }, 10000));
+  ASSERT_TRUE(otherResult->ok()) << qPrintable(otherResult->error);
+  EXPECT_EQ(otherResult->response->body.size(), static_cast<qsizetype>(body.size()));
+  EXPECT_EQ(server.countRequests("GET", "/api/services"), 1);
+  EXPECT_EQ(server.slowBodiesCut(), 1);
+}
+
+// Any owner works, not only a screen: when it goes (with what is inside it), its requests end.
+TEST_F(HttpPlain, AnOwnerThatGoesCancelsTheRequestsOfEverythingInsideIt) {
+  server.failPath("/api/services", fixture::Failure{fixture::FailKind::SlowBody, 200, 30000});
+  auto* owner = new QObject();
+  auto* inner = new QObject(owner);
+  std::optional<HttpResult> result;
+  getInto(at(server, "/api/services"), inner, &result);
+  ASSERT_TRUE(testenv::waitUntil([&] { return server.countRequests("GET", "/api/services") == 1; }, 5000));
+  delete owner;
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->error, Http::cancelledMessage());
+  EXPECT_EQ(runningRequests(), 0);
 }
 
 TEST_F(HttpPlain, NothingListeningIsAFailure) {

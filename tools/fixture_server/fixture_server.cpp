@@ -141,6 +141,8 @@ struct Server::Impl {
   std::map<std::string, Answer> answers;
 
   std::atomic<bool> stopping{false};
+  // Slow bodies the client stopped reading (closed its connection) before their end.
+  std::shared_ptr<std::atomic<int>> slowBodiesCut = std::make_shared<std::atomic<int>>(0);
   std::mutex stopMu;
   std::condition_variable stopCv;
 
@@ -300,19 +302,36 @@ struct Server::Impl {
     std::shared_ptr<std::ifstream> in;
     if (!out.file.empty()) in = std::make_shared<std::ifstream>(out.file, std::ios::binary);
     auto body = std::make_shared<std::string>(std::move(out.body));
+    // Counts a slow body as cut when the library lets go of its provider before the end.
+    struct Sent {
+      std::uint64_t bytes = 0, length = 0;
+      std::shared_ptr<std::atomic<int>> cut;
+      ~Sent() {
+        if (cut && bytes < length) ++*cut;
+      }
+    };
+    auto sent = std::make_shared<Sent>();
+    sent->length = length;
+    if (pauseMs > 0) sent->cut = slowBodiesCut;
     res.set_content_provider(
         static_cast<std::size_t>(length), out.contentType.c_str(),
-        [this, in, body, offset, piece, pauseMs](std::size_t off, std::size_t left, httplib::DataSink& sink) {
+        [this, in, body, offset, piece, pauseMs, sent](std::size_t off, std::size_t left, httplib::DataSink& sink) {
           if (pauseMs > 0 && !pause(pauseMs)) return false;
           const std::size_t n = std::min(left, piece);
-          if (!in) return sink.write(body->data() + off, n);
+          if (!in) {
+            if (!sink.write(body->data() + off, n)) return false;
+            sent->bytes = off + n;
+            return true;
+          }
           std::string buf(n, '\0');
           in->clear();
           in->seekg(static_cast<std::streamoff>(offset + off));
           in->read(buf.data(), static_cast<std::streamsize>(n));
           const auto got = static_cast<std::size_t>(in->gcount());
           if (got == 0) return false;
-          return sink.write(buf.data(), got);
+          if (!sink.write(buf.data(), got)) return false;
+          sent->bytes = off + got;
+          return true;
         });
   }
 
@@ -522,6 +541,8 @@ void Server::clearRequests() {
   std::lock_guard lock(d->mu);
   d->log.clear();
 }
+
+int Server::slowBodiesCut() const { return d->slowBodiesCut->load(); }
 
 int Server::countRequests(const std::string& method, const std::string& path) const {
   std::lock_guard lock(d->mu);

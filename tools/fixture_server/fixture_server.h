@@ -83,6 +83,8 @@ class Server {
   std::vector<Request> requests() const;
   void clearRequests();
   int countRequests(const std::string& method, const std::string& path) const;
+  // Slow bodies (FailKind::SlowBody) whose client closed the connection before their end.
+  int slowBodiesCut() const;
 
  private:
   struct Impl;

@@ -76,34 +76,56 @@ QNetworkRequest makeRequest(const QUrl& url, const HttpHeaders& headers) {
 }
 
 constexpr const char* kTooLarge = "vireoTooLarge";
+constexpr const char* kCancelled = "vireoCancelled";
+constexpr const char* kOwner = "vireoOwner";
+constexpr const char* kOwnerClosed = "vireoRequestsClosed";
 
-QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
+bool exceedsCap(const QNetworkReply* reply) {
+  // A HEAD answer names the length of a body it does not send (a probed video's).
+  const bool hasBody = reply->operation() != QNetworkAccessManager::HeadOperation;
+  const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+  return reply->bytesAvailable() > Http::kMaxBodyBytes ||
+         (hasBody && length.isValid() && length.toLongLong() > Http::kMaxBodyBytes);
+}
+
+bool closedFor(const QObject* owner) {
+  for (const QObject* o = owner; o; o = o->parent())
+    if (o->property(kOwnerClosed).toBool()) return true;
+  return false;
+}
+
+bool inside(const QObject* o, const QObject* root) {
+  for (; o; o = o->parent())
+    if (o == root) return true;
+  return false;
+}
+
+// Aborting finishes the reply at once, which resumes the coroutine awaiting it.
+void cancel(QNetworkReply* reply) {
+  if (!reply->isRunning()) return;
+  reply->setProperty(kCancelled, true);
+  reply->abort();
+}
+
+HttpResult cancelled() { return HttpResult{std::nullopt, Http::cancelledMessage()}; }
+
+QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
   if (!reply) co_return HttpResult{std::nullopt, QStringLiteral("no client")};
   QPointer<QNetworkReply> alive(reply);
   auto guard = qScopeGuard([alive] {
     if (alive) alive->deleteLater();
   });
-  // Checked as the bytes arrive, so an endless answer never sits whole in memory.
-  // A HEAD answer names the length of a body it does not send (a probed video's).
-  const bool hasBody = reply->operation() != QNetworkAccessManager::HeadOperation;
-  auto tooLarge = [reply, hasBody] {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return reply->bytesAvailable() > Http::kMaxBodyBytes ||
-           (hasBody && length.isValid() && length.toLongLong() > Http::kMaxBodyBytes);
-  };
-  auto stopIfTooLarge = [reply, tooLarge] {
-    if (reply->isRunning() && tooLarge()) {
-      reply->setProperty(kTooLarge, true);
-      reply->abort();
-    }
-  };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, stopIfTooLarge);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, stopIfTooLarge);
-  stopIfTooLarge();
+  if (owner) {
+    reply->setProperty(kOwner, QVariant::fromValue(owner));
+    QObject::connect(owner, &QObject::destroyed, reply, [reply] {
+      reply->setProperty(kOwner, QVariant());
+      cancel(reply);
+    });
+  }
+  Http::capAnswer(reply);
   co_await ReplyDone{reply, {}, {}, {}};
-  if (!alive || !reply->isFinished()) co_return HttpResult{std::nullopt, QStringLiteral("The request was cancelled")};
-  if (reply->property(kTooLarge).toBool() || tooLarge())
-    co_return HttpResult{std::nullopt, Http::tooLargeMessage()};
+  if (!alive || !reply->isFinished() || reply->property(kCancelled).toBool()) co_return cancelled();
+  if (Http::answerTooLarge(reply)) co_return HttpResult{std::nullopt, Http::tooLargeMessage()};
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   // An HTTP status means the server answered, whatever it said; but a transfer cut
   // short (time-out, dropped connection) after the headers is still a failure.
@@ -121,6 +143,40 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply) {
 
 QString Http::tooLargeMessage() {
   return QStringLiteral("The answer is larger than 64 MiB; it was not read");
+}
+
+QString Http::cancelledMessage() { return QStringLiteral("The request was cancelled"); }
+
+void Http::capAnswer(QNetworkReply* reply) {
+  // Checked as the bytes arrive, so an endless answer never sits whole in memory.
+  auto stopIfTooLarge = [reply] {
+    if (reply->isRunning() && exceedsCap(reply)) {
+      reply->setProperty(kTooLarge, true);
+      reply->abort();
+    }
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, stopIfTooLarge);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, stopIfTooLarge);
+  stopIfTooLarge();
+}
+
+bool Http::answerTooLarge(const QNetworkReply* reply) {
+  return reply->property(kTooLarge).toBool() || exceedsCap(reply);
+}
+
+void Http::cancelRequestsOf(QObject* owner) {
+  if (!owner) return;
+  owner->setProperty(kOwnerClosed, true);
+  QNetworkAccessManager* m = shared().data();
+  if (!m) return;
+  const QList<QPointer<QNetworkReply>> replies = [m] {
+    QList<QPointer<QNetworkReply>> l;
+    for (QNetworkReply* r : m->findChildren<QNetworkReply*>()) l.append(r);
+    return l;
+  }();
+  // Each abort runs the resumed coroutine to its next wait, which may end other replies.
+  for (const QPointer<QNetworkReply>& r : replies)
+    if (r && r->isRunning() && inside(qvariant_cast<QObject*>(r->property(kOwner)), owner)) cancel(r);
 }
 
 QByteArray HttpResponse::header(const QByteArray& name) const {
@@ -170,22 +226,25 @@ QByteArray Http::encodeForm(const FormFields& fields) {
   return out;
 }
 
-QCoro::Task<HttpResult> Http::get(QUrl url, HttpHeaders headers) {
+QCoro::Task<HttpResult> Http::get(QUrl url, HttpHeaders headers, QObject* owner) {
+  if (closedFor(owner)) co_return cancelled();
   QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->get(makeRequest(url, headers)) : nullptr);
+  co_return co_await finish(c ? c->get(makeRequest(url, headers)) : nullptr, owner);
 }
 
-QCoro::Task<HttpResult> Http::head(QUrl url, HttpHeaders headers) {
+QCoro::Task<HttpResult> Http::head(QUrl url, HttpHeaders headers, QObject* owner) {
+  if (closedFor(owner)) co_return cancelled();
   QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->head(makeRequest(url, headers)) : nullptr);
+  co_return co_await finish(c ? c->head(makeRequest(url, headers)) : nullptr, owner);
 }
 
-QCoro::Task<HttpResult> Http::postForm(QUrl url, FormFields fields) {
+QCoro::Task<HttpResult> Http::postForm(QUrl url, FormFields fields, QObject* owner) {
+  if (closedFor(owner)) co_return cancelled();
   QNetworkRequest req = makeRequest(url, {});
   req.setHeader(QNetworkRequest::ContentTypeHeader,
                 QByteArrayLiteral("application/x-www-form-urlencoded"));
   QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->post(req, encodeForm(fields)) : nullptr);
+  co_return co_await finish(c ? c->post(req, encodeForm(fields)) : nullptr, owner);
 }
 
 }  // namespace vireo

@@ -21,6 +21,7 @@
 #endif
 
 #include "vireo/http.h"
+#include "vireo/print.h"
 #include "vireo/platform.h"
 
 namespace vireo {
@@ -188,11 +189,17 @@ void ImageCache::download(const QString& url) {
   req.setTransferTimeout(Http::kNoProgressTimeoutMs);
   req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
   QNetworkReply* reply = nam_->get(req);
+  // A picture is held to the same cap as any answer: stopped while it arrives.
+  Http::capAnswer(reply);
   connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
     reply->deleteLater();
     QByteArray bytes;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
+    if (Http::answerTooLarge(reply))
+      print(QStringLiteral("Picture not loaded: ") + Http::tooLargeMessage() + QStringLiteral(" (") +
+            QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
+            QLatin1Char(')'));
+    else if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
     const QList<ImageSpec> specs = downloads_.take(url);
     if (bytes.isEmpty()) {
       failed_.insert(url);

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "vireo/frames.h"
+#include "vireo/http.h"
 #include "vireo/navigator.h"
 #include "vireo/timers.h"
 
@@ -31,6 +32,9 @@ void State::mount(Navigator* nav, Route* route, std::shared_ptr<const Screen> sc
 void State::unmount() {
   if (!mounted_) return;
   mounted_ = false;
+  // The screen's requests end now, not at their answer or time-out: their coroutines
+  // resume with a cancellation, see the state is no longer mounted and finish.
+  Http::cancelRequestsOf(this);
   dispose();
   route_ = nullptr;  // the route object goes with the navigator's removal step
   // The widget goes later; its timers must not fire in between.

@@ -133,7 +133,7 @@ QCoro::Task<void> ActorDetailState::_getMoviesList() {
     loading = true;
   });
   QList<Poster> list =
-      co_await detail::loadList<Poster>(apiRest::getMoviesByActor(widget<ActorDetail>().actor.id.value_or(0)));
+      co_await detail::loadList<Poster>(apiRest::getMoviesByActor(widget<ActorDetail>().actor.id.value_or(0), this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->posters = std::move(list);

@@ -146,7 +146,7 @@ QCoro::Task<void> SplashState::initSettings() {
 QCoro::Task<void> SplashState::_check() {
   QPointer<SplashState> self(this);
   const qint64 id = isLoggedIn() ? userId() : 0;
-  const ApiResponse response = co_await apiRest::check(id);
+  const ApiResponse response = co_await apiRest::check(id, this);
   if (!self || !self->mounted()) co_return;
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;

@@ -161,7 +161,7 @@ QCoro::Task<void> SubscriptionsState::_getList() {
   vireo::FormFields fields;
   fields.append(qMakePair(QString::fromLatin1("id"), id));
   fields.append(qMakePair(QString::fromLatin1("key"), token));
-  const ApiResponse response = co_await apiRest::getSubscriptions(std::move(fields));
+  const ApiResponse response = co_await apiRest::getSubscriptions(std::move(fields), this);
   if (!self || !self->mounted()) co_return;
   std::optional<QList<Subscription>> list;
   if (response && response->statusCode == 200) {

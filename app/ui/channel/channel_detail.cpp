@@ -264,7 +264,7 @@ QCoro::Task<void> ChannelDetailState::_getRelatedList() {
     relatedLoading = true;
   });
   QList<Channel> list =
-      co_await detail::loadList<Channel>(apiRest::getChannelsByCategories(widget<ChannelDetail>().categoriesIds));
+      co_await detail::loadList<Channel>(apiRest::getChannelsByCategories(widget<ChannelDetail>().categoriesIds, this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->relatedList = std::move(list);

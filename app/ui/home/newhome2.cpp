@@ -118,8 +118,8 @@ QCoro::Task<void> AndroidTVLauncherState::_getAppVersion() {
 QCoro::Task<void> AndroidTVLauncherState::_fetchAdvertisements() {
   QPointer<AndroidTVLauncherState> self(this);
   const vireo::HttpResult r =
-      co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/advertisements")));
-  if (!self) co_return;
+      co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/advertisements")), {}, this);
+  if (!self || !self->mounted()) co_return;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching advertisements: ") + r.error);
     co_return;
@@ -148,8 +148,8 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
   QPointer<AndroidTVLauncherState> self(this);
   servicesLoading = true;
   const vireo::HttpResult r =
-      co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/services")));
-  if (!self) co_return;
+      co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/services")), {}, this);
+  if (!self || !self->mounted()) co_return;
   servicesLoading = false;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching services: ") + r.error);

@@ -135,7 +135,7 @@ QCoro::Task<void> MovieState::_getCastList() {
     castList.clear();
     castLoading = true;
   });
-  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(movie().poster.id.value_or(0)));
+  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(movie().poster.id.value_or(0), this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->castList = std::move(list);
@@ -149,7 +149,7 @@ QCoro::Task<void> MovieState::_getRelatedList() {
     relatedList.clear();
     relatedLoading = true;
   });
-  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(movie().genresIds));
+  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(movie().genresIds, this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->relatedList = std::move(list);

@@ -571,8 +571,8 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
       if (!sources.first().url) fail("The source has no address.");
       const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
-        const vireo::HttpResult r = co_await vireo::Http::head(QUrl(candidate));
-        if (!self) co_return;
+        const vireo::HttpResult r = co_await vireo::Http::head(QUrl(candidate), {}, self);
+        if (!self || !self->mounted()) co_return;
         if (r.ok() && r.response->statusCode == 200) {
           winner = candidate;
           break;

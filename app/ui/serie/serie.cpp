@@ -255,7 +255,7 @@ QCoro::Task<void> SerieState::_getSeasons() {
     seasonList.clear();
     seasonsLoading = true;
   });
-  QList<Season> list = co_await detail::loadList<Season>(apiRest::getSeasonsBySerie(poster_.id.value_or(0)));
+  QList<Season> list = co_await detail::loadList<Season>(apiRest::getSeasonsBySerie(poster_.id.value_or(0), this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->seasonList = std::move(list);
@@ -276,7 +276,7 @@ QCoro::Task<void> SerieState::_getCastList() {
     castList.clear();
     castLoading = true;
   });
-  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(poster_.id.value_or(0)));
+  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(poster_.id.value_or(0), this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->castList = std::move(list);
@@ -290,7 +290,7 @@ QCoro::Task<void> SerieState::_getRelatedList() {
     relatedList.clear();
     relatedLoading = true;
   });
-  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(widget<Serie>().genresIds));
+  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(widget<Serie>().genresIds, this));
   if (!self || !self->mounted()) co_return;
   self->setState([&] {
     self->relatedList = std::move(list);

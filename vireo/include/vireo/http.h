@@ -1,10 +1,12 @@
 #pragma once
 // HTTP for the application: GET, HEAD and form POST through clients made by the
 // process-wide factory. A request that makes no progress for 30 s fails, and so does
-// an answer larger than 64 MiB.
+// an answer larger than 64 MiB. A request made for an owner (a screen's state) is
+// cancelled when its owner closes or goes.
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -38,6 +40,18 @@ class Http {
   // A larger answer is stopped while it arrives and reads as a failure.
   static constexpr qint64 kMaxBodyBytes = qint64(64) * 1024 * 1024;
   static QString tooLargeMessage();
+  static QString cancelledMessage();
+
+  // Holds `reply` to the answer cap: it is aborted as soon as its announced length or
+  // the bytes that arrived pass kMaxBodyBytes. answerTooLarge() tells when it was.
+  static void capAnswer(QNetworkReply* reply);
+  static bool answerTooLarge(const QNetworkReply* reply);
+
+  // Aborts every running request made for `owner` or for an object inside it; their
+  // awaiting coroutines resume at once with cancelledMessage(). Requests asked for
+  // afterwards on behalf of `owner` (or inside it) fail at once without being sent.
+  // A screen's state calls it when its screen closes; an owner's destruction does the same.
+  static void cancelRequestsOf(QObject* owner);
 
   // The factory makes the client every request goes through; installed at start-up.
   using Factory = std::function<QNetworkAccessManager*()>;
@@ -51,9 +65,9 @@ class Http {
   // "key=value&..." with every key and value percent-encoded ("+" included).
   static QByteArray encodeForm(const FormFields& fields);
 
-  static QCoro::Task<HttpResult> get(QUrl url, HttpHeaders headers = {});
-  static QCoro::Task<HttpResult> head(QUrl url, HttpHeaders headers = {});
-  static QCoro::Task<HttpResult> postForm(QUrl url, FormFields fields);
+  static QCoro::Task<HttpResult> get(QUrl url, HttpHeaders headers = {}, QObject* owner = nullptr);
+  static QCoro::Task<HttpResult> head(QUrl url, HttpHeaders headers = {}, QObject* owner = nullptr);
+  static QCoro::Task<HttpResult> postForm(QUrl url, FormFields fields, QObject* owner = nullptr);
 };
 
 }  // namespace vireo

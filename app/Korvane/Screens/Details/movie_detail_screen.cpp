@@ -148,7 +148,7 @@ QString MovieDetailScreenState::castText() const {
 QCoro::Task<QList<Actor>> MovieDetailScreenState::_loadCast() {
   const std::optional<qint64> id = poster().id;
   if (!id) co_return QList<Actor>{};
-  const ApiResponse response = co_await apiRest::geCastByPoster(*id);
+  const ApiResponse response = co_await apiRest::geCastByPoster(*id, this);
   if (!response || response->statusCode != 200) co_return QList<Actor>{};
   co_return model::decodeListBody<Actor>(response->body).value_or(QList<Actor>{});
 }
