@@ -35,7 +35,7 @@ QString MovieDetailsPageState::castText() const {
 
 QCoro::Task<QList<Actor>> MovieDetailsPageState::_loadCast() {
   const qint64 id = poster().id.value_or(0);
-  const ApiResponse response = co_await apiRest::geCastByPoster(id);
+  const ApiResponse response = co_await apiRest::geCastByPoster(id, this);
   if (!response || response->statusCode != 200) co_return QList<Actor>{};
   co_return model::decodeListBody<Actor>(response->body).value_or(QList<Actor>{});
 }

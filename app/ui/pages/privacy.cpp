@@ -63,7 +63,7 @@ void PrivacyState::build() {
 QCoro::Task<void> PrivacyState::getData() {
   QPointer<PrivacyState> self(this);
   const QUrl url(pageUrl());
-  const vireo::HttpResult r = co_await vireo::Http::get(url);
+  const vireo::HttpResult r = co_await vireo::Http::get(url, {}, this);
   if (!self || !self->mounted()) co_return;
   if (!r.ok()) {
     vireo::print(QStringLiteral("Privacy page: ") + r.error);
