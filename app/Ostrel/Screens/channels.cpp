@@ -1,0 +1,683 @@
+#include "Ostrel/Screens/channels.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include <vireo/curves.h>
+#include <vireo/grid_list.h>
+#include <vireo/navigator.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "api/api_rest.h"
+#include "model/json_reader.h"
+#include "skin/grid_screen.h"
+#include "skin/nav_bar.h"
+#include "skin/try_again_panel.h"
+#include "ui/channel/channel_detail.h"
+#include "ui/channel/channel_widget.h"
+#include "ui/dialogs/live_filter_dialogs.h"
+
+namespace Ostrel {
+
+namespace {
+constexpr int kFilterRowHeight = 50;
+constexpr int kLeading = 40;
+constexpr int kButtonGap = 20;
+
+Category allCategories() {
+  Category c;
+  c.id = 0;
+  c.title = QStringLiteral("All Categories");
+  return c;
+}
+
+Country allCountries() {
+  Country c;
+  c.id = 0;
+  c.title = QStringLiteral("All countries");
+  return c;
+}
+
+// The server's entries after the "All ..." one; a failure leaves that one alone.
+template <class T>
+QList<T> filterList(T all, const std::optional<vireo::HttpResponse>& response, const QString& what) {
+  QList<T> out{std::move(all)};
+  if (!response || response->statusCode != 200) return out;
+  QString why;
+  const std::optional<QList<T>> list = model::decodeListBody<T>(response->body, &why);
+  if (!list) {
+    vireo::print(what + QStringLiteral(" did not load: ") + why);
+    return out;
+  }
+  for (const T& item : *list)
+    if (item.id) out.append(item);
+  return out;
+}
+
+QString lengthsText(const QList<int>& lengths) {
+  QStringList parts;
+  for (int n : lengths) parts.append(QString::number(n));
+  return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+}  // namespace
+
+std::optional<QList<Channel>> decodeChannelPage(const std::optional<vireo::HttpResponse>& response, QString* error) {
+  if (!response) {
+    if (error) *error = QStringLiteral("no answer");
+    return std::nullopt;
+  }
+  if (response->statusCode != 200) {
+    if (error) *error = QStringLiteral("status %1").arg(response->statusCode);
+    return std::nullopt;
+  }
+  return model::decodeListBody<Channel>(response->body, error);
+}
+
+vireo::State* Channels::createState() const { return new ChannelsState(); }
+
+ChannelsState::ChannelsState()
+    : gridController(new vireo::ItemScrollController(this)),
+      categoryController(new vireo::ItemScrollController(this)),
+      countryController(new vireo::ItemScrollController(this)),
+      focusNode(new vireo::FocusNode(this, QStringLiteral("channels"))) {}
+
+ChannelsState::~ChannelsState() = default;
+
+vireo::Navigator* ChannelsState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+
+void ChannelsState::initState() {
+  // The first request asks for "all" of both, whatever answers first.
+  categories = {allCategories()};
+  countries = {allCountries()};
+  makeViews();
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getCountries();
+    _getCategories();
+    _getList();
+  });
+}
+
+void ChannelsState::makeViews() {
+  const skin::SkinParams& p = params();
+  listener_ = new vireo::Focus(this, focusNode);
+  listener_->setObjectName(QStringLiteral("channelsKeys"));
+  listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setAutoFillBackground(true);
+
+  bar_ = p.views.bar ? p.views.bar(listener_, kBarColumn, Qt::black)
+                     : new skin::NavBar(p, focusedRow, focusedColumn, kBarColumn, Qt::black, listener_);
+
+  skin::TryAgainTexts texts;
+  texts.hint = QStringLiteral("Please check your internet connexion and try again  !");
+  texts.button = QStringLiteral("Try Again");
+  tryAgain_ = new skin::TryAgainPanel(listener_, texts);
+  tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
+  tryAgain_->hide();
+
+  content_ = new QWidget(listener_);
+  content_->setObjectName(QStringLiteral("channelsPanel"));
+  content_->hide();
+  categoryButton_ = new skin::GenreButton(content_);
+  categoryButton_->setObjectName(QStringLiteral("categoryButton"));
+  categoryButton_->setOnTap([this] { tapCategoryButton(); });
+  countryButton_ = new skin::GenreButton(content_);
+  countryButton_->setObjectName(QStringLiteral("countryButton"));
+  countryButton_->setOnTap([this] { tapCountryButton(); });
+
+  grid_ = new vireo::GridList(kColumns, content_);
+  grid_->setObjectName(QStringLiteral("channelsGrid"));
+  grid_->setTileExtent(kTileWidth);
+  grid_->setRowExtent(kRowHeight);
+  grid_->setRowPadding(kLeading - ChannelWidget::kMargin, kLeading);
+  if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
+  grid_->setController(gridController);
+  grid_->setDelegate([](QWidget* parent) -> QWidget* { return new ChannelWidget(parent); },
+                     [this](QWidget* w, const vireo::GridTile& t) {
+                       if (t.index < 0 || t.index >= channels.size()) return;
+                       auto* tile = static_cast<ChannelWidget*>(w);
+                       tile->setChannel(channels.at(t.index));
+                       tile->setFocused(t.focused, t.sameItem);
+                     });
+  grid_->setOnTap([this](const vireo::GridTile& t) { tapTile(t.row, t.column); });
+
+  panelRise_ = new vireo::AnimatedValue(0.0, this);
+  panelRise_->setOnChange([this](double) { layoutContent(); });
+
+  categoriesDialog_ = new CategoriesDialog([this] { closCategoriesDialog(); }, categoryCursor, categories,
+                                           categoryController, [this](int i) { selectCategory(i); },
+                                           selectedCategory, false, listener_);
+  countriesDialog_ = new CountriesDialog([this] { closCountriesDialog(); }, countryCursor, countries,
+                                         countryController, [this](int i) { selectCountry(i); }, selectedCountry,
+                                         false, listener_);
+  layoutViews();
+}
+
+void ChannelsState::resizeEvent(QResizeEvent* e) {
+  vireo::State::resizeEvent(e);
+  layoutViews();
+}
+
+void ChannelsState::layoutViews() {
+  if (!listener_) return;
+  listener_->setGeometry(rect());
+  bar_->resize(width(), bar_->barHeight() + 40);
+  tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
+  categoriesDialog_->setGeometry(rect());
+  countriesDialog_->setGeometry(rect());
+  layoutContent();
+}
+
+void ChannelsState::layoutContent() {
+  if (!content_) return;
+  // Half the page plus 280, risen from the bottom edge.
+  const double full = std::min<double>(height(), height() / 2.0 + 280);
+  const double h = full * panelRise_->value();
+  content_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(full));
+  const int categoryWidth = categoryButton_->sizeHint().width();
+  categoryButton_->setGeometry(kLeading, 0, categoryWidth, kFilterRowHeight);
+  countryButton_->setGeometry(kLeading + categoryWidth + kButtonGap, 0, countryButton_->sizeHint().width(),
+                              kFilterRowHeight);
+  grid_->setGeometry(0, kFilterRowHeight + 10, width(), std::max(0, content_->height() - kFilterRowHeight - 10));
+}
+
+void ChannelsState::build() {
+  if (!listener_) return;
+  bar_->setFocusPair(focusedRow, focusedColumn);
+  tryAgain_->setVisible(loadFailed);
+  tryAgain_->button()->setFocusedLook(loadFailed && focusedRow == -1);
+
+  if (content_->isVisible() != dataShown) {
+    content_->setVisible(dataShown);
+    panelRise_->jumpTo(0.0);
+    if (dataShown) panelRise_->animateTo(1.0, kPanelMs, vireo::curves::linear);
+  }
+  categoryButton_->setValues(categories.value(selectedCategory, allCategories()).title.value_or(QString()),
+                             focusedRow == -1 && focusedColumn == 0 && dataShown);
+  countryButton_->setValues(countries.value(selectedCountry, allCountries()).title.value_or(QString()),
+                            focusedRow == -1 && focusedColumn == 1 && dataShown);
+  layoutContent();
+
+  if (boundVersion_ != contentVersion_) {
+    boundVersion_ = contentVersion_;
+    grid_->setItemCount(0);
+  }
+  grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  grid_->setItemCount(static_cast<int>(channels.size()));
+  grid_->setFocusedTile(focusedRow, focusedColumn);
+
+  categoriesDialog_->setValues([this] { closCategoriesDialog(); }, categoryCursor, categories, categoryController,
+                               [this](int i) { selectCategory(i); }, selectedCategory, categoryPickerOpen);
+  countriesDialog_->setValues([this] { closCountriesDialog(); }, countryCursor, countries, countryController,
+                              [this](int i) { selectCountry(i); }, selectedCountry, countryPickerOpen);
+  categoriesDialog_->raise();
+  countriesDialog_->raise();
+}
+
+void ChannelsState::countRows(bool fresh) {
+  rowLengths.clear();
+  const int n = static_cast<int>(channels.size());
+  for (int start = 0; start < n; start += kColumns) rowLengths.append(std::min(kColumns, n - start));
+  if (fresh) {
+    qDeleteAll(rowControllers);
+    rowControllers.clear();
+  }
+  while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
+}
+
+void ChannelsState::clampIndexes() {
+  categoryCursor = std::clamp(categoryCursor, 0, std::max(0, static_cast<int>(categories.size()) - 1));
+  selectedCategory = std::clamp(selectedCategory, 0, std::max(0, static_cast<int>(categories.size()) - 1));
+  countryCursor = std::clamp(countryCursor, 0, std::max(0, static_cast<int>(countries.size()) - 1));
+  selectedCountry = std::clamp(selectedCountry, 0, std::max(0, static_cast<int>(countries.size()) - 1));
+  if (focusedRow >= rowCount()) focusedRow = rowCount() > 0 ? rowCount() - 1 : -1;
+  if (focusedRow >= 0) focusedColumn = std::clamp(focusedColumn, 0, rowLengths.at(focusedRow) - 1);
+}
+
+QCoro::Task<void> ChannelsState::_getCategories() {
+  QPointer<ChannelsState> self(this);
+  categories = {allCategories()};
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getCategories(this);
+  if (!self || !self->mounted()) co_return;
+  QList<Category> list = filterList(allCategories(), response, QStringLiteral("Categories"));
+  setState([&] {
+    categories = std::move(list);
+    clampIndexes();
+  });
+}
+
+QCoro::Task<void> ChannelsState::_getCountries() {
+  QPointer<ChannelsState> self(this);
+  countries = {allCountries()};
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getCountries(this);
+  if (!self || !self->mounted()) co_return;
+  QList<Country> list = filterList(allCountries(), response, QStringLiteral("Countries"));
+  setState([&] {
+    countries = std::move(list);
+    clampIndexes();
+  });
+}
+
+QCoro::Task<std::optional<vireo::HttpResponse>> ChannelsState::requestPage(int pageNo) {
+  const qint64 country = countries.value(selectedCountry, allCountries()).id.value_or(0);
+  const qint64 category = categories.value(selectedCategory, allCategories()).id.value_or(0);
+  const QString order = orders.value(selectedOrder - kFirstOrderColumn, orders.first());
+  co_return co_await apiRest::getChannelsByFiltres(country, category, order, pageNo, this);
+}
+
+void ChannelsState::_showLoading() {
+  setState([this] {
+    loading = true;
+    loadFailed = false;
+    dataShown = false;
+  });
+}
+
+void ChannelsState::_showData() {
+  setState([this] {
+    dataShown = true;
+    loading = false;
+    loadFailed = false;
+  });
+}
+
+void ChannelsState::_showTryAgain() {
+  setState([this] {
+    loadFailed = true;
+    loading = false;
+    dataShown = false;
+  });
+}
+
+QCoro::Task<void> ChannelsState::_getList() {
+  // A newer reload makes every page asked for before it stale.
+  const int generation = ++listGeneration_;
+  listInFlight_ = true;
+  moreInFlight_ = false;
+  channels.clear();
+  page = 0;
+  countRows(true);
+  ++contentVersion_;
+  ++listLoads_;
+  _showLoading();
+  vireo::print(QString::number(selectedOrder));
+  QPointer<ChannelsState> self(this);
+  const std::optional<vireo::HttpResponse> response = co_await requestPage(0);
+  if (!self || !self->mounted()) co_return;
+  if (generation != listGeneration_) {
+    ++staleAnswers_;
+    co_return;
+  }
+  listInFlight_ = false;
+  QString why;
+  std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
+  if (list) {
+    channels = std::move(*list);
+    _showData();
+    page = 1;
+  } else {
+    vireo::print(QStringLiteral("The channels did not load: ") + why);
+    _showTryAgain();
+  }
+  countRows(true);
+  ++contentVersion_;
+  clampIndexes();
+  setState();
+}
+
+QCoro::Task<void> ChannelsState::_loadMore() {
+  // One page at a time, and none while the first page of a filter is on its way.
+  if (moreInFlight_ || listInFlight_) co_return;
+  moreInFlight_ = true;
+  const int generation = listGeneration_;
+  ++moreLoads_;
+  QPointer<ChannelsState> self(this);
+  const std::optional<vireo::HttpResponse> response = co_await requestPage(page);
+  if (!self || !self->mounted()) co_return;
+  if (generation != listGeneration_) {
+    ++staleAnswers_;
+    co_return;
+  }
+  moreInFlight_ = false;
+  QString why;
+  std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
+  if (list) {
+    channels.append(std::move(*list));
+    ++page;
+  } else {
+    vireo::print(QStringLiteral("The next page did not load: ") + why);
+  }
+  countRows(false);
+  for (int row = 0; row < rowLengths.size(); ++row)
+    vireo::print(QString::number(row) + QStringLiteral(" : ") + QString::number(rowLengths.at(row)));
+  vireo::print(QStringLiteral("us") + lengthsText(rowLengths));
+  setState();
+}
+
+void ChannelsState::_tryAgain() {
+  if (loadFailed && focusedRow == -1) _getList();
+}
+
+void ChannelsState::_selectFilter() {
+  if (focusedRow != -1 || focusedColumn < kFirstOrderColumn || focusedColumn > kFirstOrderColumn + 3) return;
+  setState([this] { selectedOrder = focusedColumn; });
+  _getList();
+}
+
+void ChannelsState::replaceWith(skin::BarTarget target) {
+  if (skin::ScreenPtr next = params().routes.forBar(target, Qt::black))
+    nav()->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
+}
+
+void ChannelsState::_goToSearch() {
+  if (!(focusedRow == -2 && focusedColumn == params().bar.searchColumn)) return;
+  if (skin::ScreenPtr next = params().routes.forBar(skin::BarTarget::Search, Qt::black))
+    nav()->push(std::move(next), vireo::Transition::ZeroLength);
+}
+
+void ChannelsState::_goToHome() {
+  if (focusedRow == -2 && focusedColumn == params().bar.columnOf(skin::BarTarget::Home))
+    replaceWith(skin::BarTarget::Home);
+}
+
+void ChannelsState::_goToMovies() {
+  if (focusedRow == -2 && focusedColumn == params().bar.columnOf(skin::BarTarget::Movies))
+    replaceWith(skin::BarTarget::Movies);
+}
+
+void ChannelsState::_goToSeries() {
+  if (focusedRow == -2 && focusedColumn == params().bar.columnOf(skin::BarTarget::Series))
+    replaceWith(skin::BarTarget::Series);
+}
+
+void ChannelsState::pushDetail(const Channel& channel) {
+  nav()->push(vireo::make<ChannelDetail>(channel), vireo::Transition::ZeroLength);
+}
+
+void ChannelsState::_goToChannelDetail() {
+  if (focusedRow < 0) return;
+  const int index = focusedRow * kColumns + focusedColumn;
+  if (index < 0 || index >= channels.size()) return;
+  pushDetail(channels.at(index));
+}
+
+void ChannelsState::_showCategoriesDialog() {
+  if (focusedRow != -1 || focusedColumn != 0) return;
+  setState([this] { categoryPickerOpen = true; });
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
+    if (self && self->mounted())
+      self->categoryController->scrollTo(self->selectedCategory, kScrollMs, vireo::curves::easeInOutQuart,
+                                         kPickerAlignment);
+  });
+}
+
+void ChannelsState::_selectedCategory() {
+  setState([this] {
+    clampIndexes();
+    selectedCategory = categoryCursor;
+    categoryPickerOpen = false;
+  });
+  _getList();
+}
+
+void ChannelsState::_showCountriesDialog() {
+  if (focusedRow != -1 || focusedColumn != 1) return;
+  setState([this] { countryPickerOpen = true; });
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
+    if (self && self->mounted())
+      self->countryController->scrollTo(self->selectedCountry, kScrollMs, vireo::curves::easeInOutQuart,
+                                        kPickerAlignment);
+  });
+}
+
+void ChannelsState::_selectedCountry() {
+  setState([this] {
+    clampIndexes();
+    selectedCountry = countryCursor;
+    countryPickerOpen = false;
+  });
+  _getList();
+}
+
+void ChannelsState::selectCategory(int index) {
+  setState([&] { categoryCursor = index; });
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kPickLineMs, [self] {
+    if (self && self->mounted() && self->categoryPickerOpen) self->_selectedCategory();
+  });
+}
+
+void ChannelsState::closCategoriesDialog() {
+  setState([this] { categoryPickerOpen = false; });
+}
+
+void ChannelsState::selectCountry(int index) {
+  setState([&] { countryCursor = index; });
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kPickLineMs, [self] {
+    if (self && self->mounted() && self->countryPickerOpen) self->_selectedCountry();
+  });
+}
+
+void ChannelsState::closCountriesDialog() {
+  setState([this] { countryPickerOpen = false; });
+}
+
+void ChannelsState::_scrollToIndexXY(int column, int row) {
+  // A row without a controller just does not scroll.
+  if (vireo::ItemScrollController* c = rowControllers.value(row))
+    c->scrollTo(column, kScrollMs, vireo::curves::fastOutSlowIn, 0.04);
+  gridController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
+}
+
+void ChannelsState::edge() { vireo::print(QStringLiteral("playing sound ")); }
+
+void ChannelsState::pickerEdge() { vireo::print(QStringLiteral("play sound")); }
+
+void ChannelsState::keyUp() {
+  if (loading) return edge();
+  if (loadFailed) {
+    if (focusedRow == -1) {
+      focusedRow = -2;
+      focusedColumn = kBarColumn;
+    } else {
+      edge();
+    }
+    return;
+  }
+  if (categoryPickerOpen) {
+    if (categoryCursor <= 0) return pickerEdge();
+    --categoryCursor;
+    return;
+  }
+  if (countryPickerOpen) {
+    if (countryCursor <= 0) return pickerEdge();
+    --countryCursor;
+    return;
+  }
+  if (focusedRow == -2) return edge();
+  if (focusedRow == -1) {
+    focusedRow = -2;
+    focusedColumn = kBarColumn;
+  } else if (focusedRow == 0) {
+    focusedRow = -1;
+    focusedColumn = 0;
+  } else {
+    --focusedRow;
+    focusedColumn = std::min(focusedColumn, rowLengths.value(focusedRow, 1) - 1);
+    _scrollToIndexXY(focusedColumn, focusedRow);
+  }
+}
+
+void ChannelsState::keyDown() {
+  if (loadFailed) {
+    if (focusedRow == -2) focusedRow = -1;
+    else edge();
+    return;
+  }
+  if (loading) return edge();
+  if (categoryPickerOpen) {
+    if (categoryCursor >= categories.size() - 1) return pickerEdge();
+    ++categoryCursor;
+    return;
+  }
+  if (countryPickerOpen) {
+    if (countryCursor >= countries.size() - 1) return pickerEdge();
+    ++countryCursor;
+    return;
+  }
+  // The last grid row, or the filter row over an empty grid, is the bottom.
+  if (focusedRow == rowCount() - 1 && focusedRow >= -1) return edge();
+  ++focusedRow;
+  if (focusedRow == -1) {
+    focusedColumn = 0;
+  } else if (focusedRow >= 0) {
+    focusedColumn = std::min(focusedColumn, rowLengths.at(focusedRow) - 1);
+    _scrollToIndexXY(focusedColumn, focusedRow);
+  }
+  if (rowCount() == focusedRow + 3) _loadMore();
+}
+
+void ChannelsState::keyLeft() {
+  if (categoryPickerOpen || countryPickerOpen) return edge();
+  if (focusedRow == -2) {
+    if (focusedColumn <= 1) return edge();
+    --focusedColumn;
+    return;
+  }
+  if (loading || loadFailed || focusedColumn == 0) return edge();
+  --focusedColumn;
+  if (focusedRow >= 0) _scrollToIndexXY(focusedColumn, focusedRow);
+}
+
+void ChannelsState::keyRight() {
+  if (categoryPickerOpen || countryPickerOpen) return edge();
+  if (focusedRow == -2) {
+    if (focusedColumn >= params().bar.searchColumn) return edge();
+    ++focusedColumn;
+    return;
+  }
+  if (loading || loadFailed) return edge();
+  if (focusedRow == -1) {
+    if (focusedColumn >= kFirstOrderColumn + 3) return edge();
+    ++focusedColumn;
+    return;
+  }
+  const int length = rowLengths.value(focusedRow, 0);
+  vireo::print(QStringLiteral("_counts_x_line_saver sound ") + QString::number(length));
+  if (focusedColumn >= length - 1) return edge();
+  ++focusedColumn;
+  _scrollToIndexXY(focusedColumn, focusedRow);
+}
+
+void ChannelsState::centre() {
+  // Each action acts only at its own place; one that leaves the screen ends the run.
+  const std::function<void()> actions[] = {
+      [this] { _selectFilter(); },
+      [this] { _goToSearch(); },
+      [this] { _goToHome(); },
+      [this] { _goToMovies(); },
+      [this] { _goToSeries(); },
+      [this] { _goToChannelDetail(); },
+      [this] { _tryAgain(); },
+      [this] {
+        if (categoryPickerOpen) _selectedCategory();
+        else _showCategoriesDialog();
+      },
+      [this] {
+        if (countryPickerOpen) _selectedCountry();
+        else _showCountriesDialog();
+      },
+  };
+  for (const auto& action : actions) {
+    action();
+    if (!mounted()) return;
+  }
+}
+
+bool ChannelsState::handleKey(const vireo::KeyEvent& key) {
+  if (!key.isDown) return false;
+  const int code = key.androidKeyCode;
+  if (code < vireo::tvkeys::kUp || code > 23) return false;
+  // A held centre opens one page, not one per repeat.
+  if (code == 23 && key.isRepeat) return true;
+  const bool categoryBefore = categoryPickerOpen;
+  const bool countryBefore = countryPickerOpen;
+  switch (code) {
+    case 19: keyUp(); break;
+    case 20: keyDown(); break;
+    case 21: keyLeft(); break;
+    case 22: keyRight(); break;
+    default: centre(); break;
+  }
+  if (!mounted()) return true;
+  setState();
+  if (categoryBefore && categoryPickerOpen)
+    categoryController->scrollTo(categoryCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
+  if (countryBefore && countryPickerOpen)
+    countryController->scrollTo(countryCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
+  return true;
+}
+
+bool ChannelsState::onWillPop() {
+  if (categoryPickerOpen) {
+    closCategoriesDialog();
+    return false;
+  }
+  if (countryPickerOpen) {
+    closCountriesDialog();
+    return false;
+  }
+  if (skin::ScreenPtr home = params().routes.forBar(skin::BarTarget::Home, Qt::black))
+    nav()->pushReplacement(std::move(home), vireo::Transition::Default);
+  return false;
+}
+
+void ChannelsState::tapCategoryButton() {
+  setState([this] {
+    focusedRow = -1;
+    focusedColumn = 0;
+  });
+  _showCategoriesDialog();
+}
+
+void ChannelsState::tapCountryButton() {
+  setState([this] {
+    focusedRow = -1;
+    focusedColumn = 1;
+  });
+  _showCountriesDialog();
+}
+
+void ChannelsState::tapTile(int row, int column) {
+  const int index = row * kColumns + column;
+  if (index < 0 || index >= channels.size()) return;
+  setState([&] {
+    focusedRow = row;
+    focusedColumn = column;
+  });
+  // The channel tapped opens, even if the list changes meanwhile.
+  const Channel channel = channels.at(index);
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kTileTapMs, [self, channel] {
+    if (self && self->mounted()) self->pushDetail(channel);
+  });
+}
+
+void ChannelsState::tapTryAgain() {
+  setState([this] { focusedRow = -1; });
+  QPointer<ChannelsState> self(this);
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
+    if (!self || !self->mounted()) return;
+    self->_tryAgain();
+    self->focusedRow = -2;
+  });
+}
+
+}  // namespace Ostrel

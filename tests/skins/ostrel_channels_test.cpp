@@ -1,0 +1,447 @@
+// Ostrel live TV against the fixture server: the D-pad table (bar, filter row, pickers,
+// rows of six, paging), what the centre key runs, the requests sent and in which path
+// order, reloads that drop the old filter's pages, bad answers, and Back.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <vireo/grid_list.h>
+#include <vireo/print.h>
+
+#include "Ostrel/Screens/channels.h"
+#include "skin/grid_screen.h"
+#include "skin/nav_bar.h"
+#include "skin/try_again_panel.h"
+#include "key_hold.h"
+#include "skins_env.h"
+#include "ui/channel/channel_detail.h"
+#include "ui/channel/channel_widget.h"
+#include "ui/dialogs/live_filter_dialogs.h"
+
+using skintest::ScreenTest;
+using skintest::server;
+
+namespace {
+
+// A screen that only says what it is and with which colour it was opened.
+class Opened : public vireo::Screen {
+ public:
+  Opened(QString name, QColor color) : name(std::move(name)), color(color) {}
+  const QString name;
+  const QColor color;
+  vireo::State* createState() const override { return new vireo::State(); }
+  QString typeName() const override { return name; }
+};
+
+// The Ostrel bar and its targets, each target a plain named screen.
+const skin::SkinParams& testParams() {
+  static const skin::SkinParams p = [] {
+    skin::SkinParams s;
+    s.name = QStringLiteral("Ostrel");
+    s.bar.pills = {
+        {1, QStringLiteral("Home"), 14, skin::BarTarget::Home},
+        {2, QStringLiteral("Web-Series"), 15, skin::BarTarget::Series},
+        {3, QStringLiteral("Movies"), 15, skin::BarTarget::Movies},
+        {4, QStringLiteral("Live TV"), 15, skin::BarTarget::Extra},
+    };
+    s.bar.searchColumn = 5;
+    s.routes.home = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Home"), c); };
+    s.routes.movies = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Movies"), c); };
+    s.routes.series = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Series"), c); };
+    s.routes.search = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Search"), c); };
+    return s;
+  }();
+  return p;
+}
+
+std::string channelList(int first, int n) {
+  QJsonArray a;
+  for (int i = first; i < first + n; ++i)
+    a.append(QJsonObject{{"id", i},
+                         {"title", QStringLiteral("Channel %1").arg(i)},
+                         {"image", QStringLiteral("{{HTTPS_BASE}}/images/channels/%1.png").arg(i % 12 + 1)},
+                         {"sources", QJsonArray{}},
+                         {"categories", QJsonArray{}},
+                         {"countries", QJsonArray{}}});
+  return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string filtres(int category, int country, int page, const char* order) {
+  return QStringLiteral("/channel/by/filtres/tv/%1/%2/%3/%4/").arg(category).arg(country).arg(page).arg(order).toStdString();
+}
+
+class OstrelChannels : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    server().setContent("/category/all/", 200, R"([{"id":1,"title":"News"},{"id":2,"title":"Sports"}])");
+    server().setContent("/country/all/", 200, R"([{"id":1,"title":"France"},{"id":2,"title":"Japan"}])");
+  }
+  // Opens the screen and waits for its first answer (and the two filter lists).
+  Ostrel::ChannelsState* open(bool waitAnswered = true) {
+    nav->setHome(std::make_shared<Ostrel::Channels>(testParams()));
+    auto* s = top<Ostrel::ChannelsState>();
+    if (s && waitAnswered) {
+      EXPECT_TRUE(testenv::waitUntil([&] {
+        return (s->dataShown || s->loadFailed) && s->categories.size() == 3 && s->countries.size() == 3 &&
+               s->focusNode->hasFocus();
+      }));
+      s->flushBuild();
+    }
+    return s;
+  }
+  void keys(std::initializer_list<int> ks) {
+    for (int k : ks) press(k);
+  }
+  int sent(const std::string& endpoint) { return server().countRequests("GET", server().contentPath(endpoint)); }
+};
+
+TEST_F(OstrelChannels, StartsOnLiveTvAndAsksForEverythingByCreationDate) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 4));
+  vireo::PrintCapture printed;
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->focusedRow, -2);
+  EXPECT_EQ(s->focusedColumn, 4);
+  EXPECT_TRUE(s->bar()->pill(4)->isFocusedLook());
+  EXPECT_TRUE(s->bar()->pill(4)->isCurrent());
+  EXPECT_EQ(sent(filtres(0, 0, 0, "created")), 1);
+  EXPECT_TRUE(printed.lines().contains(QStringLiteral("2")));  // the sort position in force
+  EXPECT_TRUE(s->dataShown);
+  EXPECT_EQ(s->grid()->itemCount(), 4);
+  EXPECT_EQ(s->categoryButton()->title(), QStringLiteral("All Categories"));
+  EXPECT_EQ(s->countryButton()->title(), QStringLiteral("All countries"));
+  EXPECT_EQ(s->categories.first().title, QStringLiteral("All Categories"));
+  EXPECT_EQ(s->countries.at(2).title, QStringLiteral("Japan"));
+}
+
+struct KeyCase {
+  const char* name;
+  int channels;
+  std::vector<int> keys;
+  int row, column;
+  std::vector<int> rowLengths;
+  std::string alsoSent;  // a page asked for on the way ("" none)
+  std::string lastLine;  // the last console line
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
+class ChannelKeys : public OstrelChannels, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ChannelKeys, MoveTheFocusAsTheTableSays) {
+  const KeyCase& c = GetParam();
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, c.channels));
+  server().setContent(filtres(0, 0, 1, "created"), 200, "[]");
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  vireo::PrintCapture printed;
+  for (int k : c.keys) press(k);
+  EXPECT_EQ(s->focusedRow, c.row);
+  EXPECT_EQ(s->focusedColumn, c.column);
+  EXPECT_EQ(std::vector<int>(s->rowLengths.begin(), s->rowLengths.end()), c.rowLengths);
+  if (!c.alsoSent.empty()) EXPECT_TRUE(testenv::waitUntil([&] { return sent(c.alsoSent) == 1; }));
+  else EXPECT_EQ(sent(filtres(0, 0, 1, "created")), 0);
+  // The line the last key (or the page it asked for) wrote.
+  if (c.lastLine.empty()) EXPECT_TRUE(printed.lines().isEmpty()) << printed.lines().join('\n').toStdString();
+  else EXPECT_TRUE(testenv::waitUntil([&] { return !printed.lines().isEmpty() && printed.lines().last() == QString::fromStdString(c.lastLine); }))
+      << printed.lines().join('\n').toStdString();
+  s->flushBuild();
+  EXPECT_EQ(s->grid()->focusedRow(), c.row);
+  if (c.row >= 0) {
+    auto* tile = qobject_cast<ChannelWidget*>(s->grid()->tileWidget(c.row * 6 + c.column));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->focused());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChannelKeys,
+    ::testing::Values(
+        // Down to the filter row, into row 0, Right to the fifth and past it: an edge.
+        KeyCase{"five_right_stops_on_the_fifth", 5,
+                {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+                0, 4, {5}, "", "playing sound "},
+        KeyCase{"five_down_from_row_0_is_an_edge", 5, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0, 0, {5}, "",
+                "playing sound "},
+        // 3 rows = row 0 + 3: the next page at once.
+        KeyCase{"thirteen_down_to_row_0_asks_page_1", 13, {Qt::Key_Down, Qt::Key_Down}, 0, 0, {6, 6, 1},
+                filtres(0, 0, 1, "created"), "us[6, 6, 1]"},
+        KeyCase{"thirteen_last_row_is_cut_to_its_tile", 13,
+                {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down},
+                2, 0, {6, 6, 1}, filtres(0, 0, 1, "created"), "us[6, 6, 1]"},
+        KeyCase{"none_down_from_the_filter_row_is_an_edge", 0, {Qt::Key_Down, Qt::Key_Down}, -1, 0, {}, "",
+                "playing sound "},
+        KeyCase{"bar_left_stops_at_home", 4, {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left}, -2, 1, {4}, "",
+                "playing sound "},
+        KeyCase{"bar_right_stops_at_search", 4, {Qt::Key_Right, Qt::Key_Right}, -2, 5, {4}, "", "playing sound "},
+        // Four rows: no key here reaches the next page.
+        KeyCase{"up_from_row_0_lands_on_the_category_button", 20,
+                {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up}, -1, 0, {6, 6, 6, 2}, "",
+                "_counts_x_line_saver sound 6"},
+        KeyCase{"up_from_the_filter_row_lands_on_live_tv", 20,
+                {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up}, -2, 4, {6, 6, 6, 2}, "", ""},
+        KeyCase{"filter_row_right_stops_at_column_5", 20,
+                {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+                -1, 5, {6, 6, 6, 2}, "", "playing sound "},
+        // Two rows: reaching the filter row (-1 + 3 = 2 rows) asks for the next page.
+        KeyCase{"eight_down_to_the_filter_row_asks_page_1", 8, {Qt::Key_Down}, -1, 0, {6, 2},
+                filtres(0, 0, 1, "created"), "us[6, 2]"}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+
+
+TEST_F(OstrelChannels, TheSortChosenAtColumn3AsksViewsForTheFirstAndEveryLaterPage) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 4));
+  server().setContent(filtres(0, 0, 0, "views"), 200, channelList(1, 13));
+  server().setContent(filtres(0, 0, 1, "views"), 200, channelList(14, 6));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  vireo::PrintCapture printed;
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+  EXPECT_EQ(s->selectedOrder, 3);
+  EXPECT_TRUE(s->loading);
+  EXPECT_TRUE(printed.lines().contains(QStringLiteral("3")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown; }));
+  EXPECT_EQ(sent(filtres(0, 0, 0, "views")), 1);
+  EXPECT_EQ(s->rowLengths, (QList<int>{6, 6, 1}));
+  keys({Qt::Key_Down});
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->channels.size() == 19; }));
+  EXPECT_EQ(sent(filtres(0, 0, 1, "views")), 1);
+  EXPECT_EQ(sent(filtres(0, 0, 1, "created")), 0);
+  EXPECT_EQ(s->rowLengths, (QList<int>{6, 6, 6, 1}));
+  EXPECT_TRUE(printed.lines().contains(QStringLiteral("us[6, 6, 6, 1]")));
+  EXPECT_TRUE(printed.lines().contains(QStringLiteral("3 : 1")));
+}
+
+// Category, then country: the path names the category first. Each pick empties the grid,
+// shows the loading state and asks for page 0 of the new filter.
+TEST_F(OstrelChannels, PickedFiltersEmptyTheGridAndAskPage0CategoryFirst) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 13));
+  server().setContent(filtres(1, 0, 0, "created"), 200, channelList(100, 2));
+  server().setContent(filtres(1, 2, 0, "created"), 200, channelList(200, 3));
+  server().failPath(server().contentPath(filtres(1, 0, 0, "created")), {fixture::FailKind::SlowBody, 200, 600});
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Return});  // the category picker
+  EXPECT_TRUE(s->categoryPickerOpen);
+  EXPECT_TRUE(s->categoriesDialog()->visibleFlag());
+  keys({Qt::Key_Down, Qt::Key_Return});  // "News"
+  EXPECT_FALSE(s->categoryPickerOpen);
+  EXPECT_EQ(s->selectedCategory, 1);
+  s->flushBuild();
+  EXPECT_TRUE(s->loading);
+  EXPECT_FALSE(s->contentPanel()->isVisible());
+  EXPECT_EQ(s->grid()->itemCount(), 0);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown; }));
+  s->flushBuild();
+  EXPECT_EQ(s->grid()->itemCount(), 2);
+  EXPECT_EQ(s->categoryButton()->title(), QStringLiteral("News"));
+  // Right on the first row stops at its new length.
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  EXPECT_EQ(s->focusedColumn, 1);
+
+  keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Return});  // the country picker
+  ASSERT_TRUE(s->countryPickerOpen);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Return});  // "Japan", id 2
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->channels.size() == 3; }));
+  s->flushBuild();
+  EXPECT_EQ(s->countryButton()->title(), QStringLiteral("Japan"));
+  EXPECT_EQ(sent(filtres(1, 2, 0, "created")), 1);
+  EXPECT_EQ(sent(filtres(2, 1, 0, "created")), 0);
+  bool categoryFirst = false;
+  for (const fixture::Request& r : server().requests())
+    if (r.path.find("/channel/by/filtres/tv/1/2/0/created/") != std::string::npos) categoryFirst = true;
+  EXPECT_TRUE(categoryFirst);
+}
+
+// A page of the old filter still on its way when the filter changes is dropped when it
+// comes: one filter's channels never mix with another's.
+TEST_F(OstrelChannels, APageOfTheOldFilterArrivingLateIsDropped) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 13));
+  server().setContent(filtres(0, 0, 1, "created"), 200, channelList(14, 12));
+  server().failPath(server().contentPath(filtres(0, 0, 1, "created")), {fixture::FailKind::SlowBody, 200, 1500});
+  server().setContent(filtres(1, 0, 0, "created"), 200, channelList(100, 2));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down});  // row 0 of 3: page 1 is asked for
+  ASSERT_TRUE(testenv::waitUntil([&] { return sent(filtres(0, 0, 1, "created")) == 1; }));
+  keys({Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return});
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->channels.size() == 2; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->staleAnswers() == 1; }, 10000));
+  EXPECT_EQ(s->channels.size(), 2);
+  EXPECT_EQ(s->channels.first().id, 100);
+  EXPECT_EQ(s->rowLengths, (QList<int>{2}));
+  EXPECT_EQ(s->page, 1);
+}
+
+struct FailureCase {
+  const char* name;
+  fixture::Failure failure;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class ChannelFailures : public OstrelChannels, public ::testing::WithParamInterface<FailureCase> {};
+
+// A first page that fails or does not read shows the panel; Try Again brings the channels.
+TEST_P(ChannelFailures, ShowTheErrorPanelAndTryAgainRecovers) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 7));
+  server().failPath(server().contentPath(filtres(0, 0, 0, "created")), GetParam().failure);
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(s->loadFailed);
+  EXPECT_TRUE(s->tryAgainPanel()->isVisible());
+  EXPECT_EQ(s->tryAgainPanel()->title(), QStringLiteral("Something wrong !"));
+  EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
+  EXPECT_EQ(s->tryAgainPanel()->button()->label(), QStringLiteral("Try Again"));
+  EXPECT_FALSE(s->contentPanel()->isVisible());
+  server().clearFailures();
+  // From the bar's first item, so the centre runs no filter action besides.
+  keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down});
+  EXPECT_EQ(s->focusedRow, -1);
+  EXPECT_EQ(s->focusedColumn, 1);
+  EXPECT_TRUE(s->tryAgainPanel()->button()->focusedLook());
+  keys({Qt::Key_Left, Qt::Key_Right, Qt::Key_Down});  // edges on the button
+  EXPECT_EQ(s->focusedColumn, 1);
+  // A dropped connection may be sent again by the network stack itself.
+  const int before = sent(filtres(0, 0, 0, "created"));
+  keys({Qt::Key_Return});
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown; }));
+  s->flushBuild();
+  EXPECT_FALSE(s->tryAgainPanel()->isVisible());
+  EXPECT_EQ(s->grid()->itemCount(), 7);
+  EXPECT_EQ(sent(filtres(0, 0, 0, "created")), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChannelFailures,
+                         ::testing::Values(FailureCase{"status_500", {fixture::FailKind::Status, 500}},
+                                           FailureCase{"bad_body", {fixture::FailKind::BadBody}},
+                                           FailureCase{"dropped", {fixture::FailKind::Drop}}),
+                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+struct ErrorCentreCase {
+  int column;
+  const char* orderAsked;  // the order of the reload
+  bool countryPicker;
+};
+
+class ErrorCentre : public OstrelChannels, public ::testing::WithParamInterface<ErrorCentreCase> {};
+
+// The error panel's centre also runs the filter row's action of the column it was reached at.
+TEST_P(ErrorCentre, ReloadsAndRunsThatColumnsFilterAction) {
+  const ErrorCentreCase& c = GetParam();
+  server().setContent(filtres(0, 0, 0, "created"), 500, "{}");
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s && s->loadFailed);
+  for (int col = 4; col > c.column; --col) press(Qt::Key_Left);
+  for (int col = 4; col < c.column; ++col) press(Qt::Key_Right);
+  keys({Qt::Key_Down});
+  ASSERT_EQ(s->focusedColumn, c.column);
+  server().clearRequests();
+  keys({Qt::Key_Return});
+  EXPECT_TRUE(s->loading);
+  EXPECT_EQ(s->countryPickerOpen, c.countryPicker);
+  EXPECT_TRUE(testenv::waitUntil([&] { return sent(filtres(0, 0, 0, c.orderAsked)) == 1; }));
+  EXPECT_EQ(s->listLoads(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ErrorCentre,
+                         ::testing::Values(ErrorCentreCase{1, "created", true}, ErrorCentreCase{2, "created", false},
+                                           ErrorCentreCase{3, "views", false}, ErrorCentreCase{4, "rating", false},
+                                           ErrorCentreCase{5, "title", false}),
+                         [](const ::testing::TestParamInfo<ErrorCentreCase>& i) {
+                           return "column_" + std::to_string(i.param.column);
+                         });
+
+TEST_F(OstrelChannels, BackClosesThePickerThenReplacesTheScreenWithTheHome) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 7));
+  for (bool country : {false, true}) {
+    SCOPED_TRACE(country ? "country" : "category");
+    Ostrel::ChannelsState* s = open();
+    ASSERT_TRUE(s);
+    keys({Qt::Key_Down});
+    if (country) press(Qt::Key_Right);
+    keys({Qt::Key_Return});
+    ASSERT_TRUE(country ? s->countryPickerOpen : s->categoryPickerOpen);
+    keys({Qt::Key_Escape});
+    EXPECT_FALSE(s->categoryPickerOpen || s->countryPickerOpen);
+    ASSERT_EQ(topType(), QStringLiteral("Ostrel::Channels"));
+    keys({Qt::Key_Escape});
+    ASSERT_EQ(topType(), QStringLiteral("Ostrel::Home"));
+    EXPECT_EQ(static_cast<const Opened&>(*nav->topRoute()->screen).color, QColor(Qt::black));
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(topTransition(), vireo::Transition::Default);
+  }
+}
+
+struct BarCase {
+  int column;
+  const char* opened;
+  int depth;  // search is pushed, the others replace the screen
+};
+
+class ChannelBar : public OstrelChannels, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(ChannelBar, CentreOnABarItemOpensItsPage) {
+  const BarCase& c = GetParam();
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 3));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  for (int col = 4; col > c.column; --col) press(Qt::Key_Left);
+  for (int col = 4; col < c.column; ++col) press(Qt::Key_Right);
+  keys({Qt::Key_Return});
+  EXPECT_EQ(topType(), QString::fromLatin1(c.opened));
+  EXPECT_EQ(nav->depth(), c.depth);
+  EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+  if (c.column != 4 && c.depth == 1) {
+    EXPECT_EQ(static_cast<const Opened&>(*nav->topRoute()->screen).color, QColor(Qt::black));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ChannelBar,
+                         ::testing::Values(BarCase{1, "Ostrel::Home", 1}, BarCase{2, "Ostrel::Series", 1},
+                                           BarCase{3, "Ostrel::Movies", 1}, BarCase{4, "Ostrel::Channels", 1},
+                                           BarCase{5, "Ostrel::Search", 2}),
+                         [](const ::testing::TestParamInfo<BarCase>& i) {
+                           return "column_" + std::to_string(i.param.column);
+                         });
+
+TEST_F(OstrelChannels, ATileOpensItsChannelByCentreOrByATapAfterAQuarterSecond) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 9));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right});
+  keys({Qt::Key_Return});
+  ASSERT_EQ(topType(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(static_cast<const ChannelDetail&>(*nav->topRoute()->screen).channel.id, 9);
+  nav->pop();
+  ASSERT_EQ(nav->topState(), s);
+  s->tapTile(0, 4);
+  EXPECT_EQ(s->focusedRow, 0);
+  EXPECT_EQ(s->focusedColumn, 4);
+  EXPECT_EQ(topType(), QStringLiteral("Ostrel::Channels"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("ChannelDetail"); }, 2000));
+  EXPECT_EQ(static_cast<const ChannelDetail&>(*nav->topRoute()->screen).channel.id, 5);
+}
+
+TEST_F(OstrelChannels, OnlyTheDpadCodesActAndAHeldCentreOpensOnePage) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 9));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  const int builds = s->buildCount();
+  vireo::PrintCapture printed;
+  keys({Qt::Key_A, Qt::Key_Space, Qt::Key_Tab, Qt::Key_PageDown, Qt::Key_Home});
+  EXPECT_EQ(s->focusedRow, 0);
+  EXPECT_EQ(s->focusedColumn, 0);
+  EXPECT_EQ(s->buildCount(), builds);
+  EXPECT_TRUE(printed.lines().isEmpty());
+  testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_EQ(topType(), QStringLiteral("ChannelDetail"));
+}
+
+}  // namespace
