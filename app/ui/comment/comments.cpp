@@ -160,8 +160,8 @@ QCoro::Task<void> CommentsState::_getList() {
   comments.clear();
   const auto& w = widget<Comments>();
   ApiResponse response;
-  if (w.type == QStringLiteral("channel")) response = co_await apiRest::getCommentsByChannel(w.id);
-  else response = co_await apiRest::getCommentsByPoster(w.id);
+  if (w.type == QStringLiteral("channel")) response = co_await apiRest::getCommentsByChannel(w.id, this);
+  else response = co_await apiRest::getCommentsByPoster(w.id, this);
   if (!self || !self->mounted() || generation != self->generation_) co_return;
   if (std::optional<QList<Comment>> list = community::newestFirst<Comment>(response)) {
     self->comments = std::move(*list);

@@ -46,8 +46,8 @@ QCoro::Task<void> ReviewsState::_getList() {
   reviews.clear();
   const auto& w = widget<Reviews>();
   ApiResponse response;
-  if (w.type == QStringLiteral("channel")) response = co_await apiRest::getReviewsByChannel(w.id);
-  else response = co_await apiRest::getReviewsByPoster(w.id);
+  if (w.type == QStringLiteral("channel")) response = co_await apiRest::getReviewsByChannel(w.id, this);
+  else response = co_await apiRest::getReviewsByPoster(w.id, this);
   if (!self || !self->mounted()) co_return;
   if (std::optional<QList<Review>> list = community::newestFirst<Review>(response)) {
     self->reviews = std::move(*list);
