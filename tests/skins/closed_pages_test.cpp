@@ -10,7 +10,6 @@
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/movies.h"
-#include "Korvane/Screens/serie.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
