@@ -13,6 +13,7 @@ QString actionName(GridKind kind, GridAction a) {
     case GridAction::GoToOtherGrid: return movies ? QStringLiteral("_goToSeries") : QStringLiteral("_goToMovies");
     case GridAction::GoToSettings: return QStringLiteral("_goToSettings");
     case GridAction::GoToProfile: return QStringLiteral("_goToProfile");
+    case GridAction::GoToExtra: return QStringLiteral("_goToExtra");
     case GridAction::GoToDetail: return movies ? QStringLiteral("_goToMovieDetail") : QStringLiteral("_goToSerieDetail");
     case GridAction::TryAgain: return QStringLiteral("_tryAgain");
     case GridAction::SelectedGenre: return QStringLiteral("_selectedGenre");
@@ -56,6 +57,7 @@ QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const Gri
   if (r == -2 && c == p.bar.columnOf(otherTarget(kind))) out.append(GridAction::GoToOtherGrid);
   if (r == -2 && p.grid.settingsColumn >= 0 && c == p.grid.settingsColumn) out.append(GridAction::GoToSettings);
   if (r == -2 && p.grid.profileColumn >= 0 && c == p.grid.profileColumn) out.append(GridAction::GoToProfile);
+  if (r == -2 && c == p.bar.columnOf(BarTarget::Extra) && p.routes.extra) out.append(GridAction::GoToExtra);
   if (m.focusedPoster(p.grid.tilesPerRow)) out.append(GridAction::GoToDetail);
   if (m.errorVisible && r == -1) out.append(GridAction::TryAgain);
   if (m.genreDialogVisible) out.append(GridAction::SelectedGenre);

@@ -26,6 +26,7 @@ enum class GridAction {
   GoToOtherGrid,  // movies: _goToSeries; series: _goToMovies
   GoToSettings,
   GoToProfile,
+  GoToExtra,      // the skin's own bar pill (live TV): Enter does what its tap does
   GoToDetail,     // movies: _goToMovieDetail; series: _goToSerieDetail
   TryAgain,
   SelectedGenre,

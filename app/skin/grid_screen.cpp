@@ -380,6 +380,12 @@ void GridState::_goToOtherGrid() {
   nav()->pushReplacement(params().routes.forBar(other, color()), vireo::Transition::ZeroLength);
 }
 
+void GridState::_goToExtra() {
+  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Extra))) return;
+  if (ScreenPtr next = params().routes.forBar(BarTarget::Extra, color()))
+    nav()->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
+}
+
 void GridState::pushDetail(const Poster& poster) {
   const SkinRoutes& routes = params().routes;
   // Every poster of a grid opens its grid's detail, whatever its type.
@@ -413,6 +419,7 @@ bool GridState::handleKey(const vireo::KeyEvent& key) {
       case GridAction::GoToOtherGrid: _goToOtherGrid(); break;
       case GridAction::GoToSettings:
       case GridAction::GoToProfile: break;  // no skin grid has these columns
+      case GridAction::GoToExtra: _goToExtra(); break;
       case GridAction::GoToDetail: _goToDetail(); break;
       case GridAction::TryAgain: _tryAgain(); break;
       case GridAction::SelectedGenre: _selectedGenre(); break;

@@ -77,6 +77,7 @@ class GridState : public vireo::State, public GridModel {
   void _scrollToIndexXY(int column, int row);
   void _goToHome();
   void _goToOtherGrid();
+  void _goToExtra();
   void _goToSearch();
   void _goToDetail();
 

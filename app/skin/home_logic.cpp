@@ -9,6 +9,7 @@ QString actionName(HomeAction a) {
     case HomeAction::OpenSlide: return QStringLiteral("_openSlide");
     case HomeAction::GoToMovies: return QStringLiteral("_goToMovies");
     case HomeAction::GoToSeries: return QStringLiteral("_goToSeries");
+    case HomeAction::GoToExtra: return QStringLiteral("_goToExtra");
     case HomeAction::TryAgain: return QStringLiteral("_tryAgain");
     case HomeAction::GoToMovieDetail: return QStringLiteral("_goToMovieDetail");
     case HomeAction::GoToChannelDetail: return QStringLiteral("_goToChannelDetail");
@@ -59,6 +60,7 @@ QList<HomeAction> homeEnterActions(const SkinParams& params, const HomeModel& m)
   if (r == -1 && !m.errorVisible && m.slideIndex >= 0 && m.slideIndex < m.slides.size()) out.append(HomeAction::OpenSlide);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Movies)) out.append(HomeAction::GoToMovies);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Series)) out.append(HomeAction::GoToSeries);
+  if (r == -2 && c == params.bar.columnOf(BarTarget::Extra) && params.routes.extra) out.append(HomeAction::GoToExtra);
   if (m.errorVisible && r == -1) out.append(HomeAction::TryAgain);
   if (r >= 0 && r < m.rows.size() && m.rows[r].has_value() && c >= 0 && c < m.rows[r]->posters.size())
     out.append(HomeAction::GoToMovieDetail);

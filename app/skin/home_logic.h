@@ -23,6 +23,7 @@ enum class HomeAction {
   OpenSlide,
   GoToMovies,
   GoToSeries,
+  GoToExtra,  // the skin's own bar pill (live TV): Enter does what its tap does
   TryAgain,
   GoToMovieDetail,
   GoToChannelDetail,

@@ -329,6 +329,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
       case HomeAction::OpenSlide: _openSlide(); break;
       case HomeAction::GoToMovies: _goToMovies(); break;
       case HomeAction::GoToSeries: _goToSeries(); break;
+      case HomeAction::GoToExtra: _goToExtra(); break;
       case HomeAction::TryAgain: _tryAgain(); break;
       case HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
       case HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
@@ -384,6 +385,12 @@ void HomeState::_goToMovies() {
 void HomeState::_goToSeries() {
   if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Series))) return;
   nav()->pushReplacement(params().routes.forBar(BarTarget::Series, color()), vireo::Transition::ZeroLength);
+}
+
+void HomeState::_goToExtra() {
+  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Extra))) return;
+  if (ScreenPtr next = params().routes.forBar(BarTarget::Extra, color()))
+    nav()->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
 }
 
 void HomeState::_tryAgain() {

@@ -66,6 +66,7 @@ class HomeState : public vireo::State, public HomeModel {
   void _openSlide();
   void _goToMovies();
   void _goToSeries();
+  void _goToExtra();
   void _tryAgain();
   void _goToMovieDetail();
   void _goToChannelDetail();

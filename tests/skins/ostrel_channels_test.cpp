@@ -13,6 +13,7 @@
 
 #include "Ostrel/Screens/channels.h"
 #include "skin/grid_screen.h"
+#include "skin/home_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/try_again_panel.h"
 #include "key_hold.h"
@@ -52,6 +53,7 @@ const skin::SkinParams& testParams() {
     s.routes.movies = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Movies"), c); };
     s.routes.series = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Series"), c); };
     s.routes.search = [](QColor c) { return std::make_shared<Opened>(QStringLiteral("Ostrel::Search"), c); };
+    s.routes.extra = [](QColor) { return std::make_shared<Ostrel::Channels>(testParams()); };
     return s;
   }();
   return p;
@@ -442,6 +444,47 @@ TEST_F(OstrelChannels, OnlyTheDpadCodesActAndAHeldCentreOpensOnePage) {
   testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
   EXPECT_EQ(nav->depth(), 2);
   EXPECT_EQ(topType(), QStringLiteral("ChannelDetail"));
+}
+
+
+class TestGrid : public skin::GridScreen {
+ public:
+  using skin::GridScreen::GridScreen;
+  QString typeName() const override { return QStringLiteral("TestGrid"); }
+};
+
+class TestHome : public skin::HomeScreen {
+ public:
+  using skin::HomeScreen::HomeScreen;
+  QString typeName() const override { return QStringLiteral("TestHome"); }
+};
+
+// "Live TV" on the bar of the home and the grids: Enter opens the live-TV screen as a tap
+// does, in place of the page and with no transition.
+TEST_F(OstrelChannels, EnterOnLiveTvOpensItFromTheHomeAndTheGrids) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 3));
+  const std::vector<std::shared_ptr<const vireo::Screen>> pages = {
+      std::make_shared<TestGrid>(testParams(), skin::GridKind::Movies, QColor(Qt::black)),
+      std::make_shared<TestGrid>(testParams(), skin::GridKind::Series, QColor(Qt::black)),
+      std::make_shared<TestHome>(testParams(), QColor(Qt::black)),
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page->typeName().toStdString());
+    nav->setHome(page);
+    vireo::State* s = nav->topState();
+    ASSERT_TRUE(testenv::waitUntil([&] { return QApplication::focusWidget() && s->isAncestorOf(QApplication::focusWidget()); }));
+    auto column = [&] {
+      if (auto* g = dynamic_cast<skin::GridState*>(s)) return g->focusedColumn;
+      return dynamic_cast<skin::HomeState*>(s)->focusedColumn;
+    };
+    for (int i = 0; i < 5 && column() != 4; ++i) press(column() < 4 ? Qt::Key_Right : Qt::Key_Left);
+    ASSERT_EQ(column(), 4);
+    EXPECT_TRUE(static_cast<skin::NavBar*>(s->findChild<skin::NavBar*>())->pill(4)->isFocusedLook());
+    press(Qt::Key_Return);
+    ASSERT_EQ(topType(), QStringLiteral("Ostrel::Channels"));
+    EXPECT_EQ(nav->depth(), 1);
+    EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
+  }
 }
 
 }  // namespace
