@@ -4,7 +4,8 @@
 //
 // Content operations give the answer with any status, or nothing when no URL could be
 // built or the request failed; nothing is thrown, cached, retried or decoded here.
-// `owner` is the screen state the answer is for: closing its screen cancels the request.
+// `owner` is the screen state a read is for: closing its screen cancels the request.
+// Writes take none: what the user sent goes through even when the page closes.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -57,16 +58,16 @@ class apiRest {
   static QCoro::Task<ApiResponse> getReviewsByChannel(qint64 id, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> check(qint64 userId, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> changePassword(qint64 userId, QString oldPassword,
-                                                 QString newPassword, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields, QObject* owner = nullptr);
+                                                 QString newPassword);
+  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields);
   static QCoro::Task<ApiResponse> getSubscriptions(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields);
 
   // Service directory. Asks whether this client may use domain replacement and stores
   // the answer under "ip_access"; failures read "IP check failed: ...".
