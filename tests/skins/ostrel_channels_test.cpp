@@ -12,6 +12,8 @@
 #include <vireo/print.h>
 
 #include "Ostrel/Screens/channels.h"
+#include "Ostrel/Screens/movies.h"
+#include "Ostrel/Screens/skin.h"
 #include "skin/grid_screen.h"
 #include "skin/home_screen.h"
 #include "skin/nav_bar.h"
@@ -485,6 +487,29 @@ TEST_F(OstrelChannels, EnterOnLiveTvOpensItFromTheHomeAndTheGrids) {
     EXPECT_EQ(nav->depth(), 1);
     EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
   }
+}
+
+
+// The Ostrel skin itself: "Live TV" on its movies grid opens the live-TV screen with the
+// skin's own bar, and the bar's "Home" leads back to the Ostrel home.
+TEST_F(OstrelChannels, TheOstrelSkinsLiveTvPillLeadsHereAndItsBarLeadsHome) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 3));
+  nav->setHome(vireo::make<Ostrel::Movies>(QColor(Qt::black)));
+  auto* grid = top<skin::GridState>();
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->focusNode->hasFocus() && (grid->loaded || grid->errorVisible); }));
+  press(Qt::Key_Right);
+  ASSERT_EQ(grid->focusedColumn, 4);
+  press(Qt::Key_Return);
+  ASSERT_EQ(topType(), QStringLiteral("Ostrel::Channels"));
+  auto* s = top<Ostrel::ChannelsState>();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->focusNode->hasFocus(); }));
+  EXPECT_EQ(&s->params(), &Ostrel::skinParams());
+  EXPECT_TRUE(s->bar()->pill(4)->isCurrent());
+  EXPECT_EQ(s->bar()->pill(4)->text(), QStringLiteral("Live TV"));
+  keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return});
+  EXPECT_EQ(topType(), QStringLiteral("Ostrel::Home"));
+  EXPECT_EQ(nav->depth(), 1);
 }
 
 }  // namespace

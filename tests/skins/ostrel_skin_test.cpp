@@ -119,7 +119,8 @@ TEST(OstrelParams, BarLimitsAndLiveTv) {
     EXPECT_EQ(skin::barKey(p.bar, c.lowest, column, c.key).enter, c.enter);
     EXPECT_EQ(column, c.to);
   }
-  EXPECT_EQ(p.routes.forBar(BarTarget::Extra, Qt::black), nullptr);
+  ASSERT_TRUE(p.routes.forBar(BarTarget::Extra, Qt::black));
+  EXPECT_EQ(p.routes.forBar(BarTarget::Extra, Qt::black)->typeName(), QStringLiteral("Ostrel::Channels"));
   // Page 4 marks "Live TV"; column 0 highlights nothing, not even the back arrow.
   Ostrel::NavigationWidget bar(-2, 0, 4, Qt::black);
   EXPECT_TRUE(bar.pill(4)->isCurrent());
@@ -156,7 +157,7 @@ TEST_F(OstrelHome, EnterOpens) {
       {"search pill at 5", {R, R, R, R, E}, "Ostrel::Search", 2},
       {"movies pill replaces the home", {R, R, E}, "Ostrel::Movies", 1},
       {"web-series pill replaces the home", {R, E}, "Ostrel::Series", 1},
-      {"live TV opens nothing yet", {R, R, R, E}, "Ostrel::Home", 1},
+      {"live TV replaces the home", {R, R, R, E}, "Ostrel::Channels", 1},
       {"column 0 opens nothing", {L, E}, "Ostrel::Home", 1},
       {"a series slide", {D, E}, "Ostrel::Serie", 2},
       {"a channel slide", {D, R, E}, "Ostrel::ChannelDetailsScreen", 2},

@@ -13,6 +13,7 @@
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
 
+#include "Ostrel/Screens/skin.h"
 #include "model/channel.h"
 #include "skin/skin_params.h"
 
@@ -34,7 +35,8 @@ namespace Ostrel {
 
 class Channels : public vireo::Screen {
  public:
-  // `params`: the skin whose bar and screens this page uses.
+  Channels() : Channels(skinParams()) {}
+  // `params`: the skin whose bar and screens this page uses (tests give their own).
   explicit Channels(const skin::SkinParams& params) : params(params) {}
   const skin::SkinParams& params;
   vireo::State* createState() const override;

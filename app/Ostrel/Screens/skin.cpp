@@ -1,6 +1,7 @@
 #include "Ostrel/Screens/skin.h"
 
 #include "Ostrel/Screens/channel_details_screen.h"
+#include "Ostrel/Screens/channels.h"
 #include "Ostrel/Screens/home.h"
 #include "Ostrel/Screens/movie_details_screen.h"
 #include "Ostrel/Screens/movies.h"
@@ -48,7 +49,7 @@ skin::SkinParams makeParams() {
   p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
-  // "Live TV" (routes.extra) comes with the live-TV screen; until then it opens nothing.
+  p.routes.extra = [](QColor) { return vireo::make<Channels>(); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
   p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailsScreen>(poster); };
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<ChannelDetailsScreen>(channel); };
