@@ -214,7 +214,7 @@ QCoro::Task<void> HomeState::_getList() {
   ++loads_;
   loading_ = true;
   QPointer<HomeState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData();
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData(this);
   // A late answer for a home that has closed changes nothing.
   if (!self || !self->mounted()) co_return;
   loading_ = false;

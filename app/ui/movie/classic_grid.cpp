@@ -277,14 +277,14 @@ void ClassicGridState::countRowsAndControllers(bool fresh) {
 
 QCoro::Task<std::optional<vireo::HttpResponse>> ClassicGridState::requestPage(qint64 genreId, QString order,
                                                                             qint64 page) {
-  if (kind_ == skin::GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page);
-  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page);
+  if (kind_ == skin::GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page, this);
+  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page, this);
 }
 
 QCoro::Task<void> ClassicGridState::_getGenres() {
   genres = {skin::allGenres()};
   QPointer<ClassicGridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres();
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres(this);
   if (!self || !self->mounted()) co_return;
   QString why;
   QList<Genre> list = skin::genresFromAnswer(response, &why);

@@ -189,7 +189,7 @@ QCoro::Task<void> SearchState::_getList() {
   ++queries_;
   const QString text = field_->text();
   QPointer<SearchState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text);
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text, this);
   if (!self || !self->mounted()) co_return;
   ++answers_;
   if (generation != generation_) co_return;
