@@ -282,6 +282,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
       case skin::HomeAction::TryAgain: _tryAgain(); break;
       case skin::HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
       case skin::HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
+      case skin::HomeAction::GoToExtra:
       case skin::HomeAction::GoBack:
       case skin::HomeAction::GoContinueWatching: break;  // no such place on this home
     }

@@ -478,6 +478,7 @@ bool ClassicGridState::handleKey(const vireo::KeyEvent& key) {
       case skin::GridAction::TryAgain: _tryAgain(); break;
       case skin::GridAction::SelectedGenre: _selectedGenre(); break;
       case skin::GridAction::ShowGenresDialog: _showGenresDialog(); break;
+      case skin::GridAction::GoToExtra: break;  // the classic bar has no such pill
     }
     // An action may have replaced the grid.
     if (!mounted()) return true;
