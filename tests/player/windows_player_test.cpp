@@ -80,7 +80,8 @@ TEST_P(OpenedUrl, TheReplacedHostOnlyWhenTheAddressCheckAllowsIt) {
   EXPECT_EQ(s->openedUrl(), expected);
   EXPECT_EQ(enginePath(s), expected);
   EXPECT_TRUE(console.lines().contains("Domain Replacement Map:"));
-  EXPECT_FALSE(s->loadingWidget()->isVisible());
+  // The page hides the panel in its next build, a turn of the event loop after it saw playback start.
+  EXPECT_TRUE(testenv::waitUntil([&] { return !s->loadingWidget()->isVisible(); }, 20000));
   // The page writes no position of its own.
   window->nav->pop();
   EXPECT_FALSE(prefs().getInt("last_position_" + original));
