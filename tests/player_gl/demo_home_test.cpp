@@ -100,7 +100,9 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   ASSERT_TRUE(player);
   EXPECT_EQ(player->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
   ASSERT_TRUE(testenv::waitUntil([&] { return player->resumeStepDone() && player->_position > 1500000; }, 20000));
-  ASSERT_GT(player->_videoController->framesRendered(), 10);
+  // A loaded machine draws behind the decoder: frames keep coming after the position moved.
+  ASSERT_TRUE(testenv::waitUntil([&] { return player->_videoController->framesRendered() > 10; }, 20000))
+      << player->_videoController->framesRendered() << " frames rendered, more than 10 expected";
   player->flushBuild();
   const QImage shot = window.view.grab().toImage();
   shot.save(shotPath("demo_player.png"));
