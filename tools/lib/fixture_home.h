@@ -15,6 +15,7 @@
 
 #include "config/config.h"
 #include "fixture_server.h"
+#include "frame_series.h"
 
 namespace toolhome {
 
@@ -51,6 +52,27 @@ inline void sendKey(vireo::Navigator& nav, int qtKey) {
   QCoreApplication::sendEvent(target ? target : s, &down);
   QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
   QCoreApplication::sendEvent(target ? target : s, &up);
+}
+
+// The baseline every frame benchmark prints first: an empty page of `size`, painted whole
+// on each of `frames` frames.
+inline Series emptyWindowFrames(QSize size, QElapsedTimer& clock, qint64& tick, int frames = 600) {
+  class EmptyScreen : public vireo::Screen {
+   public:
+    vireo::State* createState() const override { return new vireo::State(); }
+    QString typeName() const override { return QStringLiteral("Empty"); }
+  };
+  Series empty{"empty window, full repaint", {}};
+  vireo::Navigator nav;
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(std::make_shared<EmptyScreen>());
+  for (int i = 0; i < 30; ++i) frame(clock, tick);
+  for (int i = 0; i < frames; ++i) {
+    nav.update();
+    empty.ms.push_back(frame(clock, tick));
+  }
+  return empty;
 }
 
 }  // namespace toolhome

@@ -1,7 +1,7 @@
 // lumora-screenshots: renders the skin screens offscreen to PNG from the demo catalogue,
 // for people to look at.
 //
-//   lumora-screenshots --out DIR [--images DIR] [--media DIR] [--size 1280x720] [--only community]
+//   lumora-screenshots --out DIR [--images DIR] [--media DIR] [--size 1280x720] [--only community|live_tv|...]
 //
 // The demo catalogue is served by an in-process fixture server; its pictures come from
 // --images (made by tools/demo_catalogue/make_images.sh; without them every picture
@@ -45,6 +45,7 @@
 #include "account_pictures.h"
 #include "community_pictures.h"
 #include "classic_pictures.h"
+#include "live_tv_pictures.h"
 #include "api/api_rest.h"
 #include "fixture_home.h"
 #include "model/slide.h"
@@ -322,6 +323,13 @@ int main(int argc, char** argv) {
         data->channels.isEmpty() ? std::nullopt : std::optional<Channel>(data->channels.first());
     nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
     pictures::brisoltPictures(nav, show, film, channel, size, {save, waitFor});
+    return written > 0 ? 0 : 1;
+  }
+
+  // --only live_tv: the Ostrel live-TV page alone.
+  if (only == QLatin1String("live_tv")) {
+    nav.setHome(vireo::make<Korvane::Home>(QColor(0xe5, 0x3b, 0x3b)));
+    pictures::liveTvPictures(nav, *server, {save, waitFor});
     return written > 0 ? 0 : 1;
   }
 

@@ -1,0 +1,166 @@
+// classic_home_frames: frame times of the classic home while the focus walks along a genre
+// row and back (each move cross-fades the background to the focused poster's cover and
+// rewrites the summary), next to frames of an empty window of the same size, in the same
+// run. Offscreen; posters and covers are pictures served by an in-process fixture server.
+//
+//   classic_home_frames [--size 1280x720] [--rounds N]
+//
+// Printed on standard error: p50, p99 and the worst frame of each series.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+
+#include <vireo/navigator.h>
+
+#include "fixture_home.h"
+#include "frame_series.h"
+#include "ui/home/home.h"
+
+namespace {
+
+using toolhome::frame;
+using toolhome::Series;
+
+constexpr int kGenres = 6;
+constexpr int kPosters = 40;
+
+void makeImages(const QString& dir) {
+  QDir().mkpath(dir + "/posters");
+  QDir().mkpath(dir + "/covers");
+  auto draw = [](QSize size, int seed, const QString& path) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
+    g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
+    p.fillRect(img.rect(), g);
+    p.end();
+    img.save(path, "JPG", 85);
+  };
+  for (int i = 0; i < 20; ++i) draw(QSize(300, 450), i, dir + QStringLiteral("/posters/%1.jpg").arg(i));
+  for (int i = 0; i < 8; ++i) draw(QSize(1280, 720), i + 100, dir + QStringLiteral("/covers/%1.jpg").arg(i));
+}
+
+QJsonObject poster(int g, int i) {
+  return QJsonObject{{"id", g * 1000 + i},
+                     {"title", QStringLiteral("Poster %1.%2").arg(g).arg(i)},
+                     {"type", i % 5 == 0 ? "serie" : "movie"},
+                     {"label", "New"},
+                     {"sublabel", i % 3 == 0 ? "4K" : "HD"},
+                     {"description", QStringLiteral("The summary of poster %1.%2, long enough to wrap on two lines "
+                                                    "under the title of the focused item.").arg(g).arg(i)},
+                     {"year", 2000 + i},
+                     {"imdb", 7.1},
+                     {"image", QStringLiteral("{{HTTPS_BASE}}/images/posters/%1.jpg?p=%2-%3").arg(i % 20).arg(g).arg(i)},
+                     {"cover", QStringLiteral("{{HTTPS_BASE}}/images/covers/%1.jpg").arg(i % 8)},
+                     {"sources", QJsonArray{}}};
+}
+
+std::string frontPage() {
+  QJsonArray slides, genres;
+  for (int i = 0; i < 5; ++i)
+    slides.append(QJsonObject{{"title", QStringLiteral("Slide %1").arg(i)},
+                              {"image", QStringLiteral("{{HTTPS_BASE}}/images/covers/%1.jpg").arg(i)},
+                              {"poster", poster(99, i)}});
+  for (int g = 0; g < kGenres; ++g) {
+    QJsonArray posters;
+    for (int i = 0; i < kPosters; ++i) posters.append(poster(g, i));
+    genres.append(QJsonObject{{"id", g + 1}, {"title", QStringLiteral("Genre %1").arg(g + 1)}, {"posters", posters}});
+  }
+  return QJsonDocument(QJsonObject{{"slides", slides}, {"genres", genres}}).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  toolhome::prepareEnvironment(home);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  QSize size(1280, 720);
+  int rounds = 3;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String("--rounds")) {
+      rounds = std::max(1, args[++i].toInt());
+    }
+  }
+  const QString imagesDir = home.path() + QStringLiteral("/images");
+  makeImages(imagesDir);
+  fixture::Options o;
+  o.imagesDir = imagesDir.toStdString();
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
+  if (!server) {
+    std::fprintf(stderr, "classic_home_frames: the fixture server did not start\n");
+    return 1;
+  }
+  server->setContent("/first/", 200, frontPage());
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tick = 0;
+  Series empty = toolhome::emptyWindowFrames(size, clock, tick);
+
+  vireo::Navigator nav;
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(vireo::make<Home>(QColor(0x1e, 0x3a, 0x5f)));
+  auto* state = dynamic_cast<HomeState*>(nav.topState());
+  QElapsedTimer wait;
+  wait.start();
+  while (!(state && state->loaded) && wait.elapsed() < 20000) frame(clock, tick);
+  if (!state || !state->loaded) {
+    std::fprintf(stderr, "classic_home_frames: the home did not load\n");
+    return 1;
+  }
+  // Bar, carousel, then the second genre row; a second to let the pictures arrive.
+  for (int k = 0; k < 3; ++k) {
+    toolhome::sendKey(nav, Qt::Key_Down);
+    for (int i = 0; i < 5; ++i) frame(clock, tick);
+  }
+  for (int i = 0; i < 60; ++i) frame(clock, tick);
+  const int row = state->focusedRow;
+
+  Series keyFrames{"home: frames with a key press", {}};
+  Series moving{"home: frames of scrolls and fades", {}};
+  Series all{"home: every frame", {}};
+  auto press = [&](int qtKey) {
+    toolhome::sendKey(nav, qtKey);
+    const double k = frame(clock, tick);
+    keyFrames.ms.push_back(k);
+    all.ms.push_back(k);
+    // A key every ~5 frames (80 ms), as a held remote key repeats.
+    for (int i = 0; i < 4; ++i) {
+      const double m = frame(clock, tick);
+      moving.ms.push_back(m);
+      all.ms.push_back(m);
+    }
+  };
+  int furthest = 0;
+  for (int r = 0; r < rounds; ++r) {
+    for (int i = 1; i < kPosters; ++i) press(Qt::Key_Right);
+    furthest = std::max(furthest, state->focusedColumn);
+    for (int i = 1; i < kPosters; ++i) press(Qt::Key_Left);
+  }
+
+  std::fprintf(stderr, "classic home, %dx%d, row %d walked to column %d and back %d times (background: %s)\n",
+               size.width(), size.height(), row, furthest, rounds,
+               state->backgroundSource().isEmpty() ? "black" : "the focused poster's cover");
+  empty.print();
+  all.print();
+  keyFrames.print();
+  moving.print();
+  return row >= 0 && furthest + 1 >= kPosters ? 0 : 1;
+}

@@ -1,0 +1,125 @@
+// live_tv_frames: frame times of the Ostrel live-TV grid while the focus walks down 200 rows
+// of six channels, the next page asked for and appended on the way (pages of 30 channels),
+// next to frames of an empty window of the same size, in the same run. Offscreen; the
+// channels' pictures are left out (their tiles show the failed-picture look), so the
+// figures are the grid's own work: keys, rebuilds, rows built as they come into view,
+// scrolls and painting.
+//
+//   live_tv_frames [--size 1280x720] [--rows N]
+//
+// Printed on standard error: p50, p99 and the worst frame of each series.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <clocale>
+#include <cstdio>
+
+#include <vireo/navigator.h>
+
+#include "Ostrel/Screens/channels.h"
+#include "fixture_home.h"
+#include "frame_series.h"
+
+namespace {
+
+using toolhome::frame;
+using toolhome::Series;
+
+constexpr int kPage = 30;
+
+std::string page(int pageNo) {
+  QJsonArray a;
+  for (int i = 0; i < kPage; ++i) {
+    const int id = pageNo * kPage + i + 1;
+    a.append(QJsonObject{{"id", id},
+                         {"title", QStringLiteral("Channel %1").arg(id)},
+                         {"image", QStringLiteral("{{HTTPS_BASE}}/images/none/%1.png").arg(id)},
+                         {"sources", QJsonArray{}},
+                         {"categories", QJsonArray{}},
+                         {"countries", QJsonArray{}}});
+  }
+  return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QTemporaryDir home;
+  toolhome::prepareEnvironment(home);
+  QApplication app(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+
+  QSize size(1280, 720);
+  int rows = 200;
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String("--rows")) {
+      rows = std::max(3, args[++i].toInt());
+    }
+  }
+  const std::unique_ptr<fixture::Server> server = toolhome::startServer(fixture::Options{}, home);
+  if (!server) {
+    std::fprintf(stderr, "live_tv_frames: the fixture server did not start\n");
+    return 1;
+  }
+  const int pages = (rows * Ostrel::ChannelsState::kColumns + kPage - 1) / kPage + 1;
+  for (int p = 0; p < pages; ++p)
+    server->setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(p).toStdString(), 200, page(p));
+  server->setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(pages).toStdString(), 200, "[]");
+  server->setContent("/category/all/", 200, R"([{"id":1,"title":"News"},{"id":2,"title":"Sports"}])");
+  server->setContent("/country/all/", 200, R"([{"id":1,"title":"France"},{"id":2,"title":"Japan"}])");
+
+  QElapsedTimer clock;
+  clock.start();
+  qint64 tick = 0;
+  Series empty = toolhome::emptyWindowFrames(size, clock, tick);
+
+  vireo::Navigator nav;
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(std::make_shared<Ostrel::Channels>());
+  auto* grid = dynamic_cast<Ostrel::ChannelsState*>(nav.topState());
+  QElapsedTimer wait;
+  wait.start();
+  while (!(grid && grid->dataShown) && wait.elapsed() < 20000) frame(clock, tick);
+  if (!grid || !grid->dataShown) {
+    std::fprintf(stderr, "live_tv_frames: the channels did not load\n");
+    return 1;
+  }
+
+  Series keyFrames{"live TV: frames with a key press", {}};
+  Series moving{"live TV: scroll and fade frames", {}};
+  Series all{"live TV: every frame", {}};
+  auto press = [&](int qtKey) {
+    toolhome::sendKey(nav, qtKey);
+    const double k = frame(clock, tick);
+    keyFrames.ms.push_back(k);
+    all.ms.push_back(k);
+    // A key every ~5 frames (80 ms), as a held remote key repeats.
+    for (int i = 0; i < 4; ++i) {
+      const double m = frame(clock, tick);
+      moving.ms.push_back(m);
+      all.ms.push_back(m);
+    }
+  };
+  press(Qt::Key_Down);  // bar to the filter row
+  for (int r = 0; r < rows; ++r) {
+    press(Qt::Key_Down);
+    press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
+  }
+  const int reached = grid->focusedRow;
+
+  std::fprintf(stderr, "Ostrel live TV, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
+               size.height(), reached, grid->rowCount(), grid->moreLoads());
+  empty.print();
+  all.print();
+  keyFrames.print();
+  moving.print();
+  return reached + 1 >= rows ? 0 : 1;
+}
