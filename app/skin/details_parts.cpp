@@ -126,7 +126,7 @@ void WatchBox::paintEvent(QPaintEvent*) {
              label_);
 }
 
-DetailsColumn::DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const Spec& spec) : QWidget(parent) {
+DetailsColumn::DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const Options& options) : QWidget(parent) {
   setObjectName(QStringLiteral("details"));
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(20, 140, 20, 20);
@@ -163,7 +163,7 @@ DetailsColumn::DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const
   v->addWidget(description_);
   v->addSpacing(16);
 
-  if (spec.cast) {
+  if (options.cast) {
     auto* castRow = new QHBoxLayout();
     castRow->setSpacing(6);
     auto* castLabel = vireo::plainLabel(QStringLiteral("Cast:"), this);
@@ -192,7 +192,7 @@ DetailsColumn::DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const
 
   watch_ = new DpadContainer(this, watchNode);
   watch_->setObjectName(QStringLiteral("watch"));
-  watch_->setContent(new WatchBox(watch_, spec.watchLabel, spec.watchFill, spec.watchSize));
+  watch_->setContent(new WatchBox(watch_, options.watchLabel, options.watchFill, options.watchSize));
   v->addWidget(watch_, 0, Qt::AlignLeft);
   v->addSpacing(12);
 

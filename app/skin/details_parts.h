@@ -73,7 +73,7 @@ class DpadContainer;
 // are plain text. The page fills in the texts and says how wide it is.
 class DetailsColumn : public QWidget {
  public:
-  struct Spec {
+  struct Options {
     QString watchLabel;
     WatchBox::Fill watchFill = WatchBox::Fill::White;
     QSize watchSize;  // empty: sized by the button's padding
@@ -81,7 +81,7 @@ class DetailsColumn : public QWidget {
   };
   static constexpr int kCut = 100;
 
-  DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const Spec& spec);
+  DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const Options& options);
   // Wide (more than 800 px): 32/18/16 px, else 24/14/12 px for the title, the meta line
   // and the subtitle and audio lines.
   void setWide(bool wide);

@@ -233,7 +233,7 @@ TEST_F(ServerPictures, PicturesAreHeldAtTheSizeTheyAreDrawn) {
   poster.image = url;
   tile->setPoster(poster);
   tile->show();
-  const vireo::ImageSpec onTile = vireo::ImageSpec::drawnAt(QSizeF(100, 170), 1.0, vireo::ImageFit::Cover, 7, Qt::black);
+  const vireo::ImageShape onTile = vireo::ImageShape::drawnAt(QSizeF(100, 170), 1.0, vireo::ImageFit::Cover, 7, Qt::black);
   ASSERT_TRUE(testenv::waitUntil([&] {
     tile->repaint();
     return cache.peek(url, onTile) != nullptr;
@@ -251,7 +251,7 @@ TEST_F(ServerPictures, PicturesAreHeldAtTheSizeTheyAreDrawn) {
   large->setGeometry(200, 0, 200, 340);
   large->show();
   large->setSource(url);
-  const vireo::ImageSpec onLarge = vireo::ImageSpec::drawnAt(QSizeF(200, 340), 1.0, vireo::ImageFit::Cover);
+  const vireo::ImageShape onLarge = vireo::ImageShape::drawnAt(QSizeF(200, 340), 1.0, vireo::ImageFit::Cover);
   ASSERT_TRUE(testenv::waitUntil([&] { return large->isLoaded(); }));
   ASSERT_TRUE(cache.peek(url, onLarge));
   EXPECT_EQ(cache.peek(url, onLarge)->size(), QSize(200, 340));
@@ -283,7 +283,7 @@ TEST_F(ServerPictures, DecodedPicturesStayWithinTheirBound) {
   auto loadAt = [&](int side) {
     bool done = false;
     QImage got;
-    cache.load(url, vireo::ImageSpec::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover), &context,
+    cache.load(url, vireo::ImageShape::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover), &context,
                [&](const QImage& img) {
                  got = img;
                  done = true;
@@ -297,7 +297,7 @@ TEST_F(ServerPictures, DecodedPicturesStayWithinTheirBound) {
     EXPECT_LE(cache.decodedBytes(), vireo::ImageCache::kDecodedBudget);
   }
   const auto held = [&](int side) {
-    return cache.peek(url, vireo::ImageSpec::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover)) != nullptr;
+    return cache.peek(url, vireo::ImageShape::drawnAt(QSizeF(side, side), 1.0, vireo::ImageFit::Cover)) != nullptr;
   };
   EXPECT_FALSE(held(first));
   EXPECT_TRUE(held(first + 11));

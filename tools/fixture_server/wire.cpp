@@ -109,14 +109,14 @@ ByteRange parseByteRange(std::string_view header, std::uint64_t size) {
   const std::size_t eq = header.find('=');
   if (eq == std::string_view::npos) return r;
   if (toLower(trim(header.substr(0, eq))) != "bytes") return r;
-  const std::string_view spec = trim(header.substr(eq + 1));
-  if (spec.find(',') != std::string_view::npos) return r;
+  const std::string_view rangeText = trim(header.substr(eq + 1));
+  if (rangeText.find(',') != std::string_view::npos) return r;
 
   r.kind = ByteRange::Kind::Unsatisfiable;
-  const std::size_t dash = spec.find('-');
+  const std::size_t dash = rangeText.find('-');
   if (dash == std::string_view::npos) return r;
-  const std::string_view a = trim(spec.substr(0, dash));
-  const std::string_view b = trim(spec.substr(dash + 1));
+  const std::string_view a = trim(rangeText.substr(0, dash));
+  const std::string_view b = trim(rangeText.substr(dash + 1));
   std::uint64_t first = 0, last = 0;
   if (a.empty()) {
     // Suffix form: the last N bytes.

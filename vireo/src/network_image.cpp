@@ -80,11 +80,11 @@ ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
 }
 
 namespace {
-QString cacheKey(const QString& url, const ImageSpec& spec) { return url + QLatin1Char('\n') + spec.key(); }
+QString cacheKey(const QString& url, const ImageShape& shape) { return url + QLatin1Char('\n') + shape.key(); }
 }  // namespace
 
-ImageSpec ImageSpec::drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius, QColor backdrop) {
-  ImageSpec s;
+ImageShape ImageShape::drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius, QColor backdrop) {
+  ImageShape s;
   s.size = QSize(std::max(1, static_cast<int>(std::lround(box.width() * dpr))),
                  std::max(1, static_cast<int>(std::lround(box.height() * dpr))));
   s.fit = fit;
@@ -94,7 +94,7 @@ ImageSpec ImageSpec::drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal r
   return s;
 }
 
-QString ImageSpec::key() const {
+QString ImageShape::key() const {
   if (size.isEmpty()) return QString();
   return QStringLiteral("%1x%2/%3/%4/%5/%6")
       .arg(size.width())
@@ -105,64 +105,64 @@ QString ImageSpec::key() const {
       .arg(devicePixelRatio);
 }
 
-QImage decodeImage(const QByteArray& bytes, const ImageSpec& spec) {
+QImage decodeImage(const QByteArray& bytes, const ImageShape& shape) {
   QBuffer buffer;
   buffer.setData(bytes);
   if (!buffer.open(QIODevice::ReadOnly)) return QImage();
   QImageReader reader(&buffer);
-  const QRectF box(QPointF(0, 0), QSizeF(spec.size));
-  if (!spec.size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+  const QRectF box(QPointF(0, 0), QSizeF(shape.size));
+  if (!shape.size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
     // Shrinking inside the decoder costs a fraction of decoding the whole picture.
     const QSize natural = reader.size();
     if (natural.isValid()) {
-      const QSize fitted = fitRect(natural, box, spec.fit).size().toSize();
+      const QSize fitted = fitRect(natural, box, shape.fit).size().toSize();
       if (!fitted.isEmpty() && fitted.width() <= natural.width() && fitted.height() <= natural.height())
         reader.setScaledSize(fitted);
     }
   }
   QImage img = reader.read();
   if (img.isNull()) return img;
-  if (!spec.size.isEmpty()) {
-    const QRectF target = fitRect(img.size(), box, spec.fit);
+  if (!shape.size.isEmpty()) {
+    const QRectF target = fitRect(img.size(), box, shape.fit);
     const QSize fitted(std::max(1, static_cast<int>(std::lround(target.width()))),
                        std::max(1, static_cast<int>(std::lround(target.height()))));
     if (img.size() != fitted) img = img.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (spec.fit != ImageFit::Contain && img.size() != spec.size) {
+    if (shape.fit != ImageFit::Contain && img.size() != shape.size) {
       // Only what the box shows is kept.
-      const int x = std::clamp(static_cast<int>(std::lround(-target.left())), 0, std::max(0, img.width() - spec.size.width()));
-      const int y = std::clamp(static_cast<int>(std::lround(-target.top())), 0, std::max(0, img.height() - spec.size.height()));
-      img = img.copy(QRect(QPoint(x, y), spec.size));
+      const int x = std::clamp(static_cast<int>(std::lround(-target.left())), 0, std::max(0, img.width() - shape.size.width()));
+      const int y = std::clamp(static_cast<int>(std::lround(-target.top())), 0, std::max(0, img.height() - shape.size.height()));
+      img = img.copy(QRect(QPoint(x, y), shape.size));
     }
   }
-  if (spec.radius > 0 || spec.backdrop.isValid()) {
-    QImage out(img.size(), spec.backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    out.fill(spec.backdrop.isValid() ? spec.backdrop : QColor(Qt::transparent));
+  if (shape.radius > 0 || shape.backdrop.isValid()) {
+    QImage out(img.size(), shape.backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    out.fill(shape.backdrop.isValid() ? shape.backdrop : QColor(Qt::transparent));
     QPainter p(&out);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QBrush(img));
-    p.drawRoundedRect(QRectF(out.rect()), spec.radius, spec.radius);
+    p.drawRoundedRect(QRectF(out.rect()), shape.radius, shape.radius);
     p.end();
     img = out;
   } else {
     // The formats the raster painter copies fastest.
     img.convertTo(img.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   }
-  img.setDevicePixelRatio(spec.size.isEmpty() ? 1.0 : spec.devicePixelRatio);
+  img.setDevicePixelRatio(shape.size.isEmpty() ? 1.0 : shape.devicePixelRatio);
   return img;
 }
 
-const QImage* ImageCache::peek(const QString& url, const ImageSpec& spec) {
-  return decoded_.object(cacheKey(url, spec));
+const QImage* ImageCache::peek(const QString& url, const ImageShape& shape) {
+  return decoded_.object(cacheKey(url, shape));
 }
 
 void ImageCache::load(const QString& url, QObject* context, std::function<void(const QImage&)> done) {
-  load(url, ImageSpec{}, context, std::move(done));
+  load(url, ImageShape{}, context, std::move(done));
 }
 
-void ImageCache::load(const QString& url, const ImageSpec& spec, QObject* context,
+void ImageCache::load(const QString& url, const ImageShape& shape, QObject* context,
                       std::function<void(const QImage&)> done) {
-  if (const QImage* img = peek(url, spec)) {
+  if (const QImage* img = peek(url, shape)) {
     if (done) done(*img);
     return;
   }
@@ -171,16 +171,16 @@ void ImageCache::load(const QString& url, const ImageSpec& spec, QObject* contex
     if (done) done(QImage());
     return;
   }
-  const QString key = cacheKey(url, spec);
+  const QString key = cacheKey(url, shape);
   const bool inFlight = pending_.contains(key);
   pending_[key].append({context, std::move(done)});
   if (inFlight) return;
   if (const QByteArray* bytes = encoded_.object(url)) {
-    decode(url, spec, *bytes);
+    decode(url, shape, *bytes);
     return;
   }
   const bool downloading = downloads_.contains(url);
-  downloads_[url].append(spec);
+  downloads_[url].append(shape);
   if (!downloading) download(url);
 }
 
@@ -200,24 +200,24 @@ void ImageCache::download(const QString& url) {
             QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
             QLatin1Char(')'));
     else if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
-    const QList<ImageSpec> specs = downloads_.take(url);
+    const QList<ImageShape> shapes = downloads_.take(url);
     if (bytes.isEmpty()) {
       failed_.insert(url);
-      for (const ImageSpec& spec : specs) finish(cacheKey(url, spec), QImage());
+      for (const ImageShape& shape : shapes) finish(cacheKey(url, shape), QImage());
       return;
     }
     // Kept while there is room, so the same picture at another size needs no new fetch.
     encoded_.insert(url, new QByteArray(bytes), bytes.size());
-    for (const ImageSpec& spec : specs) decode(url, spec, bytes);
+    for (const ImageShape& shape : shapes) decode(url, shape, bytes);
   });
 }
 
-void ImageCache::decode(const QString& url, const ImageSpec& spec, const QByteArray& bytes) {
+void ImageCache::decode(const QString& url, const ImageShape& shape, const QByteArray& bytes) {
   // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
   // row of new tiles does not hold up a frame. The cache lives as long as the process.
-  const QString key = cacheKey(url, spec);
-  QThreadPool::globalInstance()->start([this, url, key, spec, bytes] {
-    const QImage decoded = decodeImage(bytes, spec);
+  const QString key = cacheKey(url, shape);
+  QThreadPool::globalInstance()->start([this, url, key, shape, bytes] {
+    const QImage decoded = decodeImage(bytes, shape);
     QMetaObject::invokeMethod(this, [this, url, key, img = decoded] {
       if (img.isNull()) failed_.insert(url);
       else failed_.remove(url);
@@ -291,9 +291,9 @@ void NetworkImage::reset(const QString& source) {
   loadingKey_.clear();
 }
 
-ImageSpec NetworkImage::wantedSpec() const {
-  if (size().isEmpty()) return ImageSpec{};
-  return ImageSpec::drawnAt(size(), devicePixelRatioF(), fit_);
+ImageShape NetworkImage::wantedShape() const {
+  if (size().isEmpty()) return ImageShape{};
+  return ImageShape::drawnAt(size(), devicePixelRatioF(), fit_);
 }
 
 void NetworkImage::setAsset(const QString& asset) {
@@ -310,9 +310,9 @@ void NetworkImage::setSource(const QString& s) {
   reset(s);
   if (!isNetworkAddress(source_)) {
     failed_ = true;
-  } else if (const QImage* img = ImageCache::instance().peek(source_, wantedSpec())) {
+  } else if (const QImage* img = ImageCache::instance().peek(source_, wantedShape())) {
     setImage(*img);
-    heldKey_ = wantedSpec().key();
+    heldKey_ = wantedShape().key();
   } else if (isVisible()) {
     startLoad();
   }
@@ -326,14 +326,14 @@ void NetworkImage::showEvent(QShowEvent* e) {
 }
 
 void NetworkImage::startLoad() {
-  const ImageSpec spec = wantedSpec();
-  const QString key = spec.key();
+  const ImageShape shape = wantedShape();
+  const QString key = shape.key();
   if (requested_ && loadingKey_ == key) return;
   requested_ = true;
   loadingKey_ = key;
   const QString want = source_;
   QPointer<NetworkImage> self(this);
-  ImageCache::instance().load(want, spec, this, [self, want, key](const QImage& img) {
+  ImageCache::instance().load(want, shape, this, [self, want, key](const QImage& img) {
     if (!self || self->source_ != want) return;
     if (self->loadingKey_ == key) self->loadingKey_.clear();
     if (img.isNull()) {
@@ -380,7 +380,7 @@ QRectF fitRect(const QSize& img, const QRectF& box, ImageFit fit) {
 void NetworkImage::paintEvent(QPaintEvent*) {
   // Resized since the picture was decoded: decoded again for the new size, shown
   // stretched until then.
-  if (!image_.isNull() && loadingKey_.isEmpty() && isNetworkAddress(source_) && heldKey_ != wantedSpec().key())
+  if (!image_.isNull() && loadingKey_.isEmpty() && isNetworkAddress(source_) && heldKey_ != wantedShape().key())
     startLoad();
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);

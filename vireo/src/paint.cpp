@@ -192,11 +192,11 @@ void ImagePainter::setSource(const QString& s) {
   else status_ = Status::None;
 }
 
-void ImagePainter::request(QWidget* owner, const ImageSpec& spec) {
+void ImagePainter::request(QWidget* owner, const ImageShape& shape) {
   if (asset_ || status_ == Status::Failed) return;
-  const QString key = spec.key();
+  const QString key = shape.key();
   if ((key == heldKey_ && !image_.isNull()) || !wantedKey_.isEmpty()) return;
-  if (const QImage* hit = ImageCache::instance().peek(source_, spec)) {
+  if (const QImage* hit = ImageCache::instance().peek(source_, shape)) {
     image_ = *hit;
     heldKey_ = key;
     scaled_ = QPixmap();
@@ -207,7 +207,7 @@ void ImagePainter::request(QWidget* owner, const ImageSpec& spec) {
   if (status_ == Status::None) status_ = Status::Loading;
   const quint64 gen = generation_;
   QPointer<QWidget> guard(owner);
-  ImageCache::instance().load(source_, spec, owner, [this, gen, guard, key](const QImage& img) {
+  ImageCache::instance().load(source_, shape, owner, [this, gen, guard, key](const QImage& img) {
     // The painter lives in its widget: gone with it, or showing another picture.
     if (!guard || gen != generation_) return;
     wantedKey_.clear();
@@ -225,7 +225,7 @@ void ImagePainter::request(QWidget* owner, const ImageSpec& spec) {
 
 void ImagePainter::ensure(QWidget* owner) {
   if (status_ != Status::None) return;
-  request(owner, ImageSpec{});
+  request(owner, ImageShape{});
 }
 
 namespace {
@@ -241,18 +241,18 @@ bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, Im
                                 const QColor& backdrop) {
   if (box.isEmpty()) return false;
   const qreal dpr = deviceRatio(p);
-  const ImageSpec spec = ImageSpec::drawnAt(box.size(), dpr, fit, radius, backdrop);
+  const ImageShape shape = ImageShape::drawnAt(box.size(), dpr, fit, radius, backdrop);
   if (asset_) {
     if (image_.isNull()) return false;
-    const QString key = spec.key();
+    const QString key = shape.key();
     if (composedKey_ != key) {
-      composed_ = QImage(spec.size, backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+      composed_ = QImage(shape.size, backdrop.isValid() ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
       composed_.fill(backdrop.isValid() ? backdrop : QColor(Qt::transparent));
       QPainter ip(&composed_);
       ip.setRenderHint(QPainter::Antialiasing);
       ip.setRenderHint(QPainter::SmoothPixmapTransform);
       QPainterPath clip;
-      clip.addRoundedRect(QRectF(composed_.rect()), spec.radius, spec.radius);
+      clip.addRoundedRect(QRectF(composed_.rect()), shape.radius, shape.radius);
       ip.setClipPath(clip);
       const QRectF target = fitRect(image_.size(), QRectF(composed_.rect()), fit);
       ip.drawImage(target, image_.scaled(target.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -263,9 +263,9 @@ bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, Im
     p.drawImage(box.topLeft(), composed_);
     return true;
   }
-  request(owner, spec);
+  request(owner, shape);
   if (image_.isNull()) return false;
-  if (heldKey_ == spec.key()) {
+  if (heldKey_ == shape.key()) {
     p.drawImage(box.topLeft(), image_);
   } else {
     // Held for another size or look: shown stretched until the new copy comes.
@@ -281,10 +281,10 @@ bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* 
   if (status_ == Status::Failed || box.isEmpty()) return false;
   const qreal dpr = deviceRatio(p);
   if (!asset_) {
-    const ImageSpec spec = ImageSpec::drawnAt(box.size(), dpr, fit);
+    const ImageShape shape = ImageShape::drawnAt(box.size(), dpr, fit);
     // A picture held that is about the size wanted is kept (animated boxes would
     // otherwise decode again on every frame); one too small or far too large is not.
-    if (image_.isNull() || (heldKey_ != spec.key() && !serves(image_.size(), spec.size))) request(owner, spec);
+    if (image_.isNull() || (heldKey_ != shape.key() && !serves(image_.size(), shape.size))) request(owner, shape);
   }
   if (status_ != Status::Loaded || image_.isNull()) return false;
   const QRectF target = fitRect(image_.size(), box, fit);

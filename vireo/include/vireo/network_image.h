@@ -30,7 +30,7 @@ QRectF fitRect(const QSize& image, const QRectF& box, ImageFit fit);
 // How a picture is held in memory: decoded at the size it is drawn (device pixels), so
 // a poster shown at 100 x 170 costs 100 x 170 pixels whatever the server sent. An empty
 // size keeps the picture as it comes.
-struct ImageSpec {
+struct ImageShape {
   QSize size;
   ImageFit fit = ImageFit::Cover;
   // Corners cut at this radius (device pixels).
@@ -40,14 +40,14 @@ struct ImageSpec {
   QColor backdrop;
   qreal devicePixelRatio = 1.0;
 
-  // The spec for drawing into `box` (logical pixels) on a device of `dpr`.
-  static ImageSpec drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius = 0, QColor backdrop = {});
+  // The shape for drawing into `box` (logical pixels) on a device of `dpr`.
+  static ImageShape drawnAt(const QSizeF& box, qreal dpr, ImageFit fit, qreal radius = 0, QColor backdrop = {});
   QString key() const;
 };
 
-// Decodes `bytes` as `spec` asks: fitted, cropped to the box for Cover and Fill, cut and
+// Decodes `bytes` as `shape` asks: fitted, cropped to the box for Cover and Fill, cut and
 // composed when asked. A null image when the bytes are no picture.
-QImage decodeImage(const QByteArray& bytes, const ImageSpec& spec);
+QImage decodeImage(const QByteArray& bytes, const ImageShape& shape);
 
 class ImageCache : public QObject {
   Q_OBJECT
@@ -58,12 +58,12 @@ class ImageCache : public QObject {
   static constexpr qint64 kEncodedBudget = 4LL * 1024 * 1024;
 
   static ImageCache& instance();
-  // The decoded image when it is in memory (as it comes when no spec is given).
-  const QImage* peek(const QString& url, const ImageSpec& spec = {});
-  // Loads (once per URL and spec at a time); `done` runs with a null image on failure,
+  // The decoded image when it is in memory (as it comes when no shape is given).
+  const QImage* peek(const QString& url, const ImageShape& shape = {});
+  // Loads (once per URL and shape at a time); `done` runs with a null image on failure,
   // and at once for an address that is not a network address.
   void load(const QString& url, QObject* context, std::function<void(const QImage&)> done);
-  void load(const QString& url, const ImageSpec& spec, QObject* context, std::function<void(const QImage&)> done);
+  void load(const QString& url, const ImageShape& shape, QObject* context, std::function<void(const QImage&)> done);
   // Fetches ahead of display; the picture is decoded when it is first drawn.
   void precache(const QString& url);
   bool failed(const QString& url) const { return failed_.contains(url); }
@@ -79,13 +79,13 @@ class ImageCache : public QObject {
   };
   QCache<QString, QImage> decoded_;
   QCache<QString, QByteArray> encoded_;
-  // Waiters per decoded key; the specs waiting for each download.
+  // Waiters per decoded key; the shapes waiting for each download.
   QHash<QString, QList<Waiter>> pending_;
-  QHash<QString, QList<ImageSpec>> downloads_;
+  QHash<QString, QList<ImageShape>> downloads_;
   QSet<QString> failed_;
   QNetworkAccessManager* nam_ = nullptr;
   void download(const QString& url);
-  void decode(const QString& url, const ImageSpec& spec, const QByteArray& bytes);
+  void decode(const QString& url, const ImageShape& shape, const QByteArray& bytes);
   void finish(const QString& key, const QImage& img);
   void handBackFreedMemory();
   qint64 dropped_ = 0;
@@ -120,9 +120,9 @@ class NetworkImage : public QWidget {
   void reset(const QString& source);
   void startLoad();
   void setImage(const QImage& img);
-  ImageSpec wantedSpec() const;
+  ImageShape wantedShape() const;
   QString source_;
-  // The spec the picture held was decoded for, and the one being decoded.
+  // The shape the picture held was decoded for, and the one being decoded.
   QString heldKey_;
   QString loadingKey_;
   QImage image_;

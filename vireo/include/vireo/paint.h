@@ -76,9 +76,9 @@ class ImagePainter {
 
  private:
   void reset(const QString& source);
-  // Asks the cache for the picture as `spec` says, unless it is held or another
+  // Asks the cache for the picture as `shape` says, unless it is held or another
   // decode for this painter is on its way.
-  void request(QWidget* owner, const ImageSpec& spec);
+  void request(QWidget* owner, const ImageShape& shape);
   QString source_;
   bool asset_ = false;
   QImage image_;
