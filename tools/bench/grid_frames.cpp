@@ -45,12 +45,6 @@ std::string page(int pageNo) {
   return QJsonDocument(a).toJson(QJsonDocument::Compact).toStdString();
 }
 
-class EmptyScreen : public vireo::Screen {
- public:
-  vireo::State* createState() const override { return new vireo::State(); }
-  QString typeName() const override { return QStringLiteral("Empty"); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,18 +78,7 @@ int main(int argc, char** argv) {
   clock.start();
   qint64 tick = 0;
 
-  Series empty{"empty window, full repaint", {}};
-  {
-    vireo::Navigator nav;
-    nav.resize(size);
-    nav.QWidget::show();
-    nav.setHome(std::make_shared<EmptyScreen>());
-    for (int i = 0; i < 30; ++i) frame(clock, tick);
-    for (int i = 0; i < 600; ++i) {
-      nav.update();
-      empty.ms.push_back(frame(clock, tick));
-    }
-  }
+  Series empty = toolhome::emptyWindowFrames(size, clock, tick);
 
   vireo::Navigator nav;
   nav.resize(size);
