@@ -1,9 +1,24 @@
 // Baseline for the start-up benchmark: the least Qt Widgets program that shows one
-// 1280x720 window; it exits right after its first paint.
+// 1280x720 window; it exits right after its first paint. With VIREO_T0_NS (wall-clock
+// nanoseconds since the epoch when the process was started) it prints
+// "first-paint-ms <ms>", measured like the application's "ready-ms".
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+double sinceStartMs() {
+  bool ok = false;
+  const qint64 t0 = qEnvironmentVariable("VIREO_T0_NS").toLongLong(&ok);
+  if (!ok) return -1;
+  const qint64 now =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return static_cast<double>(now - t0) / 1e6;
+}
+}  // namespace
 
 class Window : public QWidget {
  protected:
@@ -11,7 +26,15 @@ class Window : public QWidget {
     QPainter(this).fillRect(rect(), Qt::black);
     if (!done_) {
       done_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      // After the paint event the pixels go out to the display; then the time is taken.
+      QTimer::singleShot(0, qApp, [] {
+        const double ms = sinceStartMs();
+        if (ms >= 0) {
+          std::printf("first-paint-ms %.1f\n", ms);
+          std::fflush(stdout);
+        }
+        QCoreApplication::quit();
+      });
     }
   }
 

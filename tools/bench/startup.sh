@@ -1,37 +1,63 @@
 #!/usr/bin/env bash
-# Whole-process time from start to the launcher's first frame, against a minimal Qt
-# Widgets program that shows one 1280x720 window; medians of N runs and their ratio.
+# Start-up: time from process start to the first frame in which the launcher shows its
+# service tiles over the advert it shows, its fade-in over, against a minimal Qt Widgets
+# program that shows one bare 1280x720 window (time to its first paint), in the same run.
+# Under Xvfb with the xcb platform, like a real display (offscreen only when xvfb-run is
+# missing). Lumora talks HTTPS to the fixture server with the demo catalogue, as in the
+# demo; every run starts with an empty home folder (no preferences, no picture cache).
+# Prints each run, both medians and their ratio; RUNS=N (default 15),
+# XVFB_SERVER_NUM=N (first display number xvfb-run tries, default 99).
 set -euo pipefail
+if [ -z "${STARTUP_BENCH_INNER:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -n "${XVFB_SERVER_NUM:-99}" -s "-screen 0 1920x1080x24 -nolisten tcp" \
+    env STARTUP_BENCH_INNER=1 QT_QPA_PLATFORM=xcb bash "$0" "$@"
+fi
 . "$(dirname "$0")/../lib/bench.sh"
 bench_build lumora app lumora-fixture-server minimal_window
 . "$ROOT/tools/lib/demo_server.sh"
 start_demo_server
-trap 'kill $SERVER_PID 2>/dev/null || true' EXIT
-
+WORK=$(mktemp -d)
+trap 'kill $SERVER_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-export VIREO_EXIT_AFTER_ROUTE=/home
-HOME_DIR=$(mktemp -d)
 
-time_ms() {  # runs a command, prints its wall time in ms
-  local start end
-  start=$(date +%s%N)
-  HOME=$HOME_DIR "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(( (end - start) / 1000000 ))
+# Both programs print their own figure, counted from VIREO_T0_NS: the wall clock taken
+# right before the process is started.
+run_lumora() {  # prints "<ready ms> <ms at which the launcher was pushed>"
+  local home out
+  home=$(mktemp -d "$WORK/home.XXXX")
+  out=$(VIREO_T0_NS=$(date +%s%N) HOME=$home XDG_RUNTIME_DIR=$home VIREO_EXIT_WHEN_READY=1 VIREO_TRACE=1 \
+        timeout 30 "$BUILD/out/lumora" 2>&1 || true)
+  rm -rf "$home"
+  local ready pushed
+  ready=$(sed -n 's/^ready-ms //p' <<<"$out")
+  pushed=$(sed -n 's|^\[trace\] *\([0-9.]*\) route: shown /home$|\1|p' <<<"$out")
+  if [ -z "$ready" ]; then
+    echo "lumora never showed its launcher ready:" >&2
+    tail -n 20 <<<"$out" >&2
+    exit 1
+  fi
+  echo "$ready ${pushed:-?}"
+}
+run_baseline() {
+  VIREO_T0_NS=$(date +%s%N) timeout 30 "$BUILD/bench/minimal_window" 2>/dev/null | sed -n 's/^first-paint-ms //p'
 }
 
 # One warm-up each, so both start from a warm file cache.
-time_ms "$BUILD/out/lumora" >/dev/null
-time_ms "$BUILD/bench/minimal_window" >/dev/null
-lumora=(); base=()
+run_lumora >/dev/null
+run_baseline >/dev/null
+ready=(); pushed=(); base=()
 for _ in $(seq "$RUNS"); do
-  lumora+=("$(time_ms "$BUILD/out/lumora")")
-  base+=("$(time_ms "$BUILD/bench/minimal_window")")
+  read -r r p < <(run_lumora)
+  ready+=("$r"); pushed+=("$p")
+  base+=("$(run_baseline)")
 done
-ml=$(printf '%s\n' "${lumora[@]}" | median)
+mr=$(printf '%s\n' "${ready[@]}" | median)
+mp=$(printf '%s\n' "${pushed[@]}" | grep -v '?' | median)
 mb=$(printf '%s\n' "${base[@]}" | median)
-echo "platform: $QT_QPA_PLATFORM, runs: $RUNS"
-echo "lumora, start to the launcher's first frame: median ${ml} ms"
-echo "minimal Qt Widgets window, start to first frame: median ${mb} ms"
-ratio "$ml" "$mb"
-rm -rf "$HOME_DIR"
+echo "platform: $QT_QPA_PLATFORM${DISPLAY:+ (display $DISPLAY)}, runs: $RUNS, $(uptime | sed 's/.*load/load/')"
+echo "lumora, start to the launcher with its tiles and shown advert painted, fade over: median ${mr} ms"
+echo "  runs: ${ready[*]}"
+echo "  of which start to the launcher pushed (its 250 ms fade begins): median ${mp} ms (${pushed[*]})"
+echo "bare 1280x720 Qt Widgets window, start to its first paint: median ${mb} ms"
+echo "  runs: ${base[*]}"
+ratio "$mr" "$mb"

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <cstdio>
 #include <QVBoxLayout>
 
 #include "vireo/frames.h"
@@ -12,24 +11,6 @@ namespace {
 QPointer<QWidget> gView;
 
 // Holds the observers for as long as the navigator lives.
-// Measurement runs (VIREO_EXIT_AFTER_ROUTE=<route name>) end the process right after
-// the first frame that shows that route, so start-up can be timed from outside.
-class ExitAfterRoute : public NavigatorObserver {
- public:
-  explicit ExitAfterRoute(QString name) : name_(std::move(name)) {}
-  void didPush(Route* route, Route*) override {
-    if (!route || route->name != name_) return;
-    Frames::addPostFrameCallback([] {
-      std::fprintf(stdout, "first frame of the route drawn\n");
-      std::fflush(stdout);
-      QCoreApplication::exit(0);
-    });
-  }
-
- private:
-  QString name_;
-};
-
 class Shell : public QObject {
  public:
   explicit Shell(QObject* parent, std::vector<NavigatorObserver*> obs)
@@ -58,8 +39,6 @@ Navigator* runApp(AppConfig config) {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* nav = new Navigator(view);
   layout->addWidget(nav);
-  const QString exitRoute = qEnvironmentVariable("VIREO_EXIT_AFTER_ROUTE");
-  if (!exitRoute.isEmpty()) config.observers.push_back(new ExitAfterRoute(exitRoute));
   new Shell(nav, config.observers);
   for (auto* o : config.observers) nav->addObserver(o);
   nav->setRoutes(std::move(config.routes));

@@ -20,6 +20,7 @@
 #include "vireo/app.h"
 #include "vireo/frames.h"
 #include "vireo/platform.h"
+#include "vireo/startup.h"
 #include "vireo/video.h"
 
 using EntryPoint = void (*)(int argc, const char** argv);
@@ -88,6 +89,7 @@ extern "C" {
 
 VireoViewControllerRef VireoViewControllerCreate(int width, int height, const VireoProject* project) {
   if (!project) return nullptr;
+  vireo::trace(QStringLiteral("engine: start"));
   const QString assets = resolve(project->assets_path);
   const QString icu = resolve(project->icu_data_path);
   const QString lib = resolve(project->app_library_path);
@@ -105,6 +107,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   }
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
+  vireo::trace(QStringLiteral("engine: application object made"));
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
@@ -118,6 +121,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   }
   const QByteArray entryName =
       "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
+  vireo::trace(QStringLiteral("engine: application library loaded"));
   engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
   if (!engine->entry) {
     fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));
@@ -139,6 +143,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   // The entry point runs from the event loop, after the host registered its plug-ins.
   VireoEngineState* e = c->engine.get();
   QTimer::singleShot(0, window, [e] {
+    vireo::trace(QStringLiteral("engine: entry point runs"));
     e->entry(static_cast<int>(e->argv.size()), e->argv.empty() ? nullptr : e->argv.data());
   });
   return c;
@@ -171,6 +176,7 @@ VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
 void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
   view->window->show();
+  vireo::trace(QStringLiteral("engine: window shown after the first frame"));
   // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
   // it, so that the run ends with the loop's own exit code.
   if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {

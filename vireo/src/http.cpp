@@ -10,6 +10,8 @@
 #include <QSslConfiguration>
 #include <coroutine>
 
+#include "vireo/startup.h"
+
 namespace vireo {
 namespace {
 Http::Factory& factory() {
@@ -123,6 +125,7 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
     });
   }
   Http::capAnswer(reply);
+  traceRequest(reply);
   co_await ReplyDone{reply, {}, {}, {}};
   if (!alive || !reply->isFinished() || reply->property(kCancelled).toBool()) co_return cancelled();
   if (Http::answerTooLarge(reply)) co_return HttpResult{std::nullopt, Http::tooLargeMessage()};

@@ -11,6 +11,7 @@
 #include "vireo/dialog.h"
 #include "vireo/frames.h"
 #include "vireo/print.h"
+#include "vireo/startup.h"
 #include "vireo/traversal.h"
 
 namespace vireo {
@@ -92,6 +93,7 @@ void Navigator::show(Route* r, bool animate) {
   s->setGeometry(rect());
   s->raise();
   s->show();
+  if (tracing()) trace(QStringLiteral("route: shown ") + (r->name.isEmpty() ? r->screen->typeName() : r->name));
   if (r->lastFocus && s->isAncestorOf(r->lastFocus)) r->lastFocus->setFocus(Qt::OtherFocusReason);
   // The focus must not stay on the page beneath: keys follow it.
   QWidget* f = currentFocusWidget(this);

@@ -23,6 +23,7 @@
 #include "vireo/http.h"
 #include "vireo/print.h"
 #include "vireo/platform.h"
+#include "vireo/startup.h"
 
 namespace vireo {
 bool isNetworkAddress(const QString& address) {
@@ -191,6 +192,7 @@ void ImageCache::download(const QString& url) {
   QNetworkReply* reply = nam_->get(req);
   // A picture is held to the same cap as any answer: stopped while it arrives.
   Http::capAnswer(reply);
+  traceRequest(reply);
   connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
     reply->deleteLater();
     QByteArray bytes;
@@ -227,6 +229,7 @@ void ImageCache::decode(const QString& url, const ImageShape& shape, const QByte
 }
 
 void ImageCache::finish(const QString& key, const QImage& img) {
+  if (tracing()) trace(QStringLiteral("image: decoded ") + redact(QUrl(key.section(QLatin1Char('\n'), 0, 0)).path()));
   if (!img.isNull()) {
     const qint64 before = decoded_.totalCost();
     const qsizetype cost = std::max<qsizetype>(1, img.sizeInBytes());
@@ -355,6 +358,7 @@ void NetworkImage::startLoad() {
 void NetworkImage::setImage(const QImage& img) {
   image_ = img;
   scaled_ = QPixmap();
+  emit loaded();
   if (fadeMs_ > 0) {
     fadeStart_ = QDateTime::currentMSecsSinceEpoch();
     auto* t = new QTimer(this);

@@ -19,6 +19,7 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 #include <vireo/print.h>
+#include <vireo/startup.h>
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/home.h"
@@ -333,6 +334,7 @@ void AndroidTVLauncherState::initState() {
   background_->setFit(vireo::ImageFit::Cover);
   background_->setPlaceholderColor(Qt::black);
   background_->lower();
+  connect(background_, &vireo::NetworkImage::loaded, this, &AndroidTVLauncherState::reportIfReady);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -411,6 +413,14 @@ void AndroidTVLauncherState::build() {
   tryAgainPanel_->setHint(servicesFailure);
   tryAgainPanel_->setVisible(!servicesFailure.isEmpty());
   placeTryAgain();
+  reportIfReady();
+}
+
+void AndroidTVLauncherState::reportIfReady() {
+  // What the launcher is opened for: its services, over the advert it shows.
+  if (!tiles_.isEmpty() && !_adUrls.isEmpty() && background_->isLoaded() &&
+      background_->source() == _adUrls.at(_adIndex % _adUrls.size()))
+    vireo::reportReady(this);
 }
 
 void AndroidTVLauncherState::placeTryAgain() {

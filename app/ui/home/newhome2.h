@@ -85,6 +85,7 @@ class AndroidTVLauncherState : public vireo::State {
   void focusSelected();
   void showServicesFailure(const QString& why);
   void placeTryAgain();
+  void reportIfReady();
   vireo::NetworkImage* background_ = nullptr;
   vireo::Focus* listener_ = nullptr;
   QWidget* tileRow_ = nullptr;

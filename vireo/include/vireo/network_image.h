@@ -112,6 +112,10 @@ class NetworkImage : public QWidget {
   bool isLoaded() const { return !image_.isNull(); }
   bool hasFailed() const { return failed_; }
 
+ signals:
+  // A picture is there to draw (the first one for a source; a new size emits nothing).
+  void loaded();
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
