@@ -34,7 +34,7 @@ void GenreRow::setValues(const QString& title, const QList<Poster>& posters, int
 PosterTile* GenreRow::tileAt(int index) const { return qobject_cast<PosterTile*>(list()->itemWidget(index)); }
 
 QWidget* GenreRow::makeTile(QWidget* parent) {
-  return params_.views.posterTile ? params_.views.posterTile(parent) : new PosterTile(parent);
+  return params_.views.makePosterTile(parent);
 }
 
 void GenreRow::bindTile(QWidget* w, int index, bool focused, bool animate) {

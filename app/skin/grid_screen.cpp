@@ -133,9 +133,7 @@ void GridState::makeViews() {
   if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
   grid_->setController(gridController);
   grid_->setDelegate(
-      [this](QWidget* parent) -> QWidget* {
-        return params().views.posterTile ? params().views.posterTile(parent) : new PosterTile(parent);
-      },
+      [this](QWidget* parent) -> QWidget* { return params().views.makePosterTile(parent); },
       [this](QWidget* w, const vireo::GridTile& t) {
         if (t.index < 0 || t.index >= posters.size()) return;
         auto* tile = static_cast<PosterTile*>(w);

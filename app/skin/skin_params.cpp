@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "skin/poster_tile.h"
+
 namespace skin {
 
 qreal BarSlot::heightFor(QSize window, int rowHeight) const {
@@ -55,6 +57,12 @@ ChannelsRow* SkinViews::makeChannelsRow(QWidget* parent) const {
 GenrePicker* SkinViews::makeGenrePicker(QWidget* parent) const {
   if (genrePicker) return genrePicker(parent);
   return appViews().genrePicker ? appViews().genrePicker(parent) : nullptr;
+}
+
+PosterTile* SkinViews::makePosterTile(QWidget* parent) const {
+  PosterTile* tile = posterTile ? posterTile(parent) : new PosterTile(parent);
+  tile->setBackdrop(Qt::black);
+  return tile;
 }
 
 SkinRoutes& appRoutes() {

@@ -242,6 +242,9 @@ struct SkinViews {
   // The skin's own or else the app's; nullptr when neither is there.
   ChannelsRow* makeChannelsRow(QWidget* parent) const;
   GenrePicker* makeGenrePicker(QWidget* parent) const;
+  // The skin's tile, or the shared one, standing on the skin pages' black: its resting
+  // picture is composed over black once and drawn opaque.
+  PosterTile* makePosterTile(QWidget* parent) const;
 };
 
 // What the shared screens reach of the rest of the app (launcher, player, channels row,

@@ -54,12 +54,7 @@ skin::SkinParams makeParams() {
   p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
   p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
   p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
-  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* {
-    // The home's rows and the grids stand on the black page.
-    auto* tile = new MovieWidget(parent);
-    tile->setBackdrop(Qt::black);
-    return tile;
-  };
+  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
   p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
   return p;
 }

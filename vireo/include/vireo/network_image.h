@@ -53,7 +53,7 @@ class ImageCache : public QObject {
   Q_OBJECT
  public:
   // What the decoded pictures in memory may take together.
-  static constexpr qint64 kDecodedBudget = 24LL * 1024 * 1024;
+  static constexpr qint64 kDecodedBudget = 16LL * 1024 * 1024;
   // What the downloaded (still encoded) pictures kept for a decode at another size may take.
   static constexpr qint64 kEncodedBudget = 4LL * 1024 * 1024;
 
