@@ -4,12 +4,14 @@
 // same run. Offscreen; each poster has its own image, served by an in-process fixture
 // server and decoded as the tiles come into view.
 //
-//   home_frames [--size 1280x720] [--rounds N] [--no-images]
+//   home_frames [--size 1280x720] [--rounds N] [--no-images] [--slowest N]
 //
 // A frame is the work the event loop does for one 16 ms tick: keys and rebuilds, moving
 // values (scrolls, fades, borders) and painting what changed. Printed: p50, p99 and the
 // worst frame of each series, on standard error (the console lines of the app go to
 // standard output); then the resident memory at rest and after every row was scrolled.
+// --slowest N lists the N slowest frames of the walk with what happened in them, and how
+// the frames over the p99 split between key presses, pictures arriving and the rest.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -166,6 +168,9 @@ int main(int argc, char** argv) {
     }
   }
   noImages = args.contains(QLatin1String("--no-images"));
+  int slowest = 0;
+  if (const qsizetype at = args.indexOf(QLatin1String("--slowest")); at >= 0 && at + 1 < args.size())
+    slowest = std::max(0, args[at + 1].toInt());
 
   imagesDir = home.path() + QStringLiteral("/images");
   makeImages(imagesDir);
@@ -214,17 +219,35 @@ int main(int argc, char** argv) {
   Series moving{"home: frames of scrolls and fades", {}};
   Series all{"home: every frame", {}};
   Series full{"home, full repaint", {}};
-  auto press = [&](int qtKey, int settleFrames) {
-    // The key's own handling is part of its frame.
+  // What each frame of the walk held, for --slowest.
+  struct FrameNote {
+    double ms;
+    int key;        // the key pressed in this frame, or 0
+    int afterKey;   // frames since the last key press
+    int row, column;
+    qint64 arrived; // pictures handed to tiles in this frame
+  };
+  std::vector<FrameNote> notes;
+  int lastKey = 0;
+  auto measured = [&](int key, int since) {
+    const qint64 before = vireo::ImageCache::instance().arrivals();
     QElapsedTimer handling;
     handling.start();
-    toolhome::sendKey(nav, qtKey);
+    // The key's own handling is part of its frame.
+    if (key) toolhome::sendKey(nav, key);
     const double handled = handling.nsecsElapsed() / 1e6;
-    const double k = handled + frame(clock, tick);
+    const double ms = handled + frame(clock, tick);
+    notes.push_back({ms, key ? key : lastKey, since, state->focusedRow, state->focusedColumn,
+                     vireo::ImageCache::instance().arrivals() - before});
+    return ms;
+  };
+  auto press = [&](int qtKey, int settleFrames) {
+    lastKey = qtKey;
+    const double k = measured(qtKey, 0);
     keyFrames.ms.push_back(k);
     all.ms.push_back(k);
     for (int i = 0; i < settleFrames; ++i) {
-      const double m = frame(clock, tick);
+      const double m = measured(0, i + 1);
       moving.ms.push_back(m);
       all.ms.push_back(m);
     }
@@ -268,5 +291,39 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "decoded pictures held                    %6lld MB (bound %lld MB)\n",
                static_cast<long long>(vireo::ImageCache::instance().decodedBytes() / (1024 * 1024)),
                static_cast<long long>(vireo::ImageCache::kDecodedBudget / (1024 * 1024)));
+  if (slowest > 0 && !notes.empty()) {
+    std::vector<FrameNote> sorted = notes;
+    std::sort(sorted.begin(), sorted.end(), [](const FrameNote& a, const FrameNote& b) { return a.ms > b.ms; });
+    auto keyName = [](int k) {
+      switch (k) {
+        case Qt::Key_Left: return "Left";
+        case Qt::Key_Right: return "Right";
+        case Qt::Key_Up: return "Up";
+        case Qt::Key_Down: return "Down";
+        default: return "-";
+      }
+    };
+    std::fprintf(stderr, "slowest frames of the walk:\n");
+    for (int i = 0; i < slowest && i < static_cast<int>(sorted.size()); ++i) {
+      const FrameNote& n = sorted[i];
+      std::fprintf(stderr, "  %7.3f ms  %s%-5s  focus row %2d column %2d  pictures arrived %lld\n", n.ms,
+                   n.afterKey == 0 ? "key " : "after ", keyName(n.key), n.row, n.column,
+                   static_cast<long long>(n.arrived));
+    }
+    // The frames over the p99, by what happened in them.
+    const size_t over = std::max<size_t>(1, sorted.size() / 100);
+    int keys = 0, pictures = 0, vertical = 0, other = 0;
+    for (size_t i = 0; i < over; ++i) {
+      const FrameNote& n = sorted[i];
+      if (n.arrived > 0) ++pictures;
+      else if (n.afterKey == 0) ++keys;
+      else if (n.key == Qt::Key_Up || n.key == Qt::Key_Down) ++vertical;
+      else ++other;
+    }
+    std::fprintf(stderr,
+                 "the %zu slowest frames (1 %%): pictures arriving %d, key presses %d, row scrolls after Up/Down %d, "
+                 "other %d\n",
+                 over, pictures, keys, vertical, other);
+  }
   return 0;
 }

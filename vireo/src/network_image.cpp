@@ -237,6 +237,7 @@ void ImageCache::finish(const QString& key, const QImage& img) {
     dropped_ += std::max<qint64>(0, before + cost - decoded_.totalCost());
     handBackFreedMemory();
   }
+  ++arrivals_;
   const QList<Waiter> waiters = pending_.take(key);
   for (const Waiter& w : waiters)
     if (w.context && w.done) w.done(img);

@@ -69,6 +69,8 @@ class ImageCache : public QObject {
   bool failed(const QString& url) const { return failed_.contains(url); }
   // Bytes of the decoded pictures held.
   qint64 decodedBytes() const { return decoded_.totalCost(); }
+  // Pictures handed to their waiters so far (failures included), for profiling.
+  qint64 arrivals() const { return arrivals_; }
   void clearMemory();
 
  private:
@@ -89,6 +91,7 @@ class ImageCache : public QObject {
   void finish(const QString& key, const QImage& img);
   void handBackFreedMemory();
   qint64 dropped_ = 0;
+  qint64 arrivals_ = 0;
   bool trimming_ = false;
 };
 
