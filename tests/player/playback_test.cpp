@@ -7,9 +7,11 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <vireo/http.h>
 #include <vireo/platform.h>
+#include <vireo/timers.h>
 
 #include "Components/action_button.h"
 #include "Components/icons.h"
@@ -72,6 +74,67 @@ TEST_F(Playback, ProbesTheCandidatesInOrderAndOpensTheFirstThatAnswers200) {
   EXPECT_TRUE(frameShowsPicture(s->videoView()->currentFrame()));
 }
 
+// The winner goes to the engine in the turn its probe answers, before the controls are
+// built; they are built in that same turn, while the engine opens the media.
+TEST_F(Playback, TheOpenGoesToTheEngineAsTheProbeWinsAndTheControlsAreBuiltMeanwhile) {
+  server->setAnswer("/media/long.mkv", 404, "");
+  // The screen's own timers stand still: however slow the probes, only the open brings
+  // the controls here.
+  vireo::FakeClock clock;
+  QStringList order;
+  QPointer<VideoPlayerScreenState> page;
+  QObject context;  // goes first: no slot below outlives what it reads
+  auto hasControls = [&] { return page && page->findChild<QWidget*>(QStringLiteral("controls")); };
+  QObject::connect(vireo::Http::client(), &QNetworkAccessManager::finished, &context,
+                   [&](QNetworkReply* r) {
+                     if (r->operation() != QNetworkAccessManager::HeadOperation) return;
+                     order.append(QStringLiteral("probe answered ") + r->url().path());
+                     // Runs once the turn that delivered the answer is over.
+                     QTimer::singleShot(0, &context, [&] {
+                       order.append(QStringLiteral("next turn: ") +
+                                    (page && !page->_player->currentUrl().isEmpty() ? "opened" : "not opened") +
+                                    (hasControls() ? ", controls" : ", no controls"));
+                     });
+                   });
+  page = play(url("/media/long.m3u8"), movie(QStringLiteral("Film")));
+  ASSERT_TRUE(page);
+  EXPECT_FALSE(hasControls()) << "no controls before the engine has the open";
+  QObject::connect(page->_player, &vireo::VideoPlayer::openRequested, &context, [&](const QString& u) {
+    order.append(QStringLiteral("open ") + QUrl(u).path() + (hasControls() ? ", controls" : ", no controls"));
+  });
+  ASSERT_TRUE(testenv::waitUntil([&] { return order.size() >= 5; }, 10000)) << order.join(" | ").toStdString();
+  EXPECT_EQ(order, (QStringList{"probe answered /media/long.mkv", "next turn: not opened, no controls",
+                                "probe answered /media/long.mp4", "open /media/long.mp4, no controls",
+                                "next turn: opened, controls"}))
+      << order.join(" | ").toStdString();
+  ASSERT_TRUE(testenv::waitUntil([&] { return page->_videoController->framesRendered() > 0; }, 20000));
+  page->flushBuild();
+  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("controls"))->isVisible());
+  EXPECT_EQ(testenv::focusedName(&window->view), "playPauseButton") << "the controls take the page's focus";
+}
+
+// A probe that gets no answer holds the open, not the controls: Back stays at hand.
+TEST_F(Playback, TheControlsComeWhileAProbeGetsNoAnswer) {
+  vireo::FakeClock clock;
+  ptest::SilentServer silent;
+  int connections = 0;
+  QObject::connect(&silent.tcp, &QTcpServer::newConnection, &silent.tcp, [&] { ++connections; });
+  auto* s = play(silent.url("/media/film.mp4"), movie(QStringLiteral("Film")));
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return connections == 1; }, 10000)) << "the first probe is out";
+  clock.advance(VideoPlayerScreenState::kControlsLatestMs - 1);
+  EXPECT_FALSE(s->findChild<QWidget*>(QStringLiteral("controls")));
+  clock.advance(1);
+  auto* controls = s->findChild<QWidget*>(QStringLiteral("controls"));
+  ASSERT_TRUE(controls);
+  s->flushBuild();
+  EXPECT_TRUE(controls->isVisible());
+  EXPECT_TRUE(s->_player->currentUrl().isEmpty()) << "nothing was opened";
+  EXPECT_EQ(testenv::focusedName(&window->view), "playPauseButton");
+  QTest::mouseClick(s->findChild<ActionButton*>(QStringLiteral("backButton")), Qt::LeftButton);
+  EXPECT_EQ(window->topName(), "Blank");
+}
+
 TEST_F(Playback, NoCandidateAnsweringShowsTheFailureAndOpensNothing) {
   auto* s = play(url("/media/missing.m3u8"), movie(QStringLiteral("Missing")));
   ASSERT_TRUE(testenv::waitUntil([&] { return !snack(s).isEmpty(); }, 15000));
@@ -80,6 +143,9 @@ TEST_F(Playback, NoCandidateAnsweringShowsTheFailureAndOpensNothing) {
   EXPECT_TRUE(requests("GET").isEmpty());
   // The screen stays, with its controls.
   EXPECT_EQ(window->topName(), "VideoPlayer2");
+  s->flushBuild();
+  ASSERT_TRUE(s->findChild<QWidget*>(QStringLiteral("controls")));
+  EXPECT_TRUE(s->findChild<QWidget*>(QStringLiteral("controls"))->isVisible());
 }
 
 // Closed while its first probe waits for an answer that never comes: the probe ends at

@@ -1,4 +1,5 @@
-// One measurement per run, printed in milliseconds:
+// One measurement per run, printed in milliseconds ("first-frame-ms"), with the moment the
+// open went to the engine ("open-ms", the same clock):
 //   player_start lumora URL    pushing the main player (a movie poster whose source is
 //                              URL) to the first frame its video view rendered
 //   player_start libmpv URL    libmpv alone: creating a handle with the same settings and
@@ -69,7 +70,11 @@ int lumora(const QString& url) {
   auto* state = qobject_cast<VideoPlayerScreenState*>(nav->topState());
   if (!state) return 2;
   state->flushBuild();
-  qint64 ms = -1;
+  qint64 ms = -1, openMs = -1;
+  // A movie's open goes out after its probe answers, in a later turn than the push.
+  QObject::connect(state->_player, &vireo::VideoPlayer::openRequested, qApp, [&] {
+    if (openMs < 0) openMs = t.elapsed();
+  });
   // exit(), not quit(): quit() closes every window at once, here inside the video view's
   // own paint, and Qt then flushes a window that is already gone.
   QObject::connect(state->_videoController, &vireo::VideoController::frameRendered, qApp, [&](int) {
@@ -79,7 +84,7 @@ int lumora(const QString& url) {
   QTimer::singleShot(20000, qApp, [] { QApplication::exit(3); });
   const int rc = QApplication::exec();
   if (ms < 0) return rc ? rc : 3;
-  std::printf("first-frame-ms %lld\n", static_cast<long long>(ms));
+  std::printf("open-ms %lld\nfirst-frame-ms %lld\n", static_cast<long long>(openMs), static_cast<long long>(ms));
   return 0;
 }
 
@@ -120,6 +125,7 @@ int libmpvAlone(const QString& url, bool gl) {
   const QByteArray u = url.toUtf8();
   const char* cmd[] = {"loadfile", u.constData(), nullptr};
   mpv_command(h, cmd);
+  const qint64 openMs = t.elapsed();
   const int w = 1280, hgt = 720;
   size_t stride = static_cast<size_t>(w) * 4;
   std::vector<unsigned char> pixels(gl ? 0 : stride * hgt);
@@ -153,7 +159,7 @@ int libmpvAlone(const QString& url, bool gl) {
   mpv_render_context_free(ctx);
   mpv_terminate_destroy(h);
   if (ms < 0) return 3;
-  std::printf("first-frame-ms %lld\n", static_cast<long long>(ms));
+  std::printf("open-ms %lld\nfirst-frame-ms %lld\n", static_cast<long long>(openMs), static_cast<long long>(ms));
   return 0;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Time from pushing the main player to its first rendered frame, for a local file served
 # over HTTP by the fixture server, next to libmpv alone opening the same URL in the same
-# run; medians of N runs of each (alternating, one process per run) and their ratio.
+# run; N runs of each (alternating, one process per run): each run's figures, the medians,
+# their ratio and the worst ratio of a pair of runs.
 set -euo pipefail
 . "$(dirname "$0")/../lib/bench.sh"
 bench_build player_start lumora-fixture-server
@@ -19,24 +20,33 @@ URL="http://127.0.0.1:$PORT/media/${MEDIA_FILE:-long.mp4}"
 
 # measure LABEL LUMORA_PLATFORM BASELINE_MODE [RUNNER...]: one warm-up each, so both start
 # from a warm file cache, then RUNS alternating runs of each, one process per run. Each
-# run prints its own figure on a line of its own (the engine logs go elsewhere).
+# run prints its figures on lines of their own (the engine logs go elsewhere). A pair is
+# one run of each, back to back; its ratio is the figure closest to "in every run".
 measure() {
   local label=$1 platform=$2 base_mode=$3; shift 3
   local one=("$@" env QT_QPA_PLATFORM="$platform" "$BUILD/bench/player_start")
   "${one[@]}" lumora "$URL" >/dev/null 2>&1
   "${one[@]}" "$base_mode" "$URL" >/dev/null 2>&1
-  local lumora=() base=()
+  local lumora=() base=() lopen=() bopen=() pairs=() out
   for _ in $(seq "$RUNS"); do
-    lumora+=("$("${one[@]}" lumora "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p')")
-    base+=("$("${one[@]}" "$base_mode" "$URL" 2>/dev/null | sed -n 's/^first-frame-ms //p')")
+    out=$("${one[@]}" lumora "$URL" 2>/dev/null)
+    lumora+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
+    lopen+=("$(sed -n 's/^open-ms //p' <<<"$out")")
+    out=$("${one[@]}" "$base_mode" "$URL" 2>/dev/null)
+    base+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
+    bopen+=("$(sed -n 's/^open-ms //p' <<<"$out")")
+    pairs+=("$(awk -v a="${lumora[-1]}" -v b="${base[-1]}" 'BEGIN { printf "%.2f", a / b }')")
   done
   local ml mb
   ml=$(printf '%s\n' "${lumora[@]}" | median)
   mb=$(printf '%s\n' "${base[@]}" | median)
   echo "$label (platform $platform, runs: $RUNS)"
   echo "  lumora, player pushed to its first rendered frame: median ${ml} ms  (${lumora[*]})"
+  echo "    open sent to the engine after: median $(printf '%s\n' "${lopen[@]}" | median) ms  (${lopen[*]})"
   echo "  libmpv alone ($base_mode), handle created to first rendered frame: median ${mb} ms  (${base[*]})"
-  echo "  $(ratio "$ml" "$mb")"
+  echo "    loadfile sent after: median $(printf '%s\n' "${bopen[@]}" | median) ms  (${bopen[*]})"
+  echo "  per-run ratios: ${pairs[*]}"
+  echo "  $(ratio "$ml" "$mb") (medians); worst per-run ratio: $(printf '%s\n' "${pairs[@]}" | sort -n | tail -1)"
 }
 
 echo "media: $URL"
@@ -44,7 +54,17 @@ measure "software video view" offscreen libmpv
 # The path the application takes on a display: the OpenGL view, in a window that was
 # shown before the player opened.
 if command -v xvfb-run >/dev/null; then
-  measure "OpenGL video view under Xvfb" xcb libmpv-gl xvfb-run -a -s "-screen 0 1920x1080x24"
+  if [ -n "${BENCH_DISPLAY:-}" ]; then
+    # BENCH_DISPLAY=N: one Xvfb on display :N for every run, instead of one per run on
+    # the first free display.
+    Xvfb ":$BENCH_DISPLAY" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap 'kill $SERVER_PID $XVFB_PID 2>/dev/null || true; rm -f "$PORTS"' EXIT
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$BENCH_DISPLAY" ] && break; sleep 0.1; done
+    measure "OpenGL video view under Xvfb" xcb libmpv-gl env DISPLAY=":$BENCH_DISPLAY"
+  else
+    measure "OpenGL video view under Xvfb" xcb libmpv-gl xvfb-run -a -s "-screen 0 1920x1080x24"
+  fi
 else
   echo "OpenGL video view: not measured (no xvfb-run)"
 fi

@@ -386,7 +386,9 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url,
     return p;
   }
   starting_ = true;
-  return expect(command({QByteArrayLiteral("loadfile"), url.toUtf8(), QByteArrayLiteral("replace")}));
+  std::shared_ptr<Pending> p = expect(command({QByteArrayLiteral("loadfile"), url.toUtf8(), QByteArrayLiteral("replace")}));
+  if (!p->done) emit openRequested(url);
+  return p;
 }
 
 QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {

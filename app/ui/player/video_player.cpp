@@ -367,6 +367,20 @@ void VideoPlayerScreenState::initState() {
   spinner_->setObjectName(QStringLiteral("bufferingIndicator"));
   spinner_->hide();
 
+  // The controls are built while the engine opens the media (the opening sequence builds
+  // them right after it hands the engine the winner), not before: the first picture then
+  // waits for the network and the engine only. Probes that take long get them anyway.
+  _initializePlayer();
+  if (!controls_) {
+    QPointer<VideoPlayerScreenState> self(this);
+    vireo::Timer::singleShot(this, kControlsLatestMs, [self] {
+      if (self && self->mounted()) self->ensureControls();
+    });
+  }
+}
+
+void VideoPlayerScreenState::ensureControls() {
+  if (controls_) return;
   controls_ = new QWidget(this);
   controls_->setObjectName(QStringLiteral("controls"));
 
@@ -485,7 +499,10 @@ void VideoPlayerScreenState::initState() {
 
   snackBar_ = new SnackBar(this);
 
-  _initializePlayer();
+  layoutChildren();
+  // The first build ran without them: bring them up to date, and give them the focus the
+  // page holds.
+  if (mounted()) build();
 }
 
 void VideoPlayerScreenState::listen() {
@@ -556,9 +573,6 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
   const QList<Source> sources = w().sources;
   const std::optional<Poster> poster = w().poster;
   QString failure;
-  // The view takes the engine's pictures from the first frame on: it must be bound
-  // before anything is opened.
-  ensureVideoView();
   try {
     if (sources.isEmpty()) fail("There is no source to play.");
     QString winner;
@@ -571,7 +585,10 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
       if (!sources.first().url) fail("The source has no address.");
       const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
-        const vireo::HttpResult r = co_await vireo::Http::head(QUrl(candidate), {}, self);
+        QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, self);
+        // Made while the first probe travels.
+        self->ensureVideoView();
+        const vireo::HttpResult r = co_await std::move(probe);
         if (!self || !self->mounted()) co_return;
         if (r.ok() && r.response->statusCode == 200) {
           winner = candidate;
@@ -580,7 +597,14 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
       }
     }
     if (winner.isEmpty()) fail("Exception: No playable media found.");
-    co_await self->_player->open(winner, keepAlive());
+    // The view takes the engine's pictures from the first frame on: it must be bound
+    // before anything is opened.
+    self->ensureVideoView();
+    // The open goes to the engine in the turn the winner is known; the controls are
+    // built while the engine works on its own threads.
+    QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
+    self->ensureControls();
+    co_await std::move(opening);
     if (!self || !self->mounted()) co_return;
     co_await self->_waitUntilDurationLoaded();
     if (!self || !self->mounted()) co_return;
@@ -603,7 +627,10 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
-  if (!failure.isEmpty()) reportFailure(self, failure);
+  if (failure.isEmpty()) co_return;
+  // The page stays, with its controls (not built yet when no probe won).
+  if (self && self->mounted()) self->ensureControls();
+  reportFailure(self, failure);
 }
 
 QCoro::Task<void> VideoPlayerScreenState::_waitUntilDurationLoaded() {
@@ -733,6 +760,7 @@ void highlightCurrent(QMenu* m) {
 }  // namespace
 
 void VideoPlayerScreenState::openMenuFor(const QString& which) {
+  ensureControls();
   QPointer<VideoPlayerScreenState> self(this);
   if (which == QLatin1String("audio")) {
     QMenu* m = makeMenu(QStringLiteral("audioMenu"));
@@ -781,6 +809,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
 }
 
 void VideoPlayerScreenState::showSnack(const QString& text) {
+  ensureControls();
   if (snackBar_) snackBar_->showMessage(text);
 }
 
@@ -788,6 +817,7 @@ void VideoPlayerScreenState::build() {
   ensureVideoView();
   spinner_->setVisible(_isBuffering || _isDragging);
   spinner_->raise();
+  if (!controls_) return;
   QWidget* focused = vireo::currentFocusWidget(this);
   if (!_showControls && focused && controls_->isAncestorOf(focused)) {
     // Hidden controls cannot hold the focus: the page keeps it until they are back.
@@ -828,11 +858,12 @@ void VideoPlayerScreenState::ensureVideoView() {
 void VideoPlayerScreenState::layoutChildren() {
   const QRect r = rect();
   if (video_) video_->setGeometry(r);
+  spinner_->move((r.width() - spinner_->width()) / 2, (r.height() - spinner_->height()) / 2);
+  if (!controls_) return;
   controls_->setGeometry(r);
   back_->move(16, 16);
   const int h = bottom_->sizeHint().height();
   bottom_->setGeometry(0, r.height() - h, r.width(), h);
-  spinner_->move((r.width() - spinner_->width()) / 2, (r.height() - spinner_->height()) / 2);
 }
 
 void VideoPlayerScreenState::resizeEvent(QResizeEvent* e) {
@@ -847,6 +878,7 @@ void VideoPlayerScreenState::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void VideoPlayerScreenState::focusControls() {
+  if (!controls_) return;
   QWidget* target = lastFocusedControl_ && controls_->isAncestorOf(lastFocusedControl_) ? lastFocusedControl_.data()
                                                                                          : playPause_;
   if (target->isVisible()) target->setFocus(Qt::OtherFocusReason);

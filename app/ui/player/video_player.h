@@ -83,6 +83,10 @@ class VideoPlayerScreenState : public vireo::State {
  public:
   VideoPlayerScreenState() = default;
 
+  // The controls wait for the engine to have the open, but no longer than this when
+  // the probes take long.
+  static constexpr int kControlsLatestMs = 100;
+
   const VideoPlayer2& w() const { return widget<VideoPlayer2>(); }
 
   vireo::VideoPlayer* _player = nullptr;
@@ -138,6 +142,8 @@ class VideoPlayerScreenState : public vireo::State {
 
  private:
   void listen();
+  // The back button, the bottom bar and the snack bar; built once.
+  void ensureControls();
   void layoutChildren();
   void ensureVideoView();
   void showSnack(const QString& text);

@@ -148,6 +148,8 @@ class VideoPlayer : public QObject {
   void subtitleTextChanged(const QString& text);
   void error(const QString& text);
   void videoSizeChanged(int width, int height);
+  // An open was handed to the engine (it has not taken the media yet).
+  void openRequested(const QString& url);
   // Emitted right before the engine goes, so that render contexts are freed first.
   void aboutToRelease();
   // Internal: the engine has events waiting.
