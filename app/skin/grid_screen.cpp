@@ -72,10 +72,7 @@ void GenreButton::mouseReleaseEvent(QMouseEvent* e) {
 
 vireo::State* GridScreen::createState() const { return new GridState(); }
 
-GridState::GridState()
-    : gridController(new vireo::ItemScrollController(this)),
-      genreListController(new vireo::ItemScrollController(this)),
-      focusNode(new vireo::FocusNode(this, QStringLiteral("grid"))) {}
+GridState::GridState() : GridStateBase(GridStateOptions{QStringLiteral("grid")}) {}
 
 GridState::~GridState() = default;
 
@@ -86,22 +83,6 @@ TryAgainTexts GridState::tryAgainTexts(GridKind kind) {
     t.button = QStringLiteral("Try Again");
   }
   return t;
-}
-
-vireo::Navigator* GridState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
-
-void GridState::initState() {
-  const SkinParams& p = params();
-  focusedColumn = kind() == GridKind::Movies ? p.moviesInitialColumn : p.seriesInitialColumn;
-  focusedRow = -2;
-  orders = p.grid.orders;
-  makeViews();
-  // After a zero delay: take the keys, then the genres and the first page side by side.
-  vireo::Timer::singleShot(this, 0, [this] {
-    focusNode->requestFocus();
-    _getGenres();
-    _getList();
-  });
 }
 
 void GridState::makeViews() {
@@ -209,158 +190,6 @@ void GridState::build() {
                        [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
 }
 
-void GridState::countRowsAndControllers(bool fresh) {
-  countRows(params().grid.tilesPerRow);
-  if (fresh) {
-    qDeleteAll(rowControllers);
-    rowControllers.clear();
-  }
-  while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
-}
-
-QCoro::Task<std::optional<vireo::HttpResponse>> GridState::requestPage(qint64 genreId, QString order, qint64 page) {
-  if (kind() == GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page, this);
-  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page, this);
-}
-
-QCoro::Task<void> GridState::_getGenres() {
-  genres = {allGenres()};
-  QPointer<GridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres(this);
-  if (!self || !self->mounted()) co_return;
-  QString why;
-  QList<Genre> list = genresFromAnswer(response, &why);
-  if (list.size() == 1 && !why.isEmpty()) vireo::print(QStringLiteral("Genres did not load: ") + why);
-  setState([&] {
-    genres = std::move(list);
-    selectedGenre = std::clamp(selectedGenre, 0, static_cast<int>(genres.size()) - 1);
-    dialogCursor = std::clamp(dialogCursor, 0, static_cast<int>(genres.size()) - 1);
-  });
-}
-
-QCoro::Task<void> GridState::_getList() {
-  // A newer reload makes every answer asked for before it stale.
-  const int generation = ++listGeneration_;
-  moreInFlight_ = false;
-  posters.clear();
-  page = 0;
-  countRowsAndControllers(true);
-  ++contentVersion_;
-  ++listLoads_;
-  setState();
-  const qint64 genreId = genres.value(selectedGenre, allGenres()).id.value_or(0);
-  const QString order = orders.value(selectedOrder - 1);
-  QPointer<GridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, 0);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != listGeneration_) co_return;
-  answered_ = true;
-  QString why;
-  std::optional<QList<Poster>> list = decodePosterPage(response, &why);
-  if (list) {
-    posters = std::move(*list);
-    _showData();
-    page = 1;
-  } else {
-    vireo::print(QStringLiteral("The list did not load: ") + why);
-    _showTryAgain();
-  }
-  countRowsAndControllers(true);
-  ++contentVersion_;
-  clampFocus();
-  setState();
-}
-
-QCoro::Task<void> GridState::_loadMore() {
-  // One page at a time; the page asked for is the one after the last that came.
-  if (moreInFlight_) co_return;
-  moreInFlight_ = true;
-  const int generation = listGeneration_;
-  const qint64 genreId = genres.value(selectedGenre, allGenres()).id.value_or(0);
-  const QString order = orders.value(selectedOrder - 1);
-  ++moreLoads_;
-  QPointer<GridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, page);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != listGeneration_) co_return;
-  moreInFlight_ = false;
-  QString why;
-  std::optional<QList<Poster>> list = decodePosterPage(response, &why);
-  if (!list) {
-    vireo::print(QStringLiteral("The next page did not load: ") + why);
-    co_return;
-  }
-  posters.append(std::move(*list));
-  ++page;
-  countRowsAndControllers(false);
-  setState();
-}
-
-void GridState::_showData() {
-  setState([this] {
-    loaded = true;
-    errorVisible = false;
-  });
-}
-
-void GridState::_showTryAgain() {
-  setState([this] {
-    errorVisible = true;
-    loaded = false;
-  });
-}
-
-void GridState::_tryAgain() {
-  if (errorVisible && focusedRow == -1) _getList();
-}
-
-void GridState::_selectFilter() {
-  if (focusedRow != -1 || focusedColumn < 1 || focusedColumn > orders.size()) return;
-  if (errorVisible && !params().grid.filterActionsWhileTryAgain) return;
-  setState([this] { selectedOrder = focusedColumn; });
-  _getList();
-}
-
-void GridState::_showGenresDialog() {
-  if (focusedRow != -1 || focusedColumn != 0) return;
-  if (errorVisible && !params().grid.filterActionsWhileTryAgain) return;
-  setState([this] { genreDialogVisible = true; });
-  QPointer<GridState> self(this);
-  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
-    if (self && self->mounted())
-      self->genreListController->scrollTo(self->selectedGenre, kScrollMs, vireo::curves::easeInOutQuart,
-                                          kPickerAlignment);
-  });
-}
-
-void GridState::_selectedGenre() {
-  setState([this] {
-    selectedGenre = std::clamp(dialogCursor, 0, std::max(0, static_cast<int>(genres.size()) - 1));
-    genreDialogVisible = false;
-  });
-  _getList();
-}
-
-void GridState::selectGenre(int index) {
-  setState([&] { dialogCursor = index; });
-  QPointer<GridState> self(this);
-  vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->genreDialogVisible) self->_selectedGenre();
-  });
-}
-
-void GridState::closeGenreDialog() {
-  setState([this] { genreDialogVisible = false; });
-}
-
-void GridState::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, kScrollMs, params().grid.rowScrollCurve, 0.04);
-  gridController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
-}
-
 void GridState::_goToSearch() {
   if (!(focusedRow == -2 && focusedColumn == params().bar.searchColumn)) return;
   nav()->push(params().routes.forBar(BarTarget::Search, color()), vireo::Transition::ZeroLength);
@@ -399,39 +228,6 @@ void GridState::_goToDetail() {
   focusNode->requestFocus();
 }
 
-bool GridState::handleKey(const vireo::KeyEvent& key) {
-  if (!key.isDown) return false;
-  if (key.isBack()) return false;  // the navigator's: onWillPop answers it
-  // A held Enter opens one page, not one per repeat.
-  if (key.isActivate() && key.isRepeat) return true;
-  const bool pickerBefore = genreDialogVisible;
-  const GridKeyResult r = gridKey(params(), kind(), *this, key.key);
-  for (const QString& line : r.prints) vireo::print(line);
-  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  if (r.loadMore) _loadMore();
-  for (GridAction a : r.actions) {
-    switch (a) {
-      case GridAction::SelectFilter: _selectFilter(); break;
-      case GridAction::GoToSearch: _goToSearch(); break;
-      case GridAction::GoToHome: _goToHome(); break;
-      case GridAction::GoToOtherGrid: _goToOtherGrid(); break;
-      case GridAction::GoToSettings:
-      case GridAction::GoToProfile: break;  // no skin grid has these columns
-      case GridAction::GoToExtra: _goToExtra(); break;
-      case GridAction::GoToDetail: _goToDetail(); break;
-      case GridAction::TryAgain: _tryAgain(); break;
-      case GridAction::SelectedGenre: _selectedGenre(); break;
-      case GridAction::ShowGenresDialog: _showGenresDialog(); break;
-    }
-    // An action may have replaced the grid.
-    if (!mounted()) return true;
-  }
-  if (r.rebuild) setState();
-  if (pickerBefore && genreDialogVisible)
-    genreListController->scrollTo(dialogCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
-  return true;
-}
-
 bool GridState::onWillPop() {
   if (genreDialogVisible) {
     closeGenreDialog();
@@ -439,48 +235,6 @@ bool GridState::onWillPop() {
   }
   nav()->pushReplacement(params().routes.forBar(BarTarget::Home, Qt::black), vireo::Transition::Default);
   return false;
-}
-
-void GridState::tapGenreButton() {
-  setState([this] {
-    focusedRow = -1;
-    focusedColumn = 0;
-  });
-  QPointer<GridState> self(this);
-  vireo::Timer::singleShot(this, kGenreTapMs, [self] {
-    if (self && self->mounted()) self->_showGenresDialog();
-  });
-}
-
-void GridState::tapUpArrow() {
-  setState([this] { focusedRow = -1; });
-}
-
-void GridState::tapTile(int row, int column) {
-  const int index = row * params().grid.tilesPerRow + column;
-  if (index < 0 || index >= posters.size()) return;
-  setState([&] {
-    focusedRow = row;
-    focusedColumn = column;
-    selectedIndex = index;
-  });
-  // The poster tapped opens, even if the list changes meanwhile.
-  const Poster poster = posters.at(index);
-  QPointer<GridState> self(this);
-  vireo::Timer::singleShot(this, kTileTapMs, [self, poster] {
-    if (self && self->mounted()) self->pushDetail(poster);
-  });
-}
-
-void GridState::tapTryAgain() {
-  setState([this] { focusedRow = -1; });
-  QPointer<GridState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
-  });
 }
 
 }  // namespace skin

@@ -65,7 +65,7 @@ void classicPictures(vireo::Navigator& nav, fixture::Server&, const Tools& t) {
     for (int k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Right}) key(nav, k);
     t.save(name + QStringLiteral("_grid.png"));
     for (int k : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Return, Qt::Key_Down}) key(nav, k);
-    t.waitFor([&] { return grid->dialogController->requestCount() > 1; }, 2000);
+    t.waitFor([&] { return grid->genreListController->requestCount() > 1; }, 2000);
     t.save(name + QStringLiteral("_genres.png"));
   }
 }

@@ -125,33 +125,17 @@ void SortChips::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 ClassicGridState::ClassicGridState(skin::GridKind kind, QColor color)
-    : gridController(new vireo::ItemScrollController(this)),
-      dialogController(new vireo::ItemScrollController(this)),
-      focusNode(new vireo::FocusNode(this, QStringLiteral("classicGrid"))),
+    : skin::GridStateBase(skin::GridStateOptions{QStringLiteral("classicGrid"), true, true, true, true}),
       kind_(kind),
       color_(color) {}
 
 ClassicGridState::~ClassicGridState() = default;
 
-vireo::Navigator* ClassicGridState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+const skin::SkinParams& ClassicGridState::gridParams() const { return params(); }
 
 const Poster* ClassicGridState::focusedIndexPoster() const {
   if (selectedIndex < 0 || selectedIndex >= posters.size()) return nullptr;
   return &posters.at(selectedIndex);
-}
-
-void ClassicGridState::initState() {
-  focusedColumn = kind_ == skin::GridKind::Movies ? params().moviesInitialColumn : params().seriesInitialColumn;
-  focusedRow = -2;
-  orders = params().grid.orders;
-  genres = {skin::allGenres()};
-  makeViews();
-  // After a zero delay: take the keys, then the genres and the first page side by side.
-  vireo::Timer::singleShot(this, 0, [this] {
-    focusNode->requestFocus();
-    _getGenres();
-    _getList();
-  });
 }
 
 void ClassicGridState::makeViews() {
@@ -199,7 +183,7 @@ void ClassicGridState::makeViews() {
 
   bar_ = new NavigationWidget(focusedRow, focusedColumn, kind_ == skin::GridKind::Movies ? 2 : 3, color_, listener_);
 
-  dialog_ = new GenresDialog([this] { closeGenreDialog(); }, dialogCursor, genres, dialogController,
+  dialog_ = new GenresDialog([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
                              [this](int i) { selectGenre(i); }, selectedGenre, false, listener_);
   layoutViews();
 }
@@ -261,161 +245,9 @@ void ClassicGridState::build() {
   grid_->setItemCount(static_cast<int>(posters.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
-  dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, dialogController,
+  dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
                      [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
   dialog_->raise();
-}
-
-void ClassicGridState::countRowsAndControllers(bool fresh) {
-  countRows(params().grid.tilesPerRow);
-  if (fresh) {
-    qDeleteAll(rowControllers);
-    rowControllers.clear();
-  }
-  while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
-}
-
-QCoro::Task<std::optional<vireo::HttpResponse>> ClassicGridState::requestPage(qint64 genreId, QString order,
-                                                                            qint64 page) {
-  if (kind_ == skin::GridKind::Movies) co_return co_await apiRest::getMoviesByFiltres(genreId, order, page, this);
-  co_return co_await apiRest::getSeriesByFiltres(genreId, order, page, this);
-}
-
-QCoro::Task<void> ClassicGridState::_getGenres() {
-  genres = {skin::allGenres()};
-  QPointer<ClassicGridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres(this);
-  if (!self || !self->mounted()) co_return;
-  QString why;
-  QList<Genre> list = skin::genresFromAnswer(response, &why);
-  if (list.size() == 1 && !why.isEmpty()) vireo::print(QStringLiteral("Genres did not load: ") + why);
-  // A genre without a title cannot be offered.
-  for (qsizetype i = list.size() - 1; i > 0; --i)
-    if (!list[i].title) list.removeAt(i);
-  setState([&] {
-    genres = std::move(list);
-    selectedGenre = std::clamp(selectedGenre, 0, static_cast<int>(genres.size()) - 1);
-    dialogCursor = std::clamp(dialogCursor, 0, static_cast<int>(genres.size()) - 1);
-  });
-}
-
-QCoro::Task<void> ClassicGridState::_getList() {
-  // A newer reload makes every answer asked for before it stale.
-  const int generation = ++listGeneration_;
-  moreInFlight_ = false;
-  posters.clear();
-  page = 0;
-  countRowsAndControllers(true);
-  ++contentVersion_;
-  ++listLoads_;
-  setState();
-  const qint64 genreId = genres.value(selectedGenre, skin::allGenres()).id.value_or(0);
-  const QString order = orders.value(selectedOrder - 1);
-  QPointer<ClassicGridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, 0);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != listGeneration_) co_return;
-  QString why;
-  std::optional<QList<Poster>> list = skin::decodePosterPage(response, &why);
-  if (list) {
-    posters = std::move(*list);
-    _showData();
-    page = 1;
-  } else {
-    vireo::print(QStringLiteral("The list did not load: ") + why);
-    _showTryAgain();
-  }
-  countRowsAndControllers(true);
-  ++contentVersion_;
-  clampFocus();
-  setState();
-}
-
-QCoro::Task<void> ClassicGridState::_loadMore() {
-  // One page at a time; the page asked for is the one after the last that came.
-  if (moreInFlight_) co_return;
-  moreInFlight_ = true;
-  const int generation = listGeneration_;
-  const qint64 genreId = genres.value(selectedGenre, skin::allGenres()).id.value_or(0);
-  const QString order = orders.value(selectedOrder - 1);
-  ++moreLoads_;
-  QPointer<ClassicGridState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, page);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != listGeneration_) co_return;
-  moreInFlight_ = false;
-  QString why;
-  std::optional<QList<Poster>> list = skin::decodePosterPage(response, &why);
-  if (!list) {
-    vireo::print(QStringLiteral("The next page did not load: ") + why);
-    co_return;
-  }
-  posters.append(std::move(*list));
-  ++page;
-  countRowsAndControllers(false);
-  setState();
-}
-
-void ClassicGridState::_showData() {
-  setState([this] {
-    loaded = true;
-    errorVisible = false;
-  });
-}
-
-void ClassicGridState::_showTryAgain() {
-  setState([this] {
-    errorVisible = true;
-    loaded = false;
-  });
-}
-
-void ClassicGridState::_tryAgain() {
-  if (errorVisible && focusedRow == -1) _getList();
-}
-
-void ClassicGridState::_selectFilter() {
-  if (focusedRow != -1 || focusedColumn < 1 || focusedColumn > orders.size()) return;
-  setState([this] { selectedOrder = focusedColumn; });
-  _getList();
-}
-
-void ClassicGridState::_showGenresDialog() {
-  if (focusedRow != -1 || focusedColumn != 0) return;
-  setState([this] { genreDialogVisible = true; });
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
-    if (self && self->mounted())
-      self->dialogController->scrollTo(self->selectedGenre, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
-  });
-}
-
-void ClassicGridState::_selectedGenre() {
-  setState([this] {
-    selectedGenre = std::clamp(dialogCursor, 0, std::max(0, static_cast<int>(genres.size()) - 1));
-    genreDialogVisible = false;
-  });
-  _getList();
-}
-
-void ClassicGridState::selectGenre(int index) {
-  setState([&] { dialogCursor = index; });
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->genreDialogVisible) self->_selectedGenre();
-  });
-}
-
-void ClassicGridState::closeGenreDialog() {
-  setState([this] { genreDialogVisible = false; });
-}
-
-void ClassicGridState::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, kScrollMs, params().grid.rowScrollCurve, 0.04);
-  gridController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
 }
 
 void ClassicGridState::_goToSearch() {
@@ -456,54 +288,10 @@ void ClassicGridState::_goToDetail() {
   focusNode->requestFocus();
 }
 
-bool ClassicGridState::handleKey(const vireo::KeyEvent& key) {
-  if (!key.isDown) return false;
-  if (key.isBack()) return false;  // the navigator's: onWillPop answers it
-  if (key.androidKeyCode == 0) return false;
-  // A held Enter opens one page, not one per repeat.
-  if (key.isActivate() && key.isRepeat) return true;
-  const skin::GridKeyResult r = skin::gridKey(params(), kind_, *this, key.key);
-  for (const QString& line : r.prints) vireo::print(line);
-  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  if (r.loadMore) _loadMore();
-  for (skin::GridAction a : r.actions) {
-    switch (a) {
-      case skin::GridAction::SelectFilter: _selectFilter(); break;
-      case skin::GridAction::GoToSearch: _goToSearch(); break;
-      case skin::GridAction::GoToHome: _goToHome(); break;
-      case skin::GridAction::GoToOtherGrid: _goToOtherGrid(); break;
-      case skin::GridAction::GoToSettings: _goToSettings(); break;
-      case skin::GridAction::GoToProfile: _goToProfile(); break;
-      case skin::GridAction::GoToDetail: _goToDetail(); break;
-      case skin::GridAction::TryAgain: _tryAgain(); break;
-      case skin::GridAction::SelectedGenre: _selectedGenre(); break;
-      case skin::GridAction::ShowGenresDialog: _showGenresDialog(); break;
-      case skin::GridAction::GoToExtra: break;  // the classic bar has no such pill
-    }
-    // An action may have replaced the grid.
-    if (!mounted()) return true;
-  }
-  setState();
-  if (genreDialogVisible)
-    dialogController->scrollTo(dialogCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
-  return true;
-}
-
 bool ClassicGridState::onWillPop() {
   // The launcher, whether the picker is open or not.
   nav()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
   return false;
-}
-
-void ClassicGridState::tapGenreButton() {
-  setState([this] {
-    focusedRow = -1;
-    focusedColumn = 0;
-  });
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kGenreTapMs, [self] {
-    if (self && self->mounted()) self->_showGenresDialog();
-  });
 }
 
 void ClassicGridState::tapChip(int chip) {
@@ -517,33 +305,3 @@ void ClassicGridState::tapChip(int chip) {
   });
 }
 
-void ClassicGridState::tapUpArrow() {
-  setState([this] { focusedRow = -1; });
-}
-
-void ClassicGridState::tapTile(int row, int column) {
-  const int index = row * params().grid.tilesPerRow + column;
-  if (index < 0 || index >= posters.size()) return;
-  setState([&] {
-    focusedRow = row;
-    focusedColumn = column;
-    selectedIndex = index;
-  });
-  // The poster tapped opens, even if the list changes meanwhile.
-  const Poster poster = posters.at(index);
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kTileTapMs, [self, poster] {
-    if (self && self->mounted()) self->pushDetail(poster);
-  });
-}
-
-void ClassicGridState::tapTryAgain() {
-  setState([this] { focusedRow = -1; });
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
-  });
-}

@@ -13,6 +13,7 @@
 #include <vireo/screen.h>
 
 #include "skin/grid_logic.h"
+#include "skin/grid_state_base.h"
 
 class FocusBackground;
 class GenresDialog;
@@ -56,60 +57,31 @@ class SortChips : public QWidget {
   std::function<void(int)> onTap_;
 };
 
-class ClassicGridState : public vireo::ResumableState, public skin::GridModel {
+class ClassicGridState : public skin::GridStateBase {
   Q_OBJECT
  public:
-  static constexpr int kPanelMs = 200;
   static constexpr int kChipTapMs = 50;
-  static constexpr int kGenreTapMs = 50;
-  static constexpr int kTryAgainTapMs = 100;
-  static constexpr int kPickerScrollDelayMs = 100;
-  static constexpr int kPickLineMs = 200;
-  static constexpr int kTileTapMs = 250;
-  static constexpr int kScrollMs = 500;
-  static constexpr double kPickerAlignment = 0.43;
 
   ClassicGridState(skin::GridKind kind, QColor color);
   ~ClassicGridState() override;
 
-  skin::GridKind kind() const { return kind_; }
+  const skin::SkinParams& gridParams() const override;
+  skin::GridKind kind() const override { return kind_; }
   QColor color() const { return color_; }
   // The poster the header, the background and Enter use.
   int focusedIndex() const { return selectedIndex; }
   // The poster at `focusedIndex`, when the list reaches it.
   const Poster* focusedIndexPoster() const;
 
-  vireo::ItemScrollController* gridController;
-  vireo::ItemScrollController* dialogController;
-  QList<vireo::ItemScrollController*> rowControllers;
-  vireo::FocusNode* focusNode;
+  void _goToSearch() override;
+  void _goToHome() override;
+  void _goToOtherGrid() override;
+  void _goToSettings() override;
+  void _goToProfile() override = 0;
+  void _goToDetail() override;
 
-  QCoro::Task<void> _getGenres();
-  QCoro::Task<void> _getList();
-  QCoro::Task<void> _loadMore();
-  void _showData();
-  void _showTryAgain();
-  void _tryAgain();
-  void _selectFilter();
-  void _showGenresDialog();
-  void _selectedGenre();
-  void selectGenre(int index);
-  void closeGenreDialog();
-  void _scrollToIndexXY(int column, int row);
-  void _goToSearch();
-  void _goToHome();
-  void _goToOtherGrid();
-  void _goToSettings();
-  virtual void _goToProfile() = 0;
-  void _goToDetail();
-
-  bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
-  void tapGenreButton();
   void tapChip(int chip);
-  void tapUpArrow();
-  void tapTile(int row, int column);
-  void tapTryAgain();
 
   NavigationWidget* bar() const { return bar_; }
   FocusBackground* background() const { return background_; }
@@ -121,23 +93,16 @@ class ClassicGridState : public vireo::ResumableState, public skin::GridModel {
   SortChips* chips() const { return chips_; }
   vireo::GridList* grid() const { return grid_; }
   GenresDialog* genresDialog() const { return dialog_; }
-  int listLoads() const { return listLoads_; }
-  int moreLoads() const { return moreLoads_; }
-  int answers() const { return answers_; }
 
  protected:
-  void initState() override;
   void build() override;
   void resizeEvent(QResizeEvent* e) override;
-  vireo::Navigator* nav() const;
+  void makeViews() override;
+  void pushDetail(const Poster& poster) override;
 
  private:
-  void makeViews();
   void layoutViews();
   void layoutContent();
-  void countRowsAndControllers(bool fresh);
-  QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(qint64 genreId, QString order, qint64 page);
-  void pushDetail(const Poster& poster);
 
   skin::GridKind kind_;
   QColor color_;
@@ -153,11 +118,4 @@ class ClassicGridState : public vireo::ResumableState, public skin::GridModel {
   vireo::GridList* grid_ = nullptr;
   GenresDialog* dialog_ = nullptr;
   vireo::AnimatedValue* rise_ = nullptr;
-  int listGeneration_ = 0;
-  bool moreInFlight_ = false;
-  int contentVersion_ = 0;
-  int boundVersion_ = -1;
-  int listLoads_ = 0;
-  int moreLoads_ = 0;
-  int answers_ = 0;
 };
