@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QNetworkAccessManager>
+#include <QRegularExpression>
 
 #include <vireo/http.h>
 #include <vireo/platform.h>
@@ -14,12 +15,23 @@
 
 void MyHttpOverrides::install() {
   vireo::Http::setClientFactory(&MyHttpOverrides::createHttpClient);
+  vireo::Http::setOneConnectionFor(&MyHttpOverrides::isDirectoryRequest);
   const QString ca = qEnvironmentVariable("LUMORA_TRUSTED_CA");
   if (!ca.isEmpty() && !vireo::Http::trustExtraCa(ca))
     vireo::print(QStringLiteral("No certificate could be read from LUMORA_TRUSTED_CA: ") + ca);
   // Belt and braces: the console never shows these, whatever prints them.
   vireo::addSecret(config::accessToken());
   vireo::addSecret(config::clientId());
+}
+
+bool MyHttpOverrides::isDirectoryRequest(const QUrl& url) {
+  // The directory's endpoints are "/api/<name>"; a content server on the same host (as in
+  // tests) keeps its own connections.
+  const QUrl directory(config::directoryUrl());
+  static const QRegularExpression endpoint(QStringLiteral("^/api/[^/]+$"));
+  return url.scheme().compare(directory.scheme(), Qt::CaseInsensitive) == 0 &&
+         url.host().compare(directory.host(), Qt::CaseInsensitive) == 0 && url.port() == directory.port() &&
+         endpoint.match(url.path()).hasMatch();
 }
 
 QNetworkAccessManager* MyHttpOverrides::createHttpClient() {

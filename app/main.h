@@ -7,11 +7,13 @@
 #include <vireo/screen.h>
 
 // The process-wide factory of HTTP clients: standard certificate checks, plus a CA
-// named by the LUMORA_TRUSTED_CA setting for test and demo servers.
+// named by the LUMORA_TRUSTED_CA setting for test and demo servers. The service
+// directory's requests share one kept-alive connection.
 class MyHttpOverrides {
  public:
   static void install();
   static QNetworkAccessManager* createHttpClient();
+  static bool isDirectoryRequest(const QUrl& url);
 };
 
 // The application shell: the navigator, its home page, named routes and observer.

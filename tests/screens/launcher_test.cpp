@@ -1,6 +1,8 @@
 // The launcher: services as tiles over rotating adverts; choosing one stores it and
 // opens its skin.
 #include <QBuffer>
+#include <algorithm>
+#include <set>
 #include <QImage>
 #include <QLabel>
 
@@ -420,6 +422,61 @@ INSTANTIATE_TEST_SUITE_P(
                       AdvertCase{"three", {kRed, kGreen, kBlue}, {kRed, kGreen, kBlue, kRed}},
                       AdvertCase{"second_broken", {kRed, kBroken, kBlue}, {kRed, Qt::black, kBlue, kRed}}),
     [](const ::testing::TestParamInfo<AdvertCase>& i) { return std::string(i.param.name); });
+
+// What one start-up asks of the service directory travels over one kept-alive connection
+// (one TLS handshake), in the order the start screen and the launcher ask for it.
+TEST_F(Launcher, OneStartUpAsksTheDirectoryOverOneConnection) {
+  offer({screens::service(QStringLiteral("Korvane"))});
+  startApp();
+  ASSERT_TRUE(waitForTop(QStringLiteral("AndroidTVLauncher2")));
+  ASSERT_TRUE(testenv::waitUntil([&] { return tile(QStringLiteral("Korvane")) != nullptr; }));
+  // One more directory request, which waits for those before it.
+  auto last = testenv::run(vireo::Http::get(QUrl(QString::fromStdString(url("/api/latest-update")))));
+  ASSERT_TRUE(last.has_value() && last->ok());
+  const std::vector<std::string> directory = {"/api/latest-update", "/api/check-ip", "/api/advertisements",
+                                              "/api/services"};
+  std::set<int> connections;
+  std::vector<std::string> order;
+  for (const fixture::Request& r : server.requests()) {
+    if (std::find(directory.begin(), directory.end(), r.path) == directory.end()) continue;
+    EXPECT_TRUE(r.tls) << r.path;
+    connections.insert(r.connection);
+    order.push_back(r.path);
+  }
+  ASSERT_EQ(order.size(), directory.size() + 1);
+  // The release check, then the address check, then the launcher's two requests.
+  EXPECT_EQ(order[0], "/api/latest-update");
+  EXPECT_EQ(order[1], "/api/check-ip");
+  EXPECT_EQ(connections.size(), 1u);
+  // No other connection was opened for them either.
+  EXPECT_EQ(server.tlsHandshakes(), 1);
+}
+
+// The adverts are asked for together, and the first one shows as soon as it is there,
+// while the others are still arriving.
+TEST_F(Launcher, TheFirstAdvertShowsWhileTheOthersAreStillArriving) {
+  QJsonArray ads;
+  const QList<QColor> colours = {kRed, kGreen, kBlue};
+  std::vector<std::string> paths;
+  for (int i = 0; i < colours.size(); ++i) {
+    const std::string path = "/images/ads/slow-" + std::to_string(i) + ".png";
+    server.setAnswer(path, 200, png(colours[i]).toStdString(), "image/png");
+    // Far longer than the test waits: these cannot have arrived when the first shows.
+    if (i > 0) server.failPath(path, fixture::Failure{fixture::FailKind::SlowBody, 200, 60000});
+    ads.append(QJsonObject{{QStringLiteral("media_url"), QString::fromStdString(url(path))}});
+    paths.push_back(path);
+  }
+  server.setAnswer("/api/advertisements", 200, screens::json(ads));
+  AndroidTVLauncherState* l = open();
+  ASSERT_NE(l, nullptr);
+  auto* background = l->findChild<vireo::NetworkImage*>(QStringLiteral("advertBackground"));
+  ASSERT_NE(background, nullptr);
+  ASSERT_TRUE(testenv::waitUntil([&] { return background->isLoaded(); }, 20000));
+  const QImage frame = l->grab().toImage();
+  EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 3).rgb(), kRed.rgb());
+  for (const std::string& path : paths)
+    EXPECT_TRUE(testenv::waitUntil([&] { return server.countRequests("GET", path) == 1; })) << path;
+}
 
 struct FetchFailure {
   const char* name;

@@ -185,6 +185,46 @@ TEST_F(HttpPlain, AnOwnerThatGoesCancelsTheRequestsOfEverythingInsideIt) {
   EXPECT_EQ(runningRequests(), 0);
 }
 
+// An origin kept to one connection: its requests go out one at a time, in order, each once
+// the one before it has ended; one whose owner closes while it waits fails at once without
+// going out; other origins and paths are not held up.
+TEST_F(HttpPlain, OneConnectionOriginsSendOneRequestAtATimeInOrder) {
+  const QUrl base = at(server, "/");
+  Http::setOneConnectionFor([base](const QUrl& u) { return u.port() == base.port() && u.path().startsWith("/api/"); });
+  struct Reset {
+    ~Reset() { Http::setOneConnectionFor({}); }
+  } reset;
+  server.failPath("/api/services", fixture::Failure{fixture::FailKind::SlowBody, 200, 30000});
+  server.setAnswer("/api/check-ip", 200, "{\"allowed\":true}");
+  server.setAnswer("/elsewhere", 200, "[]");
+  QObject first, waiting, closing;
+  std::optional<HttpResult> slow, queued, cancelled, unheld;
+  getInto(at(server, "/api/services"), &first, &slow);
+  getInto(at(server, "/api/check-ip"), &waiting, &queued);
+  getInto(at(server, "/api/latest-update"), &closing, &cancelled);
+  getInto(at(server, "/elsewhere"), nullptr, &unheld);
+  ASSERT_TRUE(testenv::waitUntil([&] { return unheld.has_value(); }, 5000));
+  EXPECT_TRUE(unheld->ok());
+  EXPECT_EQ(server.countRequests("GET", "/api/services"), 1);
+  EXPECT_EQ(server.countRequests("GET", "/api/check-ip"), 0);
+
+  Http::cancelRequestsOf(&closing);
+  ASSERT_TRUE(cancelled.has_value());
+  EXPECT_EQ(cancelled->error, Http::cancelledMessage());
+  EXPECT_FALSE(queued.has_value());
+
+  // The slow one ends (its owner closes): the next in line goes out and is answered.
+  Http::cancelRequestsOf(&first);
+  ASSERT_TRUE(slow.has_value());
+  ASSERT_TRUE(testenv::waitUntil([&] { return queued.has_value(); }, 5000));
+  ASSERT_TRUE(queued->ok()) << qPrintable(queued->error);
+  EXPECT_EQ(queued->response->statusCode, 200);
+  EXPECT_EQ(server.countRequests("GET", "/api/latest-update"), 0);
+  std::vector<std::string> order;
+  for (const fixture::Request& r : server.requests()) order.push_back(r.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/api/services", "/elsewhere", "/api/check-ip"}));
+}
+
 TEST_F(HttpPlain, NothingListeningIsAFailure) {
   const int port = server.httpPort();
   server.stop();

@@ -120,6 +120,19 @@ std::string redact(std::string s, const std::string& token, const std::string& c
   return s;
 }
 
+// Counts into `counter` every connection whose TLS handshake completes on `ctx` (once per
+// connection: TLS 1.3 reports its later session tickets as handshakes too).
+void countHandshakes(SSL_CTX* ctx, std::atomic<int>* counter) {
+  static const int counterIndex = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  static const int countedIndex = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+  SSL_CTX_set_ex_data(ctx, counterIndex, counter);
+  SSL_CTX_set_info_callback(ctx, [](const SSL* ssl, int where, int) {
+    if (!(where & SSL_CB_HANDSHAKE_DONE) || SSL_get_ex_data(ssl, countedIndex)) return;
+    SSL_set_ex_data(const_cast<SSL*>(ssl), countedIndex, reinterpret_cast<void*>(1));
+    if (auto* c = static_cast<std::atomic<int>*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), counterIndex))) ++*c;
+  });
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -143,6 +156,8 @@ struct Server::Impl {
   std::atomic<bool> stopping{false};
   // Slow bodies the client stopped reading (closed its connection) before their end.
   std::shared_ptr<std::atomic<int>> slowBodiesCut = std::make_shared<std::atomic<int>>(0);
+  // TLS handshakes completed on the HTTPS listener: one per connection a client opened.
+  std::shared_ptr<std::atomic<int>> handshakes = std::make_shared<std::atomic<int>>(0);
   std::mutex stopMu;
   std::condition_variable stopCv;
 
@@ -176,6 +191,7 @@ struct Server::Impl {
     if (wire::toLower(h.get_header_value("Content-Type")).rfind("application/x-www-form-urlencoded", 0) == 0)
       r.form = wire::parseForm(h.body);
     r.tls = tls;
+    r.connection = h.remote_port;
     std::lock_guard lock(mu);
     log.push_back(r);
     return r;
@@ -426,6 +442,9 @@ struct Server::Impl {
     svr.new_task_queue = [] { return new httplib::ThreadPool(32); };
     svr.set_keep_alive_timeout(2);
     svr.set_keep_alive_max_count(100);
+    // As servers in the field do: without it an answer written in two pieces waits for
+    // the client's delayed acknowledgement (40 ms) before its second piece goes out.
+    svr.set_tcp_nodelay(true);
     const std::string any = "[\\s\\S]*";
     auto handler = [this, tls](const httplib::Request& h, httplib::Response& res) { handle(h, res, tls); };
     svr.Get(any, handler);
@@ -465,6 +484,7 @@ bool Server::start() {
     d->tlsServer = std::make_unique<httplib::SSLServer>(d->opt.certFile.c_str(), d->opt.keyFile.c_str());
     ok = d->tlsServer->is_valid();
     if (ok) {
+      countHandshakes(d->tlsServer->ssl_context(), d->handshakes.get());
       d->install(*d->tlsServer, true);
       ok = d->listen(*d->tlsServer, d->opt.httpsPort, d->tlsPort, d->tlsThread);
     }
@@ -541,6 +561,8 @@ void Server::clearRequests() {
   std::lock_guard lock(d->mu);
   d->log.clear();
 }
+
+int Server::tlsHandshakes() const { return d->handshakes->load(); }
 
 int Server::slowBodiesCut() const { return d->slowBodiesCut->load(); }
 

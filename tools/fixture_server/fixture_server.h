@@ -20,6 +20,8 @@ struct Request {
   std::multimap<std::string, std::string> headers;
   std::map<std::string, std::string> form;  // decoded fields of a urlencoded body
   bool tls = false;
+  // The client's port: requests with the same one came over the same connection.
+  int connection = 0;
   std::vector<std::string> segments;  // path segments, each percent-decoded on its own
 };
 
@@ -83,6 +85,9 @@ class Server {
   std::vector<Request> requests() const;
   void clearRequests();
   int countRequests(const std::string& method, const std::string& path) const;
+  // TLS handshakes completed on the HTTPS listener: one per connection a client opened,
+  // whether or not a request then came over it.
+  int tlsHandshakes() const;
   // Slow bodies (FailKind::SlowBody) whose client closed the connection before their end.
   int slowBodiesCut() const;
 

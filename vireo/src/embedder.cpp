@@ -72,6 +72,14 @@ int gArgc = 1;
 char gArg0[] = "lumora";
 char* gArgv[] = {gArg0, nullptr};
 
+// The video view needs a window made for OpenGL from the start. Preparing one loads the
+// OpenGL driver (tens of milliseconds on a software renderer), so it is done only when the
+// window is first made, after the entry point has sent its first requests: the start
+// screen's network wait and this overlap.
+void prepareNativeWindow(QWidget* window) {
+  if (window && !window->testAttribute(Qt::WA_WState_Created)) vireo::VideoView::prepareWindow(window);
+}
+
 class RootView : public QWidget {
  public:
   RootView() {
@@ -135,7 +143,6 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   auto view = std::make_unique<VireoViewState>();
   auto* window = new RootView();
   window->resize(width, height);
-  vireo::VideoView::prepareWindow(window);
   view->window = window;
   vireo::setEngineView(window);
 
@@ -170,11 +177,14 @@ void VireoViewControllerForceRedraw(VireoViewControllerRef) { vireo::Frames::sch
 void VireoDesktopResyncOutputStreams(void) { std::fflush(stdout); }
 
 VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
-  return view && view->window ? reinterpret_cast<VireoNativeWindow>(view->window->winId()) : nullptr;
+  if (!view || !view->window) return nullptr;
+  prepareNativeWindow(view->window);
+  return reinterpret_cast<VireoNativeWindow>(view->window->winId());
 }
 
 void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
+  prepareNativeWindow(view->window);
   view->window->show();
   vireo::trace(QStringLiteral("engine: window shown after the first frame"));
   // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close

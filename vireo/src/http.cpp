@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <coroutine>
+#include <deque>
 
 #include "vireo/startup.h"
 
@@ -34,6 +35,101 @@ QPointer<QObject>& closingGate() {
   return gate;
 }
 
+class Turn;
+// The origins kept to one connection: whether a request holds each one's turn, and the
+// requests waiting for it, in order.
+struct OriginQueue {
+  bool busy = false;
+  std::deque<Turn*> waiting;
+};
+QHash<QString, OriginQueue>& originQueues() {
+  static QHash<QString, OriginQueue> q;
+  return q;
+}
+Http::OriginFilter& oneConnectionFilter() {
+  static Http::OriginFilter f;
+  return f;
+}
+
+QString originKey(const QUrl& url) {
+  const Http::OriginFilter& f = oneConnectionFilter();
+  if (!f || !url.isValid() || !f(url)) return {};
+  const QString scheme = url.scheme().toLower();
+  return scheme + QStringLiteral("://") + url.host().toLower() + QLatin1Char(':') +
+         QString::number(url.port(scheme == QLatin1String("https") ? 443 : 80));
+}
+
+// A request's turn on its origin's one connection (awaited before the request goes out),
+// given back when the request ends. Lives in the frame of the request's coroutine.
+class Turn {
+ public:
+  Turn(QString key, QObject* owner) : key_(std::move(key)), owner_(owner) {}
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+  ~Turn() { release(); }
+
+  bool await_ready() {
+    if (key_.isEmpty() || closing()) return true;
+    OriginQueue& q = originQueues()[key_];
+    if (q.busy) return false;
+    q.busy = held_ = true;
+    return true;
+  }
+  void await_suspend(std::coroutine_handle<> h) {
+    handle_ = h;
+    originQueues()[key_].waiting.push_back(this);
+  }
+  // False when the request must not go out: it was cancelled or the application closes.
+  bool await_resume() const { return key_.isEmpty() || held_; }
+
+  // Resumes the request without the turn (it then fails at once).
+  void dismiss() { handle_.resume(); }
+  QObject* owner() const { return owner_; }
+
+  // What a request awaits for its turn (the turn itself stays where it is).
+  struct Wait {
+    Turn* turn;
+    bool await_ready() { return turn->await_ready(); }
+    void await_suspend(std::coroutine_handle<> h) { turn->await_suspend(h); }
+    bool await_resume() const { return turn->await_resume(); }
+  };
+  Wait wait() { return Wait{this}; }
+
+ private:
+  // The next request in line gets the turn; resumed now, it sends its request and waits
+  // for the answer (or fails at once), so this nests no deeper than the line is long.
+  void release() {
+    if (!held_) return;
+    held_ = false;
+    auto it = originQueues().find(key_);
+    if (it == originQueues().end()) return;
+    if (it->waiting.empty()) {
+      it->busy = false;
+      return;
+    }
+    Turn* next = it->waiting.front();
+    it->waiting.pop_front();
+    next->held_ = true;
+    next->handle_.resume();
+  }
+
+  QString key_;
+  QPointer<QObject> owner_;
+  std::coroutine_handle<> handle_;
+  bool held_ = false;
+};
+
+// Resumes every request waiting for a turn (the application is closing): each then fails
+// at once, so that the coroutines awaiting them end and free their frames.
+void releaseAllWaiting() {
+  std::vector<Turn*> all;
+  for (OriginQueue& q : originQueues()) {
+    all.insert(all.end(), q.waiting.begin(), q.waiting.end());
+    q.waiting.clear();
+  }
+  for (Turn* t : all) t->dismiss();
+}
+
 // Run first thing when the application object is destroyed: the client's worker thread
 // stops while its TLS back end can still reach the application object. Every request
 // still awaited fails now, so that the coroutines awaiting it run to their end and free
@@ -41,6 +137,7 @@ QPointer<QObject>& closingGate() {
 // requests asked for from then on fail at once.
 void dropSharedClient() {
   closing() = true;
+  releaseAllWaiting();
   delete closingGate().data();
   if (QNetworkAccessManager* m = shared().data())
     for (QNetworkReply* r : m->findChildren<QNetworkReply*>())
@@ -142,6 +239,17 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
   r.headers = reply->rawHeaderPairs();
   co_return HttpResult{std::move(r), QString()};
 }
+// Sends the request that `make` makes once its origin's turn has come (at once for an
+// origin that keeps no single connection) and awaits its answer.
+QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkReply*(QNetworkAccessManager*)> make) {
+  if (closedFor(owner)) co_return cancelled();
+  Turn turn(originKey(url), owner);
+  if (!co_await turn.wait()) co_return cancelled();
+  // The owner may have closed or gone while the request waited for its turn.
+  if (owner && (!turn.owner() || closedFor(turn.owner()))) co_return cancelled();
+  QNetworkAccessManager* c = Http::client();
+  co_return co_await finish(c ? make(c) : nullptr, turn.owner());
+}
 }  // namespace
 
 QString Http::tooLargeMessage() {
@@ -170,6 +278,18 @@ bool Http::answerTooLarge(const QNetworkReply* reply) {
 void Http::cancelRequestsOf(QObject* owner) {
   if (!owner) return;
   owner->setProperty(kOwnerClosed, true);
+  // Those still waiting for their turn fail now, without going out.
+  std::vector<Turn*> waiting;
+  for (OriginQueue& q : originQueues())
+    for (auto it = q.waiting.begin(); it != q.waiting.end();) {
+      if (inside((*it)->owner(), owner)) {
+        waiting.push_back(*it);
+        it = q.waiting.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  for (Turn* t : waiting) t->dismiss();
   QNetworkAccessManager* m = shared().data();
   if (!m) return;
   const QList<QPointer<QNetworkReply>> replies = [m] {
@@ -230,24 +350,20 @@ QByteArray Http::encodeForm(const FormFields& fields) {
 }
 
 QCoro::Task<HttpResult> Http::get(QUrl url, HttpHeaders headers, QObject* owner) {
-  if (closedFor(owner)) co_return cancelled();
-  QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->get(makeRequest(url, headers)) : nullptr, owner);
+  return send(url, owner, [url, headers](QNetworkAccessManager* c) { return c->get(makeRequest(url, headers)); });
 }
 
 QCoro::Task<HttpResult> Http::head(QUrl url, HttpHeaders headers, QObject* owner) {
-  if (closedFor(owner)) co_return cancelled();
-  QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->head(makeRequest(url, headers)) : nullptr, owner);
+  return send(url, owner, [url, headers](QNetworkAccessManager* c) { return c->head(makeRequest(url, headers)); });
 }
 
 QCoro::Task<HttpResult> Http::postForm(QUrl url, FormFields fields, QObject* owner) {
-  if (closedFor(owner)) co_return cancelled();
   QNetworkRequest req = makeRequest(url, {});
   req.setHeader(QNetworkRequest::ContentTypeHeader,
                 QByteArrayLiteral("application/x-www-form-urlencoded"));
-  QNetworkAccessManager* c = client();
-  co_return co_await finish(c ? c->post(req, encodeForm(fields)) : nullptr, owner);
+  return send(url, owner, [req, body = encodeForm(fields)](QNetworkAccessManager* c) { return c->post(req, body); });
 }
+
+void Http::setOneConnectionFor(OriginFilter filter) { oneConnectionFilter() = std::move(filter); }
 
 }  // namespace vireo

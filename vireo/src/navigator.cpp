@@ -108,6 +108,7 @@ void Navigator::show(Route* r, bool animate) {
     anim->setEndValue(1.0);
     QPointer<State> guard(s);
     connect(anim, &QPropertyAnimation::finished, s, [guard] {
+      if (tracing()) trace(QStringLiteral("route: transition over"));
       if (guard) guard->setGraphicsEffect(nullptr);
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);

@@ -58,6 +58,14 @@ class Http {
   static void setClientFactory(Factory factory);
   static QNetworkAccessManager* client();
 
+  // Requests to an origin (scheme, host and port) for which `filter` says yes go out one
+  // at a time, each once the one before it has ended, so that they share one kept-alive
+  // connection: for short answers, waiting for the connection costs less than opening a
+  // new one (its TCP and TLS handshakes). They still resume their callers independently.
+  // The filter is asked on every request; an empty one keeps no origin to one connection.
+  using OriginFilter = std::function<bool(const QUrl&)>;
+  static void setOneConnectionFor(OriginFilter filter);
+
   // Adds the certificates of `pemFile` to the trusted roots of every later TLS
   // connection (a test or demo setting). Returns false when none could be read.
   static bool trustExtraCa(const QString& pemFile);
