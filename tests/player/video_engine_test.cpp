@@ -1,5 +1,7 @@
 // The engine layer alone: request headers reach the server whole, a seek asked for while
 // the file is still opening lands, and waits end when the player goes.
+#include <vireo/print.h>
+
 #include "player_env.h"
 
 namespace {
@@ -74,6 +76,37 @@ TEST_F(Engine, SeekingWithNothingOpenFailsAndReleaseEndsWaits) {
   ASSERT_TRUE(testenv::waitUntil([&] { return done; }, 5000));
   EXPECT_EQ(failure, "The player was released");
   delete player;
+}
+
+// The engine starts on a thread of its own while the caller goes on: what is set before
+// it has started is set once it has, in order; what it has to say reaches the console;
+// a player let go before it started leaves nothing behind (the sanitizer build checks).
+TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
+  vireo::PrintCapture printed;
+  vireo::VideoPlayer::setExtraOption(QStringLiteral("no-such-option"), QStringLiteral("1"));
+  auto player = std::make_unique<vireo::VideoPlayer>(nullOutput());
+  vireo::VideoPlayer::clearExtraOptions();
+  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  player->setEngineProperty("panscan", "0.25");
+  player->setEngineProperty("keepaspect", "no");
+  player->setEngineProperty("panscan", "0.5");
+  ASSERT_TRUE(player->handle());
+  EXPECT_TRUE(testenv::waitUntil([&] { return player->propertyText("panscan").startsWith("0.5"); }, 5000))
+      << player->propertyText("panscan").toStdString();
+  EXPECT_EQ(player->propertyText("keepaspect"), "no");
+  EXPECT_TRUE(printed.contains("Video engine option no-such-option=1 refused"));
+  // And it plays.
+  EXPECT_FALSE(failureOf([&] { return player->open(url("/media/short.mp4")); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return player->position() > 0; }, 20000));
+  player.reset();
+
+  for (int i = 0; i < 3; ++i) {
+    vireo::VideoPlayer gone{nullOutput()};
+    gone.setEngineProperty("panscan", "1.0");
+  }
+  auto released = std::make_unique<vireo::VideoPlayer>(nullOutput());
+  released->release();
+  EXPECT_TRUE(released->isReleased());
 }
 
 }  // namespace

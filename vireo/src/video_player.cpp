@@ -188,22 +188,27 @@ void VideoPlayer::setExtraOption(const QString& name, const QString& value) {
 
 void VideoPlayer::clearExtraOptions() { extraOptions().clear(); }
 
-VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(parent) {
-  qRegisterMetaType<vireo::VideoTracks>();
-  qRegisterMetaType<vireo::SelectedVideoTracks>();
-  // libmpv refuses to start under a locale whose decimal point is not ".".
-  std::setlocale(LC_NUMERIC, "C");
-  limitArenas();
-  handle_ = mpv_create();
-  if (!handle_) {
-    print(QStringLiteral("The video engine could not be created"));
+// An engine made and initialised off the UI thread (libmpv takes several milliseconds),
+// with what it has to say, which the UI thread prints.
+struct VideoPlayer::Startup {
+  std::thread thread;
+  mpv_handle* handle = nullptr;
+  QStringList lines;
+};
+
+void VideoPlayer::startEngine(Startup& s, const PlayerConfiguration& config,
+                              const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel) {
+  mpv_handle* h = mpv_create();
+  if (!h) {
+    s.lines.append(QStringLiteral("The video engine could not be created"));
     return;
   }
-  auto opt = [this](const char* name, const QByteArray& value) {
-    const int rc = mpv_set_option_string(handle_, name, value.constData());
+  auto opt = [h, &s](const char* name, const QByteArray& value) {
+    const int rc = mpv_set_option_string(h, name, value.constData());
     if (rc < 0)
-      print(QStringLiteral("Video engine option %1=%2 refused: %3")
-                .arg(QString::fromLatin1(name), QString::fromUtf8(value), QString::fromUtf8(mpv_error_string(rc))));
+      s.lines.append(QStringLiteral("Video engine option %1=%2 refused: %3")
+                         .arg(QString::fromLatin1(name), QString::fromUtf8(value),
+                              QString::fromUtf8(mpv_error_string(rc))));
   };
   // Nothing from the user's files or the network decides what the engine runs.
   opt("config", "no");
@@ -234,42 +239,66 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
     mpv_node node;
     node.format = MPV_FORMAT_NODE_MAP;
     node.u.list = &map;
-    const int rc = mpv_set_option(handle_, "demuxer-lavf-o", MPV_FORMAT_NODE, &node);
-    if (rc < 0) print(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
+    const int rc = mpv_set_option(h, "demuxer-lavf-o", MPV_FORMAT_NODE, &node);
+    if (rc < 0)
+      s.lines.append(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
   }
-  for (const auto& [k, v] : extraOptions()) opt(k.toUtf8().constData(), v.toUtf8());
+  for (const auto& [k, v] : extras) opt(k.toUtf8().constData(), v.toUtf8());
 
-  const int rc = mpv_initialize(handle_);
+  const int rc = mpv_initialize(h);
   if (rc < 0) {
-    print(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-    mpv_terminate_destroy(handle_);
-    handle_ = nullptr;
+    s.lines.append(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+    mpv_terminate_destroy(h);
     return;
   }
-  // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
-  mpv_request_log_messages(handle_, qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8().constData());
-  mpv_observe_property(handle_, 0, "pause", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, 0, "idle-active", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, 0, "eof-reached", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, 0, "time-pos", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, 0, "duration", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, 0, "volume", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, 0, "speed", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, 0, "paused-for-cache", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, 0, "track-list", MPV_FORMAT_NODE);
-  mpv_observe_property(handle_, 0, "dwidth", MPV_FORMAT_INT64);
-  mpv_observe_property(handle_, 0, "dheight", MPV_FORMAT_INT64);
-  mpv_observe_property(handle_, 0, "vid", MPV_FORMAT_STRING);
-  mpv_observe_property(handle_, 0, "aid", MPV_FORMAT_STRING);
-  mpv_observe_property(handle_, 0, "sid", MPV_FORMAT_STRING);
-  mpv_observe_property(handle_, 0, "current-ao", MPV_FORMAT_STRING);
-  // The text of the subtitle on screen, also while the engine draws none itself.
-  mpv_observe_property(handle_, 0, "sub-text", MPV_FORMAT_STRING);
+  mpv_request_log_messages(h, logLevel.constData());
+  for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
+           {"pause", MPV_FORMAT_FLAG},
+           {"idle-active", MPV_FORMAT_FLAG},
+           {"eof-reached", MPV_FORMAT_FLAG},
+           {"time-pos", MPV_FORMAT_DOUBLE},
+           {"duration", MPV_FORMAT_DOUBLE},
+           {"volume", MPV_FORMAT_DOUBLE},
+           {"speed", MPV_FORMAT_DOUBLE},
+           {"paused-for-cache", MPV_FORMAT_FLAG},
+           {"track-list", MPV_FORMAT_NODE},
+           {"dwidth", MPV_FORMAT_INT64},
+           {"dheight", MPV_FORMAT_INT64},
+           {"vid", MPV_FORMAT_STRING},
+           {"aid", MPV_FORMAT_STRING},
+           {"sid", MPV_FORMAT_STRING},
+           {"current-ao", MPV_FORMAT_STRING},
+           // The text of the subtitle on screen, also while the engine draws none itself.
+           {"sub-text", MPV_FORMAT_STRING}})
+    mpv_observe_property(h, 0, name, format);
+  s.handle = h;
+}
+
+VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(parent) {
+  qRegisterMetaType<vireo::VideoTracks>();
+  qRegisterMetaType<vireo::SelectedVideoTracks>();
+  // libmpv refuses to start under a locale whose decimal point is not ".".
+  std::setlocale(LC_NUMERIC, "C");
+  limitArenas();
   configuredAo_ = config.ao;
   for (const auto& [k, v] : extraOptions())
     if (k == QLatin1String("ao")) configuredAo_ = v;
-
   connect(this, &VideoPlayer::wakeup, this, &VideoPlayer::drainEvents, Qt::QueuedConnection);
+  // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
+  const QByteArray logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
+  // The engine starts while the screen goes on with its own work (its view, a probe);
+  // the first call that needs the engine waits for the rest of the start.
+  startup_ = std::make_unique<Startup>();
+  startup_->thread = std::thread(startEngine, std::ref(*startup_), std::move(config), extraOptions(), logLevel);
+}
+
+void VideoPlayer::ensureStarted() {
+  if (!startup_) return;
+  const std::unique_ptr<Startup> s = std::move(startup_);
+  s->thread.join();
+  for (const QString& line : s->lines) print(line);
+  handle_ = s->handle;
+  if (!handle_) return;
   mpv_set_wakeup_callback(
       handle_,
       [](void* ctx) {
@@ -277,11 +306,30 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
         emit static_cast<VideoPlayer*>(ctx)->wakeup();
       },
       this);
+  // What the engine reported while it started.
+  emit wakeup();
+  for (const auto& [name, value] : heldProperties_) setProperty(name.constData(), value);
+  heldProperties_.clear();
 }
+
+void VideoPlayer::setEngineProperty(const char* name, const QByteArray& value) {
+  if (startup_)
+    heldProperties_.append({QByteArray(name), value});
+  else
+    setProperty(name, value);
+}
+
+mpv_handle* VideoPlayer::handle() const {
+  const_cast<VideoPlayer*>(this)->ensureStarted();
+  return handle_;
+}
+
+bool VideoPlayer::isReleased() const { return handle() == nullptr; }
 
 VideoPlayer::~VideoPlayer() { release(); }
 
 void VideoPlayer::release() {
+  ensureStarted();
   if (!handle_) return;
   emit aboutToRelease();
   if (!handle_) return;
@@ -334,6 +382,7 @@ void VideoPlayer::settle(quint64 id, int error) {
 }
 
 quint64 VideoPlayer::command(const QList<QByteArray>& args) {
+  ensureStarted();
   if (!handle_) return 0;
   std::vector<const char*> argv;
   for (const QByteArray& a : args) argv.push_back(a.constData());
@@ -349,6 +398,7 @@ quint64 VideoPlayer::command(const QList<QByteArray>& args) {
 }
 
 void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
+  ensureStarted();
   if (!handle_) return;
   QByteArray v = value;
   char* data = v.data();
@@ -356,6 +406,7 @@ void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
 }
 
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
+  ensureStarted();
   if (!handle_) return expect(0);
   url_ = url;
   // Asynchronous sets: a core busy with an earlier stream must not hold the UI thread.
@@ -398,6 +449,7 @@ QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
 }
 
 void VideoPlayer::play() {
+  ensureStarted();
   if (!handle_) return;
   if (eof_) command({"seek", "0", "absolute"});
   setProperty("pause", "no");
@@ -415,6 +467,7 @@ void VideoPlayer::playOrPause() {
 void VideoPlayer::stop() { command({QByteArrayLiteral("stop")}); }
 
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
+  ensureStarted();
   auto p = std::make_shared<Pending>();
   if (!handle_)
     p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
@@ -460,8 +513,9 @@ void VideoPlayer::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf
 void VideoPlayer::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
 
 QString VideoPlayer::propertyText(const QString& name) const {
-  if (!handle_) return {};
-  char* s = mpv_get_property_string(handle_, name.toUtf8().constData());
+  mpv_handle* h = handle();
+  if (!h) return {};
+  char* s = mpv_get_property_string(h, name.toUtf8().constData());
   if (!s) return {};
   const QString out = QString::fromUtf8(s);
   mpv_free(s);
@@ -754,16 +808,9 @@ VideoController::VideoController(VideoPlayer* player, VideoControllerConfigurati
       if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) && player_) player_->pause();
     });
   }
-  const char* keepaspect = config_.fit == VideoFit::Fill ? "no" : "yes";
-  if (mpv_handle* h = player->handle()) {
-    auto set = [h](const char* name, const QByteArray& value) {
-      const char* data = value.constData();
-      mpv_set_property_async(h, 0, name, MPV_FORMAT_STRING, &data);
-    };
-    set("keepaspect", keepaspect);
-    set("panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
-    set("background", config_.fill.name(QColor::HexRgb).toUtf8());
-  }
+  player->setEngineProperty("keepaspect", config_.fit == VideoFit::Fill ? "no" : "yes");
+  player->setEngineProperty("panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
+  player->setEngineProperty("background", config_.fill.name(QColor::HexRgb).toUtf8());
 }
 
 void VideoController::reportFrame() {

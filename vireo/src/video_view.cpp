@@ -250,12 +250,8 @@ void VideoView::prepareWindow(QWidget* window) {
 VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  if (VideoPlayer* player = controller ? controller->player() : nullptr) {
-    if (mpv_handle* h = player->handle()) {
-      const char* hwdec = hwdecFor(backend_, controller->configuration().enableHardwareAcceleration);
-      mpv_set_property_async(h, 0, "hwdec", MPV_FORMAT_STRING, &hwdec);
-    }
-  }
+  if (VideoPlayer* player = controller ? controller->player() : nullptr)
+    player->setEngineProperty("hwdec", hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
   if (backend_ == Backend::OpenGL && controller)
     surface_ = new GlSurface(controller, this);
   else if (controller)

@@ -127,10 +127,14 @@ class VideoPlayer : public QObject {
   // Stops playback and destroys the engine without waiting for it; the views bound to
   // this player let go of it first. Later calls do nothing; signals stop.
   void release();
-  bool isReleased() const { return handle_ == nullptr; }
+  bool isReleased() const;
 
-  // For the views: the raw handle while the player is alive.
-  mpv_handle* handle() const { return handle_; }
+  // For the views: the raw handle while the player is alive (waits for the engine to
+  // have started).
+  mpv_handle* handle() const;
+  // Sets an engine property without waiting; before the engine has started it is held,
+  // and set first thing once it has.
+  void setEngineProperty(const char* name, const QByteArray& value);
 
   // Reads an engine property as text, waiting for the engine (tests and diagnostics only).
   QString propertyText(const QString& name) const;
@@ -173,7 +177,14 @@ class VideoPlayer : public QObject {
   void setProperty(const char* name, const QByteArray& value);
 
   struct Awaiter;
+  struct Startup;
+  static void startEngine(Startup& s, const PlayerConfiguration& config,
+                          const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel);
+  // Waits for the engine's start, if it has not been waited for.
+  void ensureStarted();
 
+  std::unique_ptr<Startup> startup_;
+  QList<QPair<QByteArray, QByteArray>> heldProperties_;
   mpv_handle* handle_ = nullptr;
   QString url_;
   quint64 nextReply_ = 1;
