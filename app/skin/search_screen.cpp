@@ -51,19 +51,10 @@ class BackButton : public QWidget {
 vireo::State* SearchScreen::createState() const { return new SearchState(); }
 
 SearchState::SearchState()
-    : listController(new vireo::ItemScrollController(this)),
-      fieldFocusNode(new vireo::FocusNode(this, QStringLiteral("searchField"))),
+    : SearchStateBase(SearchStateOptions{QStringLiteral("searchField"), false, true, false, false}),
       focusNode(new vireo::FocusNode(this, QStringLiteral("search"))) {}
 
 SearchState::~SearchState() = default;
-
-TryAgainTexts SearchState::tryAgainTexts() {
-  TryAgainTexts t;
-  t.hint = QStringLiteral("Please check your Internet connection and try again!");
-  return t;
-}
-
-vireo::Navigator* SearchState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
 
 void SearchState::initState() {
   focusedRow = -2;
@@ -87,16 +78,7 @@ void SearchState::makeViews() {
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
-  field_ = new vireo::TextField(listener_, fieldFocusNode, true);
-  field_->setObjectName(QStringLiteral("searchField"));
-  field_->setHint(QStringLiteral("Search"));
-  field_->setIcon(vireo::icons::search, vireo::IconSet::Material, vireo::IconSide::Start);
-  field_->setBorder(vireo::FieldBorder::Outline, kFieldHeight / 2.0);
-  field_->setKeyboardAction(vireo::KeyboardAction::Search);
-  field_->setOnChanged([this](const QString& text) { onTextChanged(text); });
-  // The field keeps the caret while the focus walks the results: the keys that move
-  // there (and Enter anywhere) are the screen's.
-  field_->editor()->installEventFilter(this);
+  makeField(listener_, kFieldHeight / 2.0);
 
   list_ = new vireo::ItemList(vireo::Axis::Vertical, listener_);
   list_->setObjectName(QStringLiteral("searchResults"));
@@ -161,18 +143,6 @@ void SearchState::build() {
   list_->refresh();
 }
 
-bool SearchState::eventFilter(QObject* o, QEvent* e) {
-  if (field_ && o == field_->editor() && e->type() == QEvent::KeyPress) {
-    const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*static_cast<QKeyEvent*>(e), true);
-    const bool sideways = k.key == vireo::LogicalKey::ArrowLeft || k.key == vireo::LogicalKey::ArrowRight;
-    if (k.isActivate() || (sideways && focusedRow != -2)) {
-      handleKey(k);
-      return true;
-    }
-  }
-  return vireo::State::eventFilter(o, e);
-}
-
 void SearchState::onTextChanged(const QString& text) {
   setState();
   if (text.size() >= params().search.shortestQuery) {
@@ -182,67 +152,6 @@ void SearchState::onTextChanged(const QString& text) {
     setState([this] { loaded = false; });
   }
 }
-
-QCoro::Task<void> SearchState::_getList() {
-  // Only the newest query's answer counts; older ones are dropped when they come.
-  const int generation = ++generation_;
-  rowLengths.clear();
-  rowColumns.clear();
-  rows.clear();
-  posters.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
-  ++contentVersion_;
-  ++queries_;
-  const QString text = field_->text();
-  QPointer<SearchState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text, this);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != generation_) co_return;
-  QString why;
-  std::optional<QList<Poster>> found = decodeSearchAnswer(response, &why);
-  if (!found) {
-    vireo::print(QStringLiteral("Search failed: ") + why);
-    _showTryAgain();
-    co_return;
-  }
-  posters = std::move(*found);
-  if (!posters.isEmpty()) {
-    rows.append(Genre{0, resultRowTitle(), posters});
-    rowControllers.append(new vireo::ItemScrollController(this));
-    rowColumns.append(0);
-    rowLengths.append(static_cast<int>(posters.size()));
-  }
-  ++contentVersion_;
-  clampFocus();
-  _showData();
-}
-
-void SearchState::_showData() {
-  setState([this] {
-    loaded = true;
-    errorVisible = false;
-  });
-}
-
-void SearchState::_showTryAgain() {
-  setState([this] {
-    errorVisible = true;
-    loaded = false;
-  });
-}
-
-void SearchState::_tryAgain() {
-  if (errorVisible && focusedRow == 0) _getList();
-}
-
-namespace {
-void showKeyboard() {
-  QString error;
-  if (!vireo::TextInput::show(&error)) vireo::print(QStringLiteral("Keyboard show error: ") + error);
-}
-}  // namespace
 
 // Timers rather than a suspended coroutine: both go with the screen when it closes.
 void SearchState::_showKeyboardWithRetry() {
@@ -268,52 +177,9 @@ void SearchState::_goToMovieDetail() {
   fieldFocusNode->requestFocus();
 }
 
-void SearchState::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
-  listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
-}
-
-bool SearchState::handleKey(const vireo::KeyEvent& key) {
-  if (!key.isDown) return false;
-  if (key.isBack()) return false;  // the navigator pops the search
-  // A held Enter opens one page, not one per repeat.
-  if (key.isActivate() && key.isRepeat) return true;
-  if (!key.isArrow() && !key.isActivate()) return false;
-  const SearchKeyResult r = searchKey(params(), *this, key.key);
-  for (const QString& line : r.prints) vireo::print(line);
-  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  if (r.fieldTakesFocus) {
-    fieldFocusNode->requestFocus();
-    vireo::Timer::singleShot(this, 0, [] { showKeyboard(); });
-  }
-  for (SearchAction a : r.actions) {
-    switch (a) {
-      case SearchAction::FocusField:
-        fieldFocusNode->requestFocus();
-        _showKeyboardWithRetry();
-        break;
-      case SearchAction::TryAgain: _tryAgain(); break;
-      case SearchAction::GoToMovieDetail: _goToMovieDetail(); break;
-    }
-  }
-  if (r.rebuild) setState();
-  return true;
-}
-
-void SearchState::tapTryAgain() {
-  setState([this] { focusedRow = 0; });
-  QPointer<SearchState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // Shown with the rebuild of the answer.
-    self->focusedRow = -2;
-  });
-}
-
-void SearchState::tapUpArrow() {
-  setState([this] { focusedRow = -1; });
+void SearchState::focusFieldForEnter() {
+  fieldFocusNode->requestFocus();
+  _showKeyboardWithRetry();
 }
 
 void SearchState::tapBack() { nav()->maybePop(); }

@@ -11,6 +11,7 @@
 #include <vireo/screen.h>
 
 #include "skin/search_logic.h"
+#include "skin/search_state_base.h"
 #include "skin/skin_params.h"
 #include "skin/try_again_panel.h"
 
@@ -31,76 +32,53 @@ class SearchScreen : public vireo::Screen {
   vireo::State* createState() const override;
 };
 
-class SearchState : public vireo::State, public SearchModel {
+class SearchState : public SearchStateBase {
   Q_OBJECT
  public:
   static constexpr int kKeyboardDelayMs = 500;
   static constexpr int kKeyboardRetryMs = 1000;
-  static constexpr int kTryAgainTapMs = 100;
 
   SearchState();
   ~SearchState() override;
 
   const SkinParams& params() const { return widget<SearchScreen>().params; }
+  const SkinParams& searchParams() const override { return params(); }
   QColor color() const { return widget<SearchScreen>().color; }
-  static TryAgainTexts tryAgainTexts();
 
-  QList<vireo::ItemScrollController*> rowControllers;
-  vireo::ItemScrollController* listController;
-  vireo::FocusNode* fieldFocusNode;
   vireo::FocusNode* focusNode;
 
   // The field's text changed (typed, deleted, pasted).
-  void onTextChanged(const QString& text);
-  QCoro::Task<void> _getList();
+  void onTextChanged(const QString& text) override;
   void _showKeyboardWithRetry();
   void _handleFocusChange(bool hasFocus);
-  void _showData();
-  void _showTryAgain();
-  void _tryAgain();
-  void _goToMovieDetail();
-  void _scrollToIndexXY(int column, int row);
+  void _goToMovieDetail() override;
 
-  bool handleKey(const vireo::KeyEvent& key);
-  void tapTryAgain();
-  void tapUpArrow();
   void tapBack();
 
-  vireo::TextField* field() const { return field_; }
   TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
   QWidget* emptyPanel() const { return empty_; }
   vireo::ItemList* resultList() const { return list_; }
   UpArrow* upArrow() const { return upArrow_; }
   QWidget* backButton() const { return back_; }
   GenreRow* resultRowAt(int row) const;
-  // Answers that came back, applied or dropped as stale; queries sent.
-  int answers() const { return answers_; }
-  int queries() const { return queries_; }
 
  protected:
   void initState() override;
   void build() override;
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+  void focusFieldForEnter() override;
 
  private:
   void makeViews();
   void layoutViews();
-  vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
   QWidget* back_ = nullptr;
-  vireo::TextField* field_ = nullptr;
   TryAgainPanel* tryAgain_ = nullptr;
   QWidget* empty_ = nullptr;
   vireo::ItemList* list_ = nullptr;
   UpArrow* upArrow_ = nullptr;
-  int generation_ = 0;
-  int contentVersion_ = 0;
-  int boundVersion_ = -1;
-  int answers_ = 0;
-  int queries_ = 0;
 };
 
 }  // namespace skin

@@ -20,29 +20,17 @@ namespace {
 constexpr int kSide = 50;
 constexpr int kFieldTop = 40;
 constexpr int kFieldHeight = 56;
-
-void showTextInput() {
-  QString error;
-  if (!vireo::TextInput::show(&error)) vireo::print(QStringLiteral("Keyboard show error: ") + error);
-}
-
-skin::TryAgainTexts searchTexts() {
-  skin::TryAgainTexts t;
-  t.hint = QStringLiteral("Please check your Internet connection and try again!");
-  return t;
-}
 }  // namespace
 
 vireo::State* Search::createState() const { return new SearchState(); }
 
 SearchState::SearchState()
-    : rowsController(new vireo::ItemScrollController(this)),
-      fieldFocusNode(new vireo::FocusNode(this, QStringLiteral("classicSearchField"))),
+    : skin::SearchStateBase(skin::SearchStateOptions{QStringLiteral("classicSearchField"), true, false, true, true}),
       keyFocusNode(new vireo::FocusNode(this, QStringLiteral("classicSearch"))) {}
 
 SearchState::~SearchState() = default;
 
-vireo::Navigator* SearchState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+const skin::SkinParams& SearchState::searchParams() const { return classic::skinParams(); }
 
 void SearchState::initState() {
   focusedRow = -2;
@@ -50,10 +38,7 @@ void SearchState::initState() {
   makeViews();
   // After a zero delay the field takes the focus, and the keyboard is asked for after
   // the next frame.
-  vireo::Timer::singleShot(this, 0, [this] {
-    fieldFocusNode->requestFocus();
-    vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
-  });
+  vireo::Timer::singleShot(this, 0, [this] { focusFieldSoon(); });
 }
 
 void SearchState::makeViews() {
@@ -68,7 +53,7 @@ void SearchState::makeViews() {
   empty_->hide();
   summary_ = new MovieShortDetailWidget(std::nullopt, std::nullopt, color(), listener_);
   summary_->hide();
-  tryAgain_ = new skin::TryAgainPanel(listener_, searchTexts());
+  tryAgain_ = new skin::TryAgainPanel(listener_, tryAgainTexts());
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
@@ -80,7 +65,7 @@ void SearchState::makeViews() {
   list_->setFocusPolicy(Qt::NoFocus);
   list_->setBehavior(std::make_shared<const MyBehavior>());
   list_->setItemExtent(MoviesWidget::preferredHeight());
-  list_->setController(rowsController);
+  list_->setController(listController);
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
         return new MoviesWidget(QString(), {}, std::nullopt, focusedRow, focusedColumn, 0, nullptr, color(), parent);
@@ -91,16 +76,7 @@ void SearchState::makeViews() {
                                                  focusedColumn, i, rowControllers.value(i));
       });
 
-  field_ = new vireo::TextField(listener_, fieldFocusNode, true);
-  field_->setObjectName(QStringLiteral("searchField"));
-  field_->setHint(QStringLiteral("Search"));
-  field_->setIcon(vireo::icons::search, vireo::IconSet::Material, vireo::IconSide::Start);
-  field_->setBorder(vireo::FieldBorder::Outline, 6);
-  field_->setKeyboardAction(vireo::KeyboardAction::Search);
-  field_->setOnChanged([this](const QString& text) { onTextChanged(text); });
-  // The field keeps the caret while the focus walks the results: Enter, and the
-  // sideways keys away from the field, are the screen's.
-  field_->editor()->installEventFilter(this);
+  makeField(listener_, 6);
 
   down_ = new vireo::AnimatedValue(0.0, this);
   down_->setOnChange([this](double) { layoutViews(); });
@@ -158,78 +134,15 @@ void SearchState::build() {
   field_->raise();
 }
 
-bool SearchState::eventFilter(QObject* o, QEvent* e) {
-  if (field_ && o == field_->editor() && e->type() == QEvent::KeyPress) {
-    const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*static_cast<QKeyEvent*>(e), true);
-    const bool sideways = k.key == vireo::LogicalKey::ArrowLeft || k.key == vireo::LogicalKey::ArrowRight;
-    if (k.isActivate() || (sideways && focusedRow != -2)) {
-      handleKey(k);
-      return true;
-    }
-  }
-  return vireo::State::eventFilter(o, e);
-}
-
 void SearchState::onTextChanged(const QString&) {
   // Every edit asks, the one that empties the field included.
   setState();
   _getList();
 }
 
-QCoro::Task<void> SearchState::_getList() {
-  // Only the newest query's answer counts; older ones are dropped when they come.
-  const int generation = ++generation_;
-  rowLengths.clear();
-  rowColumns.clear();
-  rows.clear();
-  posters.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
-  ++contentVersion_;
-  ++queries_;
-  const QString text = field_->text();
-  QPointer<SearchState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text, this);
-  if (!self || !self->mounted()) co_return;
-  ++answers_;
-  if (generation != generation_) co_return;
-  QString why;
-  std::optional<QList<Poster>> found = skin::decodeSearchAnswer(response, &why);
-  if (!found) {
-    vireo::print(QStringLiteral("Search failed: ") + why);
-    _showTryAgain();
-    co_return;
-  }
-  posters = std::move(*found);
-  if (!posters.isEmpty()) {
-    // The last poster of the answer is the one summarised.
-    selectedPoster = posters.last();
-    rows.append(Genre{0, skin::resultRowTitle(), posters});
-    rowControllers.append(new vireo::ItemScrollController(this));
-    rowColumns.append(0);
-    rowLengths.append(static_cast<int>(posters.size()));
-  }
-  ++contentVersion_;
-  clampFocus();
-  _showData();
-}
-
-void SearchState::_showData() {
-  setState([this] {
-    loaded = true;
-    errorVisible = false;
-  });
-}
-
-void SearchState::_showTryAgain() {
-  setState([this] {
-    errorVisible = true;
-    loaded = false;
-  });
-}
-
-void SearchState::_tryAgain() {
-  if (errorVisible && focusedRow == 0) _getList();
+void SearchState::resultsArrived() {
+  // The last poster of the answer is the one summarised.
+  selectedPoster = posters.last();
 }
 
 void SearchState::_goToMovieDetail() {
@@ -239,55 +152,8 @@ void SearchState::_goToMovieDetail() {
   keyFocusNode->requestFocus();
 }
 
-void SearchState::_scrollToIndexXY(int column, int row) {
-  if (rowControllers.isEmpty()) return;
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
-  rowsController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
-}
-
-bool SearchState::handleKey(const vireo::KeyEvent& key) {
-  if (!key.isDown) return false;
-  if (key.isBack()) return false;  // the navigator pops the search
-  if (key.androidKeyCode == 0) return false;
-  // A held Enter opens one page, not one per repeat.
-  if (key.isActivate() && key.isRepeat) return true;
-  const skin::SearchKeyResult r = skin::searchKey(classic::skinParams(), *this, key.key);
-  for (const QString& line : r.prints) vireo::print(line);
-  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  if (r.fieldTakesFocus) {
-    fieldFocusNode->requestFocus();
-    vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
-  }
-  for (skin::SearchAction a : r.actions) {
-    switch (a) {
-      case skin::SearchAction::FocusField:
-        fieldFocusNode->requestFocus();
-        vireo::Timer::singleShot(this, 0, [] { showTextInput(); });
-        break;
-      case skin::SearchAction::TryAgain: _tryAgain(); break;
-      case skin::SearchAction::GoToMovieDetail: _goToMovieDetail(); break;
-    }
-    if (!mounted()) return true;
-  }
+void SearchState::keyHandled() {
   // The poster under the focus becomes the summarised one.
   if (!posters.isEmpty() && focusedRow == 0 && focusedColumn >= 0 && focusedColumn < posters.size())
     selectedPoster = posters.at(focusedColumn);
-  setState();
-  return true;
-}
-
-void SearchState::tapTryAgain() {
-  setState([this] { focusedRow = 0; });
-  QPointer<SearchState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // The field comes back with the rebuild of the answer.
-    self->focusedRow = -2;
-  });
-}
-
-void SearchState::tapUpArrow() {
-  setState([this] { focusedRow = -1; });
 }

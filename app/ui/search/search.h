@@ -12,6 +12,7 @@
 #include <vireo/screen.h>
 
 #include "skin/search_logic.h"
+#include "skin/search_state_base.h"
 
 class FocusBackground;
 class MovieShortDetailWidget;
@@ -34,56 +35,40 @@ class Search : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Search"); }
 };
 
-class SearchState : public vireo::State, public skin::SearchModel {
+class SearchState : public skin::SearchStateBase {
   Q_OBJECT
  public:
   static constexpr int kMoveMs = 200;
-  static constexpr int kTryAgainTapMs = 100;
 
   SearchState();
   ~SearchState() override;
 
+  const skin::SkinParams& searchParams() const override;
   QColor color() const { return widget<Search>().color; }
 
-  vireo::ItemScrollController* rowsController;
-  QList<vireo::ItemScrollController*> rowControllers;
-  vireo::FocusNode* fieldFocusNode;
   vireo::FocusNode* keyFocusNode;
   std::optional<Poster> selectedPoster;
 
-  void onTextChanged(const QString& text);
-  QCoro::Task<void> _getList();
-  void _showData();
-  void _showTryAgain();
-  void _tryAgain();
-  void _goToMovieDetail();
-  void _scrollToIndexXY(int column, int row);
+  void onTextChanged(const QString& text) override;
+  void _goToMovieDetail() override;
 
-  bool handleKey(const vireo::KeyEvent& key);
-  void tapTryAgain();
-  void tapUpArrow();
-
-  vireo::TextField* field() const { return field_; }
   FocusBackground* background() const { return background_; }
   MovieShortDetailWidget* summary() const { return summary_; }
   skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
   skin::EmptyPanel* emptyPanel() const { return empty_; }
   skin::UpArrow* upArrow() const { return upArrow_; }
   MoviesWidget* resultRowAt(int row) const;
-  // Queries sent, and answers that came back (applied or dropped as stale).
-  int queries() const { return queries_; }
-  int answers() const { return answers_; }
 
  protected:
   void initState() override;
   void build() override;
   void resizeEvent(QResizeEvent* e) override;
-  bool eventFilter(QObject* o, QEvent* e) override;
+  void resultsArrived() override;
+  void keyHandled() override;
 
  private:
   void makeViews();
   void layoutViews();
-  vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
   FocusBackground* background_ = nullptr;
@@ -93,11 +78,5 @@ class SearchState : public vireo::State, public skin::SearchModel {
   skin::TryAgainPanel* tryAgain_ = nullptr;
   QWidget* rowsPanel_ = nullptr;
   vireo::ItemList* list_ = nullptr;
-  vireo::TextField* field_ = nullptr;
   vireo::AnimatedValue* down_ = nullptr;  // 0 the field shown, 1 the focus below it
-  int generation_ = 0;
-  int contentVersion_ = 0;
-  int boundVersion_ = -1;
-  int queries_ = 0;
-  int answers_ = 0;
 };
