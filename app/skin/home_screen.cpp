@@ -15,6 +15,7 @@
 #include "skin/continue_watching_row.h"
 #include "skin/genre_row.h"
 #include "skin/nav_bar.h"
+#include "skin/row_host.h"
 #include "skin/slide_carousel.h"
 #include "skin/style.h"
 #include "skin/try_again_panel.h"
@@ -24,38 +25,15 @@ namespace skin {
 
 namespace {
 
-// One entry of the vertical list of rows: the channels row or a genre row.
-class RowHost : public QWidget {
- public:
-  explicit RowHost(QWidget* parent) : QWidget(parent) {}
-  GenreRow* genre = nullptr;
-  ChannelsRow* channels = nullptr;
-  void show(QWidget* which) {
-    if (genre) genre->setVisible(which == genre);
-    if (channels) channels->setVisible(which == channels);
-    if (which) which->setGeometry(rect());
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    if (genre && genre->isVisibleTo(this)) genre->setGeometry(rect());
-    if (channels && channels->isVisibleTo(this)) channels->setGeometry(rect());
-  }
-};
+using HomeRowHost = RowHost<GenreRow, ChannelsRow>;
 
 }  // namespace
 
 vireo::State* HomeScreen::createState() const { return new HomeState(); }
 
-HomeState::HomeState()
-    : listController(new vireo::ItemScrollController(this)),
-      carouselController(new vireo::CarouselController(this)),
-      focusNode(new vireo::FocusNode(this, QStringLiteral("home"))) {}
+HomeState::HomeState() : HomeStateBase(HomeStateOptions{QStringLiteral("home")}) {}
 
 HomeState::~HomeState() { unwatchContinueWatching(); }
-
-vireo::Navigator* HomeState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
 
 void HomeState::initState() {
   focusedRow = -2;
@@ -127,9 +105,9 @@ void HomeState::makeViews() {
                                                            : GenreRow::preferredHeight(params()));
   });
   rowsList_->setController(listController);
-  rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new RowHost(parent); },
+  rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new HomeRowHost(parent); },
                          [this](QWidget* w, int i) {
-                           auto* host = static_cast<RowHost*>(w);
+                           auto* host = static_cast<HomeRowHost*>(w);
                            if (i < 0 || i >= rows.size()) return;
                            vireo::ItemScrollController* controller = rowControllers.value(i);
                            if (!rows.at(i).has_value()) {
@@ -197,13 +175,11 @@ void HomeState::layoutRowsPanel() {
 }
 
 GenreRow* HomeState::genreRowAt(int row) const {
-  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
-  return host && host->genre && host->genre->isVisibleTo(host) ? host->genre : nullptr;
+  return HomeRowHost::genreAt(rowsList_, row);
 }
 
 ChannelsRow* HomeState::channelsRowAt(int row) const {
-  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
-  return host && host->channels && host->channels->isVisibleTo(host) ? host->channels : nullptr;
+  return HomeRowHost::channelsAt(rowsList_, row);
 }
 
 void HomeState::build() {
@@ -270,47 +246,6 @@ QCoro::Task<void> HomeState::readForRow() {
   showContinueWatching();
 }
 
-QCoro::Task<void> HomeState::_getList() {
-  rowLengths.clear();
-  rowColumns.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
-  ++loads_;
-  loading_ = true;
-  QPointer<HomeState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData(this);
-  // A late answer for a home that has closed changes nothing.
-  if (!self || !self->mounted()) co_return;
-  loading_ = false;
-  HomeContent content = decodeHomeAnswer(response);
-  if (!content.ok) {
-    vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
-    _showTryAgain();
-    setState();
-    co_return;
-  }
-  slides = std::move(content.slides);
-  channels = std::move(content.channels);
-  rows = std::move(content.rows);
-  rowLengths = std::move(content.rowLengths);
-  for (int i = 0; i < rows.size(); ++i) {
-    rowColumns.append(0);
-    rowControllers.append(new vireo::ItemScrollController(this));
-  }
-  slideIndex = std::clamp(slideIndex, 0, std::max(0, static_cast<int>(slides.size()) - 1));
-  ++contentVersion_;
-  _showData();
-  setState();
-}
-
-void HomeState::_showData() {
-  setState([this] { showData(*this); });
-}
-
-void HomeState::_showTryAgain() {
-  setState([this] { showTryAgain(*this); });
-}
-
 bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (!key.isDown) return false;
   if (key.isBack()) return false;  // the navigator's: the home's back handler answers it
@@ -322,30 +257,9 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (r.continueWatchingToStart && _cwScrollController) _cwScrollController->jumpTo(0);
   if (r.scroll == HomeKeyResult::Scroll::ToIndexXY) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
   if (r.scroll == HomeKeyResult::Scroll::List) _scrollList(r.scrollColumn, r.scrollRow);
-  for (HomeAction a : r.actions) {
-    switch (a) {
-      case HomeAction::GoBack: onWillPop(); break;
-      case HomeAction::GoToSearch: _goToSearch(); break;
-      case HomeAction::OpenSlide: _openSlide(); break;
-      case HomeAction::GoToMovies: _goToMovies(); break;
-      case HomeAction::GoToSeries: _goToSeries(); break;
-      case HomeAction::GoToExtra: _goToExtra(); break;
-      case HomeAction::TryAgain: _tryAgain(); break;
-      case HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
-      case HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
-      case HomeAction::GoContinueWatching: _goContinuewatching(); break;
-    }
-    // An action may have replaced the home.
-    if (!mounted()) return true;
-  }
+  if (!runActions(r.actions)) return true;
   if (r.rebuild) setState();
   return true;
-}
-
-void HomeState::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
-  listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
 }
 
 void HomeState::_scrollList(int column, int row) {
@@ -355,62 +269,10 @@ void HomeState::_scrollList(int column, int row) {
 
 QString HomeState::_formatDuration(qint64 seconds) { return formatDuration(seconds); }
 
-void HomeState::_goToSearch() {
-  if (!(focusedRow == -2 && focusedColumn == params().bar.searchColumn)) return;
-  nav()->push(params().routes.forBar(BarTarget::Search, color()), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
+ScreenPtr HomeState::posterTarget(const Poster& poster) const { return params().routes.posterTarget(color(), poster); }
 
-void HomeState::_openSlide() {
-  if (focusedRow != -1 || errorVisible || slideIndex < 0 || slideIndex >= slides.size()) return;
-  const Slide slide = slides.at(slideIndex);
-  const QColor c = color();
-  const SkinParams* p = &params();
-  QPointer<HomeState> self(this);
-  auto pushLater = [self](ScreenPtr screen) {
-    if (!screen) return;
-    vireo::Timer::singleShot(self, kSlideOpenMs, [self, screen] {
-      if (self && self->mounted()) self->nav()->push(screen, vireo::Transition::ZeroLength);
-    });
-  };
-  if (slide.channel && p->routes.channelDetail) pushLater(p->routes.channelDetail(*slide.channel));
-  if (slide.poster) pushLater(p->routes.posterTarget(c, *slide.poster));
-}
-
-void HomeState::_goToMovies() {
-  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Movies))) return;
-  nav()->pushReplacement(params().routes.forBar(BarTarget::Movies, color()), vireo::Transition::ZeroLength);
-}
-
-void HomeState::_goToSeries() {
-  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Series))) return;
-  nav()->pushReplacement(params().routes.forBar(BarTarget::Series, color()), vireo::Transition::ZeroLength);
-}
-
-void HomeState::_goToExtra() {
-  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(BarTarget::Extra))) return;
-  if (ScreenPtr next = params().routes.forBar(BarTarget::Extra, color()))
-    nav()->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
-}
-
-void HomeState::_tryAgain() {
-  // One press, one load: a second Enter while the load runs starts nothing.
-  if (errorVisible && focusedRow == -1 && !loading_) _getList();
-}
-
-void HomeState::_goToMovieDetail() {
-  if (focusedRow < 0 || focusedRow >= rows.size() || !rows.at(focusedRow)) return;
-  const QList<Poster>& posters = rows.at(focusedRow)->posters;
-  if (focusedColumn < 0 || focusedColumn >= posters.size()) return;
-  nav()->push(params().routes.posterTarget(color(), posters[focusedColumn]), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
-
-void HomeState::_goToChannelDetail() {
-  if (focusedRow != 0 || channels.isEmpty() || focusedColumn < 0 || focusedColumn >= channels.size()) return;
-  if (!params().routes.channelDetail) return;
-  nav()->push(params().routes.channelDetail(channels.at(focusedColumn)), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
+ScreenPtr HomeState::channelTarget(const Channel& channel) const {
+  return params().routes.channelDetail ? params().routes.channelDetail(channel) : nullptr;
 }
 
 namespace {
@@ -431,21 +293,6 @@ void HomeState::_goContinuewatching() {
 void HomeState::_resumeWatching(const ContinueWatchingEntry& record) {
   vireo::print(record.episode && record.episode->id ? QString::number(*record.episode->id) : QStringLiteral("null"));
   params().routes.openPlayer(nav(), playerFor(record), vireo::Transition::Default);
-}
-
-void HomeState::tapTryAgain() {
-  setState([this] { focusedRow = -1; });
-  QPointer<HomeState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
-  });
-}
-
-void HomeState::tapUpArrow() {
-  setState([this] { upArrowTap(*this); });
 }
 
 bool HomeState::onWillPop() {

@@ -13,6 +13,7 @@
 #include <vireo/screen.h>
 
 #include "skin/home_logic.h"
+#include "skin/home_state_base.h"
 #include "skin/skin_params.h"
 
 namespace vireo {
@@ -36,43 +37,24 @@ class HomeScreen : public vireo::Screen {
   vireo::State* createState() const override;
 };
 
-class HomeState : public vireo::State, public HomeModel {
+class HomeState : public HomeStateBase {
   Q_OBJECT
  public:
-  static constexpr int kPanelMs = 200;
-  static constexpr int kSlideOpenMs = 50;
-  static constexpr int kTryAgainTapMs = 100;
-
   HomeState();
   ~HomeState() override;
 
   const SkinParams& params() const { return widget<HomeScreen>().params; }
-  QColor color() const { return widget<HomeScreen>().color; }
+  const SkinParams& homeParams() const override { return params(); }
+  QColor color() const override { return widget<HomeScreen>().color; }
 
-  QList<vireo::ItemScrollController*> rowControllers;
-  vireo::ItemScrollController* listController;
-  vireo::CarouselController* carouselController;
-  vireo::FocusNode* focusNode;
   vireo::ScrollController* _cwScrollController = nullptr;
 
   // The stored continue-watching list of the skin, leniently (bad entries left out).
   QCoro::Task<QList<ContinueWatchingEntry>> getContinueWatchingList();
   QCoro::Task<void> _getContinueWatching();
-  QCoro::Task<void> _getList();
-  void _showData();
-  void _showTryAgain();
 
-  void _goToSearch();
-  void _openSlide();
-  void _goToMovies();
-  void _goToSeries();
-  void _goToExtra();
-  void _tryAgain();
-  void _goToMovieDetail();
-  void _goToChannelDetail();
-  void _goContinuewatching();
+  void _goContinuewatching() override;
   void _resumeWatching(const ContinueWatchingEntry& record);
-  void _scrollToIndexXY(int column, int row);
   void _scrollList(int column, int row);
   static QString _formatDuration(qint64 seconds);
 
@@ -81,9 +63,6 @@ class HomeState : public vireo::State, public HomeModel {
   bool onWillPop() override;
   // Back on top (the player closed): the row shows what the player stored.
   void onUncovered() override { setState(); }
-  // A tap on the try-again button / on the up arrow.
-  void tapTryAgain();
-  void tapUpArrow();
 
   // The views, for whoever needs to look at them.
   NavBar* bar() const { return bar_; }
@@ -96,8 +75,7 @@ class HomeState : public vireo::State, public HomeModel {
   // The row view of content row `row` while it is built, or nullptr.
   GenreRow* genreRowAt(int row) const;
   ChannelsRow* channelsRowAt(int row) const;
-  // How often the front page was asked for, and how often the stored list was read.
-  int loadCount() const { return loads_; }
+  // How often the stored list was read.
   int continueWatchingReads() const { return cwReads_; }
 
  protected:
@@ -105,6 +83,9 @@ class HomeState : public vireo::State, public HomeModel {
   void build() override;
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
+  void goBackByKey() override { onWillPop(); }
+  ScreenPtr posterTarget(const Poster& poster) const override;
+  ScreenPtr channelTarget(const Channel& channel) const override;
 
  private:
   void makeViews();
@@ -114,7 +95,6 @@ class HomeState : public vireo::State, public HomeModel {
   void showContinueWatching();
   void watchContinueWatching();
   void unwatchContinueWatching();
-  vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
   NavBar* bar_ = nullptr;
@@ -125,10 +105,6 @@ class HomeState : public vireo::State, public HomeModel {
   vireo::ItemList* rowsList_ = nullptr;
   QWidget* upArrow_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;  // 0 above the content, 1 in it
-  int contentVersion_ = 0;
-  int boundVersion_ = -1;
-  int loads_ = 0;
-  bool loading_ = false;  // a front-page load is running
   int cwReads_ = 0;
   int cwGeneration_ = 0;
   // The stored list is read again only after the store reports a write of its key.

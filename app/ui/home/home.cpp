@@ -7,6 +7,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/row_host.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
 #include "ui/channel/channel_detail.h"
@@ -24,38 +25,17 @@
 
 namespace {
 
-// One entry of the vertical list of rows: the channels row or a genre row.
-class RowHost : public QWidget {
- public:
-  explicit RowHost(QWidget* parent) : QWidget(parent) {}
-  MoviesWidget* genre = nullptr;
-  ChannelsWidget* channels = nullptr;
-  void show(QWidget* which) {
-    if (genre) genre->setVisible(which == genre);
-    if (channels) channels->setVisible(which == channels);
-    if (which) which->setGeometry(rect());
-  }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    if (genre && genre->isVisibleTo(this)) genre->setGeometry(rect());
-    if (channels && channels->isVisibleTo(this)) channels->setGeometry(rect());
-  }
-};
+using HomeRowHost = skin::RowHost<MoviesWidget, ChannelsWidget>;
 
 }  // namespace
 
 vireo::State* Home::createState() const { return new HomeState(); }
 
-HomeState::HomeState()
-    : carouselController(new vireo::CarouselController(this)),
-      rowsController(new vireo::ItemScrollController(this)),
-      focusNode(new vireo::FocusNode(this, QStringLiteral("classicHome"))) {}
+HomeState::HomeState() : skin::HomeStateBase(skin::HomeStateOptions{QStringLiteral("classicHome"), true}) {}
 
 HomeState::~HomeState() = default;
 
-vireo::Navigator* HomeState::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+const skin::SkinParams& HomeState::homeParams() const { return classic::skinParams(); }
 
 void HomeState::initState() {
   focusedRow = -2;
@@ -97,10 +77,10 @@ void HomeState::makeViews() {
     return double(i < rows.size() && !rows.at(i).has_value() ? ChannelsWidget::preferredHeight()
                                                            : MoviesWidget::preferredHeight());
   });
-  rowsList_->setController(rowsController);
-  rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new RowHost(parent); },
+  rowsList_->setController(listController);
+  rowsList_->setDelegate([](QWidget* parent) -> QWidget* { return new HomeRowHost(parent); },
                          [this](QWidget* w, int i) {
-                           auto* host = static_cast<RowHost*>(w);
+                           auto* host = static_cast<HomeRowHost*>(w);
                            if (i < 0 || i >= rows.size()) return;
                            vireo::ItemScrollController* controller = rowControllers.value(i);
                            if (!rows.at(i).has_value()) {
@@ -151,13 +131,11 @@ void HomeState::layoutRowsPanel() {
 }
 
 MoviesWidget* HomeState::genreRowAt(int row) const {
-  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
-  return host && host->genre && host->genre->isVisibleTo(host) ? host->genre : nullptr;
+  return HomeRowHost::genreAt(rowsList_, row);
 }
 
 ChannelsWidget* HomeState::channelsRowAt(int row) const {
-  auto* host = static_cast<RowHost*>(rowsList_ ? rowsList_->itemWidget(row) : nullptr);
-  return host && host->channels && host->channels->isVisibleTo(host) ? host->channels : nullptr;
+  return HomeRowHost::channelsAt(rowsList_, row);
 }
 
 QString HomeState::backgroundSource() const {
@@ -206,46 +184,6 @@ void HomeState::build() {
   bar_->raise();
 }
 
-QCoro::Task<void> HomeState::_getList() {
-  rowLengths.clear();
-  rowColumns.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
-  ++loads_;
-  loading_ = true;
-  QPointer<HomeState> self(this);
-  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData(this);
-  // A late answer for a home that has closed changes nothing.
-  if (!self || !self->mounted()) co_return;
-  loading_ = false;
-  skin::HomeContent content = skin::decodeHomeAnswer(response);
-  if (!content.ok) {
-    vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
-    _showTryAgain();
-    co_return;
-  }
-  slides = std::move(content.slides);
-  channels = std::move(content.channels);
-  rows = std::move(content.rows);
-  rowLengths = std::move(content.rowLengths);
-  for (int i = 0; i < rows.size(); ++i) {
-    rowColumns.append(0);
-    rowControllers.append(new vireo::ItemScrollController(this));
-  }
-  slideIndex = std::clamp(slideIndex, 0, std::max(0, static_cast<int>(slides.size()) - 1));
-  if (focusedRow >= rows.size()) focusedRow = -1;
-  ++contentVersion_;
-  _showData();
-}
-
-void HomeState::_showData() {
-  setState([this] { skin::showData(*this); });
-}
-
-void HomeState::_showTryAgain() {
-  setState([this] { skin::showTryAgain(*this); });
-}
-
 void HomeState::updateSelection() {
   if (rows.isEmpty() || focusedRow < 0 || focusedRow >= rows.size()) return;
   if (!rows.at(focusedRow).has_value()) {
@@ -273,95 +211,15 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (r.carouselTurn > 0) carouselController->nextPage(SlideWidget::kTurnMs, vireo::curves::linear);
   if (r.carouselTurn < 0) carouselController->previousPage(SlideWidget::kTurnMs, vireo::curves::linear);
   if (r.scroll != skin::HomeKeyResult::Scroll::None) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  for (skin::HomeAction a : r.actions) {
-    switch (a) {
-      case skin::HomeAction::GoToSearch: _goToSearch(); break;
-      case skin::HomeAction::OpenSlide: _openSlide(); break;
-      case skin::HomeAction::GoToMovies: _goToMovies(); break;
-      case skin::HomeAction::GoToSeries: _goToSeries(); break;
-      case skin::HomeAction::TryAgain: _tryAgain(); break;
-      case skin::HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
-      case skin::HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
-      case skin::HomeAction::GoToExtra:
-      case skin::HomeAction::GoBack:
-      case skin::HomeAction::GoContinueWatching: break;  // no such place on this home
-    }
-    // An action may have replaced the home.
-    if (!mounted()) return true;
-  }
+  if (!runActions(r.actions)) return true;
   updateSelection();
   setState();
   return true;
 }
 
-void HomeState::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
-    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
-  rowsController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
-}
+skin::ScreenPtr HomeState::posterTarget(const Poster& poster) const { return classicPosterPage(color(), poster); }
 
-void HomeState::_goToSearch() {
-  if (!(focusedRow == -2 && focusedColumn == 0)) return;
-  nav()->push(vireo::make<Search>(color()), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
-
-void HomeState::_openSlide() {
-  if (focusedRow != -1 || errorVisible || slideIndex < 0 || slideIndex >= slides.size()) return;
-  const Slide slide = slides.at(slideIndex);
-  QPointer<HomeState> self(this);
-  auto pushLater = [self](std::shared_ptr<const vireo::Screen> screen) {
-    vireo::Timer::singleShot(self, kSlideOpenMs, [self, screen] {
-      if (self && self->mounted()) self->nav()->push(screen, vireo::Transition::ZeroLength);
-    });
-  };
-  if (slide.channel) pushLater(vireo::make<ChannelDetail>(*slide.channel));
-  if (slide.poster) pushLater(classicPosterPage(color(), *slide.poster));
-}
-
-void HomeState::_goToMovies() {
-  if (!(focusedRow == -2 && focusedColumn == 2)) return;
-  nav()->pushReplacement(vireo::make<Movies>(color()), vireo::Transition::ZeroLength);
-}
-
-void HomeState::_goToSeries() {
-  if (!(focusedRow == -2 && focusedColumn == 3)) return;
-  nav()->pushReplacement(vireo::make<Series>(color()), vireo::Transition::ZeroLength);
-}
-
-void HomeState::_tryAgain() {
-  // One press, one load: a second Enter while the load runs starts nothing.
-  if (errorVisible && focusedRow == -1 && !loading_) _getList();
-}
-
-void HomeState::_goToMovieDetail() {
-  if (focusedRow < 0 || focusedRow >= rows.size() || !rows.at(focusedRow)) return;
-  const QList<Poster>& posters = rows.at(focusedRow)->posters;
-  if (focusedColumn < 0 || focusedColumn >= posters.size()) return;
-  nav()->push(classicPosterPage(color(), posters.at(focusedColumn)), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
-
-void HomeState::_goToChannelDetail() {
-  if (focusedRow != 0 || channels.isEmpty() || focusedColumn < 0 || focusedColumn >= channels.size()) return;
-  nav()->push(vireo::make<ChannelDetail>(channels.at(focusedColumn)), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
-
-void HomeState::tapTryAgain() {
-  setState([this] { focusedRow = -1; });
-  QPointer<HomeState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
-  });
-}
-
-void HomeState::tapUpArrow() {
-  setState([this] { skin::upArrowTap(*this); });
-}
+skin::ScreenPtr HomeState::channelTarget(const Channel& channel) const { return vireo::make<ChannelDetail>(channel); }
 
 bool HomeState::onWillPop() {
   nav()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);

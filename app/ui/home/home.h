@@ -15,6 +15,7 @@
 #include <vireo/screen.h>
 
 #include "skin/home_logic.h"
+#include "skin/home_state_base.h"
 
 class ChannelsWidget;
 class FocusBackground;
@@ -34,42 +35,21 @@ class Home : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Home"); }
 };
 
-class HomeState : public vireo::ResumableState, public skin::HomeModel {
+class HomeState : public skin::HomeStateBase {
   Q_OBJECT
  public:
-  static constexpr int kPanelMs = 200;
-  static constexpr int kSlideOpenMs = 50;
-  static constexpr int kTryAgainTapMs = 100;
-
   HomeState();
   ~HomeState() override;
 
-  QColor color() const { return widget<Home>().color; }
+  const skin::SkinParams& homeParams() const override;
+  QColor color() const override { return widget<Home>().color; }
 
-  vireo::CarouselController* carouselController;
-  vireo::ItemScrollController* rowsController;
-  QList<vireo::ItemScrollController*> rowControllers;
-  vireo::FocusNode* focusNode;
   std::optional<Poster> selectedPoster;
   std::optional<Channel> selectedChannel;
-
-  QCoro::Task<void> _getList();
-  void _showData();
-  void _showTryAgain();
-  void _goToSearch();
-  void _openSlide();
-  void _goToMovies();
-  void _goToSeries();
-  void _tryAgain();
-  void _goToMovieDetail();
-  void _goToChannelDetail();
-  void _scrollToIndexXY(int column, int row);
 
   // The key listener's handler; returns whether the key was the home's.
   bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
-  void tapTryAgain();
-  void tapUpArrow();
 
   // Where the background's picture comes from for the present focus ("" for black).
   QString backgroundSource() const;
@@ -82,19 +62,19 @@ class HomeState : public vireo::ResumableState, public skin::HomeModel {
   skin::UpArrow* upArrow() const { return upArrow_; }
   MoviesWidget* genreRowAt(int row) const;
   ChannelsWidget* channelsRowAt(int row) const;
-  int loadCount() const { return loads_; }
 
  protected:
   void initState() override;
   void build() override;
   void resizeEvent(QResizeEvent* e) override;
+  skin::ScreenPtr posterTarget(const Poster& poster) const override;
+  skin::ScreenPtr channelTarget(const Channel& channel) const override;
 
  private:
   void makeViews();
   void layoutViews();
   void layoutRowsPanel();
   void updateSelection();
-  vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
   FocusBackground* background_ = nullptr;
@@ -105,8 +85,4 @@ class HomeState : public vireo::ResumableState, public skin::HomeModel {
   vireo::ItemList* rowsList_ = nullptr;
   skin::UpArrow* upArrow_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;
-  int contentVersion_ = 0;
-  int boundVersion_ = -1;
-  int loads_ = 0;
-  bool loading_ = false;
 };

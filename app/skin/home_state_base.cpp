@@ -1,0 +1,164 @@
+#include "skin/home_state_base.h"
+
+#include <QPointer>
+
+#include <vireo/navigator.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "api/api_rest.h"
+
+namespace skin {
+
+HomeStateBase::HomeStateBase(HomeStateOptions options)
+    : carouselController(new vireo::CarouselController(this)),
+      listController(new vireo::ItemScrollController(this)),
+      focusNode(new vireo::FocusNode(this, options.focusName)),
+      options_(std::move(options)) {}
+
+HomeStateBase::~HomeStateBase() = default;
+
+vireo::Navigator* HomeStateBase::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
+
+QCoro::Task<void> HomeStateBase::_getList() {
+  rowLengths.clear();
+  rowColumns.clear();
+  qDeleteAll(rowControllers);
+  rowControllers.clear();
+  ++loads_;
+  loading_ = true;
+  QPointer<HomeStateBase> self(this);
+  const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData(this);
+  // A late answer for a home that has closed changes nothing.
+  if (!self || !self->mounted()) co_return;
+  loading_ = false;
+  HomeContent content = decodeHomeAnswer(response);
+  if (!content.ok) {
+    vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
+    _showTryAgain();
+    setState();
+    co_return;
+  }
+  slides = std::move(content.slides);
+  channels = std::move(content.channels);
+  rows = std::move(content.rows);
+  rowLengths = std::move(content.rowLengths);
+  for (int i = 0; i < rows.size(); ++i) {
+    rowColumns.append(0);
+    rowControllers.append(new vireo::ItemScrollController(this));
+  }
+  slideIndex = std::clamp(slideIndex, 0, std::max(0, static_cast<int>(slides.size()) - 1));
+  if (options_.clampRowAfterLoad && focusedRow >= rows.size()) focusedRow = -1;
+  ++contentVersion_;
+  _showData();
+  setState();
+}
+
+void HomeStateBase::_showData() {
+  setState([this] { showData(*this); });
+}
+
+void HomeStateBase::_showTryAgain() {
+  setState([this] { showTryAgain(*this); });
+}
+
+bool HomeStateBase::runActions(const QList<HomeAction>& actions) {
+  for (HomeAction a : actions) {
+    switch (a) {
+      case HomeAction::GoBack: goBackByKey(); break;
+      case HomeAction::GoToSearch: _goToSearch(); break;
+      case HomeAction::OpenSlide: _openSlide(); break;
+      case HomeAction::GoToMovies: _goToMovies(); break;
+      case HomeAction::GoToSeries: _goToSeries(); break;
+      case HomeAction::GoToExtra: _goToExtra(); break;
+      case HomeAction::TryAgain: _tryAgain(); break;
+      case HomeAction::GoToMovieDetail: _goToMovieDetail(); break;
+      case HomeAction::GoToChannelDetail: _goToChannelDetail(); break;
+      case HomeAction::GoContinueWatching: _goContinuewatching(); break;
+    }
+    // An action may have replaced the home.
+    if (!mounted()) return false;
+  }
+  return true;
+}
+
+void HomeStateBase::_scrollToIndexXY(int column, int row) {
+  if (vireo::ItemScrollController* c = rowControllers.value(row))
+    c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
+  listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
+}
+
+void HomeStateBase::_goToSearch() {
+  if (!(focusedRow == -2 && focusedColumn == homeParams().bar.searchColumn)) return;
+  nav()->push(homeParams().routes.forBar(BarTarget::Search, color()), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeStateBase::_openSlide() {
+  if (focusedRow != -1 || errorVisible || slideIndex < 0 || slideIndex >= slides.size()) return;
+  const Slide slide = slides.at(slideIndex);
+  QPointer<HomeStateBase> self(this);
+  auto pushLater = [self](ScreenPtr screen) {
+    if (!screen) return;
+    vireo::Timer::singleShot(self, kSlideOpenMs, [self, screen] {
+      if (self && self->mounted()) self->nav()->push(screen, vireo::Transition::ZeroLength);
+    });
+  };
+  if (slide.channel) pushLater(channelTarget(*slide.channel));
+  if (slide.poster) pushLater(posterTarget(*slide.poster));
+}
+
+void HomeStateBase::_goToMovies() {
+  if (!(focusedRow == -2 && focusedColumn == homeParams().bar.columnOf(BarTarget::Movies))) return;
+  nav()->pushReplacement(homeParams().routes.forBar(BarTarget::Movies, color()), vireo::Transition::ZeroLength);
+}
+
+void HomeStateBase::_goToSeries() {
+  if (!(focusedRow == -2 && focusedColumn == homeParams().bar.columnOf(BarTarget::Series))) return;
+  nav()->pushReplacement(homeParams().routes.forBar(BarTarget::Series, color()), vireo::Transition::ZeroLength);
+}
+
+void HomeStateBase::_goToExtra() {
+  if (!(focusedRow == -2 && focusedColumn == homeParams().bar.columnOf(BarTarget::Extra))) return;
+  if (ScreenPtr next = homeParams().routes.forBar(BarTarget::Extra, color()))
+    nav()->pushReplacement(std::move(next), vireo::Transition::ZeroLength);
+}
+
+void HomeStateBase::_tryAgain() {
+  // One press, one load: a second Enter while the load runs starts nothing.
+  if (errorVisible && focusedRow == -1 && !loading_) _getList();
+}
+
+void HomeStateBase::_goToMovieDetail() {
+  if (focusedRow < 0 || focusedRow >= rows.size() || !rows.at(focusedRow)) return;
+  const QList<Poster>& posters = rows.at(focusedRow)->posters;
+  if (focusedColumn < 0 || focusedColumn >= posters.size()) return;
+  if (ScreenPtr screen = posterTarget(posters.at(focusedColumn)))
+    nav()->push(std::move(screen), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeStateBase::_goToChannelDetail() {
+  if (focusedRow != 0 || channels.isEmpty() || focusedColumn < 0 || focusedColumn >= channels.size()) return;
+  ScreenPtr screen = channelTarget(channels.at(focusedColumn));
+  if (!screen) return;
+  nav()->push(std::move(screen), vireo::Transition::ZeroLength);
+  focusNode->requestFocus();
+}
+
+void HomeStateBase::tapTryAgain() {
+  setState([this] { focusedRow = -1; });
+  QPointer<HomeStateBase> self(this);
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
+    if (!self || !self->mounted()) return;
+    self->_tryAgain();
+    // Shown with the rebuild that ends the load.
+    self->focusedRow = -2;
+  });
+}
+
+void HomeStateBase::tapUpArrow() {
+  setState([this] { upArrowTap(*this); });
+}
+
+}  // namespace skin
