@@ -79,17 +79,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  QSize size(1280, 720);
-  int turns = 4;
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QLatin1String("--size")) {
-      const QStringList wh = args[++i].split(QLatin1Char('x'));
-      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
-    } else if (args[i] == QLatin1String("--turns")) {
-      turns = std::max(1, args[++i].toInt());
-    }
-  }
+  const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--turns", 4, 1);
+  const QSize size = options.size;
+  const int turns = options.count;
 
   const QString imagesDir = home.path() + QStringLiteral("/images");
   makeImages(imagesDir);
@@ -109,14 +101,9 @@ int main(int argc, char** argv) {
   Series empty = toolhome::emptyWindowFrames(size, clock, tick);
 
   vireo::Navigator nav;
-  nav.resize(size);
-  nav.QWidget::show();
-  nav.setHome(vireo::make<Brisolt::Home>(QColor(61, 139, 255)));
-  auto* state = dynamic_cast<skin::HomeState*>(nav.topState());
-  QElapsedTimer wait;
-  wait.start();
-  while (!(state && state->loaded) && wait.elapsed() < 20000) frame(clock, tick);
-  if (!state || !state->loaded) {
+  auto* state = toolhome::openAndWait<skin::HomeState>(nav, size, vireo::make<Brisolt::Home>(QColor(61, 139, 255)),
+                                                       [](const skin::HomeState& s) { return s.loaded; }, clock, tick);
+  if (!state) {
     std::fprintf(stderr, "carousel_frames: the home did not load\n");
     return 1;
   }
@@ -130,7 +117,8 @@ int main(int argc, char** argv) {
   Series still{"carousel: frames between turns", {}};
   int seen = 0;
   bool wasTurning = false;
-  wait.restart();
+  QElapsedTimer wait;
+  wait.start();
   while (seen < turns && wait.elapsed() < (turns + 2) * 4500) {
     const bool before = carousel->isTurning();
     const double ms = frame(clock, tick);

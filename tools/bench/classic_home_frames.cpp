@@ -86,17 +86,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  QSize size(1280, 720);
-  int rounds = 3;
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QLatin1String("--size")) {
-      const QStringList wh = args[++i].split(QLatin1Char('x'));
-      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
-    } else if (args[i] == QLatin1String("--rounds")) {
-      rounds = std::max(1, args[++i].toInt());
-    }
-  }
+  const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);
+  const QSize size = options.size;
+  const int rounds = options.count;
   const QString imagesDir = home.path() + QStringLiteral("/images");
   makeImages(imagesDir);
   fixture::Options o;
@@ -114,14 +106,9 @@ int main(int argc, char** argv) {
   Series empty = toolhome::emptyWindowFrames(size, clock, tick);
 
   vireo::Navigator nav;
-  nav.resize(size);
-  nav.QWidget::show();
-  nav.setHome(vireo::make<Home>(QColor(0x1e, 0x3a, 0x5f)));
-  auto* state = dynamic_cast<HomeState*>(nav.topState());
-  QElapsedTimer wait;
-  wait.start();
-  while (!(state && state->loaded) && wait.elapsed() < 20000) frame(clock, tick);
-  if (!state || !state->loaded) {
+  auto* state = toolhome::openAndWait<HomeState>(nav, size, vireo::make<Home>(QColor(0x1e, 0x3a, 0x5f)),
+                                                 [](const HomeState& s) { return s.loaded; }, clock, tick);
+  if (!state) {
     std::fprintf(stderr, "classic_home_frames: the home did not load\n");
     return 1;
   }
@@ -133,21 +120,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 60; ++i) frame(clock, tick);
   const int row = state->focusedRow;
 
-  Series keyFrames{"home: frames with a key press", {}};
-  Series moving{"home: frames of scrolls and fades", {}};
-  Series all{"home: every frame", {}};
-  auto press = [&](int qtKey) {
-    toolhome::sendKey(nav, qtKey);
-    const double k = frame(clock, tick);
-    keyFrames.ms.push_back(k);
-    all.ms.push_back(k);
-    // A key every ~5 frames (80 ms), as a held remote key repeats.
-    for (int i = 0; i < 4; ++i) {
-      const double m = frame(clock, tick);
-      moving.ms.push_back(m);
-      all.ms.push_back(m);
-    }
-  };
+  toolhome::KeyWalk walk{{"home: frames with a key press", {}},
+                        {"home: frames of scrolls and fades", {}},
+                        {"home: every frame", {}}};
+  auto press = [&](int qtKey) { walk.press(nav, qtKey, clock, tick); };
   int furthest = 0;
   for (int r = 0; r < rounds; ++r) {
     for (int i = 1; i < kPosters; ++i) press(Qt::Key_Right);
@@ -159,8 +135,6 @@ int main(int argc, char** argv) {
                size.width(), size.height(), row, furthest, rounds,
                state->backgroundSource().isEmpty() ? "black" : "the focused poster's cover");
   empty.print();
-  all.print();
-  keyFrames.print();
-  moving.print();
+  walk.print();
   return row >= 0 && furthest + 1 >= kPosters ? 0 : 1;
 }

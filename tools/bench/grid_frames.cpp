@@ -53,17 +53,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  QSize size(1280, 720);
-  int rows = 100;
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QLatin1String("--size")) {
-      const QStringList wh = args[++i].split(QLatin1Char('x'));
-      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
-    } else if (args[i] == QLatin1String("--rows")) {
-      rows = std::max(3, args[++i].toInt());
-    }
-  }
+  const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rows", 100, 3);
+  const QSize size = options.size;
+  const int rows = options.count;
   const std::unique_ptr<fixture::Server> server = toolhome::startServer(fixture::Options{}, home);
   if (!server) {
     std::fprintf(stderr, "grid_frames: the fixture server did not start\n");
@@ -81,33 +73,17 @@ int main(int argc, char** argv) {
   Series empty = toolhome::emptyWindowFrames(size, clock, tick);
 
   vireo::Navigator nav;
-  nav.resize(size);
-  nav.QWidget::show();
-  nav.setHome(vireo::make<Korvane::Movies>(QColor(200, 30, 60)));
-  auto* grid = dynamic_cast<skin::GridState*>(nav.topState());
-  QElapsedTimer wait;
-  wait.start();
-  while (!(grid && grid->loaded) && wait.elapsed() < 20000) frame(clock, tick);
-  if (!grid || !grid->loaded) {
+  auto* grid = toolhome::openAndWait<skin::GridState>(nav, size, vireo::make<Korvane::Movies>(QColor(200, 30, 60)),
+                                                      [](const skin::GridState& s) { return s.loaded; }, clock, tick);
+  if (!grid) {
     std::fprintf(stderr, "grid_frames: the grid did not load\n");
     return 1;
   }
 
-  Series keyFrames{"grid: frames with a key press", {}};
-  Series moving{"grid: frames of scrolls and fades", {}};
-  Series all{"grid: every frame", {}};
-  auto press = [&](int qtKey) {
-    toolhome::sendKey(nav, qtKey);
-    const double k = frame(clock, tick);
-    keyFrames.ms.push_back(k);
-    all.ms.push_back(k);
-    // A key every ~5 frames (80 ms), as a held remote key repeats.
-    for (int i = 0; i < 4; ++i) {
-      const double m = frame(clock, tick);
-      moving.ms.push_back(m);
-      all.ms.push_back(m);
-    }
-  };
+  toolhome::KeyWalk walk{{"grid: frames with a key press", {}},
+                        {"grid: frames of scrolls and fades", {}},
+                        {"grid: every frame", {}}};
+  auto press = [&](int qtKey) { walk.press(nav, qtKey, clock, tick); };
   press(Qt::Key_Down);
   for (int r = 0; r < rows; ++r) {
     press(Qt::Key_Down);
@@ -118,8 +94,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "Korvane movies grid, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
                size.height(), reached, grid->rowCount(), grid->moreLoads());
   empty.print();
-  all.print();
-  keyFrames.print();
-  moving.print();
+  walk.print();
   return reached + 1 >= rows ? 0 : 1;
 }

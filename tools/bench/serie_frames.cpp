@@ -99,17 +99,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
 
-  QSize size(1280, 720);
-  int rounds = 3;
-  const QStringList args = app.arguments();
-  for (int i = 1; i + 1 < args.size(); ++i) {
-    if (args[i] == QLatin1String("--size")) {
-      const QStringList wh = args[++i].split(QLatin1Char('x'));
-      if (wh.size() == 2) size = QSize(wh[0].toInt(), wh[1].toInt());
-    } else if (args[i] == QLatin1String("--rounds")) {
-      rounds = std::max(1, args[++i].toInt());
-    }
-  }
+  const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);
+  const QSize size = options.size;
+  const int rounds = options.count;
 
   const QString images = home.path() + QStringLiteral("/images");
   QDir().mkpath(images + QStringLiteral("/stills"));

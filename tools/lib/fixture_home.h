@@ -75,4 +75,43 @@ inline Series emptyWindowFrames(QSize size, QElapsedTimer& clock, qint64& tick, 
   return empty;
 }
 
+// Opens `screen` as the home of a navigator of `size` and runs frames until `ready` says
+// its state is there (20 s at most). The state, or nullptr when it never got ready.
+template <class StateT, class Ready>
+StateT* openAndWait(vireo::Navigator& nav, QSize size, std::shared_ptr<const vireo::Screen> screen, Ready ready,
+                    QElapsedTimer& clock, qint64& tick) {
+  nav.resize(size);
+  nav.QWidget::show();
+  nav.setHome(std::move(screen));
+  auto* state = dynamic_cast<StateT*>(nav.topState());
+  QElapsedTimer wait;
+  wait.start();
+  while (!(state && ready(*state)) && wait.elapsed() < 20000) frame(clock, tick);
+  return state && ready(*state) ? state : nullptr;
+}
+
+// Key presses timed as a held remote key repeats: a key every ~5 frames (80 ms), its own
+// frame in `keys`, the four after it in `moving`, all of them in `all`.
+struct KeyWalk {
+  Series keys;
+  Series moving;
+  Series all;
+  void press(vireo::Navigator& nav, int qtKey, QElapsedTimer& clock, qint64& tick) {
+    sendKey(nav, qtKey);
+    const double k = frame(clock, tick);
+    keys.ms.push_back(k);
+    all.ms.push_back(k);
+    for (int i = 0; i < 4; ++i) {
+      const double m = frame(clock, tick);
+      moving.ms.push_back(m);
+      all.ms.push_back(m);
+    }
+  }
+  void print() {
+    all.print();
+    keys.print();
+    moving.print();
+  }
+};
+
 }  // namespace toolhome

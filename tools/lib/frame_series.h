@@ -3,6 +3,8 @@
 // 16 ms tick; a series prints its p50, p99 and worst frame on standard error.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSize>
+#include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,26 @@ inline double frame(QElapsedTimer& clock, qint64& nextTick) {
   if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
   else nextTick = clock.elapsed();
   return ms;
+}
+
+// The options every frame benchmark takes: `--size WxH` and one count (`--rows N`,
+// `--rounds N`, ...), kept at `least` or more.
+struct FrameArgs {
+  QSize size{1280, 720};
+  int count = 0;
+};
+inline FrameArgs frameArgs(const QStringList& args, const char* countOption, int count, int least) {
+  FrameArgs out;
+  out.count = count;
+  for (int i = 1; i + 1 < args.size(); ++i) {
+    if (args[i] == QLatin1String("--size")) {
+      const QStringList wh = args[++i].split(QLatin1Char('x'));
+      if (wh.size() == 2) out.size = QSize(wh[0].toInt(), wh[1].toInt());
+    } else if (args[i] == QLatin1String(countOption)) {
+      out.count = std::max(least, args[++i].toInt());
+    }
+  }
+  return out;
 }
 
 }  // namespace toolhome
