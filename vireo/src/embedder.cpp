@@ -19,6 +19,7 @@
 
 #include "vireo/app.h"
 #include "vireo/frames.h"
+#include "vireo/paint.h"
 #include "vireo/platform.h"
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -116,6 +117,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
+  vireo::preloadFonts();
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));

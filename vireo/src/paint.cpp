@@ -100,30 +100,56 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
   }
 }
 
-QFont iconFont(IconSet set, qreal pixelSize) {
-  static QString material;
-  static QString awesome;
-  static bool loaded = false;
-  if (!loaded) {
-    loaded = true;
-    auto load = [](const QStringList& files, const QString& fallback) {
+namespace {
+struct IconFamilies {
+  QString material, awesome;
+};
+
+// The icon fonts' families, worked out once on the UI thread. A font the system's font
+// configuration already lists is used as it is; only one it lacks is loaded from the
+// font package's file (loading a listed one again would hold its glyphs twice).
+const IconFamilies& iconFamilies() {
+  static const IconFamilies families = [] {
+    const QStringList known = QFontDatabase::families();
+    auto find = [&known](const QString& family, const QStringList& files) {
+      if (known.contains(family)) return family;
       for (const QString& f : files) {
         const int id = QFontDatabase::addApplicationFont(f);
-        if (id >= 0) {
-          const QStringList fams = QFontDatabase::applicationFontFamilies(id);
-          if (!fams.isEmpty()) return fams.first();
-        }
+        const QStringList fams = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        if (!fams.isEmpty()) return fams.first();
       }
-      return fallback;
+      return family;
     };
-    material = load({Assets::path(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
-                     QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")},
-                    QStringLiteral("Material Icons"));
-    awesome = load({Assets::path(QStringLiteral("fonts/fontawesome-webfont.ttf")),
-                    QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")},
-                   QStringLiteral("FontAwesome"));
-  }
-  QFont f(set == IconSet::Material ? material : awesome);
+    IconFamilies f;
+    f.material = find(QStringLiteral("Material Icons"),
+                      {Assets::path(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
+                       QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")});
+    f.awesome = find(QStringLiteral("FontAwesome"),
+                     {Assets::path(QStringLiteral("fonts/fontawesome-webfont.ttf")),
+                      QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")});
+    return f;
+  }();
+  return families;
+}
+}  // namespace
+
+void preloadFonts() {
+  static bool started = false;
+  if (started || !QCoreApplication::instance()) return;
+  started = true;
+  // Reading the system's font configuration takes several milliseconds; a worker does it
+  // while the UI thread starts the application and waits for the network. The icon fonts
+  // follow on the UI thread once that is done (a lookup then costs next to nothing).
+  QPointer<QCoreApplication> app(QCoreApplication::instance());
+  QThreadPool::globalInstance()->start([app] {
+    QFontDatabase::families();
+    if (app) QMetaObject::invokeMethod(app, [] { iconFamilies(); }, Qt::QueuedConnection);
+  });
+}
+
+QFont iconFont(IconSet set, qreal pixelSize) {
+  const IconFamilies& families = iconFamilies();
+  QFont f(set == IconSet::Material ? families.material : families.awesome);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
   f.setStyleStrategy(QFont::NoFontMerging);
   return f;

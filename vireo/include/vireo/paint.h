@@ -26,6 +26,9 @@ enum class IconSet { Material, FontAwesome };
 
 // The icon font at a pixel size (loaded once from the system's font files).
 QFont iconFont(IconSet set, qreal pixelSize);
+// Reads the font configuration on a worker thread and then settles the icon fonts on
+// the UI thread, once per process, so that neither falls on the first frame's path.
+void preloadFonts();
 // One glyph centred in `box`, sized to the box's smaller side.
 void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color,
                IconSet set = IconSet::Material);
