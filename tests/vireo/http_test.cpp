@@ -220,9 +220,11 @@ TEST_F(HttpPlain, OneConnectionOriginsSendOneRequestAtATimeInOrder) {
   ASSERT_TRUE(queued->ok()) << qPrintable(queued->error);
   EXPECT_EQ(queued->response->statusCode, 200);
   EXPECT_EQ(server.countRequests("GET", "/api/latest-update"), 0);
+  // In line: the cancelled one never went out ("/elsewhere" went its own way meanwhile).
   std::vector<std::string> order;
-  for (const fixture::Request& r : server.requests()) order.push_back(r.path);
-  EXPECT_EQ(order, (std::vector<std::string>{"/api/services", "/elsewhere", "/api/check-ip"}));
+  for (const fixture::Request& r : server.requests())
+    if (r.path.rfind("/api/", 0) == 0) order.push_back(r.path);
+  EXPECT_EQ(order, (std::vector<std::string>{"/api/services", "/api/check-ip"}));
 }
 
 TEST_F(HttpPlain, NothingListeningIsAFailure) {
