@@ -2,7 +2,9 @@
 
 #include "Halvex/Screens/movies_detail.h"
 #include "Halvex/Screens/slide_widget.h"
+#include "Brisolt/Screens/skin.h"
 #include "model/continue_watching.h"
+#include "skin/skin_binding.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 
 namespace Halvex {
@@ -46,34 +48,13 @@ skin::SkinParams makeParams() {
                   {QStringLiteral("barAccount"), 0, QStringLiteral("assets/images/account.png")}};
 
   p.carouselGlow = QColor(0x21, 0x96, 0xF3, 77);  // blue at 30 %
-  p.homeInitialColumn = 1;
-  p.moviesInitialColumn = 3;
-  p.seriesInitialColumn = 2;
-  p.refusedKeysRebuild = false;
-  p.fontUnit = skin::FontUnit::Pixels;
-  p.rows.genreTitleHeight = 35;
-  p.grid.rowHeight = 150;
-  p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
-  p.grid.tryAgainUpColumn = 0;
+  Brisolt::sharedValues(p);
   p.search.initialColumn = 5;
-  p.search.downReachesTryAgain = true;
 
-  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
-  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
-  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
-  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
-  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
-  p.routes.movieDetail = [](const Poster& poster) { return vireo::make<HalvexMovieDetailsScreen>(poster); };
+  skin::bindRoutes<Home, Movies, Series, Search, Serie, HalvexMovieDetailsScreen>(p.routes);
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Ostrel::ChannelDetailsScreen>(channel); };
 
-  p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
-    return new NavigationWidget(-2, 1, page, color, parent);
-  };
-  p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
-  p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
-  p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
-  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
-  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
+  skin::bindViews<NavigationWidget, SlideWidget, SlideItemWidget, MoviesWidget, MovieWidget, MyBehavior>(p.views);
   return p;
 }
 }  // namespace
@@ -88,12 +69,8 @@ vireo::State* Movies::createState() const { return new MoviesState(); }
 vireo::State* Series::createState() const { return new SeriesState(); }
 vireo::State* Search::createState() const { return new SearchState(); }
 
-SerieFlags serieFlags() {
-  SerieFlags f = SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
-                                        [](QColor, const Poster& p) { return vireo::make<HalvexMovieDetailsScreen>(p); });
-  f.absentFact = QStringLiteral("null");  // as the Brisolt series page
-  return f;
-}
+// As the Brisolt series page.
+SerieFlags serieFlags() { return Brisolt::serieFlagsOpening<Serie, HalvexMovieDetailsScreen>(); }
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
 

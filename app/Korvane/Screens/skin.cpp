@@ -11,6 +11,7 @@
 #include "Korvane/Screens/search.h"
 #include "Korvane/Screens/slide_widget.h"
 #include "model/continue_watching.h"
+#include "skin/skin_binding.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "ui/channel/channel_detail.h"
 
@@ -37,25 +38,13 @@ skin::SkinParams makeParams() {
   p.seriesInitialColumn = 2;
   p.refusedKeysRebuild = true;
 
-  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
-  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
-  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
-  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
-  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
-  p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailScreen>(poster); };
+  skin::bindRoutes<Home, Movies, Series, Search, Serie, MovieDetailScreen>(p.routes);
   p.routes.relatedTitle = [](QColor c, const Poster& poster) { return vireo::make<Movie>(c, poster); };
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<Ostrel::ChannelDetailsScreen>(channel); };
   // A tapped channel tile opens the classic channel page; Enter opens the channel target.
   p.routes.channelTap = [](const Channel& channel) { return vireo::make<ChannelDetail>(channel); };
 
-  p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
-    return new NavigationWidget(-2, 1, page, color, parent);
-  };
-  p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
-  p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
-  p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
-  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
-  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
+  skin::bindViews<NavigationWidget, SlideWidget, SlideItemWidget, MoviesWidget, MovieWidget, MyBehavior>(p.views);
   return p;
 }
 }  // namespace

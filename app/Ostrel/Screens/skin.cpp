@@ -10,6 +10,7 @@
 #include "Ostrel/Screens/search.h"
 #include "Ostrel/Screens/serie.h"
 #include "Ostrel/Screens/slide_widget.h"
+#include "skin/skin_binding.h"
 
 namespace Ostrel {
 
@@ -45,23 +46,11 @@ skin::SkinParams makeParams() {
   p.search.initialColumn = 4;
   p.search.downReachesTryAgain = false;
 
-  p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
-  p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
-  p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
-  p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
+  skin::bindRoutes<Home, Movies, Series, Search, Serie, MovieDetailsScreen>(p.routes);
   p.routes.extra = [](QColor) { return vireo::make<Channels>(); };
-  p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
-  p.routes.movieDetail = [](const Poster& poster) { return vireo::make<MovieDetailsScreen>(poster); };
   p.routes.channelDetail = [](const Channel& channel) { return vireo::make<ChannelDetailsScreen>(channel); };
 
-  p.views.bar = [](QWidget* parent, int page, QColor color) -> skin::NavBar* {
-    return new NavigationWidget(-2, 1, page, color, parent);
-  };
-  p.views.carousel = [](QWidget* parent, QColor color) -> skin::SlideWidget* { return new SlideWidget(color, parent); };
-  p.views.slidePage = [](QWidget* parent) -> skin::SlidePage* { return new SlideItemWidget(parent); };
-  p.views.genreRow = [](QWidget* parent, QColor color) -> skin::GenreRow* { return new MoviesWidget(color, parent); };
-  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
-  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
+  skin::bindViews<NavigationWidget, SlideWidget, SlideItemWidget, MoviesWidget, MovieWidget, MyBehavior>(p.views);
   return p;
 }
 
