@@ -31,6 +31,7 @@
 
 #include <vireo/navigator.h>
 #include <vireo/preferences.h>
+#include <vireo/startup.h>
 #include <vireo/video.h>
 
 #include "ui/player/video_player.h"
@@ -66,6 +67,7 @@ int lumora(const QString& url) {
   p.sources = {s};
   QElapsedTimer t;
   t.start();
+  if (vireo::tracing()) vireo::trace(QStringLiteral("player pushed"));
   nav->push(vireo::make<VideoPlayer2>(0, QList<Source>{s}, QStringLiteral("Bench"), p));
   auto* state = qobject_cast<VideoPlayerScreenState*>(nav->topState());
   if (!state) return 2;

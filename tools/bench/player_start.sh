@@ -47,6 +47,10 @@ measure() {
   echo "    loadfile sent after: median $(printf '%s\n' "${bopen[@]}" | median) ms  (${bopen[*]})"
   echo "  per-run ratios: ${pairs[*]}"
   echo "  $(ratio "$ml" "$mb") (medians); worst per-run ratio: $(printf '%s\n' "${pairs[@]}" | sort -n | tail -1)"
+  echo "  where the time goes, one more run (ms after the push; engine events as the UI thread reads them):"
+  VIREO_TRACE=1 "${one[@]}" lumora "$URL" 2>&1 >/dev/null |
+    awk '/^\[trace\]/ { what = substr($0, index($0, $3)); if (what == "player pushed") t0 = $2;
+                          if (t0 != "") printf "    %7.1f  %s\n", $2 - t0, what }'
 }
 
 echo "media: $URL"

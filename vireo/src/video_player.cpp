@@ -23,6 +23,7 @@
 
 #include "vireo/platform.h"
 #include "vireo/print.h"
+#include "vireo/startup.h"
 #include "vireo/video.h"
 
 namespace vireo {
@@ -295,7 +296,9 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
 void VideoPlayer::ensureStarted() {
   if (!startup_) return;
   const std::unique_ptr<Startup> s = std::move(startup_);
+  if (tracing()) trace(QStringLiteral("video engine: waiting for its start"));
   s->thread.join();
+  if (tracing()) trace(QStringLiteral("video engine: started"));
   for (const QString& line : s->lines) print(line);
   handle_ = s->handle;
   if (!handle_) return;
@@ -556,6 +559,16 @@ void VideoPlayer::updatePlaying() {
 }
 
 void VideoPlayer::handleEvent(const mpv_event& e) {
+  if (tracing()) {
+    // As the UI thread reads them: the engine may have sent them a little earlier.
+    const char* name = e.event_id == MPV_EVENT_START_FILE         ? "start-file"
+                       : e.event_id == MPV_EVENT_FILE_LOADED      ? "file-loaded"
+                       : e.event_id == MPV_EVENT_VIDEO_RECONFIG   ? "video-reconfig"
+                       : e.event_id == MPV_EVENT_PLAYBACK_RESTART ? "playback-restart"
+                       : e.event_id == MPV_EVENT_END_FILE         ? "end-file"
+                                                                  : nullptr;
+    if (name) trace(QStringLiteral("video engine: ") + QLatin1String(name));
+  }
   switch (e.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE: {
       const auto* prop = static_cast<const mpv_event_property*>(e.data);
@@ -815,6 +828,7 @@ VideoController::VideoController(VideoPlayer* player, VideoControllerConfigurati
 
 void VideoController::reportFrame() {
   ++frames_;
+  if (frames_ == 1 && tracing()) trace(QStringLiteral("video view: first frame rendered"));
   emit frameRendered(frames_);
 }
 

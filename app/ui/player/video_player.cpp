@@ -19,6 +19,7 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 #include <vireo/print.h>
+#include <vireo/startup.h>
 #include <vireo/timers.h>
 #include <vireo/traversal.h>
 
@@ -585,11 +586,14 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
       if (!sources.first().url) fail("The source has no address.");
       const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
+        if (vireo::tracing()) vireo::trace(QStringLiteral("player: probe sent"));
         QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, self);
         // Made while the first probe travels.
         self->ensureVideoView();
         const vireo::HttpResult r = co_await std::move(probe);
         if (!self || !self->mounted()) co_return;
+        if (vireo::tracing())
+          vireo::trace(QStringLiteral("player: probe answered %1").arg(r.ok() ? r.response->statusCode : 0));
         if (r.ok() && r.response->statusCode == 200) {
           winner = candidate;
           break;
@@ -603,7 +607,9 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     // The open goes to the engine in the turn the winner is known; the controls are
     // built while the engine works on its own threads.
     QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
+    if (vireo::tracing()) vireo::trace(QStringLiteral("player: open sent"));
     self->ensureControls();
+    if (vireo::tracing()) vireo::trace(QStringLiteral("player: controls built"));
     co_await std::move(opening);
     if (!self || !self->mounted()) co_return;
     co_await self->_waitUntilDurationLoaded();
