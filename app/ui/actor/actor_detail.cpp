@@ -127,18 +127,8 @@ void ActorDetailState::build() {
 }
 
 QCoro::Task<void> ActorDetailState::_getMoviesList() {
-  QPointer<ActorDetailState> self(this);
-  setState([this] {
-    posters.clear();
-    loading = true;
-  });
-  QList<Poster> list =
-      co_await detail::loadList<Poster>(apiRest::getMoviesByActor(widget<ActorDetail>().actor.id.value_or(0), this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->posters = std::move(list);
-    self->loading = false;
-  });
+  auto request = [this] { return apiRest::getMoviesByActor(widget<ActorDetail>().actor.id.value_or(0), this); };
+  return detail::reloadList<Poster>(this, posters, loading, request);
 }
 
 bool ActorDetailState::handleKey(const vireo::KeyEvent& k) {

@@ -258,18 +258,8 @@ void ChannelDetailState::build() {
 }
 
 QCoro::Task<void> ChannelDetailState::_getRelatedList() {
-  QPointer<ChannelDetailState> self(this);
-  setState([this] {
-    relatedList.clear();
-    relatedLoading = true;
-  });
-  QList<Channel> list =
-      co_await detail::loadList<Channel>(apiRest::getChannelsByCategories(widget<ChannelDetail>().categoriesIds, this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->relatedList = std::move(list);
-    self->relatedLoading = false;
-  });
+  auto request = [this] { return apiRest::getChannelsByCategories(widget<ChannelDetail>().categoriesIds, this); };
+  return detail::reloadList<Channel>(this, relatedList, relatedLoading, request);
 }
 
 void ChannelDetailState::scrollRelated(int column) {

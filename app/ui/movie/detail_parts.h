@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <QPointer>
 #include <qcoro/qcorotask.h>
 
 #include <vireo/curves.h>
 #include <vireo/print.h>
+#include <vireo/screen.h>
 
 #include "api/api_rest.h"
 #include "model/json_reader.h"
@@ -48,6 +50,26 @@ QCoro::Task<QList<T>> loadList(QCoro::Task<ApiResponse> request) {
     co_return QList<T>{};
   }
   co_return std::move(*list);
+}
+
+// A row's list loaded again: emptied and shown loading, then `request()` (sent after
+// that change) fills it. A page closed meanwhile is left alone; `then` runs inside the
+// change that puts the list in place.
+template <class T, class Request>
+QCoro::Task<void> reloadList(vireo::State* state, QList<T>& list, bool& loading, Request request,
+                             std::function<void()> then = {}) {
+  QPointer<vireo::State> self(state);
+  state->setState([&] {
+    list.clear();
+    loading = true;
+  });
+  QList<T> fresh = co_await loadList<T>(request());
+  if (!self || !self->mounted()) co_return;
+  state->setState([&] {
+    list = std::move(fresh);
+    if (then) then();
+    loading = false;
+  });
 }
 
 // A header button: white with black content while focused, translucent otherwise.

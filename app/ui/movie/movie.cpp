@@ -130,31 +130,13 @@ void MovieState::build() {
 }
 
 QCoro::Task<void> MovieState::_getCastList() {
-  QPointer<MovieState> self(this);
-  setState([this] {
-    castList.clear();
-    castLoading = true;
-  });
-  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(movie().poster.id.value_or(0), this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->castList = std::move(list);
-    self->castLoading = false;
-  });
+  auto request = [this] { return apiRest::geCastByPoster(movie().poster.id.value_or(0), this); };
+  return detail::reloadList<Actor>(this, castList, castLoading, request);
 }
 
 QCoro::Task<void> MovieState::_getRelatedList() {
-  QPointer<MovieState> self(this);
-  setState([this] {
-    relatedList.clear();
-    relatedLoading = true;
-  });
-  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(movie().genresIds, this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->relatedList = std::move(list);
-    self->relatedLoading = false;
-  });
+  auto request = [this] { return apiRest::getMoviesByGenres(movie().genresIds, this); };
+  return detail::reloadList<Poster>(this, relatedList, relatedLoading, request);
 }
 
 namespace {

@@ -250,52 +250,26 @@ void SerieState::build() {
 }
 
 QCoro::Task<void> SerieState::_getSeasons() {
-  QPointer<SerieState> self(this);
-  setState([this] {
-    seasonList.clear();
-    seasonsLoading = true;
-  });
-  QList<Season> list = co_await detail::loadList<Season>(apiRest::getSeasonsBySerie(poster_.id.value_or(0), this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->seasonList = std::move(list);
-    if (!self->seasonList.isEmpty()) {
-      self->seasonIndex = 0;
-      self->episodeIndex = 0;
-      if (self->flags_.columnResetsOnSeasons) self->focusedColumn = 0;
+  auto request = [this] { return apiRest::getSeasonsBySerie(poster_.id.value_or(0), this); };
+  return detail::reloadList<Season>(this, seasonList, seasonsLoading, request, [this] {
+    if (!seasonList.isEmpty()) {
+      seasonIndex = 0;
+      episodeIndex = 0;
+      if (flags_.columnResetsOnSeasons) focusedColumn = 0;
     }
     // The focus may stand on a row whose length just changed.
-    if (self->focusedRow > 0) self->focusedColumn = std::clamp(self->focusedColumn, 0, std::max(0, self->lastColumn()));
-    self->seasonsLoading = false;
+    if (focusedRow > 0) focusedColumn = std::clamp(focusedColumn, 0, std::max(0, lastColumn()));
   });
 }
 
 QCoro::Task<void> SerieState::_getCastList() {
-  QPointer<SerieState> self(this);
-  setState([this] {
-    castList.clear();
-    castLoading = true;
-  });
-  QList<Actor> list = co_await detail::loadList<Actor>(apiRest::geCastByPoster(poster_.id.value_or(0), this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->castList = std::move(list);
-    self->castLoading = false;
-  });
+  auto request = [this] { return apiRest::geCastByPoster(poster_.id.value_or(0), this); };
+  return detail::reloadList<Actor>(this, castList, castLoading, request);
 }
 
 QCoro::Task<void> SerieState::_getRelatedList() {
-  QPointer<SerieState> self(this);
-  setState([this] {
-    relatedList.clear();
-    relatedLoading = true;
-  });
-  QList<Poster> list = co_await detail::loadList<Poster>(apiRest::getMoviesByGenres(widget<Serie>().genresIds, this));
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->relatedList = std::move(list);
-    self->relatedLoading = false;
-  });
+  auto request = [this] { return apiRest::getMoviesByGenres(widget<Serie>().genresIds, this); };
+  return detail::reloadList<Poster>(this, relatedList, relatedLoading, request);
 }
 
 int SerieState::lastColumn() const {
