@@ -6,7 +6,11 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <QThreadPool>
+#include <atomic>
 #include <mutex>
+
+#include "vireo/video.h"
 
 namespace {
 
@@ -43,10 +47,15 @@ void bind(void* lib, F& slot, const char* name, bool& ok) {
   if (!slot) ok = false;
 }
 
+std::atomic<bool> gLoaded{false};
+
 const Api& api() {
   static Api a;
   static std::once_flag once;
   std::call_once(once, [] {
+    struct Done {
+      ~Done() { gLoaded = true; }
+    } done;
     a.lib = dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!a.lib) a.lib = dlopen("libmpv.so", RTLD_NOW | RTLD_LOCAL);
     if (!a.lib) return;
@@ -79,6 +88,16 @@ const Api& api() {
 }
 
 }  // namespace
+
+namespace vireo {
+void preloadVideoEngine() {
+  static std::atomic<bool> asked{false};
+  if (asked.exchange(true) || gLoaded) return;
+  QThreadPool::globalInstance()->start([] { api(); });
+}
+
+bool videoEngineLoaded() { return gLoaded; }
+}  // namespace vireo
 
 extern "C" {
 

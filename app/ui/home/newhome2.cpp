@@ -21,6 +21,7 @@
 #include <vireo/print.h>
 #include <vireo/startup.h>
 #include <vireo/timers.h>
+#include <vireo/video.h>
 
 #include "Brisolt/Screens/home.h"
 #include "Halvex/Screens/skin.h"
@@ -35,6 +36,7 @@ using vireo::print;
 
 namespace {
 constexpr int kAdvertIntervalMs = 5000;
+constexpr int kEnginePreloadMs = 1000;
 
 // One service: its icon on a white rounded box. The selected tile carries a ring so
 // the remote user can see where Enter goes.
@@ -378,6 +380,9 @@ void AndroidTVLauncherState::initState() {
   _fetchAdvertisements();
   _fetchServices();
   _startAdRotation();
+  // The user reads the launcher before choosing: the video engine's libraries load now,
+  // past the fade-in, rather than while the first player is awaited.
+  vireo::Timer::singleShot(this, kEnginePreloadMs, [] { vireo::preloadVideoEngine(); });
   QPointer<AndroidTVLauncherState> self(this);
   vireo::Frames::addPostFrameCallback(
       [self] {
