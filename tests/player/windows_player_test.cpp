@@ -224,7 +224,11 @@ TEST_F(WindowsPlayer, ThePagesLayerShowsTheSubtitlesTheEngineNoLongerDraws) {
   auto* s = page(poster("movie"), {source(url("/media/tracks.mkv"))});
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(s); }, 20000));
   EXPECT_EQ(s->_player->propertyText("sub-visibility"), "no");
+  // Held inside the first cue (0.5 to 2.4 s): a slow machine may otherwise have played
+  // past both cues of the 5 s clip before the track is chosen.
+  s->_player->pause();
   s->_player->setSubtitleTrack(QStringLiteral("1"));
+  s->_player->seek(1000);
   ASSERT_TRUE(testenv::waitUntil([&] {
     s->flushBuild();
     return s->subtitles() && s->subtitles()->isVisible() && !s->subtitles()->text().isEmpty();
