@@ -78,4 +78,43 @@ void SlideWatchButton::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
 }
 
+WatchSlidePage::WatchSlidePage(const SkinParams& params, const Look& look, QWidget* parent)
+    : SlidePage(params, parent),
+      look_(look),
+      picture_(this, {QColor(66, 66, 66), true, 8, black(look.shadeAlpha), black(0)}),
+      watch_(new SlideWatchButton(this, look.withTitle, [this] { tapWatch(); })) {}
+
+void WatchSlidePage::setSlide(const Slide& slide) {
+  SlidePage::setSlide(slide);
+  picture_.setSource(slide.image.value_or(QString()));
+  placeButton();  // the title, and so the box's width, changed
+}
+
+QRectF WatchSlidePage::frameRect() const {
+  return QRectF(rect()).adjusted(look_.sideInset, look_.topInset, -look_.sideInset, -look_.topInset);
+}
+
+void WatchSlidePage::resizeEvent(QResizeEvent* e) {
+  SlidePage::resizeEvent(e);
+  placeButton();
+}
+
+void WatchSlidePage::placeButton() {
+  // A long title is cut to fit the picture.
+  const QRectF f = frameRect();
+  const QSize s = watch_->sizeHint();
+  const int w = std::max(0, std::min(s.width(), static_cast<int>(f.width() - 32)));
+  watch_->setGeometry(static_cast<int>(f.left() + 16), static_cast<int>(f.bottom() - 16 - s.height()), w, s.height());
+  watch_->update();
+}
+
+void WatchSlidePage::paintEvent(QPaintEvent*) {
+  if (opacity() <= 0.0) return;
+  QPainter p(this);
+  p.setOpacity(opacity());
+  picture_.paint(p, frameRect());
+}
+
+void WatchSlidePage::tapWatch() { openAfter({kOpenStepMs, kOpenStepMs}); }
+
 }  // namespace skin

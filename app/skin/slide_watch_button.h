@@ -6,9 +6,10 @@
 #include <QWidget>
 #include <functional>
 
-namespace skin {
+#include "skin/slide_carousel.h"
+#include "skin/slide_picture.h"
 
-class SlidePage;
+namespace skin {
 
 class SlideWatchButton : public QWidget {
   Q_OBJECT
@@ -28,6 +29,38 @@ class SlideWatchButton : public QWidget {
   SlidePage* page_;
   bool withTitle_;
   std::function<void()> onTap_;
+};
+
+// A carousel page of the slide's picture, inset from the page's sides, under a shade, with the
+// "Watch" box 16 px in from the picture's left, right and bottom edges; a tap on the box opens
+// the slide after 50 ms and 50 ms more.
+class WatchSlidePage : public SlidePage {
+  Q_OBJECT
+ public:
+  static constexpr int kOpenStepMs = 50;
+  struct Look {
+    qreal sideInset;
+    qreal topInset;
+    int shadeAlpha;  // percent of black at the picture's foot
+    bool withTitle;
+  };
+
+  WatchSlidePage(const SkinParams& params, const Look& look, QWidget* parent);
+
+  void setSlide(const Slide& slide) override;
+  QRectF frameRect() const override;
+  SlideWatchButton* watchButton() const { return watch_; }
+  void tapWatch();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void placeButton();
+  Look look_;
+  SlidePicture picture_;
+  SlideWatchButton* watch_;
 };
 
 }  // namespace skin

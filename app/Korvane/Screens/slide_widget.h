@@ -1,13 +1,8 @@
 #pragma once
-// The Korvane carousel and its page: the slide's picture under a dark shade with a
-// "Watch" button at the lower left.
+// The Korvane carousel and its page: the slide's picture, 16 px in from the page's sides,
+// under a dark shade, with a "Watch" button at the lower left.
 #include "Korvane/Screens/skin.h"
-#include <QTimer>
-
-#include <vireo/paint.h>
-
 #include "skin/slide_carousel.h"
-#include "skin/slide_picture.h"
 #include "skin/slide_watch_button.h"
 
 namespace Korvane {
@@ -24,27 +19,11 @@ class SlideWidget : public skin::SlideWidget {
 
 using WatchButton = skin::SlideWatchButton;
 
-class SlideItemWidget : public skin::SlidePage {
+class SlideItemWidget : public skin::WatchSlidePage {
   Q_OBJECT
  public:
-  static constexpr int kOpenStepMs = 50;
-
-  explicit SlideItemWidget(QWidget* parent = nullptr);
-  SlideItemWidget(const Slide& slide, QWidget* parent = nullptr);
-
-  void setSlide(const Slide& slide) override;
-  QRectF frameRect() const override;
-  WatchButton* watchButton() const { return watch_; }
-  // A tap on "Watch": 50 ms, 50 ms more, then the slide's detail opens.
-  void tapWatch();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  skin::SlidePicture picture_;
-  WatchButton* watch_;
+  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {16, 18, 85, false}, parent) {}
+  SlideItemWidget(const Slide& slide, QWidget* parent = nullptr) : SlideItemWidget(parent) { setSlide(slide); }
 };
 
 }  // namespace Korvane

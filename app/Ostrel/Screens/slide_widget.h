@@ -3,7 +3,6 @@
 // under a shade, with a "Watch" box at the lower left that also shows the slide's title.
 #include "Ostrel/Screens/skin.h"
 #include "skin/slide_carousel.h"
-#include "skin/slide_picture.h"
 #include "skin/slide_watch_button.h"
 
 namespace Ostrel {
@@ -20,29 +19,11 @@ class SlideWidget : public skin::SlideWidget {
 
 using WatchButton = skin::SlideWatchButton;
 
-class SlideItemWidget : public skin::SlidePage {
+class SlideItemWidget : public skin::WatchSlidePage {
   Q_OBJECT
  public:
-  static constexpr int kOpenStepMs = 50;
-
-  explicit SlideItemWidget(QWidget* parent = nullptr);
-  SlideItemWidget(const Slide& slide, QWidget* parent = nullptr);
-
-  void setSlide(const Slide& slide) override;
-  // 40 px margins and 8 px padding at the sides.
-  QRectF frameRect() const override;
-  WatchButton* watchButton() const { return watch_; }
-  // A tap on "Watch": 50 ms, 50 ms more, then the slide's detail opens.
-  void tapWatch();
-
- protected:
-  void paintEvent(QPaintEvent*) override;
-  void resizeEvent(QResizeEvent*) override;
-
- private:
-  void placeButton();
-  skin::SlidePicture picture_;
-  WatchButton* watch_;
+  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {48, 8, 60, true}, parent) {}
+  SlideItemWidget(const Slide& slide, QWidget* parent = nullptr) : SlideItemWidget(parent) { setSlide(slide); }
 };
 
 }  // namespace Ostrel
