@@ -26,6 +26,7 @@
 
 #include "api/api_rest.h"
 #include "config/config.h"
+#include "demo_fixture.h"
 #include "blank_window.h"
 #include "test_env.h"
 #include "ui/auth/user_session.h"
@@ -63,13 +64,7 @@ class AccountTest : public ::testing::Test {
     vireo::SecureStore::instance().clearFailures();
     apiRest::forgetPlainHttpWarning();
     ASSERT_TRUE(vireo::Http::trustExtraCa(QString::fromStdString(fixture::testCerts().caFile)));
-    fixture::Options o;
-    o.catalogueDir = qEnvironmentVariable("LUMORA_SOURCE_DIR").toStdString() + "/tools/demo_catalogue";
-    o.certFile = fixture::testCerts().certFile;
-    o.keyFile = fixture::testCerts().keyFile;
-    o.accessToken = config::accessToken().toStdString();
-    o.clientId = config::clientId().toStdString();
-    server = std::make_unique<fixture::Server>(o);
+    server = std::make_unique<fixture::Server>(testenv::demoFixtureOptions());
     ASSERT_TRUE(server->start());
     useBase(server->httpsBase());
     window = std::make_unique<Window>();

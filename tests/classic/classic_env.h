@@ -18,7 +18,7 @@
 #include <vireo/preferences.h>
 #include <vireo/timers.h>
 
-#include "config/config.h"
+#include "demo_fixture.h"
 #include "fixture_server.h"
 #include "test_env.h"
 
@@ -27,20 +27,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace classictest {
 
 inline fixture::Server& server() {
-  static fixture::Server* s = [] {
-    fixture::Options o;
-    o.catalogueDir = qEnvironmentVariable("LUMORA_SOURCE_DIR").toStdString() + "/tools/demo_catalogue";
-    const fixture::TestCerts& certs = fixture::testCerts();
-    o.certFile = certs.certFile;
-    o.keyFile = certs.keyFile;
-    o.accessToken = config::accessToken().toStdString();
-    o.clientId = config::clientId().toStdString();
-    auto* server = new fixture::Server(o);
-    if (!server->start()) ADD_FAILURE() << "the fixture server did not start";
-    vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-    return server;
-  }();
-  return *s;
+  return testenv::sharedDemoServer();
 }
 
 inline QJsonObject source(int id) {

@@ -5,25 +5,12 @@
 #include <vireo/focus.h>
 #include <vireo/http.h>
 
-#include "config/config.h"
+#include "demo_fixture.h"
 
 namespace skintest {
 
 fixture::Server& server() {
-  static fixture::Server* s = [] {
-    fixture::Options o;
-    o.catalogueDir = qEnvironmentVariable("LUMORA_SOURCE_DIR").toStdString() + "/tools/demo_catalogue";
-    const fixture::TestCerts& certs = fixture::testCerts();
-    o.certFile = certs.certFile;
-    o.keyFile = certs.keyFile;
-    o.accessToken = config::accessToken().toStdString();
-    o.clientId = config::clientId().toStdString();
-    auto* server = new fixture::Server(o);
-    if (!server->start()) ADD_FAILURE() << "the fixture server did not start";
-    vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-    return server;
-  }();
-  return *s;
+  return testenv::sharedDemoServer();
 }
 
 void ScreenTest::SetUp() {
