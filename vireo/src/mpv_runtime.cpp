@@ -95,8 +95,6 @@ void preloadVideoEngine() {
   if (asked.exchange(true) || gLoaded) return;
   QThreadPool::globalInstance()->start([] { api(); });
 }
-
-bool videoEngineLoaded() { return gLoaded; }
 }  // namespace vireo
 
 extern "C" {

@@ -84,8 +84,6 @@ struct PlayerConfiguration {
 // milliseconds) on a worker, so that the first player of the process need not wait for
 // it. Meant for a moment when the user is looking, not waiting: a screen that is up.
 void preloadVideoEngine();
-// Whether that load has ended (failed included).
-bool videoEngineLoaded();
 
 // A player over one libmpv handle. Made and used on the UI thread.
 class VideoPlayer : public QObject {
