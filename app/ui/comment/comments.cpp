@@ -35,7 +35,7 @@ const QString kHidden = QStringLiteral("Comment as been hided by admin !");
 QString shownText(const Comment& c) { return c.enabled.value_or(false) ? c.content : kHidden; }
 
 // "Add Comment": a plus and the words in a pill; a white border while it has the focus.
-class AddCommentButton : public community::TapArea {
+class AddCommentButton : public TapArea {
  public:
   explicit AddCommentButton(QWidget* parent) : TapArea(parent) {
     setObjectName(QStringLiteral("addComment"));

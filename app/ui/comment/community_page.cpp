@@ -23,28 +23,8 @@ constexpr char32_t kWarningGlyph = 0xe002;
 constexpr char32_t kClockGlyph = 0xe192;  // access time
 const QColor kPanelColour(0x26, 0x32, 0x38, 235);  // blue grey
 
-class Glyph : public QWidget {
- public:
-  Glyph(char32_t glyph, int px, QColor colour, QWidget* parent) : QWidget(parent), glyph_(glyph), colour_(colour) {
-    setFixedSize(px, px);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    vireo::paintIcon(p, QRectF(rect()), glyph_, colour_);
-  }
-
- private:
-  char32_t glyph_;
-  QColor colour_;
-};
 
 }  // namespace
-
-QWidget* makeGlyph(char32_t glyph, int px, const QColor& color, QWidget* parent) {
-  return new Glyph(glyph, px, color, parent);
-}
 
 CommunityPage::CommunityPage(QWidget* parent, vireo::FocusNode* listenerNode, const QString& image,
                              const QString& title, const QString& subtitle, double panelShare)
@@ -119,17 +99,6 @@ void Avatar::paintEvent(QPaintEvent*) {
   p.setClipPath(circle);
   p.fillRect(rect(), QColor(0x42, 0x42, 0x42));
   painter_.paint(p, QRectF(rect()), vireo::ImageFit::Cover, this);
-}
-
-TapArea::TapArea(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
-
-void TapArea::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap) {
-    e->accept();
-    onTap();
-    return;
-  }
-  QWidget::mouseReleaseEvent(e);
 }
 
 CommunityRow::CommunityRow(QWidget* parent)

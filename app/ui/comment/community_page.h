@@ -11,6 +11,8 @@
 #include <vireo/focus.h>
 #include <vireo/paint.h>
 
+#include "widget/glyph.h"
+
 class QLabel;
 class QVBoxLayout;
 namespace vireo {
@@ -68,17 +70,6 @@ class Avatar : public QWidget {
   vireo::ImagePainter painter_;
 };
 
-// A painted control a pointer taps: `onTap` runs on a left-button release inside it.
-class TapArea : public QWidget {
-  Q_OBJECT
- public:
-  explicit TapArea(QWidget* parent = nullptr);
-  std::function<void()> onTap;
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override;
-};
-
 // A list row's common part: the author's round avatar, the name cut with an ellipsis,
 // a clock and the date, in a frame that is white while the row is selected.
 class CommunityRow : public QWidget {
@@ -106,9 +97,6 @@ class CommunityRow : public QWidget {
   bool selected_ = false;
   QString fullUser_;
 };
-
-// A painted icon glyph.
-QWidget* makeGlyph(char32_t glyph, int px, const QColor& color, QWidget* parent);
 
 // A form's send button: full width, 40 high, a check mark and its text; light with dark
 // text while the remote focus is on it, dim otherwise.

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "skin/style.h"
+#include "widget/glyph.h"
 
 namespace {
 constexpr char32_t kPlayArrow = 0xE037;
@@ -26,19 +27,6 @@ QLabel* text(const QString& s, qreal size, bool bold, QWidget* parent) {
   return l;
 }
 
-class Icon : public QWidget {
- public:
-  Icon(char32_t glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) { setFixedSize(26, 26); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    vireo::paintIcon(p, QRectF(rect()), glyph_, Qt::white);
-  }
-
- private:
-  char32_t glyph_;
-};
 }  // namespace
 
 QString SubscribeDialog::pageUrl() { return config::websitePage(QStringLiteral("/subscription/subscribe.html")); }
@@ -68,7 +56,7 @@ SubscribeDialog::SubscribeDialog(QWidget* parent) : QWidget(parent), url(pageUrl
   for (const auto& [glyph, line] : perks) {
     auto* l = new QHBoxLayout();
     l->setSpacing(12);
-    l->addWidget(new Icon(glyph, panel_));
+    l->addWidget(makeGlyph(glyph, 26, Qt::white, panel_));
     l->addWidget(text(QString::fromUtf8(line), 16, false, panel_), 1);
     left->addLayout(l);
   }

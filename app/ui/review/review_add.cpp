@@ -18,7 +18,7 @@ namespace {
 constexpr char32_t kAngleLeft = 0xf104;
 constexpr char32_t kAngleRight = 0xf105;
 
-class RatingArrow : public community::TapArea {
+class RatingArrow : public TapArea {
  public:
   RatingArrow(char32_t glyph, QWidget* parent) : TapArea(parent), glyph_(glyph) { setFixedSize(30, 40); }
   void setLit(bool lit) {

@@ -19,7 +19,7 @@
 #include <vireo/preferences.h>
 
 #include "ui/auth/account_page.h"
-#include "ui/comment/community_page.h"
+#include "widget/glyph.h"
 #include "ui/pages/contact.h"
 #include "ui/pages/privacy.h"
 
@@ -45,7 +45,7 @@ QColor mix(const QColor& a, const QColor& b, double t) {
 }
 
 // An arrow the pointer can tap; the keys reach it through its row.
-class Arrow : public community::TapArea {
+class Arrow : public TapArea {
  public:
   Arrow(char32_t glyph, std::function<void()> tap, QWidget* parent) : TapArea(parent), glyph_(glyph) {
     setFixedSize(34, 34);
@@ -142,7 +142,7 @@ SettingRow::SettingRow(QString title, QString subtitle, char32_t icon, QWidget* 
   auto* l = new QHBoxLayout(this);
   l->setContentsMargins(16, 6, 12, 6);
   l->setSpacing(14);
-  l->addWidget(community::makeGlyph(icon_, 26, Qt::white, this));
+  l->addWidget(makeGlyph(icon_, 26, Qt::white, this));
   auto* texts = new QVBoxLayout();
   texts->setSpacing(2);
   texts->addStretch(1);
@@ -280,7 +280,7 @@ void SettingsState::initState() {
   auto* hl = new QHBoxLayout(header);
   hl->setContentsMargins(16, 0, 16, 0);
   hl->setSpacing(12);
-  hl->addWidget(community::makeGlyph(kSettingsGlyph, 28, Qt::white, header));
+  hl->addWidget(makeGlyph(kSettingsGlyph, 28, Qt::white, header));
   QLabel* title = vireo::plainLabel(QStringLiteral("Settings"), header);
   title->setObjectName(QStringLiteral("title"));
   title->setStyleSheet(QStringLiteral("color: white; font-size: 20px; font-weight: 800;"));
