@@ -35,18 +35,8 @@ constexpr int kPosters = 40;
 void makeImages(const QString& dir) {
   QDir().mkpath(dir + "/posters");
   QDir().mkpath(dir + "/covers");
-  auto draw = [](QSize size, int seed, const QString& path) {
-    QImage img(size, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
-    g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
-    p.fillRect(img.rect(), g);
-    p.end();
-    img.save(path, "JPG", 85);
-  };
-  for (int i = 0; i < 20; ++i) draw(QSize(300, 450), i, dir + QStringLiteral("/posters/%1.jpg").arg(i));
-  for (int i = 0; i < 8; ++i) draw(QSize(1280, 720), i + 100, dir + QStringLiteral("/covers/%1.jpg").arg(i));
+  for (int i = 0; i < 20; ++i) toolhome::drawPicture(QSize(300, 450), i, dir + QStringLiteral("/posters/%1.jpg").arg(i));
+  for (int i = 0; i < 8; ++i) toolhome::drawPicture(QSize(1280, 720), i + 100, dir + QStringLiteral("/covers/%1.jpg").arg(i));
 }
 
 QJsonObject poster(int g, int i) {

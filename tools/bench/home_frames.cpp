@@ -52,25 +52,9 @@ void makeImages(const QString& dir) {
   QDir().mkpath(dir + "/posters");
   QDir().mkpath(dir + "/covers");
   QDir().mkpath(dir + "/channels");
-  auto draw = [](QSize size, int seed, const QString& text, const QString& path) {
-    QImage img(size, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
-    g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::white);
-    QFont f;
-    f.setPixelSize(size.height() / 12);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
-    p.end();
-    img.save(path, "JPG", 85);
-  };
-  for (int i = 0; i < 60; ++i) draw(QSize(300, 450), i, QStringLiteral("Poster %1").arg(i), dir + QStringLiteral("/posters/%1.jpg").arg(i));
-  for (int i = 0; i < 8; ++i) draw(QSize(1280, 720), i + 100, QStringLiteral("Slide %1").arg(i), dir + QStringLiteral("/covers/%1.jpg").arg(i));
-  for (int i = 0; i < 12; ++i) draw(QSize(300, 300), i + 200, QStringLiteral("TV %1").arg(i), dir + QStringLiteral("/channels/%1.png").arg(i));
+  for (int i = 0; i < 60; ++i) toolhome::drawPicture(QSize(300, 450), i, dir + QStringLiteral("/posters/%1.jpg").arg(i), QStringLiteral("Poster %1").arg(i));
+  for (int i = 0; i < 8; ++i) toolhome::drawPicture(QSize(1280, 720), i + 100, dir + QStringLiteral("/covers/%1.jpg").arg(i), QStringLiteral("Slide %1").arg(i));
+  for (int i = 0; i < 12; ++i) toolhome::drawPicture(QSize(300, 300), i + 200, dir + QStringLiteral("/channels/%1.png").arg(i), QStringLiteral("TV %1").arg(i));
 }
 
 QJsonObject poster(int g, int i) {

@@ -5,6 +5,8 @@
 // sent to the top screen.
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,6 +43,27 @@ inline std::unique_ptr<fixture::Server> startServer(fixture::Options o, const QT
   auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
   prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server->httpsBase()));
   return server;
+}
+
+// A picture for the fixture server: a diagonal gradient whose hues follow `seed`, with
+// `text` in bold white across its middle when given.
+inline void drawPicture(QSize size, int seed, const QString& path, const QString& text = QString()) {
+  QImage img(size, QImage::Format_RGB32);
+  QPainter p(&img);
+  QLinearGradient g(0, 0, size.width(), size.height());
+  g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
+  g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
+  p.fillRect(img.rect(), g);
+  if (!text.isEmpty()) {
+    p.setPen(Qt::white);
+    QFont f;
+    f.setPixelSize(size.height() / 12);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
+  }
+  p.end();
+  img.save(path, "JPG", 85);
 }
 
 // A remote key pressed and released on the top screen's focus (or the screen itself).
