@@ -188,6 +188,10 @@ void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
   prepareNativeWindow(view->window);
   view->window->show();
+  // Without a window manager (a living-room box, a virtual display) nothing else makes
+  // the window active: keys still arrive, but no widget holds the focus and no focus
+  // ring shows.
+  view->window->activateWindow();
   vireo::trace(QStringLiteral("engine: window shown after the first frame"));
   // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
   // it, so that the run ends with the loop's own exit code.
