@@ -22,6 +22,7 @@
 #include "skin/style.h"
 #include "ui/movie/detail_parts.h"
 #include "ui/player/video_player.h"
+#include "widget/glyph.h"
 
 namespace Halvex {
 
@@ -75,23 +76,6 @@ class AssetPicture : public QWidget {
 
  private:
   QImage image_;
-};
-
-class Glyph : public QWidget {
- public:
-  Glyph(char32_t glyph, QColor color, int size, QWidget* parent) : QWidget(parent), glyph_(glyph), color_(color) {
-    setFixedSize(size, size);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    vireo::paintIcon(p, rect(), glyph_, color_);
-  }
-
- private:
-  char32_t glyph_;
-  QColor color_;
 };
 
 // A 50 x 50 dark-grey circle with a white icon; it takes taps.
@@ -313,7 +297,7 @@ void MovieDetailsScreenState::initState() {
   title_->setObjectName(QStringLiteral("title"));
   title_->setStyleSheet(QStringLiteral("color: white;"));
   titleRow->addWidget(title_, 0, Qt::AlignVCenter);
-  check_ = new Glyph(vireo::icons::checkCircle, kBlue, 20, column_);
+  check_ = makeGlyph(vireo::icons::checkCircle, 20, kBlue, column_);
   titleRow->addWidget(check_, 0, Qt::AlignVCenter);
   titleRow->addStretch(1);
   columnLayout_->addLayout(titleRow);
