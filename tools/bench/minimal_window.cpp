@@ -1,8 +1,11 @@
 // Baseline for the start-up benchmark: the least Qt Widgets program that shows one
-// 1280x720 window; it exits right after its first paint. With VIREO_T0_NS (wall-clock
+// 1280x720 window; it exits right after its first paint. With --opengl the window is
+// made for OpenGL composition before it shows, as a window that will hold an OpenGL
+// video view must be (loading the driver and composing the first frame through it). With VIREO_T0_NS (wall-clock
 // nanoseconds since the epoch when the process was started) it prints
 // "first-paint-ms <ms>", measured like the application's "ready-ms".
 #include <QApplication>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -47,6 +50,12 @@ int main(int argc, char** argv) {
   Window w;
   w.setWindowTitle(QStringLiteral("Baseline"));
   w.resize(1280, 720);
+  if (app.arguments().contains(QStringLiteral("--opengl"))) {
+    // A hidden texture-backed child is enough for Qt to make the window for OpenGL.
+    auto* marker = new QOpenGLWidget(&w);
+    marker->setAttribute(Qt::WA_DontShowOnScreen);
+    marker->hide();
+  }
   w.show();
   return app.exec();
 }

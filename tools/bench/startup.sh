@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Start-up: time from process start to the first frame in which the launcher shows its
 # service tiles over the advert it shows, its fade-in over, against a minimal Qt Widgets
-# program that shows one bare 1280x720 window (time to its first paint), in the same run.
+# program that shows one bare 1280x720 window (time to its first paint), in the same run;
+# twice: a plain window, and one made for OpenGL composition as the application's window
+# must be for its video view (the driver loaded, the first frame composed through it).
 # Under Xvfb with the xcb platform, like a real display (offscreen only when xvfb-run is
 # missing). Lumora talks HTTPS to the fixture server with the demo catalogue, as in the
 # demo; every run starts with an empty home folder (no preferences, no picture cache).
@@ -38,26 +40,32 @@ run_lumora() {  # prints "<ready ms> <ms at which the launcher was pushed>"
   fi
   echo "$ready ${pushed:-?}"
 }
-run_baseline() {
-  VIREO_T0_NS=$(date +%s%N) timeout 30 "$BUILD/bench/minimal_window" 2>/dev/null | sed -n 's/^first-paint-ms //p'
+run_baseline() {  # [--opengl]
+  VIREO_T0_NS=$(date +%s%N) timeout 30 "$BUILD/bench/minimal_window" "$@" 2>/dev/null | sed -n 's/^first-paint-ms //p'
 }
 
 # One warm-up each, so both start from a warm file cache.
 run_lumora >/dev/null
 run_baseline >/dev/null
-ready=(); pushed=(); base=()
+run_baseline --opengl >/dev/null
+ready=(); pushed=(); base=(); glbase=()
 for _ in $(seq "$RUNS"); do
   read -r r p < <(run_lumora)
   ready+=("$r"); pushed+=("$p")
   base+=("$(run_baseline)")
+  glbase+=("$(run_baseline --opengl)")
 done
 mr=$(printf '%s\n' "${ready[@]}" | median)
 mp=$(printf '%s\n' "${pushed[@]}" | grep -v '?' | median)
 mb=$(printf '%s\n' "${base[@]}" | median)
+mg=$(printf '%s\n' "${glbase[@]}" | median)
 echo "platform: $QT_QPA_PLATFORM${DISPLAY:+ (display $DISPLAY)}, runs: $RUNS, $(uptime | sed 's/.*load/load/')"
 echo "lumora, start to the launcher with its tiles and shown advert painted, fade over: median ${mr} ms"
 echo "  runs: ${ready[*]}"
 echo "  of which start to the launcher pushed (its 250 ms fade begins): median ${mp} ms (${pushed[*]})"
 echo "bare 1280x720 Qt Widgets window, start to its first paint: median ${mb} ms"
 echo "  runs: ${base[*]}"
-ratio "$mr" "$mb"
+echo "  launcher against it: $(ratio "$mr" "$mb")"
+echo "the same window made for OpenGL composition, start to its first paint: median ${mg} ms"
+echo "  runs: ${glbase[*]}"
+echo "  launcher against it: $(ratio "$mr" "$mg")"

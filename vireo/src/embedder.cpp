@@ -78,7 +78,10 @@ char* gArgv[] = {gArg0, nullptr};
 // window is first made, after the entry point has sent its first requests: the start
 // screen's network wait and this overlap.
 void prepareNativeWindow(QWidget* window) {
-  if (window && !window->testAttribute(Qt::WA_WState_Created)) vireo::VideoView::prepareWindow(window);
+  if (!window || window->testAttribute(Qt::WA_WState_Created)) return;
+  vireo::finishOpenGlPreload();  // no window before the driver's worker is done
+  vireo::VideoView::prepareWindow(window);
+  vireo::trace(QStringLiteral("engine: window prepared"));
 }
 
 class RootView : public QWidget {
@@ -118,6 +121,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
   vireo::preloadFonts();
+  vireo::startOpenGlPreload();
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
@@ -163,6 +167,7 @@ void VireoViewControllerDestroy(VireoViewControllerRef c) {
   if (c->view && c->view->window) delete c->view->window.data();
   const bool ownsApplication = c->ownsApplication;
   delete c;
+  vireo::finishOpenGlPreload();
   // The application object takes the network clients with it; their worker threads must
   // stop before the process runs its exit handlers, or a request in flight crashes it.
   if (ownsApplication) delete QCoreApplication::instance();

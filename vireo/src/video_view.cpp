@@ -218,6 +218,7 @@ bool glUsable() {
   static const bool usable = [] {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+    finishOpenGlPreload();
     QOpenGLContext ctx;
     if (!ctx.create()) return false;
     QOffscreenSurface surface;

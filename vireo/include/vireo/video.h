@@ -85,6 +85,13 @@ struct PlayerConfiguration {
 // it. Meant for a moment when the user is looking, not waiting: a screen that is up.
 void preloadVideoEngine();
 
+// Loads the OpenGL driver on a worker from the engine's start (nothing on the offscreen
+// platform or with VIREO_VIDEO_RENDERER=sw). finishOpenGlPreload() waits for it; it runs
+// before the first window or context of the UI thread, and before the application object
+// goes.
+void startOpenGlPreload();
+void finishOpenGlPreload();
+
 // A player over one libmpv handle. Made and used on the UI thread.
 class VideoPlayer : public QObject {
   Q_OBJECT

@@ -1,0 +1,64 @@
+// The program's own start on a real display: the OpenGL driver loads on a worker while
+// the application starts, and the window is made only once it has.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "test_env.h"
+
+namespace {
+
+struct Start {
+  bool finished = false;
+  int exitCode = -1;
+  QString out, err;
+};
+
+Start startOnce(const QString& directory) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  env.insert(QStringLiteral("HOME"), testenv::scratchDir());
+  env.insert(QStringLiteral("LUMORA_DIRECTORY_URL"), directory);
+  env.insert(QStringLiteral("VIREO_TRACE"), QStringLiteral("1"));
+  env.insert(QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+  env.remove(QStringLiteral("VIREO_VIDEO_RENDERER"));
+  p.setProcessEnvironment(env);
+  p.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/out/lumora"), {});
+  Start s;
+  s.finished = p.waitForFinished(60000);
+  if (!s.finished) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  s.exitCode = p.exitCode();
+  s.out = QString::fromUtf8(p.readAllStandardOutput());
+  s.err = QString::fromUtf8(p.readAllStandardError());
+  return s;
+}
+
+// The position of a trace line's step in the output, or -1.
+qsizetype stepAt(const QString& err, const QString& step) {
+  return err.indexOf(QRegularExpression(QStringLiteral("\\[trace\\] +[0-9.]+ ") + QRegularExpression::escape(step)));
+}
+
+// The window must never be made while the worker may still be setting up the platform's
+// OpenGL integration; a race there shows only now and then, so the start is repeated.
+TEST(AppStart, TheWindowIsMadeAfterTheDriverLoadedAndTheProgramEndsCleanly) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const Start s = startOnce(QStringLiteral("http://127.0.0.1:9"));
+    ASSERT_TRUE(s.finished) << qPrintable(s.err);
+    EXPECT_EQ(s.exitCode, 0) << qPrintable(s.out + s.err);
+    EXPECT_TRUE(s.out.contains(QStringLiteral("view shown: Lumora 1280x720"))) << qPrintable(s.out + s.err);
+    const qsizetype loaded = stepAt(s.err, QStringLiteral("engine: OpenGL driver loaded"));
+    const qsizetype prepared = stepAt(s.err, QStringLiteral("engine: window prepared"));
+    ASSERT_GE(loaded, 0) << qPrintable(s.err);
+    ASSERT_GE(prepared, 0) << qPrintable(s.err);
+    EXPECT_LT(loaded, prepared) << qPrintable(s.err);
+  }
+}
+
+}  // namespace
