@@ -40,8 +40,14 @@ run_lumora() {  # prints "<ready ms> <ms at which the launcher was pushed>"
   fi
   echo "$ready ${pushed:-?}"
 }
+# With an empty home folder too: the OpenGL drivers and Qt keep compiled shaders under
+# ~/.cache, and a warm cache there would spare the baseline what Lumora pays.
 run_baseline() {  # [--opengl]
-  VIREO_T0_NS=$(date +%s%N) timeout 30 "$BUILD/bench/minimal_window" "$@" 2>/dev/null | sed -n 's/^first-paint-ms //p'
+  local home
+  home=$(mktemp -d "$WORK/home.XXXX")
+  VIREO_T0_NS=$(date +%s%N) HOME=$home XDG_RUNTIME_DIR=$home timeout 30 "$BUILD/bench/minimal_window" "$@" 2>/dev/null |
+    sed -n 's/^first-paint-ms //p'
+  rm -rf "$home"
 }
 
 # One warm-up each, so both start from a warm file cache.
