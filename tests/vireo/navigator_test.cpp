@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QThread>
 #include <QPointer>
 #include <QTest>
 
@@ -382,6 +384,26 @@ TEST_F(Navigator, PostFrameCallbacksRunAfterTheNextFrameUnlessTheirContextIsGone
   EXPECT_EQ(ran, 0);
   EXPECT_TRUE(testenv::waitUntil([&] { return vireo::Frames::count() > before; }));
   EXPECT_EQ(ran, 1);
+}
+
+// A page whose first frame comes late (a heavy build, a window still being made) has
+// faded in by as much when the fade first moves: the fade runs from the push, it does
+// not start over once the page is drawn.
+TEST(NavigatorFade, RunsFromThePushNotFromTheFirstTickAfterIt) {
+  vireo::Navigator::setAnimationsEnabled(true);
+  auto journal = std::make_shared<Journal>();
+  Window w;
+  w.nav->setHome(vtest::probe(QStringLiteral("A"), journal));
+  w.nav->push(vtest::probe(QStringLiteral("B"), journal), vireo::Transition::Default);
+  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w.top()->graphicsEffect());
+  ASSERT_TRUE(effect);
+  EXPECT_EQ(effect->opacity(), 0.0);
+  QThread::msleep(180);  // the UI thread busy right after the push
+  ASSERT_TRUE(testenv::waitUntil([&] { return effect->opacity() > 0.0; }, 5000));
+  EXPECT_GE(effect->opacity(), 0.7) << "180 ms of a 250 ms fade had passed";
+  // And the fade still ends: the page is left without the effect.
+  EXPECT_TRUE(testenv::waitUntil([&] { return w.top()->graphicsEffect() == nullptr; }, 5000));
+  vireo::Navigator::setAnimationsEnabled(false);
 }
 
 }  // namespace

@@ -73,15 +73,31 @@ int gArgc = 1;
 char gArg0[] = "lumora";
 char* gArgv[] = {gArg0, nullptr};
 
-// The video view needs a window made for OpenGL from the start. Preparing one loads the
-// OpenGL driver (tens of milliseconds on a software renderer), so it is done only when the
-// window is first made, after the entry point has sent its first requests: the start
-// screen's network wait and this overlap.
+// The video view needs a window made for OpenGL from the start; the driver that needs
+// loads on a worker from the engine's start.
 void prepareNativeWindow(QWidget* window) {
   if (!window || window->testAttribute(Qt::WA_WState_Created)) return;
   vireo::finishOpenGlPreload();  // no window before the driver's worker is done
   vireo::VideoView::prepareWindow(window);
   vireo::trace(QStringLiteral("engine: window prepared"));
+}
+
+void showWindow(QWidget* window) {
+  prepareNativeWindow(window);
+  window->show();
+  // Without a window manager (a living-room box, a virtual display) nothing else makes
+  // the window active: keys still arrive, but no widget holds the focus and no focus
+  // ring shows.
+  window->activateWindow();
+  vireo::trace(QStringLiteral("engine: window shown after the first frame"));
+  // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
+  // it, so that the run ends with the loop's own exit code.
+  if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {
+    QWidget* w = window;
+    std::printf("view shown: %s %dx%d\n", w->windowTitle().toUtf8().constData(), w->width(), w->height());
+    std::fflush(stdout);
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  }
 }
 
 class RootView : public QWidget {
@@ -191,22 +207,12 @@ VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
 
 void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
-  prepareNativeWindow(view->window);
-  view->window->show();
-  // Without a window manager (a living-room box, a virtual display) nothing else makes
-  // the window active: keys still arrive, but no widget holds the focus and no focus
-  // ring shows.
-  view->window->activateWindow();
-  vireo::trace(QStringLiteral("engine: window shown after the first frame"));
-  // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
-  // it, so that the run ends with the loop's own exit code.
-  if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {
-    QWidget* w = view->window;
-    std::printf("view shown: %s %dx%d\n", w->windowTitle().toUtf8().constData(), w->width(), w->height());
-    std::fflush(stdout);
-    QTimer::singleShot(0, w, [w] { w->close(); });
-  }
+  // The window waits for the OpenGL driver, the UI thread does not: the start screen's
+  // answers are read meanwhile, and when they come first the launcher is what shows.
+  QPointer<QWidget> window = view->window;
+  vireo::whenOpenGlPreloaded(window, [window] { showWindow(window); });
 }
+
 
 void VireoEngineSetNextFrameCallback(VireoEngineRef engine, VireoNextFrameCallback cb, void* user) {
   if (!engine || !cb) return;

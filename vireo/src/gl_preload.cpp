@@ -1,6 +1,8 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <thread>
+#include <vector>
 
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -18,6 +20,24 @@ std::thread& preloadThread() {
   static Holder h;
   return h.t;
 }
+
+struct Waiter {
+  QPointer<QObject> context;
+  std::function<void()> fn;
+};
+std::vector<Waiter>& waiters() {
+  static std::vector<Waiter> w;
+  return w;
+}
+
+// UI thread, once the worker has ended.
+void preloadEnded() {
+  finishOpenGlPreload();
+  const std::vector<Waiter> ready = std::move(waiters());
+  waiters().clear();
+  for (const Waiter& w : ready)
+    if (w.context) w.fn();
+}
 }  // namespace
 
 void startOpenGlPreload() {
@@ -32,8 +52,12 @@ void startOpenGlPreload() {
   // worker pays for that while the UI thread starts the application; the UI thread joins
   // it before it makes a window, so the two never set the integration up side by side.
   preloadThread() = std::thread([] {
-    QOpenGLContext ctx;
-    ctx.create();
+    {
+      QOpenGLContext ctx;
+      ctx.create();
+    }
+    // The application object outlives this thread: its end joins it first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &preloadEnded, Qt::QueuedConnection);
   });
 }
 
@@ -42,6 +66,14 @@ void finishOpenGlPreload() {
   if (!t.joinable()) return;
   t.join();
   trace(QStringLiteral("engine: OpenGL driver loaded"));
+}
+
+void whenOpenGlPreloaded(QObject* context, std::function<void()> fn) {
+  if (!preloadThread().joinable()) {
+    fn();
+    return;
+  }
+  waiters().push_back({context, std::move(fn)});
 }
 
 }  // namespace vireo

@@ -1,12 +1,14 @@
 #include "vireo/navigator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "vireo/dialog.h"
 #include "vireo/frames.h"
@@ -106,6 +108,17 @@ void Navigator::show(Route* r, bool animate) {
     anim->setDuration(kDefaultTransitionMs);
     anim->setStartValue(0.0);
     anim->setEndValue(1.0);
+    // The fade is timed from the push: Qt's animation clock starts at its first tick,
+    // which a slow first frame of the new page (or a window still being made) delays,
+    // and the page would then fade in that much later.
+    QElapsedTimer sincePush;
+    sincePush.start();
+    connect(anim, &QVariantAnimation::valueChanged, anim, [anim, sincePush, synced = false]() mutable {
+      if (synced || anim->currentTime() == 0) return;  // time 0 is the start itself, not a tick
+      synced = true;
+      const qint64 late = sincePush.elapsed();
+      if (late > anim->currentTime()) anim->setCurrentTime(static_cast<int>(std::min<qint64>(late, anim->duration() - 1)));
+    });
     QPointer<State> guard(s);
     connect(anim, &QPropertyAnimation::finished, s, [guard] {
       if (tracing()) trace(QStringLiteral("route: transition over"));

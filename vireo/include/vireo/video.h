@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -88,9 +89,11 @@ void preloadVideoEngine();
 // Loads the OpenGL driver on a worker from the engine's start (nothing on the offscreen
 // platform or with VIREO_VIDEO_RENDERER=sw). finishOpenGlPreload() waits for it; it runs
 // before the first window or context of the UI thread, and before the application object
-// goes.
+// goes. whenOpenGlPreloaded() runs `fn` on the UI thread once the worker has ended (at
+// once when none runs), unless `context` is gone by then; the UI thread goes on meanwhile.
 void startOpenGlPreload();
 void finishOpenGlPreload();
+void whenOpenGlPreloaded(QObject* context, std::function<void()> fn);
 
 // A player over one libmpv handle. Made and used on the UI thread.
 class VideoPlayer : public QObject {
