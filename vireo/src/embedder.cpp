@@ -74,7 +74,7 @@ char gArg0[] = "lumora";
 char* gArgv[] = {gArg0, nullptr};
 
 // The video view needs a window made for OpenGL from the start; the driver that needs
-// loads on a worker from the engine's start.
+// loads on a worker after the first frame.
 void prepareNativeWindow(QWidget* window) {
   if (!window || window->testAttribute(Qt::WA_WState_Created)) return;
   vireo::finishOpenGlPreload();  // no window before the driver's worker is done
@@ -137,7 +137,6 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
   vireo::preloadFonts();
-  vireo::startOpenGlPreload();
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
@@ -210,6 +209,7 @@ void VireoViewShow(VireoViewRef view) {
   // The window waits for the OpenGL driver, the UI thread does not: the start screen's
   // answers are read meanwhile, and when they come first the launcher is what shows.
   QPointer<QWidget> window = view->window;
+  vireo::startOpenGlPreload();
   vireo::whenOpenGlPreloaded(window, [window] { showWindow(window); });
 }
 

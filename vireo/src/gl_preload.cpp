@@ -49,8 +49,10 @@ void startOpenGlPreload() {
   if (qgetenv("VIREO_VIDEO_RENDERER") == "sw") return;
   // The first OpenGL context of the process loads the platform's GL integration and the
   // driver (tens of milliseconds on a software renderer). A context made and dropped on a
-  // worker pays for that while the UI thread starts the application; the UI thread joins
+  // worker pays for that while the UI thread reads the first answers; the UI thread joins
   // it before it makes a window, so the two never set the integration up side by side.
+  // Started once the first frame is built, not earlier: the driver's libraries load under
+  // the dynamic loader's lock, which the UI thread's own start-up loads would wait on.
   preloadThread() = std::thread([] {
     {
       QOpenGLContext ctx;

@@ -86,8 +86,8 @@ struct PlayerConfiguration {
 // it. Meant for a moment when the user is looking, not waiting: a screen that is up.
 void preloadVideoEngine();
 
-// Loads the OpenGL driver on a worker from the engine's start (nothing on the offscreen
-// platform or with VIREO_VIDEO_RENDERER=sw). finishOpenGlPreload() waits for it; it runs
+// Loads the OpenGL driver on a worker (nothing on the offscreen platform or with
+// VIREO_VIDEO_RENDERER=sw); the engine starts it after its first frame. finishOpenGlPreload() waits for it; it runs
 // before the first window or context of the UI thread, and before the application object
 // goes. whenOpenGlPreloaded() runs `fn` on the UI thread once the worker has ended (at
 // once when none runs), unless `context` is gone by then; the UI thread goes on meanwhile.
