@@ -68,7 +68,44 @@ TEST(ItemList, ScrollToAnItemWithAlignment) {
   c.scrollTo(0, 500, vireo::curves::fastOutSlowIn, 0.04);
   EXPECT_DOUBLE_EQ(f.list->offset(), 0.0);  // never before the start
   c.scrollTo(49, 500, vireo::curves::fastOutSlowIn, 0.04);
-  EXPECT_DOUBLE_EQ(f.list->offset(), 40 + 49 * 110 - 40);  // the last item at its place too
+  // A row goes no further than its end: the last item closes the view, with no blank after it.
+  EXPECT_DOUBLE_EQ(f.list->offset(), 40 + 50 * 110 + 40 - 1000);
+  EXPECT_DOUBLE_EQ(f.list->offset(), f.list->maxOffset());
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// A row shorter than its view never scrolls, whichever item is asked for, so none of its
+// items leaves the view; a vertical list still brings its last item to the top.
+TEST(ItemList, AShortRowStaysWhole) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  ListFixture f(3);
+  vireo::ItemScrollController c;
+  f.list->setController(&c);
+  for (int i : {1, 2}) {
+    c.scrollTo(i, 500, vireo::curves::fastOutSlowIn, 0.04);
+    EXPECT_DOUBLE_EQ(f.list->offset(), 0.0) << "item " << i;
+    EXPECT_EQ(f.list->liveIndexes(), (std::vector<int>{0, 1, 2}));
+    EXPECT_GE(f.list->itemWidget(0)->x(), 0);
+  }
+  // A list asked to stand past its end before it had its size comes back when it gets it.
+  QWidget window;
+  window.resize(1000, 200);
+  auto* late = new vireo::ItemList(vireo::Axis::Horizontal, &window);
+  late->setPadding(40, 40);
+  late->setItemExtent(110);
+  late->setItemCount(20);
+  late->setGeometry(0, 0, 100, 200);
+  window.show();
+  late->jumpToOffset(5000);
+  EXPECT_DOUBLE_EQ(late->offset(), 40 + 20 * 110 + 40 - 100);
+  late->setGeometry(0, 0, 1000, 200);
+  EXPECT_DOUBLE_EQ(late->offset(), 40 + 20 * 110 + 40 - 1000);
+
+  ListFixture v(3, vireo::Axis::Vertical);
+  vireo::ItemScrollController vc;
+  v.list->setController(&vc);
+  vc.scrollTo(2, 500, vireo::curves::easeInOutQuart, 0.0);
+  EXPECT_DOUBLE_EQ(v.list->offset(), 40 + 2 * 110);
   vireo::AnimatedValue::setAnimationsEnabled(true);
 }
 

@@ -431,6 +431,27 @@ TEST_F(OstrelChannels, ATileOpensItsChannelByCentreOrByATapAfterAQuarterSecond) 
   EXPECT_EQ(static_cast<const ChannelDetail&>(*nav->topRoute()->screen).channel.id, 5);
 }
 
+// Rows of fewer channels than fit on the screen: the focus walking to the end of one
+// leaves every tile of it on the screen.
+TEST_F(OstrelChannels, AShortRowKeepsAllItsTilesOnScreenAsTheFocusReachesItsEnd) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 9));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right});
+  ASSERT_EQ(s->focusedRow, 1);
+  ASSERT_EQ(s->focusedColumn, 2);
+  vireo::ItemList* row = s->grid()->rowList(1);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !row->isScrolling() && !s->grid()->rowsList()->isScrolling(); }, 3000));
+  for (int index : {6, 7, 8}) {
+    QWidget* tile = s->grid()->tileWidget(index);
+    ASSERT_TRUE(tile) << "channel " << index;
+    const QRect onScreen(tile->mapTo(nav.get(), QPoint(0, 0)), tile->size());
+    EXPECT_TRUE(nav->rect().contains(onScreen)) << "channel " << index << " at x " << onScreen.x();
+  }
+  EXPECT_DOUBLE_EQ(row->offset(), 0.0);
+}
+
 TEST_F(OstrelChannels, OnlyTheDpadCodesActAndAHeldCentreOpensOnePage) {
   server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 9));
   Ostrel::ChannelsState* s = open();

@@ -55,7 +55,13 @@ double ScrollController::offset() const { return list_ ? list_->offset() : pendi
 double ScrollController::maxOffset() const { return list_ ? list_->maxOffset() : 0.0; }
 
 ItemList::ItemList(Axis axis, QWidget* parent)
-    : QWidget(parent), axis_(axis), behavior_(std::make_shared<ScrollBehavior>()), offset_(0.0, this) {
+    : QWidget(parent),
+      axis_(axis),
+      behavior_(std::make_shared<ScrollBehavior>()),
+      offset_(0.0, this),
+      // A row of tiles scrolled to its last ones would push the first off the left edge
+      // and leave blank space on the right: a row that fits stays whole.
+      clamps_(axis == Axis::Horizontal) {
   offset_.setOnChange([this](double) {
     if (controller_ && controller_->list_ == this) controller_->remembered_ = offset_.target();
     layoutItems();
@@ -163,8 +169,8 @@ double ItemList::maxOffset() const { return std::max(0.0, contentExtent() - view
 double ItemList::offsetForItem(int index, double alignment) const {
   if (count_ == 0) return 0.0;
   index = std::clamp(index, 0, count_ - 1);
-  // The item lands at its place even near the end (the view then shows blank space
-  // after the last item), but the list never scrolls before its start.
+  // Unclamped, the item lands at its place even near the end (the view then shows blank
+  // space after the last item), but the list never scrolls before its start.
   return std::max(0.0, itemStart(index) - alignment * viewExtent());
 }
 
@@ -239,6 +245,8 @@ void ItemList::layoutItems() {
 
 void ItemList::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  // A list placed before it had its size may stand past its new end.
+  if (clamps_ && offset_.target() > maxOffset()) jumpToOffset(offset_.target());
   layoutItems();
   if (controller_) controller_->apply();
 }

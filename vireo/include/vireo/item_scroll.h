@@ -97,6 +97,7 @@ class ItemList : public QWidget {
   // Blank space before the first item and after the last one.
   void setPadding(double leading, double trailing);
   // Offsets asked for stay within [0, maxOffset()] (a page of text that ends at its end).
+  // Horizontal lists do so from the start; vertical ones may put their last item on top.
   void setClampsToContent(bool clamp) { clamps_ = clamp; }
   // Items all have one extent along the axis ...
   void setItemExtent(double extent);
