@@ -74,43 +74,72 @@ TEST_F(Playback, ProbesTheCandidatesInOrderAndOpensTheFirstThatAnswers200) {
   EXPECT_TRUE(frameShowsPicture(s->videoView()->currentFrame()));
 }
 
-// The winner goes to the engine in the turn its probe answers, before the controls are
-// built; they are built in that same turn, while the engine opens the media.
+// The winner goes to the engine in the turn its probe answers when the engine is up, and
+// as soon as it is up otherwise; the controls are built once the engine has it, while it
+// opens the media.
 TEST_F(Playback, TheOpenGoesToTheEngineAsTheProbeWinsAndTheControlsAreBuiltMeanwhile) {
-  server->setAnswer("/media/long.mkv", 404, "");
-  // The screen's own timers stand still: however slow the probes, only the open brings
-  // the controls here.
-  vireo::FakeClock clock;
-  QStringList order;
-  QPointer<VideoPlayerScreenState> page;
-  QObject context;  // goes first: no slot below outlives what it reads
-  auto hasControls = [&] { return page && page->findChild<QWidget*>(QStringLiteral("controls")); };
-  QObject::connect(vireo::Http::client(), &QNetworkAccessManager::finished, &context,
-                   [&](QNetworkReply* r) {
-                     if (r->operation() != QNetworkAccessManager::HeadOperation) return;
-                     order.append(QStringLiteral("probe answered ") + r->url().path());
-                     // Runs once the turn that delivered the answer is over.
-                     QTimer::singleShot(0, &context, [&] {
-                       order.append(QStringLiteral("next turn: ") +
-                                    (page && !page->_player->currentUrl().isEmpty() ? "opened" : "not opened") +
-                                    (hasControls() ? ", controls" : ", no controls"));
-                     });
-                   });
-  page = play(url("/media/long.m3u8"), movie(QStringLiteral("Film")));
-  ASSERT_TRUE(page);
-  EXPECT_FALSE(hasControls()) << "no controls before the engine has the open";
-  QObject::connect(page->_player, &vireo::VideoPlayer::openRequested, &context, [&](const QString& u) {
-    order.append(QStringLiteral("open ") + QUrl(u).path() + (hasControls() ? ", controls" : ", no controls"));
-  });
-  ASSERT_TRUE(testenv::waitUntil([&] { return order.size() >= 5; }, 10000)) << order.join(" | ").toStdString();
-  EXPECT_EQ(order, (QStringList{"probe answered /media/long.mkv", "next turn: not opened, no controls",
-                                "probe answered /media/long.mp4", "open /media/long.mp4, no controls",
-                                "next turn: opened, controls"}))
-      << order.join(" | ").toStdString();
-  ASSERT_TRUE(testenv::waitUntil([&] { return page->_videoController->framesRendered() > 0; }, 20000));
-  page->flushBuild();
-  EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("controls"))->isVisible());
-  EXPECT_EQ(testenv::focusedName(&window->view), "playPauseButton") << "the controls take the page's focus";
+  struct Case {
+    const char* name;
+    bool engineUpFirst;
+    QStringList order;
+  };
+  const QList<Case> cases = {
+      {"engine up before the winner is known", true,
+       {"probe answered /media/long.mkv", "next turn: not opened, no controls", "probe answered /media/long.mp4",
+        "open handed /media/long.mp4, no controls", "next turn: opened, controls", "after the hand-over: controls"}},
+      {"engine still starting when the winner is known", false,
+       {"probe answered /media/long.mkv", "next turn: not opened, no controls", "probe answered /media/long.mp4",
+        "next turn: opened, no controls", "open handed /media/long.mp4, no controls",
+        "after the hand-over: controls"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    server->clearRequests();
+    server->setAnswer("/media/long.mkv", 404, "");
+    // The screen's own timers stand still: however slow the probes, only the open brings
+    // the controls here.
+    vireo::FakeClock clock;
+    QStringList order;
+    QPointer<VideoPlayerScreenState> page;
+    auto latch = ptest::StartLatch::install();
+    QObject context;  // goes first: no slot below outlives what it reads
+    auto hasControls = [&] { return page && page->findChild<QWidget*>(QStringLiteral("controls")); };
+    QObject::connect(vireo::Http::client(), &QNetworkAccessManager::finished, &context, [&](QNetworkReply* r) {
+      if (r->operation() != QNetworkAccessManager::HeadOperation) return;
+      order.append(QStringLiteral("probe answered ") + r->url().path());
+      // The engine is handed over before the winner's answer is read (the diagnostic
+      // read takes it as soon as it is up).
+      if (c.engineUpFirst && order.size() == 1) {
+        latch->release();
+        page->_player->propertyText(QStringLiteral("idle-active"));
+      }
+      // Runs once the turn that delivered the answer is over.
+      QTimer::singleShot(0, &context, [&] {
+        order.append(QStringLiteral("next turn: ") +
+                     (page && !page->_player->currentUrl().isEmpty() ? "opened" : "not opened") +
+                     (hasControls() ? ", controls" : ", no controls"));
+        if (order.size() == 4) latch->release();
+      });
+    });
+    page = play(url("/media/long.m3u8"), movie(QStringLiteral("Film")));
+    vireo::VideoPlayer::setStartGate({});
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(hasControls()) << "no controls before the engine has the open";
+    QObject::connect(page->_player, &vireo::VideoPlayer::openHanded, &context, [&](const QString& u) {
+      order.append(QStringLiteral("open handed ") + QUrl(u).path() + (hasControls() ? ", controls" : ", no controls"));
+      QTimer::singleShot(0, &context, [&] {
+        order.append(QStringLiteral("after the hand-over: ") + (hasControls() ? "controls" : "no controls"));
+      });
+    });
+    ASSERT_TRUE(testenv::waitUntil([&] { return order.size() >= 6; }, 10000)) << order.join(" | ").toStdString();
+    EXPECT_EQ(order, c.order) << order.join(" | ").toStdString();
+    EXPECT_FALSE(latch->timedOut);
+    ASSERT_TRUE(testenv::waitUntil([&] { return page->_videoController->framesRendered() > 0; }, 20000));
+    page->flushBuild();
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("controls"))->isVisible());
+    EXPECT_EQ(testenv::focusedName(&window->view), "playPauseButton") << "the controls take the page's focus";
+  }
 }
 
 // A probe that gets no answer holds the open, not the controls: Back stays at hand.

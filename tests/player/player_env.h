@@ -9,7 +9,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 #include <fixture_server.h>
 #include <vireo/navigator.h>
@@ -53,6 +57,37 @@ struct SilentServer {
   }
   QString url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(tcp.serverPort()).arg(path);
+  }
+};
+
+// Holds the engine's start thread before it hands the engine over, until the test opens
+// it. A UI thread that waited for the engine would wait here until the bound runs out,
+// and the latch tells that it did.
+struct StartLatch {
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  std::atomic<bool> reached{false};
+  std::atomic<bool> passed{false};
+  std::atomic<bool> timedOut{false};
+
+  // For the players made until setStartGate({}) is called.
+  static std::shared_ptr<StartLatch> install() {
+    auto l = std::make_shared<StartLatch>();
+    vireo::VideoPlayer::setStartGate([l] {
+      std::unique_lock<std::mutex> lock(l->m);
+      l->reached = true;
+      if (!l->cv.wait_for(lock, std::chrono::seconds(20), [&] { return l->open; })) l->timedOut = true;
+      l->passed = true;
+    });
+    return l;
+  }
+  void release() {
+    {
+      std::lock_guard<std::mutex> lock(m);
+      open = true;
+    }
+    cv.notify_all();
   }
 };
 

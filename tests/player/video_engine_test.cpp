@@ -1,5 +1,9 @@
 // The engine layer alone: request headers reach the server whole, a seek asked for while
 // the file is still opening lands, and waits end when the player goes.
+#include <thread>
+
+#include <QElapsedTimer>
+
 #include <vireo/print.h>
 
 #include "player_env.h"
@@ -90,6 +94,7 @@ TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
   player->setEngineProperty("panscan", "0.25");
   player->setEngineProperty("keepaspect", "no");
   player->setEngineProperty("panscan", "0.5");
+  ASSERT_TRUE(testenv::waitUntil([&] { return player->isStarted(); }, 10000));
   ASSERT_TRUE(player->handle());
   EXPECT_TRUE(testenv::waitUntil([&] { return player->propertyText("panscan").startsWith("0.5"); }, 5000))
       << player->propertyText("panscan").toStdString();
@@ -107,6 +112,115 @@ TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
   auto released = std::make_unique<vireo::VideoPlayer>(nullOutput());
   released->release();
   EXPECT_TRUE(released->isReleased());
+}
+
+// What is asked before the engine has been handed over reaches it once it has, in the
+// order asked, and no call waits for it: the start thread stays held while they return.
+TEST_F(Engine, CallsMadeBeforeTheEngineIsHandedOverReachItInOrderWithoutWaiting) {
+  auto latch = ptest::StartLatch::install();
+  vireo::VideoPlayer player{nullOutput()};
+  vireo::VideoPlayer::setStartGate({});
+  QStringList handed;
+  QObject::connect(&player, &vireo::VideoPlayer::openHanded, &player, [&](const QString& u) { handed.append(u); });
+  ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
+
+  player.setEngineProperty("panscan", "0.25");
+  const QString first = url("/media/short.mp4");
+  const QString second = url("/media/long.mp4");
+  std::optional<QString> firstFailure, secondFailure, seekFailure;
+  bool firstDone = false, secondDone = false, seekDone = false;
+  auto run = [](QCoro::Task<void> t, std::optional<QString>& failure, bool& done) -> QCoro::Task<void> {
+    try {
+      co_await std::move(t);
+    } catch (const vireo::VideoError& e) {
+      failure = QString::fromUtf8(e.what());
+    }
+    done = true;
+  };
+  auto a = run(player.open(first), firstFailure, firstDone);
+  player.setEngineProperty("panscan", "0.5");
+  auto b = run(player.open(second, {{"Connection", "keep-alive"}}), secondFailure, secondDone);
+  auto c = run(player.seek(30000), seekFailure, seekDone);
+  // Every call above returned while the engine was held, and the events go on.
+  testenv::waitUntil([] { return false; }, 100);
+  EXPECT_FALSE(latch->passed);
+  EXPECT_FALSE(player.isStarted());
+  EXPECT_FALSE(player.handle());
+  EXPECT_TRUE(handed.isEmpty()) << "nothing reached the engine before it was there";
+  EXPECT_FALSE(firstDone || secondDone || seekDone);
+
+  latch->release();
+  ASSERT_TRUE(testenv::waitUntil([&] { return firstDone && secondDone && seekDone; }, 20000));
+  EXPECT_FALSE(latch->timedOut) << "a call waited for the engine's start";
+  EXPECT_EQ(handed, (QStringList{first, second}));
+  EXPECT_FALSE(firstFailure);
+  EXPECT_FALSE(secondFailure);
+  EXPECT_FALSE(seekFailure);
+  // The later open and the later value won: both reached the engine after the earlier ones.
+  EXPECT_EQ(player.propertyText("path"), second);
+  EXPECT_TRUE(player.propertyText("panscan").startsWith("0.5")) << player.propertyText("panscan").toStdString();
+  // The seek asked before the engine existed landed in the second file.
+  ASSERT_TRUE(testenv::waitUntil([&] { return player.position() >= 30000000; }, 10000));
+  EXPECT_LT(player.position(), 40000000);
+}
+
+// A player that goes before its engine is handed over leaves no engine behind and is
+// never called back (the sanitizer build checks the freed player is not touched).
+TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    bool deleteIt;  // deleted, or only released
+    bool afterTheStart;  // the start thread is past the latch (its hand-over on its way)
+  };
+  for (const Case& c : {Case{"released while starting", false, false}, Case{"deleted while starting", true, false},
+                        Case{"released while handed over", false, true},
+                        Case{"deleted while handed over", true, true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testenv::waitUntil([] { return vireo::VideoPlayer::liveEngines() == 0; }, 10000))
+        << "engines of earlier players are gone";
+    auto latch = ptest::StartLatch::install();
+    auto player = std::make_unique<vireo::VideoPlayer>(nullOutput());
+    vireo::VideoPlayer::setStartGate({});
+    bool started = false;
+    QObject::connect(player.get(), &vireo::VideoPlayer::started, [&] { started = true; });
+    std::optional<QString> failure;
+    bool done = false;
+    auto wait = [&]() -> QCoro::Task<void> {
+      try {
+        co_await player->open(url("/media/short.mp4"));
+      } catch (const vireo::VideoError& e) {
+        failure = QString::fromUtf8(e.what());
+      }
+      done = true;
+    };
+    auto task = wait();
+    ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
+    EXPECT_EQ(vireo::VideoPlayer::liveEngines(), 1);
+    if (c.afterTheStart) {
+      latch->release();
+      // No event is handled meanwhile: the hand-over stays queued.
+      QElapsedTimer bound;
+      bound.start();
+      while (!latch->passed && bound.elapsed() < 10000) std::this_thread::yield();
+      ASSERT_TRUE(latch->passed);
+    }
+    if (c.deleteIt) {
+      player.reset();
+    } else {
+      player->release();
+      EXPECT_TRUE(player->isReleased());
+    }
+    ASSERT_TRUE(testenv::waitUntil([&] { return done; }, 5000));
+    EXPECT_EQ(failure, "The player was released");
+    latch->release();
+    EXPECT_TRUE(testenv::waitUntil([] { return vireo::VideoPlayer::liveEngines() == 0; }, 10000));
+    testenv::waitUntil([] { return false; }, 50);
+    EXPECT_FALSE(started);
+    if (player) {
+      EXPECT_FALSE(player->isStarted());
+    }
+    EXPECT_FALSE(latch->timedOut);
+  }
 }
 
 }  // namespace

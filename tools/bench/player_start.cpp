@@ -74,7 +74,7 @@ int lumora(const QString& url) {
   state->flushBuild();
   qint64 ms = -1, openMs = -1;
   // A movie's open goes out after its probe answers, in a later turn than the push.
-  QObject::connect(state->_player, &vireo::VideoPlayer::openRequested, qApp, [&] {
+  QObject::connect(state->_player, &vireo::VideoPlayer::openHanded, qApp, [&] {
     if (openMs < 0) openMs = t.elapsed();
   });
   // exit(), not quit(): quit() closes every window at once, here inside the video view's

@@ -16,6 +16,8 @@
 #include <array>
 #include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <functional>
 #include <cmath>
 #include <list>
 #include <mutex>
@@ -49,15 +51,24 @@ void returnFreedMemory() {
 #endif
 }
 
-// Engines are destroyed off the UI thread (a stream stuck in a read can hold the core
-// for a while); the threads are joined when the process ends.
-class Reaper {
+std::atomic<int> gLiveEngines{0};
+
+void destroyEngine(mpv_handle* h) {
+  mpv_terminate_destroy(h);
+  --gLiveEngines;
+  returnFreedMemory();
+}
+
+// Engines start and are destroyed off the UI thread (libmpv takes milliseconds to start,
+// and a stream stuck in a read can hold the core for a while); the threads are joined
+// when the process ends.
+class Workers {
  public:
-  static Reaper& instance() {
-    static Reaper r;
+  static Workers& instance() {
+    static Workers r;
     return r;
   }
-  void destroy(mpv_handle* h) {
+  void run(std::function<void()> job) {
     std::lock_guard<std::mutex> lock(m_);
     // Threads that finished are joined here, so that none piles up.
     for (auto it = jobs_.begin(); it != jobs_.end();) {
@@ -69,14 +80,16 @@ class Reaper {
       }
     }
     auto done = std::make_shared<std::atomic<bool>>(false);
-    jobs_.push_back(Job{std::thread([h, done] {
-                          mpv_terminate_destroy(h);
-                          returnFreedMemory();
+    jobs_.push_back(Job{std::thread([job = std::move(job), done] {
+                          job();
                           done->store(true);
                         }),
                         done});
   }
-  ~Reaper() {
+  void destroy(mpv_handle* h) {
+    run([h] { destroyEngine(h); });
+  }
+  ~Workers() {
     std::lock_guard<std::mutex> lock(m_);
     for (auto& j : jobs_)
       if (j.thread.joinable()) j.thread.join();
@@ -90,6 +103,11 @@ class Reaper {
   std::mutex m_;
   std::list<Job> jobs_;
 };
+
+std::function<void()>& startGate() {
+  static std::function<void()> g;
+  return g;
+}
 
 // libmpv's TLS layer trusts either the system store or one file. When the process
 // trusts extra CAs (a test or demo setting), hand it one file with both. Reading the
@@ -189,25 +207,31 @@ void VideoPlayer::setExtraOption(const QString& name, const QString& value) {
 
 void VideoPlayer::clearExtraOptions() { extraOptions().clear(); }
 
-// An engine made and initialised off the UI thread (libmpv takes several milliseconds),
-// with what it has to say, which the UI thread prints.
+// What the start thread and the UI thread share. The start thread hands the engine over
+// with a queued call to the player, under the lock, and only while the player has not
+// given it up: a player that goes first never hears from it again.
 struct VideoPlayer::Startup {
-  std::thread thread;
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  bool abandoned = false;
+  VideoPlayer* owner = nullptr;
   mpv_handle* handle = nullptr;
-  QStringList lines;
+  QStringList lines;  // what the engine had to say while it started; the UI thread prints it
 };
 
-void VideoPlayer::startEngine(Startup& s, const PlayerConfiguration& config,
-                              const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel) {
+mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfiguration& config,
+                                     const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel) {
   mpv_handle* h = mpv_create();
   if (!h) {
-    s.lines.append(QStringLiteral("The video engine could not be created"));
-    return;
+    lines.append(QStringLiteral("The video engine could not be created"));
+    return nullptr;
   }
-  auto opt = [h, &s](const char* name, const QByteArray& value) {
+  ++gLiveEngines;
+  auto opt = [h, &lines](const char* name, const QByteArray& value) {
     const int rc = mpv_set_option_string(h, name, value.constData());
     if (rc < 0)
-      s.lines.append(QStringLiteral("Video engine option %1=%2 refused: %3")
+      lines.append(QStringLiteral("Video engine option %1=%2 refused: %3")
                          .arg(QString::fromLatin1(name), QString::fromUtf8(value),
                               QString::fromUtf8(mpv_error_string(rc))));
   };
@@ -242,15 +266,15 @@ void VideoPlayer::startEngine(Startup& s, const PlayerConfiguration& config,
     node.u.list = &map;
     const int rc = mpv_set_option(h, "demuxer-lavf-o", MPV_FORMAT_NODE, &node);
     if (rc < 0)
-      s.lines.append(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
+      lines.append(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
   }
   for (const auto& [k, v] : extras) opt(k.toUtf8().constData(), v.toUtf8());
 
   const int rc = mpv_initialize(h);
   if (rc < 0) {
-    s.lines.append(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-    mpv_terminate_destroy(h);
-    return;
+    lines.append(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+    destroyEngine(h);
+    return nullptr;
   }
   mpv_request_log_messages(h, logLevel.constData());
   for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
@@ -272,7 +296,7 @@ void VideoPlayer::startEngine(Startup& s, const PlayerConfiguration& config,
            // The text of the subtitle on screen, also while the engine draws none itself.
            {"sub-text", MPV_FORMAT_STRING}})
     mpv_observe_property(h, 0, name, format);
-  s.handle = h;
+  return h;
 }
 
 VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(parent) {
@@ -287,21 +311,56 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   connect(this, &VideoPlayer::wakeup, this, &VideoPlayer::drainEvents, Qt::QueuedConnection);
   // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
   const QByteArray logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
-  // The engine starts while the screen goes on with its own work (its view, a probe);
-  // the first call that needs the engine waits for the rest of the start.
-  startup_ = std::make_unique<Startup>();
-  startup_->thread = std::thread(startEngine, std::ref(*startup_), std::move(config), extraOptions(), logLevel);
+  // The engine starts while the screen goes on with its own work (its view, a probe).
+  startup_ = std::make_shared<Startup>();
+  startup_->owner = this;
+  Workers::instance().run([s = startup_, config = std::move(config), extras = extraOptions(), logLevel,
+                           gate = startGate()] {
+    QStringList lines;
+    mpv_handle* h = startEngine(lines, config, extras, logLevel);
+    if (gate) gate();
+    std::unique_lock<std::mutex> lock(s->m);
+    s->finished = true;
+    s->cv.notify_all();
+    if (s->abandoned) {
+      lock.unlock();
+      if (h) destroyEngine(h);
+      return;
+    }
+    s->handle = h;
+    s->lines = std::move(lines);
+    // Under the lock: the player cannot go while this is posted, and a player that
+    // goes later takes the posted call with it.
+    QMetaObject::invokeMethod(s->owner, &VideoPlayer::land, Qt::QueuedConnection);
+  });
 }
 
-void VideoPlayer::ensureStarted() {
-  if (!startup_) return;
-  const std::unique_ptr<Startup> s = std::move(startup_);
-  if (tracing()) trace(QStringLiteral("video engine: waiting for its start"));
-  s->thread.join();
+void VideoPlayer::setStartGate(std::function<void()> gate) { startGate() = std::move(gate); }
+
+int VideoPlayer::liveEngines() { return gLiveEngines.load(); }
+
+void VideoPlayer::land() {
+  if (started_ || released_ || !startup_) return;
+  mpv_handle* h = nullptr;
+  QStringList lines;
+  {
+    std::lock_guard<std::mutex> lock(startup_->m);
+    if (!startup_->finished) return;
+    h = std::exchange(startup_->handle, nullptr);
+    lines = std::move(startup_->lines);
+  }
+  startup_.reset();
+  started_ = true;
+  handle_ = h;
   if (tracing()) trace(QStringLiteral("video engine: started"));
-  for (const QString& line : s->lines) print(line);
-  handle_ = s->handle;
-  if (!handle_) return;
+  for (const QString& line : lines) print(line);
+  QPointer<VideoPlayer> self(this);
+  if (!handle_) {
+    held_.clear();
+    failAllPending(QStringLiteral("The video engine is not available"));
+    emit started();
+    return;
+  }
   mpv_set_wakeup_callback(
       handle_,
       [](void* ctx) {
@@ -311,36 +370,66 @@ void VideoPlayer::ensureStarted() {
       this);
   // What the engine reported while it started.
   emit wakeup();
-  for (const auto& [name, value] : heldProperties_) setProperty(name.constData(), value);
-  heldProperties_.clear();
+  // What was asked meanwhile, in order. Each may end with the player released.
+  auto held = std::move(held_);
+  held_.clear();
+  for (auto& op : held) {
+    if (!self || !handle_) return;
+    op();
+  }
+  if (self && handle_) emit started();
 }
 
-void VideoPlayer::setEngineProperty(const char* name, const QByteArray& value) {
-  if (startup_)
-    heldProperties_.append({QByteArray(name), value});
-  else
-    setProperty(name, value);
+void VideoPlayer::whenUp(std::function<void()> op) {
+  if (released_) return;
+  // An engine that is up but whose hand-over waits behind other work is taken now: the
+  // lock is only ever held for a moment.
+  if (!started_) land();
+  if (!started_) {
+    held_.push_back(std::move(op));
+    return;
+  }
+  if (handle_) op();
 }
 
-mpv_handle* VideoPlayer::handle() const {
-  const_cast<VideoPlayer*>(this)->ensureStarted();
-  return handle_;
+void VideoPlayer::whenStarted(QObject* context, std::function<void(mpv_handle*)> apply) {
+  QPointer<QObject> guard(context);
+  whenUp([this, guard, apply = std::move(apply)] {
+    if (guard && handle_) apply(handle_);
+  });
 }
 
-bool VideoPlayer::isReleased() const { return handle() == nullptr; }
+void VideoPlayer::setEngineProperty(const char* name, const QByteArray& value) { setProperty(name, value); }
 
 VideoPlayer::~VideoPlayer() { release(); }
 
 void VideoPlayer::release() {
-  ensureStarted();
+  if (released_) return;
+  if (!started_) {
+    released_ = true;
+    held_.clear();
+    mpv_handle* h = nullptr;
+    if (startup_) {
+      std::lock_guard<std::mutex> lock(startup_->m);
+      startup_->abandoned = true;
+      // Started, but its hand-over has not run yet: the engine is ours to destroy.
+      h = std::exchange(startup_->handle, nullptr);
+    }
+    startup_.reset();
+    if (h) Workers::instance().destroy(h);
+    emit aboutToRelease();
+    failAllPending(QStringLiteral("The player was released"));
+    return;
+  }
   if (!handle_) return;
   emit aboutToRelease();
   if (!handle_) return;
+  released_ = true;
   mpv_handle* h = handle_;
   mpv_set_wakeup_callback(h, nullptr, nullptr);
   handle_ = nullptr;
   failAllPending(QStringLiteral("The player was released"));
-  Reaper::instance().destroy(h);
+  Workers::instance().destroy(h);
 }
 
 void VideoPlayer::failAllPending(const QString& why) {
@@ -368,50 +457,64 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::expect(quint64 id) {
   return p;
 }
 
-void VideoPlayer::settle(quint64 id, int error) {
+void VideoPlayer::settle(quint64 id, int error, const QString& text) {
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->first != id) continue;
     auto p = it->second;
     pending_.erase(it);
+    const QString why = text.isEmpty() && error < 0 ? QString::fromUtf8(mpv_error_string(error)) : text;
     if (p->then) {
       if (error < 0)
-        p->then->finish(error, QString::fromUtf8(mpv_error_string(error)));
+        p->then->finish(error, why);
       else
         p->then->armed = true;
     }
-    p->finish(error, error < 0 ? QString::fromUtf8(mpv_error_string(error)) : QString());
+    p->finish(error, why);
     return;
   }
 }
 
 quint64 VideoPlayer::command(const QList<QByteArray>& args) {
-  ensureStarted();
-  if (!handle_) return 0;
-  std::vector<const char*> argv;
-  for (const QByteArray& a : args) argv.push_back(a.constData());
-  argv.push_back(nullptr);
+  if (isReleased()) return 0;
   const quint64 id = nextReply_++;
-  const int rc = mpv_command_async(handle_, id, argv.data());
-  if (rc < 0) {
-    print(QStringLiteral("Video engine command %1 refused: %2")
-              .arg(QString::fromUtf8(args.value(0)), QString::fromUtf8(mpv_error_string(rc))));
-    return 0;
-  }
+  if (started_) return sendCommand(args, id) ? id : 0;
+  whenUp([this, args, id] { sendCommand(args, id); });
   return id;
 }
 
+bool VideoPlayer::sendCommand(const QList<QByteArray>& args, quint64 id) {
+  std::vector<const char*> argv;
+  for (const QByteArray& a : args) argv.push_back(a.constData());
+  argv.push_back(nullptr);
+  const int rc = mpv_command_async(handle_, id, argv.data());
+  if (rc >= 0) return true;
+  print(QStringLiteral("Video engine command %1 refused: %2")
+            .arg(QString::fromUtf8(args.value(0)), QString::fromUtf8(mpv_error_string(rc))));
+  // A command held while the engine started has its waiter already.
+  settle(id, rc);
+  return false;
+}
+
 void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
-  ensureStarted();
-  if (!handle_) return;
-  QByteArray v = value;
-  char* data = v.data();
-  mpv_set_property_async(handle_, 0, name, MPV_FORMAT_STRING, &data);
+  whenUp([this, name = QByteArray(name), value] {
+    QByteArray v = value;
+    char* data = v.data();
+    mpv_set_property_async(handle_, 0, name.constData(), MPV_FORMAT_STRING, &data);
+  });
 }
 
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
-  ensureStarted();
-  if (!handle_) return expect(0);
+  if (isReleased()) return expect(0);
   url_ = url;
+  starting_ = true;
+  const quint64 id = nextReply_++;
+  std::shared_ptr<Pending> p = expect(id);
+  emit openRequested(url);
+  whenUp([this, url, headers, id] { sendOpen(url, headers, id); });
+  return p;
+}
+
+void VideoPlayer::sendOpen(const QString& url, const VideoHeaders& headers, quint64 id) {
   // Asynchronous sets: a core busy with an earlier stream must not hold the UI thread.
   // libmpv copies the values and runs its requests in order, so they apply before the load.
   if (url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
@@ -433,16 +536,28 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url,
   mpv_node node;
   node.format = MPV_FORMAT_NODE_ARRAY;
   node.u.list = &list;
-  const int rc = mpv_set_property_async(handle_, 0, "http-header-fields", MPV_FORMAT_NODE, &node);
+  int rc = mpv_set_property_async(handle_, 0, "http-header-fields", MPV_FORMAT_NODE, &node);
+  QString why;
   if (rc < 0) {
-    auto p = std::make_shared<Pending>();
-    p->finish(rc, QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc)));
-    return p;
+    why = QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc));
+  } else {
+    const QByteArray u = url.toUtf8();
+    const char* argv[] = {"loadfile", u.constData(), "replace", nullptr};
+    rc = mpv_command_async(handle_, id, argv);
+    if (rc >= 0) {
+      if (tracing()) trace(QStringLiteral("video engine: open handed over"));
+      emit openHanded(url);
+      return;
+    }
+    why = QString::fromUtf8(mpv_error_string(rc));
+    print(QStringLiteral("Video engine command loadfile refused: ") + why);
   }
-  starting_ = true;
-  std::shared_ptr<Pending> p = expect(command({QByteArrayLiteral("loadfile"), url.toUtf8(), QByteArrayLiteral("replace")}));
-  if (!p->done) emit openRequested(url);
-  return p;
+  // Nothing is opening after all: what waits for the file ends with the open's failure.
+  starting_ = false;
+  auto loads = std::move(loadWaiters_);
+  loadWaiters_.clear();
+  for (auto& w : loads) w->finish(rc, why);
+  settle(id, rc, why);
 }
 
 QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
@@ -452,8 +567,7 @@ QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
 }
 
 void VideoPlayer::play() {
-  ensureStarted();
-  if (!handle_) return;
+  if (isReleased()) return;
   if (eof_) command({"seek", "0", "absolute"});
   setProperty("pause", "no");
 }
@@ -470,9 +584,8 @@ void VideoPlayer::playOrPause() {
 void VideoPlayer::stop() { command({QByteArrayLiteral("stop")}); }
 
 std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
-  ensureStarted();
   auto p = std::make_shared<Pending>();
-  if (!handle_)
+  if (isReleased())
     p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
   else if (!starting_)
     p->finish(0);
@@ -516,7 +629,14 @@ void VideoPlayer::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf
 void VideoPlayer::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
 
 QString VideoPlayer::propertyText(const QString& name) const {
-  mpv_handle* h = handle();
+  if (!started_ && !released_ && startup_) {
+    {
+      std::unique_lock<std::mutex> lock(startup_->m);
+      startup_->cv.wait(lock, [&] { return startup_->finished; });
+    }
+    const_cast<VideoPlayer*>(this)->land();
+  }
+  mpv_handle* h = handle_;
   if (!h) return {};
   char* s = mpv_get_property_string(h, name.toUtf8().constData());
   if (!s) return {};

@@ -28,24 +28,10 @@ class SoftwareSurface : public QWidget {
   SoftwareSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     VideoPlayer* player = controller->player();
-    if (!player || !player->handle()) return;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int rc = mpv_render_context_create(&ctx_, player->handle(), params);
-    if (rc < 0) {
-      print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-      ctx_ = nullptr;
-      return;
-    }
+    if (!player) return;
     connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
-    mpv_render_context_set_update_callback(
-        ctx_,
-        [](void* self) {
-          // libmpv's thread: only hand over to the UI thread.
-          QMetaObject::invokeMethod(static_cast<SoftwareSurface*>(self), &SoftwareSurface::onUpdate,
-                                    Qt::QueuedConnection);
-        },
-        this);
+    // Bound before anything the player is asked to open reaches the engine.
+    player->whenStarted(this, [this](mpv_handle* h) { createContext(h); });
   }
   ~SoftwareSurface() override {
     freeContext();
@@ -70,6 +56,25 @@ class SoftwareSurface : public QWidget {
   }
 
  private:
+  void createContext(mpv_handle* h) {
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    const int rc = mpv_render_context_create(&ctx_, h, params);
+    if (rc < 0) {
+      print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+      ctx_ = nullptr;
+      return;
+    }
+    mpv_render_context_set_update_callback(
+        ctx_,
+        [](void* self) {
+          // libmpv's thread: only hand over to the UI thread.
+          QMetaObject::invokeMethod(static_cast<SoftwareSurface*>(self), &SoftwareSurface::onUpdate,
+                                    Qt::QueuedConnection);
+        },
+        this);
+  }
+
   void freeContext() {
     if (!ctx_) return;
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
@@ -140,30 +145,22 @@ class GlSurface : public QOpenGLWidget {
   QImage frame() { return grabFramebuffer(); }
 
  protected:
+
   void initializeGL() override {
     VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (!player || !player->handle() || ctx_) return;
+    if (!player || ctx_) return;
+    disconnect(contextLink_);
     contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
-    mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
-                                QOpenGLContext* c = QOpenGLContext::currentContext();
-                                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
-                              },
-                              nullptr};
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int rc = mpv_render_context_create(&ctx_, player->handle(), params);
-    if (rc < 0) {
-      print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
-      ctx_ = nullptr;
-      return;
-    }
-    mpv_render_context_set_update_callback(
-        ctx_,
-        [](void* self) {
-          QMetaObject::invokeMethod(static_cast<GlSurface*>(self), &GlSurface::onUpdate, Qt::QueuedConnection);
-        },
-        this);
+    // Made once the engine is up, in order with what the player was asked meanwhile: an
+    // open asked for after this view was ready finds its pictures taken.
+    player->whenStarted(this, [this](mpv_handle* h) {
+      if (ctx_ || !isValid()) return;
+      const bool current = QOpenGLContext::currentContext() == context();
+      if (!current) makeCurrent();
+      createContext(h);
+      if (!current) doneCurrent();
+      update();
+    });
   }
 
   void paintGL() override {
@@ -188,6 +185,29 @@ class GlSurface : public QOpenGLWidget {
   }
 
  private:
+  void createContext(mpv_handle* h) {
+    mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
+                                QOpenGLContext* c = QOpenGLContext::currentContext();
+                                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+                              },
+                              nullptr};
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    const int rc = mpv_render_context_create(&ctx_, h, params);
+    if (rc < 0) {
+      print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
+      ctx_ = nullptr;
+      return;
+    }
+    mpv_render_context_set_update_callback(
+        ctx_,
+        [](void* self) {
+          QMetaObject::invokeMethod(static_cast<GlSurface*>(self), &GlSurface::onUpdate, Qt::QueuedConnection);
+        },
+        this);
+  }
+
   void onUpdate() {
     if (!ctx_) return;
     const uint64_t flags = mpv_render_context_update(ctx_);

@@ -380,6 +380,12 @@ void VideoPlayerScreenState::initState() {
   }
 }
 
+void VideoPlayerScreenState::buildControlsNow() {
+  if (controls_) return;
+  ensureControls();
+  if (vireo::tracing()) vireo::trace(QStringLiteral("player: controls built"));
+}
+
 void VideoPlayerScreenState::ensureControls() {
   if (controls_) return;
   controls_ = new QWidget(this);
@@ -604,12 +610,18 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     // The view takes the engine's pictures from the first frame on: it must be bound
     // before anything is opened.
     self->ensureVideoView();
-    // The open goes to the engine in the turn the winner is known; the controls are
-    // built while the engine works on its own threads.
+    // The open is asked for in the turn the winner is known; the controls are built
+    // once the engine has it, while it works on its own threads. An engine still
+    // starting takes the open first, then the controls come.
     QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
-    if (vireo::tracing()) vireo::trace(QStringLiteral("player: open sent"));
-    self->ensureControls();
-    if (vireo::tracing()) vireo::trace(QStringLiteral("player: controls built"));
+    if (vireo::tracing()) vireo::trace(QStringLiteral("player: open asked"));
+    if (self->_player->isStarted()) {
+      self->buildControlsNow();
+    } else {
+      connect(self->_player, &vireo::VideoPlayer::started, self, [self] {
+        if (self && self->mounted()) self->buildControlsNow();
+      }, Qt::SingleShotConnection);
+    }
     co_await std::move(opening);
     if (!self || !self->mounted()) co_return;
     co_await self->_waitUntilDurationLoaded();

@@ -144,6 +144,7 @@ class VideoPlayerScreenState : public vireo::State {
   void listen();
   // The back button, the bottom bar and the snack bar; built once.
   void ensureControls();
+  void buildControlsNow();  // the same, traced
   void layoutChildren();
   void ensureVideoView();
   void showSnack(const QString& text);

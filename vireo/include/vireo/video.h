@@ -140,19 +140,32 @@ class VideoPlayer : public QObject {
   const QString& subtitleText() const { return subtitleText_; }
 
   // Stops playback and destroys the engine without waiting for it; the views bound to
-  // this player let go of it first. Later calls do nothing; signals stop.
+  // this player let go of it first. Later calls do nothing; signals stop. A player
+  // released before its engine has started leaves nothing behind.
   void release();
-  bool isReleased() const;
+  bool isReleased() const { return released_ || (started_ && !handle_); }
 
-  // For the views: the raw handle while the player is alive (waits for the engine to
-  // have started).
-  mpv_handle* handle() const;
-  // Sets an engine property without waiting; before the engine has started it is held,
-  // and set first thing once it has.
+  // The engine starts on a thread of its own and is handed to the UI thread when it is
+  // up; nothing here waits for it. Until then, commands and property sets are held and
+  // handed over in the order they were made.
+  bool isStarted() const { return started_; }
+  // For the views: the raw handle once the engine has started, null before and after.
+  mpv_handle* handle() const { return handle_; }
+  // Runs `apply` on the UI thread with the handle once the engine has started, in order
+  // with the commands held until then; at once when it has. Never when `context` has
+  // gone, the player was released or the engine could not start.
+  void whenStarted(QObject* context, std::function<void(mpv_handle*)> apply);
+  // Sets an engine property without waiting (held until the engine has started).
   void setEngineProperty(const char* name, const QByteArray& value);
 
   // Reads an engine property as text, waiting for the engine (tests and diagnostics only).
   QString propertyText(const QString& name) const;
+
+  // Tests: the next engine starts run `gate` on their start thread before they hand the
+  // engine over (a latch the test opens). Empty: no gate.
+  static void setStartGate(std::function<void()> gate);
+  // Engines made and not yet destroyed, in the whole process.
+  static int liveEngines();
 
  signals:
   void playingChanged(bool playing);
@@ -167,8 +180,12 @@ class VideoPlayer : public QObject {
   void subtitleTextChanged(const QString& text);
   void error(const QString& text);
   void videoSizeChanged(int width, int height);
-  // An open was handed to the engine (it has not taken the media yet).
+  // An open was asked for (it reaches the engine as soon as the engine has started).
   void openRequested(const QString& url);
+  // The open was handed to the engine (it has not taken the media yet).
+  void openHanded(const QString& url);
+  // The engine is up (or could not start: then the player counts as released).
+  void started();
   // Emitted right before the engine goes, so that render contexts are freed first.
   void aboutToRelease();
   // Internal: the engine has events waiting.
@@ -186,20 +203,27 @@ class VideoPlayer : public QObject {
   std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
   std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
   std::shared_ptr<Pending> untilLoaded();
-  void settle(quint64 id, int error);
+  void settle(quint64 id, int error, const QString& text = {});
   void failAllPending(const QString& why);
   quint64 command(const QList<QByteArray>& args);
   void setProperty(const char* name, const QByteArray& value);
 
   struct Awaiter;
   struct Startup;
-  static void startEngine(Startup& s, const PlayerConfiguration& config,
-                          const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel);
-  // Waits for the engine's start, if it has not been waited for.
-  void ensureStarted();
+  static mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
+                                 const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel);
+  // The start thread's hand-over, on the UI thread.
+  void land();
+  // Runs `op` now when the engine is up, later (in order) while it starts, never once
+  // the player is released.
+  void whenUp(std::function<void()> op);
+  bool sendCommand(const QList<QByteArray>& args, quint64 id);
+  void sendOpen(const QString& url, const VideoHeaders& headers, quint64 id);
 
-  std::unique_ptr<Startup> startup_;
-  QList<QPair<QByteArray, QByteArray>> heldProperties_;
+  std::shared_ptr<Startup> startup_;
+  std::vector<std::function<void()>> held_;
+  bool started_ = false;
+  bool released_ = false;
   mpv_handle* handle_ = nullptr;
   QString url_;
   quint64 nextReply_ = 1;
