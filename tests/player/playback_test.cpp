@@ -458,8 +458,10 @@ TEST_F(Playback, TrackMenusListTheMediaTracksWithTheirLanguages) {
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->rate() == 1.5; }, 10000));
 }
 
+// The controls come once the engine has the open, a moment after the push.
 template <class T>
 T* child(QWidget* root, const char* name) {
+  testenv::waitUntil([&] { return root->findChild<T*>(QString::fromLatin1(name)) != nullptr; }, 5000);
   return root->findChild<T*>(QString::fromLatin1(name));
 }
 
@@ -558,7 +560,7 @@ namespace {
 TEST_F(Playback, TheFullScreenButtonSwitchesTheWindow) {
   vireo::Plugins::registerBuiltin("window_manager");
   auto* s = play(url("/media/short.mp4"));
-  auto* button = s->findChild<ActionButton*>("fullScreenButton");
+  auto* button = child<ActionButton>(s, "fullScreenButton");
   QWidget* top = window->view.window();
   ASSERT_FALSE(top->isFullScreen());
   button->press();
