@@ -64,8 +64,9 @@ class FullScreen : public ptest::PlayerTest {
 
     auto* s = play(url("/media/short.mp4"));
     ASSERT_TRUE(s);
+    // The controls come once the engine has the open.
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->findChild<ActionButton*>(QStringLiteral("fullScreenButton")); }, 5000));
     auto* button = s->findChild<ActionButton*>(QStringLiteral("fullScreenButton"));
-    ASSERT_TRUE(button);
     const QSize screen = top->screen()->geometry().size();
 
     button->press();
