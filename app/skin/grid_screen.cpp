@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 #include <vireo/grid_list.h>
 #include <vireo/navigator.h>
@@ -109,7 +110,8 @@ void GridState::makeViews() {
   grid_ = new vireo::GridList(p.grid.tilesPerRow, content_);
   grid_->setObjectName(QStringLiteral("grid"));
   grid_->setTileExtent(PosterTile::kWidth);
-  grid_->setRowExtent(p.grid.rowHeight);
+  // A row lower than the tile would cut the card, and its focus ring, off at the bottom.
+  grid_->setRowExtent(std::max(p.grid.rowHeight, PosterTile::kHeight));
   grid_->setRowPadding(kLeading - PosterTile::kMargin, kLeading);
   if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
   grid_->setController(gridController);

@@ -1,6 +1,6 @@
 // The Brisolt pages of their own: the slide page's texts and targets, the movie page (its
 // meta line, the description cut at 100, what "Watch Movie" plays and the keys that press
-// it) and the live-channel page in its two layouts.
+// it), the live-channel page in its two layouts, and grid rows that show their tiles whole.
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <vireo/focus.h>
+#include <vireo/grid_list.h>
 #include <vireo/label.h>
 #include <vireo/platform.h>
 #include <vireo/print.h>
@@ -17,10 +18,15 @@
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
 #include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/skin.h"
 #include "Brisolt/Screens/slide_widget.h"
+#include "Halvex/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "browser_spy.h"
 #include "skin/dpad_container.h"
+#include "skin/grid_screen.h"
 #include "skin/home_screen.h"
+#include "skin/poster_tile.h"
 #include "ui/channel/channels_widget.h"
 #include "ui/channel/channel_widget.h"
 #include "skins_env.h"
@@ -396,6 +402,43 @@ TEST_F(BrisoltPages, HomeChannelsAndSearch) {
   EXPECT_EQ(topType(), QStringLiteral("Brisolt::TVDetailScreen"));
   EXPECT_EQ(static_cast<const Brisolt::TVDetailScreen*>(nav->topRoute()->screen.get())->channel.id,
             home->channels[0].id);
+}
+
+class TestGrid : public skin::GridScreen {
+ public:
+  using skin::GridScreen::GridScreen;
+  QString typeName() const override { return QStringLiteral("TestGrid"); }
+};
+
+// The skins whose grid rows are given as 150 high show their poster tiles (180 high)
+// whole: the focused card, its ring and glow lie inside what its row shows.
+TEST_F(BrisoltPages, GridTilesShowWholeInTheirRows) {
+  std::string posters = "[";
+  for (int i = 1; i <= 13; ++i)
+    posters += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"title":"Poster","type":"movie",)" +
+               R"("image":"{{HTTPS_BASE}}/images/posters/)" + std::to_string(i % 7 + 1) + R"(.jpg","sources":[]})";
+  posters += "]";
+  skintest::server().setContent("/movie/by/filtres/0/created/0/", 200, posters);
+  for (const skin::SkinParams* p : {&Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams()}) {
+    SCOPED_TRACE(p->name.toStdString());
+    nav->setHome(std::make_shared<TestGrid>(*p, skin::GridKind::Movies, QColor(Qt::black)));
+    auto* grid = top<skin::GridState>();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded && grid->focusNode->hasFocus(); }));
+    grid->flushBuild();
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    ASSERT_EQ(grid->focusedRow, 0) << grid->posters.size() << " posters, " << grid->grid()->rowCount() << " rows";
+    auto* tile = qobject_cast<skin::PosterTile*>(grid->grid()->tileWidget(grid->focusedColumn));
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->focused());
+    vireo::ItemList* row = grid->grid()->rowList(0);
+    ASSERT_TRUE(row);
+    const QRectF rowOnScreen(QPointF(row->mapTo(nav.get(), QPoint(0, 0))), QSizeF(row->size()));
+    const QRectF card = tile->cardRect().translated(QPointF(tile->mapTo(nav.get(), QPoint(0, 0))));
+    EXPECT_TRUE(rowOnScreen.contains(card.adjusted(-4, -4, 4, 4)))
+        << "card bottom " << card.bottom() << ", row bottom " << rowOnScreen.bottom();
+  }
 }
 
 }  // namespace
