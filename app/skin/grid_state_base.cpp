@@ -7,6 +7,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/style.h"
 
 namespace skin {
 
@@ -253,7 +254,7 @@ void GridStateBase::tapTile(int row, int column) {
   const Poster poster = posters.at(index);
   QPointer<GridStateBase> self(this);
   vireo::Timer::singleShot(this, kTileTapMs, [self, poster] {
-    if (self && self->mounted()) self->pushDetail(poster);
+    if (self && self->mounted() && stillOnTop(self)) self->pushDetail(poster);
   });
 }
 

@@ -342,6 +342,7 @@ void NavBar::tapPill(int column) {
 
 void NavBar::open(int column) {
   vireo::State* state = stateOf(this);
+  if (!stillOnTop(state)) return;
   vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
   if (!nav) return;
   if (column == params_.bar.searchColumn) {

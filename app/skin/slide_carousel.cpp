@@ -35,6 +35,7 @@ void SlidePage::openLater(Slide slide, QList<int> delaysMs) {
     return;
   }
   vireo::State* state = stateOf(this);
+  if (!stillOnTop(state)) return;
   vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
   if (!nav) return;
   ScreenPtr next;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include <vireo/navigator.h>
 #include <vireo/screen.h>
 
 namespace skin {
@@ -25,6 +26,11 @@ vireo::State* stateOf(QWidget* view) {
   for (QWidget* w = view; w; w = w->parentWidget())
     if (auto* s = qobject_cast<vireo::State*>(w)) return s;
   return nullptr;
+}
+
+bool stillOnTop(const vireo::State* state) {
+  const vireo::Navigator* nav = state ? state->navigator() : nullptr;
+  return !nav || nav->topState() == state;
 }
 
 namespace {

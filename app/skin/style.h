@@ -25,6 +25,10 @@ inline QColor black(int percent) { return QColor(0, 0, 0, percent * 255 / 100); 
 // The screen state a view lies in (for its navigator and timers), or nullptr.
 vireo::State* stateOf(QWidget* view);
 
+// False once another page covers `state`: what a tap asked to open a moment later is
+// dropped then, so a second tap on the way (a double click) does not open it twice.
+bool stillOnTop(const vireo::State* state);
+
 // Text cut with an ellipsis to at most `lines` lines of `width`, drawn from the top left.
 // Returns the height used.
 qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c,

@@ -300,6 +300,19 @@ TEST_F(KorvaneGrid, TappedTileOpensAfterItsDelayAndEnterOpensItAgain) {
   EXPECT_EQ(static_cast<const Korvane::Serie*>(nav->topRoute()->screen.get())->poster.id, 16);
 }
 
+TEST_F(KorvaneGrid, ATileTappedTwiceQuicklyOpensOnePage) {
+  server().setContent(filtres("serie", 0, "created", 0), 200, page(1, 20, "movie"));
+  skin::GridState* grid = open(true);
+  ASSERT_TRUE(grid && grid->loaded);
+  vireo::FakeClock clock;
+  grid->tapTile(1, 3);
+  clock.advance(80);
+  grid->tapTile(1, 3);
+  clock.advance(600);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Serie"));
+  EXPECT_EQ(nav->depth(), 2);
+}
+
 TEST_F(KorvaneGrid, BarOpensSearchAndTheOtherGrid) {
   server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 2));
   skin::GridState* grid = open();

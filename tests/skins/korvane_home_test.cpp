@@ -637,6 +637,33 @@ TEST_F(KorvaneHome, DownAndEnterDuringPlaybackChangeNothingOnTheHome) {
   EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
 }
 
+// A double click on a poster, or on the search pill, opens its page once: the second
+// click's open is dropped, the first page covering the home by then.
+TEST_F(KorvaneHome, ADoubleClickOpensOnePage) {
+  serveFrontPage();
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  home->flushBuild();
+  skin::GenreRow* row = home->genreRowAt(1);
+  ASSERT_TRUE(row && row->tileAt(0));
+  QTest::mouseClick(row->tileAt(0), Qt::LeftButton);
+  clock.advance(80);
+  QTest::mouseClick(row->tileAt(0), Qt::LeftButton);
+  clock.advance(600);
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_NE(topType(), QStringLiteral("Korvane::Home"));
+  nav->pop();
+  ASSERT_EQ(nav->topState(), home);
+  skin::NavBar* bar = home->bar();
+  QTest::mouseClick(bar->pill(4), Qt::LeftButton);
+  clock.advance(80);
+  QTest::mouseClick(bar->pill(4), Qt::LeftButton);
+  clock.advance(600);
+  EXPECT_EQ(topType(), QStringLiteral("Korvane::Search"));
+  EXPECT_EQ(nav->depth(), 2);
+}
+
 TEST_F(KorvaneHome, BackGoesToTheLauncher) {
   serveFrontPage();
   skin::HomeState* home = open();

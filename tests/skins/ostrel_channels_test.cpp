@@ -10,6 +10,7 @@
 
 #include <vireo/grid_list.h>
 #include <vireo/print.h>
+#include <vireo/timers.h>
 
 #include "Ostrel/Screens/channels.h"
 #include "Ostrel/Screens/movies.h"
@@ -450,6 +451,19 @@ TEST_F(OstrelChannels, AShortRowKeepsAllItsTilesOnScreenAsTheFocusReachesItsEnd)
     EXPECT_TRUE(nav->rect().contains(onScreen)) << "channel " << index << " at x " << onScreen.x();
   }
   EXPECT_DOUBLE_EQ(row->offset(), 0.0);
+}
+
+TEST_F(OstrelChannels, ATileTappedTwiceQuicklyOpensOneChannel) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 9));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  vireo::FakeClock clock;
+  s->tapTile(0, 4);
+  clock.advance(80);
+  s->tapTile(0, 4);
+  clock.advance(600);
+  EXPECT_EQ(topType(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(nav->depth(), 2);
 }
 
 TEST_F(OstrelChannels, OnlyTheDpadCodesActAndAHeldCentreOpensOnePage) {

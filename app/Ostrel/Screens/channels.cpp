@@ -13,6 +13,7 @@
 #include "model/json_reader.h"
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"
+#include "skin/style.h"
 #include "skin/try_again_panel.h"
 #include "ui/channel/channel_detail.h"
 #include "ui/channel/channel_widget.h"
@@ -666,7 +667,7 @@ void ChannelsState::tapTile(int row, int column) {
   const Channel channel = channels.at(index);
   QPointer<ChannelsState> self(this);
   vireo::Timer::singleShot(this, kTileTapMs, [self, channel] {
-    if (self && self->mounted()) self->pushDetail(channel);
+    if (self && self->mounted() && skin::stillOnTop(self)) self->pushDetail(channel);
   });
 }
 
