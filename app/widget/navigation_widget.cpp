@@ -160,6 +160,7 @@ void NavigationWidget::tapTab(int tab) {
 void NavigationWidget::open(int tab) {
   vireo::State* state = skin::stateOf(this);
   if (state && !state->mounted()) return;
+  if (!skin::stillOnTop(state)) return;
   vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
   if (!nav) return;
   switch (tab) {

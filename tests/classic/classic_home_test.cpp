@@ -229,6 +229,20 @@ TEST_F(ClassicHome, ABodyThatDoesNotDecodeShowsThePanel) {
   EXPECT_TRUE(home->errorVisible);
 }
 
+// A double click on "Search" opens one search page.
+TEST_F(ClassicHome, SearchTappedTwiceQuicklyOpensOnePage) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  home->bar()->tapTab(0);
+  clock.advance(80);
+  home->bar()->tapTab(0);
+  clock.advance(400);
+  EXPECT_EQ(topType(), QStringLiteral("Search"));
+  EXPECT_EQ(nav->depth(), 2);
+}
+
 TEST_F(ClassicHome, TapsOnTheBarTheArrowAndTryAgain) {
   vireo::FakeClock clock;
   serve();
