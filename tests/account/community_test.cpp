@@ -136,6 +136,25 @@ TEST_F(CommunityTest, CommentsShowNewestFirstAsPlainTextAndFetchNothingTheyName)
   EXPECT_EQ(s->scrollController->lastRequest()->alignment, 0.34);
 }
 
+// Comments that all fit in the panel: selecting the last one leaves the first in view.
+TEST_F(CommunityTest, AListThatFitsStaysWholeAsTheSelectionReachesItsEnd) {
+  QJsonArray comments;
+  for (const char* user : {"A", "B", "C", "D", "E"}) comments.append(comment(user, "short"));
+  server->setContent("/comments/by/poster/8/", 200, json(comments));
+  QPointer<CommentsState> s = openComments(8, true, QStringLiteral("movie"));
+  ASSERT_TRUE(s);
+  vireo::ItemList* list = s->list();
+  ASSERT_LE(list->contentExtent(), list->viewExtent());
+  ASSERT_GT(list->offsetForItem(4, 0.34), 0.0) << "the last row would be brought up";
+  for (int i = 0; i < 4; ++i) press(Qt::Key_Down);
+  s->flushBuild();
+  ASSERT_EQ(s->focusRow, 4);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !list->isScrolling(); }));
+  EXPECT_DOUBLE_EQ(list->offset(), 0.0);
+  ASSERT_TRUE(commentRow(s, 0));
+  EXPECT_GE(list->itemWidget(0)->y(), 0);
+}
+
 TEST_F(CommunityTest, TheTypeChoosesThePosterOrTheChannelEndpointAndFailuresShowTheErrorPanel) {
   const struct {
     const char* type;

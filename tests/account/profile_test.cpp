@@ -208,6 +208,25 @@ TEST_F(SubscriptionsTest, EightRowsAreAllReachable) {
   EXPECT_EQ(s->cursor, 6);
 }
 
+// Rows that all fit: the cursor on the last one leaves the first in view.
+TEST_F(SubscriptionsTest, AListThatFitsStaysWholeAsTheCursorReachesItsEnd) {
+  logInDemoUser();
+  QJsonArray rows;
+  for (int i = 0; i < 6; ++i) rows.append(QJsonObject{{"id", i}, {"price", QString::number(i)}, {"pack", "P"}});
+  server->setContent("/subscription/user/", 200, json(rows));
+  QPointer<SubscriptionsState> s = open<Subscriptions, SubscriptionsState>();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->data; }));
+  s->flushBuild();
+  vireo::ItemList* list = s->list();
+  ASSERT_LE(list->contentExtent(), list->viewExtent());
+  ASSERT_GT(list->offsetForItem(5, 0.43), 0.0) << "the last row would be brought up";
+  for (int i = 0; i < 5; ++i) press(Qt::Key_Down);
+  ASSERT_EQ(s->cursor, 5);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !list->isScrolling(); }));
+  EXPECT_DOUBLE_EQ(list->offset(), 0.0);
+}
+
 TEST_F(SubscriptionsTest, EmptyAndFailedAnswersShowTheirPanels) {
   const struct {
     const char* name;

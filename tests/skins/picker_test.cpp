@@ -124,6 +124,23 @@ TEST(GenresDialog, TheCallersControllerScrollsTheList) {
   vireo::AnimatedValue::setAnimationsEnabled(true);
 }
 
+// Seven lines fit in the panel: the cursor on the last one leaves the first in view.
+TEST(GenresDialog, AShortListScrolledToItsLastLineShowsEveryLine) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  Page page;
+  Calls calls;
+  vireo::ItemScrollController controller;
+  GenresDialog* d = picker(page, calls, 6, 0, true, 7, &controller);
+  controller.scrollTo(6, 500, vireo::curves::easeInOutQuart, 0.43);
+  EXPECT_DOUBLE_EQ(d->list()->offset(), 0.0);
+  for (int i = 0; i < 7; ++i) {
+    QWidget* line = d->genreLineAt(i);
+    ASSERT_NE(line, nullptr) << "line " << i;
+    EXPECT_GE(line->y(), 0) << "line " << i;
+  }
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
 TEST(LoadingWidget, ShownItCoversThePageAndTakesEveryTap) {
   Page page;
   auto* w = new LoadingWidget(true, &page);

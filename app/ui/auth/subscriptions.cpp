@@ -121,6 +121,8 @@ void SubscriptionsState::initState() {
   list_->setObjectName(QStringLiteral("subscriptionList"));
   list_->setBehavior(std::make_shared<const vireo::ScrollBehavior>());  // plain default scrolling
   list_->setItemExtent(kRowHeight);
+  // A list that fits stays whole as the cursor moves down it.
+  list_->setClampsToContent(true);
   list_->setController(scrollController);
   QPointer<SubscriptionsState> self(this);
   list_->setDelegate([](QWidget* parent) { return new SubscriptionItemWidget(parent); },

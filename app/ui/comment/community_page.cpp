@@ -246,6 +246,8 @@ ListPanel makeListPanel(CommunityPage* page, char32_t headerGlyph, QWidget* erro
   lp.list->setObjectName(QStringLiteral("list"));
   lp.list->setBehavior(std::make_shared<const vireo::ScrollBehavior>());  // plain default scrolling
   lp.list->setPadding(4, 20);
+  // A list that fits stays whole as the selection moves down it.
+  lp.list->setClampsToContent(true);
   lp.list->setController(controller);
   for (QWidget* w : {lp.error, lp.empty, static_cast<QWidget*>(lp.list)}) {
     w->hide();

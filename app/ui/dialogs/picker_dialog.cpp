@@ -85,6 +85,9 @@ PickerDialog::PickerDialog(QString title, char32_t headerIcon, vireo::IconSet ic
   list_ = new vireo::ItemList(vireo::Axis::Vertical, panel_);
   list_->setObjectName(QStringLiteral("pickerList"));
   list_->setItemExtent(PickerLine::kHeight);
+  // A list that fits stays whole when its cursor moves down: no line goes above the
+  // header while blank space shows below the last.
+  list_->setClampsToContent(true);
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
         PickerLine* line = makeLine(parent);
