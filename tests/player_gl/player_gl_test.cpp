@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QOpenGLWidget>
 #include <QWindow>
+
+#include <vireo/print.h>
 
 #include "../player/player_env.h"
 
@@ -66,6 +69,42 @@ TEST_F(PlayerGl, APlayerOpensInAWindowAlreadyShownAndTheWindowClosesSafely) {
   QMetaObject::invokeMethod(qApp, [&] { drained = true; }, Qt::QueuedConnection);
   ASSERT_TRUE(testenv::waitUntil([&] { return drained; }, 5000));
   EXPECT_FALSE(window->view.isVisible());
+}
+
+// The OpenGL surface shows once the engine is up, and the open reaches the engine only
+// after the surface has bound the engine's render context (without it the engine's video
+// output fails for good: no picture, a "Player error"), even when the hidden surface was
+// made ready early by a grab of the window.
+TEST_F(PlayerGl, TheOpenWaitsForTheSurfaceWhichWaitsForTheEngine) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  vireo::PrintCapture printed;
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  auto latch = ptest::StartLatch::install();
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+  vireo::VideoPlayer::setStartGate({});
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
+  auto* surface = s->videoView()->findChild<QOpenGLWidget*>(QStringLiteral("videoSurface"));
+  ASSERT_TRUE(surface);
+  int handed = 0;
+  QObject context;
+  QObject::connect(s->_player, &vireo::VideoPlayer::openHanded, &context, [&] { ++handed; });
+  // The winner is known (the probe answered) while the engine is held.
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->currentUrl().isEmpty(); }, 10000));
+  testenv::waitUntil([] { return false; }, 100);
+  EXPECT_FALSE(surface->isVisible()) << "no OpenGL before the engine is up";
+  EXPECT_EQ(handed, 0);
+  const QImage waiting = window->view.grab().toImage();
+  EXPECT_EQ(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2), QColor(Qt::black));
+
+  latch->release();
+  ASSERT_TRUE(testenv::waitUntil([&] { return handed == 1; }, 10000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController->framesRendered() > 3; }, 20000))
+      << printed.lines().join(" | ").toStdString();
+  EXPECT_TRUE(surface->isVisible());
+  EXPECT_FALSE(printed.contains("No render context")) << printed.lines().join(" | ").toStdString();
+  EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
+  EXPECT_FALSE(latch->timedOut);
 }
 
 }  // namespace

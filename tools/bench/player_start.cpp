@@ -18,6 +18,9 @@
 #include <QOpenGLFunctions>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
@@ -29,7 +32,9 @@
 #include <memory>
 #include <vector>
 
+#include <vireo/http.h>
 #include <vireo/navigator.h>
+#include <vireo/paint.h>
 #include <vireo/preferences.h>
 #include <vireo/startup.h>
 #include <vireo/video.h>
@@ -55,6 +60,18 @@ int lumora(const QString& url) {
   vireo::VideoView::prepareWindow(&view);
   view.show();
   nav->setHome(std::make_shared<Blank>());
+  QApplication::processEvents();
+  // The process as the application's is when a user opens a film: its fonts loaded (at
+  // start-up) and its HTTP client in use (the catalogue came through it), though with no
+  // connection to the media's server (port 1 refuses).
+  vireo::iconFont(vireo::IconSet::Material, 12);
+  {
+    QEventLoop wait;
+    QNetworkReply* warm = vireo::Http::client()->head(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:1/"))));
+    QObject::connect(warm, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+    warm->deleteLater();
+  }
   QApplication::processEvents();
 
   Source s;

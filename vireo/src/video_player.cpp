@@ -1,4 +1,5 @@
 #include <mpv/client.h>
+#include <mpv/render.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -53,7 +54,7 @@ void returnFreedMemory() {
 
 std::atomic<int> gLiveEngines{0};
 
-void destroyEngine(mpv_handle* h) {
+void destroyEngineNow(mpv_handle* h) {
   mpv_terminate_destroy(h);
   --gLiveEngines;
   returnFreedMemory();
@@ -87,7 +88,7 @@ class Workers {
                         done});
   }
   void destroy(mpv_handle* h) {
-    run([h] { destroyEngine(h); });
+    run([h] { destroyEngineNow(h); });
   }
   ~Workers() {
     std::lock_guard<std::mutex> lock(m_);
@@ -217,6 +218,7 @@ struct VideoPlayer::Startup {
   bool abandoned = false;
   VideoPlayer* owner = nullptr;
   mpv_handle* handle = nullptr;
+  mpv_render_context* sw = nullptr;
   QStringList lines;  // what the engine had to say while it started; the UI thread prints it
 };
 
@@ -273,7 +275,7 @@ mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfigurati
   const int rc = mpv_initialize(h);
   if (rc < 0) {
     lines.append(QStringLiteral("The video engine could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-    destroyEngine(h);
+    destroyEngineNow(h);
     return nullptr;
   }
   mpv_request_log_messages(h, logLevel.constData());
@@ -314,25 +316,54 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   // The engine starts while the screen goes on with its own work (its view, a probe).
   startup_ = std::make_shared<Startup>();
   startup_->owner = this;
+  // A view on this player will render in software: its render context (some milliseconds
+  // to make) is made here too, off the UI thread.
+  const bool swPictures = config.vo == QLatin1String("libmpv") &&
+                          VideoView::preferredBackend() == VideoView::Backend::Software;
   Workers::instance().run([s = startup_, config = std::move(config), extras = extraOptions(), logLevel,
-                           gate = startGate()] {
+                           gate = startGate(), swPictures] {
     QStringList lines;
     mpv_handle* h = startEngine(lines, config, extras, logLevel);
+    mpv_render_context* sw = nullptr;
+    if (h && swPictures) {
+      mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                   {MPV_RENDER_PARAM_INVALID, nullptr}};
+      if (mpv_render_context_create(&sw, h, params) < 0) sw = nullptr;
+    }
     if (gate) gate();
     std::unique_lock<std::mutex> lock(s->m);
     s->finished = true;
     s->cv.notify_all();
     if (s->abandoned) {
       lock.unlock();
-      if (h) destroyEngine(h);
+      if (h) destroyEngine(h, sw);
       return;
     }
     s->handle = h;
+    s->sw = sw;
     s->lines = std::move(lines);
     // Under the lock: the player cannot go while this is posted, and a player that
-    // goes later takes the posted call with it.
-    QMetaObject::invokeMethod(s->owner, &VideoPlayer::land, Qt::QueuedConnection);
+    // goes later takes the posted event with it. Ahead of other waiting events (a
+    // frame's paint): what was asked meanwhile is waiting for it.
+    QCoreApplication::postEvent(s->owner, new QEvent(landEvent()), Qt::HighEventPriority);
   });
+}
+
+void VideoPlayer::destroyEngine(mpv_handle* h, mpv_render_context* sw) {
+  // A render context goes before its engine.
+  if (sw) mpv_render_context_free(sw);
+  destroyEngineNow(h);
+}
+
+QEvent::Type VideoPlayer::landEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+bool VideoPlayer::event(QEvent* e) {
+  if (e->type() != landEvent()) return QObject::event(e);
+  land();
+  return true;
 }
 
 void VideoPlayer::setStartGate(std::function<void()> gate) { startGate() = std::move(gate); }
@@ -347,6 +378,7 @@ void VideoPlayer::land() {
     std::lock_guard<std::mutex> lock(startup_->m);
     if (!startup_->finished) return;
     h = std::exchange(startup_->handle, nullptr);
+    swContext_ = std::exchange(startup_->sw, nullptr);
     lines = std::move(startup_->lines);
   }
   startup_.reset();
@@ -370,23 +402,37 @@ void VideoPlayer::land() {
       this);
   // What the engine reported while it started.
   emit wakeup();
-  // What was asked meanwhile, in order. Each may end with the player released.
-  auto held = std::move(held_);
-  held_.clear();
-  for (auto& op : held) {
-    if (!self || !handle_) return;
+  // Views that take their holds now do it before what was asked meanwhile goes out.
+  emit started();
+  if (self) drain();
+}
+
+void VideoPlayer::drain() {
+  // In order; each may end with the player released, or take a hold.
+  QPointer<VideoPlayer> self(this);
+  while (self && started_ && handle_ && holds_ == 0 && !held_.empty()) {
+    std::function<void()> op = std::move(held_.front());
+    held_.pop_front();
     op();
   }
-  if (self && handle_) emit started();
+}
+
+std::shared_ptr<void> VideoPlayer::holdCommands() {
+  ++holds_;
+  QPointer<VideoPlayer> self(this);
+  return std::shared_ptr<void>(nullptr, [self](void*) {
+    if (!self) return;
+    if (--self->holds_ == 0) self->drain();
+  });
 }
 
 void VideoPlayer::whenUp(std::function<void()> op) {
   if (released_) return;
-  // An engine that is up but whose hand-over waits behind other work is taken now: the
-  // lock is only ever held for a moment.
-  if (!started_) land();
-  if (!started_) {
+  if (!started_ || holds_ > 0 || !held_.empty()) {
     held_.push_back(std::move(op));
+    // An engine that is up but whose hand-over waits behind other work is taken now
+    // (the lock is only ever held for a moment); what is held then goes out in order.
+    if (!started_) land();
     return;
   }
   if (handle_) op();
@@ -409,14 +455,16 @@ void VideoPlayer::release() {
     released_ = true;
     held_.clear();
     mpv_handle* h = nullptr;
+    mpv_render_context* sw = nullptr;
     if (startup_) {
       std::lock_guard<std::mutex> lock(startup_->m);
       startup_->abandoned = true;
       // Started, but its hand-over has not run yet: the engine is ours to destroy.
       h = std::exchange(startup_->handle, nullptr);
+      sw = std::exchange(startup_->sw, nullptr);
     }
     startup_.reset();
-    if (h) Workers::instance().destroy(h);
+    if (h) Workers::instance().run([h, sw] { destroyEngine(h, sw); });
     emit aboutToRelease();
     failAllPending(QStringLiteral("The player was released"));
     return;
@@ -429,7 +477,7 @@ void VideoPlayer::release() {
   mpv_set_wakeup_callback(h, nullptr, nullptr);
   handle_ = nullptr;
   failAllPending(QStringLiteral("The player was released"));
-  Workers::instance().destroy(h);
+  Workers::instance().run([h, sw = std::exchange(swContext_, nullptr)] { destroyEngine(h, sw); });
 }
 
 void VideoPlayer::failAllPending(const QString& why) {

@@ -5,16 +5,21 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <cstdlib>
 
 #include "vireo/print.h"
+#include "vireo/startup.h"
 #include "vireo/video.h"
 
 namespace vireo {
 namespace {
+
+constexpr int kGlStartLimitMs = 2000;
 
 const char* hwdecFor(VideoView::Backend b, bool enabled) {
   if (!enabled) return "no";
@@ -31,7 +36,10 @@ class SoftwareSurface : public QWidget {
     if (!player) return;
     connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
     // Bound before anything the player is asked to open reaches the engine.
-    player->whenStarted(this, [this](mpv_handle* h) { createContext(h); });
+    QPointer<VideoPlayer> p(player);
+    player->whenStarted(this, [this, p](mpv_handle* h) {
+      createContext(h, p ? p->takeSoftwareRenderContext() : nullptr);
+    });
   }
   ~SoftwareSurface() override {
     freeContext();
@@ -56,10 +64,12 @@ class SoftwareSurface : public QWidget {
   }
 
  private:
-  void createContext(mpv_handle* h) {
+  // `made`: one the engine's start thread made already, else one is made here.
+  void createContext(mpv_handle* h, mpv_render_context* made) {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int rc = mpv_render_context_create(&ctx_, h, params);
+    ctx_ = made;
+    const int rc = made ? 0 : mpv_render_context_create(&ctx_, h, params);
     if (rc < 0) {
       print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
       ctx_ = nullptr;
@@ -131,8 +141,11 @@ class SoftwareSurface : public QWidget {
 class GlSurface : public QOpenGLWidget {
  public:
   GlSurface(VideoController* controller, QWidget* parent) : QOpenGLWidget(parent), controller_(controller) {
-    if (VideoPlayer* player = controller->player())
+    if (VideoPlayer* player = controller->player()) {
       releaseLink_ = connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+      // Nothing opens before the engine's render context is bound to this surface.
+      hold_ = player->holdCommands();
+    }
   }
   ~GlSurface() override {
     // The base class destroys the context after this destructor: its signal must not
@@ -143,31 +156,47 @@ class GlSurface : public QOpenGLWidget {
   }
 
   QImage frame() { return grabFramebuffer(); }
+  // The engine goes on without this surface's pictures (it could not start its OpenGL).
+  void letGo() { hold_.reset(); }
 
  protected:
-
   void initializeGL() override {
+    if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
     VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (!player || ctx_) return;
-    disconnect(contextLink_);
-    contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
-    // Made once the engine is up, in order with what the player was asked meanwhile: an
-    // open asked for after this view was ready finds its pictures taken.
-    player->whenStarted(this, [this](mpv_handle* h) {
-      if (ctx_ || !isValid()) return;
-      const bool current = QOpenGLContext::currentContext() == context();
-      if (!current) makeCurrent();
-      createContext(h);
-      if (!current) doneCurrent();
-      update();
-    });
+    if (player && !ctx_) {
+      disconnect(contextLink_);
+      contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
+      if (mpv_handle* h = player->handle()) {
+        createContext(h);
+      } else if (!player->isStarted() && !player->isReleased()) {
+        // Made ready while hidden (a grab) before the engine is up: bound as it comes,
+        // before what it holds goes out.
+        connect(player, &VideoPlayer::started, this, [this] { bindOnStart(); }, Qt::SingleShotConnection);
+        return;
+      }
+    }
+    // What was asked of the engine meanwhile goes out now, the pictures bound.
+    hold_.reset();
+  }
+
+  void bindOnStart() {
+    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
+    if (!ctx_ && isValid() && player && player->handle()) {
+      makeCurrent();
+      createContext(player->handle());
+      doneCurrent();
+    }
+    hold_.reset();
   }
 
   void paintGL() override {
-    const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
     if (!ctx_) {
-      QPainter p(this);
-      p.fillRect(rect(), fill);
+      // A clear, not a painter: the painter's GL engine builds its shaders on first use,
+      // some ten milliseconds that would stand before the open.
+      const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
+      QOpenGLFunctions* f = context()->functions();
+      f->glClearColor(fill.redF(), fill.greenF(), fill.blueF(), 1.0f);
+      f->glClear(GL_COLOR_BUFFER_BIT);
       return;
     }
     const qreal dpr = devicePixelRatioF();
@@ -200,6 +229,7 @@ class GlSurface : public QOpenGLWidget {
       ctx_ = nullptr;
       return;
     }
+    if (tracing()) trace(QStringLiteral("video view: render context made"));
     mpv_render_context_set_update_callback(
         ctx_,
         [](void* self) {
@@ -232,6 +262,7 @@ class GlSurface : public QOpenGLWidget {
   bool newFrame_ = false;
   QMetaObject::Connection contextLink_;
   QMetaObject::Connection releaseLink_;
+  std::shared_ptr<void> hold_;
 };
 
 bool glUsable() {
@@ -281,6 +312,35 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     surface_ = new QWidget(this);
   surface_->setObjectName(QStringLiteral("videoSurface"));
   surface_->setGeometry(rect());
+  VideoPlayer* player = controller ? controller->player() : nullptr;
+  auto* gl = dynamic_cast<GlSurface*>(surface_);
+  if (!gl || !player) return;
+  // A surface whose OpenGL does not start soon (a window never shown) does not hold the
+  // engine for ever: it plays, without pictures.
+  auto limit = [gl] { QTimer::singleShot(kGlStartLimitMs, gl, [gl] { gl->letGo(); }); };
+  if (player->isStarted()) {
+    limit();
+    return;
+  }
+  // The OpenGL surface shows once the engine is up. Before, its context and the window's
+  // OpenGL composition (milliseconds on a software GL) would hold the UI thread while the
+  // engine waits to be handed over; the view is its fill colour meanwhile. Nothing opens
+  // before its render context is bound (its hold).
+  gl->hide();
+  connect(
+      player, &VideoPlayer::started, gl,
+      [gl, limit] {
+        // In a later turn: an answer already waiting (the probe that decides what opens)
+        // is read first, and the open then goes out as the surface is bound.
+        QTimer::singleShot(0, gl, [gl] { gl->show(); });
+        limit();
+      },
+      Qt::SingleShotConnection);
+}
+
+void VideoView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), controller_ ? controller_->configuration().fill : QColor(Qt::black));
 }
 
 VideoView::~VideoView() = default;

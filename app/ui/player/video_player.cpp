@@ -611,17 +611,15 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     // before anything is opened.
     self->ensureVideoView();
     // The open is asked for in the turn the winner is known; the controls are built
-    // once the engine has it, while it works on its own threads. An engine still
-    // starting takes the open first, then the controls come.
+    // once the engine has it (at once when it is up), while it works on its own threads.
+    connect(
+        self->_player, &vireo::VideoPlayer::openHanded, self,
+        [self] {
+          if (self && self->mounted()) self->buildControlsNow();
+        },
+        Qt::SingleShotConnection);
     QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
     if (vireo::tracing()) vireo::trace(QStringLiteral("player: open asked"));
-    if (self->_player->isStarted()) {
-      self->buildControlsNow();
-    } else {
-      connect(self->_player, &vireo::VideoPlayer::started, self, [self] {
-        if (self && self->mounted()) self->buildControlsNow();
-      }, Qt::SingleShotConnection);
-    }
     co_await std::move(opening);
     if (!self || !self->mounted()) co_return;
     co_await self->_waitUntilDurationLoaded();

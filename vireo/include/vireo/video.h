@@ -5,6 +5,7 @@
 // reaches the UI thread as Qt signals.
 #include <QByteArray>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -14,14 +15,17 @@
 #include <QStringList>
 #include <QWidget>
 #include <coroutine>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
 #include <vector>
 
 struct mpv_handle;
+struct mpv_render_context;
 struct mpv_event;
 
 namespace vireo {
@@ -155,6 +159,14 @@ class VideoPlayer : public QObject {
   // with the commands held until then; at once when it has. Never when `context` has
   // gone, the player was released or the engine could not start.
   void whenStarted(QObject* context, std::function<void(mpv_handle*)> apply);
+  // A software render context the start thread made along with the engine (views that
+  // render in software take it instead of making one on the UI thread); null when none
+  // was made or it was taken. The taker frees it before the player is released.
+  mpv_render_context* takeSoftwareRenderContext() { return std::exchange(swContext_, nullptr); }
+  // While the returned token lives, what is asked of the engine is held, in order, even
+  // once it has started (a view that must bind its render context before anything opens
+  // holds the player until it has).
+  std::shared_ptr<void> holdCommands();
   // Sets an engine property without waiting (held until the engine has started).
   void setEngineProperty(const char* name, const QByteArray& value);
 
@@ -184,7 +196,8 @@ class VideoPlayer : public QObject {
   void openRequested(const QString& url);
   // The open was handed to the engine (it has not taken the media yet).
   void openHanded(const QString& url);
-  // The engine is up (or could not start: then the player counts as released).
+  // The engine is up (or could not start: then the player counts as released); what was
+  // asked meanwhile goes to it right after this signal.
   void started();
   // Emitted right before the engine goes, so that render contexts are freed first.
   void aboutToRelease();
@@ -212,8 +225,11 @@ class VideoPlayer : public QObject {
   struct Startup;
   static mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
                                  const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel);
+  static void destroyEngine(mpv_handle* h, mpv_render_context* sw);
   // The start thread's hand-over, on the UI thread.
   void land();
+  static QEvent::Type landEvent();
+  bool event(QEvent* e) override;
   // Runs `op` now when the engine is up, later (in order) while it starts, never once
   // the player is released.
   void whenUp(std::function<void()> op);
@@ -221,10 +237,13 @@ class VideoPlayer : public QObject {
   void sendOpen(const QString& url, const VideoHeaders& headers, quint64 id);
 
   std::shared_ptr<Startup> startup_;
-  std::vector<std::function<void()>> held_;
+  void drain();
+  std::deque<std::function<void()>> held_;
+  int holds_ = 0;
   bool started_ = false;
   bool released_ = false;
   mpv_handle* handle_ = nullptr;
+  mpv_render_context* swContext_ = nullptr;
   QString url_;
   quint64 nextReply_ = 1;
   std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
@@ -313,6 +332,7 @@ class VideoView : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
