@@ -2,7 +2,8 @@
 # Time from pushing the main player to its first rendered frame, for a local file served
 # over HTTP by the fixture server, next to libmpv alone opening the same URL in the same
 # run; N runs of each (alternating, one process per run): each run's figures, the medians,
-# their ratio and the worst ratio of a pair of runs.
+# their ratio and the worst ratio of a pair of runs, next to the noise floor: the worst
+# ratio of two baseline runs back to back, which no budget on a pair can be finer than.
 set -euo pipefail
 . "$(dirname "$0")/../lib/bench.sh"
 bench_build player_start lumora-fixture-server
@@ -27,7 +28,7 @@ measure() {
   local one=("$@" env QT_QPA_PLATFORM="$platform" "$BUILD/bench/player_start")
   "${one[@]}" lumora "$URL" >/dev/null 2>&1
   "${one[@]}" "$base_mode" "$URL" >/dev/null 2>&1
-  local lumora=() base=() lopen=() bopen=() pairs=() out
+  local lumora=() base=() lopen=() bopen=() pairs=() again=() noise=() out
   for _ in $(seq "$RUNS"); do
     out=$("${one[@]}" lumora "$URL" 2>/dev/null)
     lumora+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
@@ -36,6 +37,11 @@ measure() {
     base+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
     bopen+=("$(sed -n 's/^open-ms //p' <<<"$out")")
     pairs+=("$(awk -v a="${lumora[-1]}" -v b="${base[-1]}" 'BEGIN { printf "%.2f", a / b }')")
+    # The baseline once more, right after: the same measurement twice, the larger over
+    # the smaller.
+    out=$("${one[@]}" "$base_mode" "$URL" 2>/dev/null)
+    again+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
+    noise+=("$(awk -v a="${base[-1]}" -v b="${again[-1]}" 'BEGIN { printf "%.2f", (a > b ? a / b : b / a) }')")
   done
   local ml mb
   ml=$(printf '%s\n' "${lumora[@]}" | median)
@@ -47,6 +53,8 @@ measure() {
   echo "    loadfile sent after: median $(printf '%s\n' "${bopen[@]}" | median) ms  (${bopen[*]})"
   echo "  per-run ratios: ${pairs[*]}"
   echo "  $(ratio "$ml" "$mb") (medians); worst per-run ratio: $(printf '%s\n' "${pairs[@]}" | sort -n | tail -1)"
+  echo "  noise floor, libmpv alone against itself (a second run right after each): ${again[*]}"
+  echo "    per-pair ratios (larger over smaller): ${noise[*]}; worst: $(printf '%s\n' "${noise[@]}" | sort -n | tail -1)"
   echo "  where the time goes, one more run (ms after the push; engine events as the UI thread reads them):"
   VIREO_TRACE=1 "${one[@]}" lumora "$URL" 2>&1 >/dev/null |
     awk '/^\[trace\]/ { what = substr($0, index($0, $3)); if (what == "player pushed") t0 = $2;

@@ -87,9 +87,6 @@ class Workers {
                         }),
                         done});
   }
-  void destroy(mpv_handle* h) {
-    run([h] { destroyEngineNow(h); });
-  }
   ~Workers() {
     std::lock_guard<std::mutex> lock(m_);
     for (auto& j : jobs_)
@@ -525,7 +522,8 @@ void VideoPlayer::settle(quint64 id, int error, const QString& text) {
 quint64 VideoPlayer::command(const QList<QByteArray>& args) {
   if (isReleased()) return 0;
   const quint64 id = nextReply_++;
-  if (started_) return sendCommand(args, id) ? id : 0;
+  // Straight to an engine that is up and holds nothing back; else in order behind the rest.
+  if (started_ && holds_ == 0 && held_.empty()) return sendCommand(args, id) ? id : 0;
   whenUp([this, args, id] { sendCommand(args, id); });
   return id;
 }
