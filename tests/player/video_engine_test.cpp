@@ -224,3 +224,60 @@ TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+// Keeps the first event of a registered type (the engine's hand-over) from the player:
+// the start thread has ended and its hand-over waits, as when it is queued behind work.
+struct HandOverHold : QObject {
+  bool held = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (held || e->type() < QEvent::User) return false;
+    held = true;
+    return true;
+  }
+};
+}  // namespace
+
+// An engine that cannot start fails what is asked while its hand-over still waits, seeks
+// included: no wait is left for ever.
+TEST_F(Engine, AnEngineThatCannotStartFailsWhatIsAskedBeforeItsHandOver) {
+  struct Case {
+    const char* name;
+    std::function<QCoro::Task<void>(vireo::VideoPlayer&)> ask;
+  };
+  const QString media = url("/media/short.mp4");
+  const std::vector<Case> cases = {
+      {"a seek", [](vireo::VideoPlayer& p) { return p.seek(1000); }},
+      {"an open", [media](vireo::VideoPlayer& p) { return p.open(media); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An output file of no known format: the engine refuses to start.
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("o"), ptest::mediaDir() + "/no-such-folder/out.no-such-format");
+    auto latch = ptest::StartLatch::install();
+    vireo::VideoPlayer player{nullOutput()};
+    vireo::VideoPlayer::setStartGate({});
+    vireo::VideoPlayer::clearExtraOptions();
+    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    HandOverHold hold;
+    player.installEventFilter(&hold);
+    ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
+    latch->release();
+    ASSERT_TRUE(testenv::waitUntil([&] { return hold.held; }, 10000));
+    EXPECT_FALSE(player.isStarted());
+    std::optional<QString> failure;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+      try {
+        co_await c.ask(player);
+      } catch (const vireo::VideoError& e) {
+        failure = QString::fromUtf8(e.what());
+      }
+      done = true;
+    };
+    auto task = run();
+    EXPECT_TRUE(testenv::waitUntil([&] { return done; }, 5000)) << "the wait was left for ever";
+    EXPECT_EQ(failure, "The video engine is not available");
+    EXPECT_TRUE(player.isReleased());
+  }
+}

@@ -424,15 +424,15 @@ std::shared_ptr<void> VideoPlayer::holdCommands() {
 }
 
 void VideoPlayer::whenUp(std::function<void()> op) {
-  if (released_) return;
+  // An engine that is up but whose hand-over waits behind other work is taken first (the
+  // lock is only ever held for a moment): what was held before goes out ahead of `op`.
+  if (!started_) land();
+  if (isReleased()) return;
   if (!started_ || holds_ > 0 || !held_.empty()) {
     held_.push_back(std::move(op));
-    // An engine that is up but whose hand-over waits behind other work is taken now
-    // (the lock is only ever held for a moment); what is held then goes out in order.
-    if (!started_) land();
     return;
   }
-  if (handle_) op();
+  op();
 }
 
 void VideoPlayer::whenStarted(QObject* context, std::function<void(mpv_handle*)> apply) {
@@ -520,11 +520,14 @@ void VideoPlayer::settle(quint64 id, int error, const QString& text) {
 }
 
 quint64 VideoPlayer::command(const QList<QByteArray>& args) {
+  // The hand-over is taken before the id is given out, never after: an engine that could
+  // not start would otherwise fail the waits before the caller has made this one's.
+  if (!started_) land();
   if (isReleased()) return 0;
   const quint64 id = nextReply_++;
   // Straight to an engine that is up and holds nothing back; else in order behind the rest.
   if (started_ && holds_ == 0 && held_.empty()) return sendCommand(args, id) ? id : 0;
-  whenUp([this, args, id] { sendCommand(args, id); });
+  held_.push_back([this, args, id] { sendCommand(args, id); });
   return id;
 }
 
