@@ -7,6 +7,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/style.h"
 
 namespace skin {
 
@@ -97,15 +98,17 @@ void HomeStateBase::_goToSearch() {
 void HomeStateBase::_openSlide() {
   if (focusedRow != -1 || errorVisible || slideIndex < 0 || slideIndex >= slides.size()) return;
   const Slide slide = slides.at(slideIndex);
+  std::vector<ScreenPtr> pages;
+  if (slide.channel) pages.push_back(channelTarget(*slide.channel));
+  if (slide.poster) pages.push_back(posterTarget(*slide.poster));
+  // One open for both pages: once it has run, the home is covered and a second Enter's
+  // open, already on its way, is dropped.
   QPointer<HomeStateBase> self(this);
-  auto pushLater = [self](ScreenPtr screen) {
-    if (!screen) return;
-    vireo::Timer::singleShot(self, kSlideOpenMs, [self, screen] {
-      if (self && self->mounted()) self->nav()->push(screen, vireo::Transition::ZeroLength);
-    });
-  };
-  if (slide.channel) pushLater(channelTarget(*slide.channel));
-  if (slide.poster) pushLater(posterTarget(*slide.poster));
+  vireo::Timer::singleShot(self, kSlideOpenMs, [self, pages = std::move(pages)] {
+    if (!self || !self->mounted() || !stillOnTop(self)) return;
+    for (const ScreenPtr& screen : pages)
+      if (screen) self->nav()->push(screen, vireo::Transition::ZeroLength);
+  });
 }
 
 void HomeStateBase::_goToMovies() {

@@ -188,6 +188,23 @@ TEST_F(ClassicHome, OkOpensByTypeAndSlidesAfter50Ms) {
   EXPECT_EQ(topType(), QStringLiteral("Movie"));
 }
 
+// Enter twice fast on the slide opens its pages once.
+TEST_F(ClassicHome, EnterTwiceFastOnASlideOpensItOnce) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  press(Qt::Key_Down);
+  home->setState([&] { home->slideIndex = 2; });
+  press(Qt::Key_Return);
+  clock.advance(20);
+  press(Qt::Key_Return);
+  clock.advance(500);
+  ASSERT_EQ(nav->depth(), 3);
+  EXPECT_EQ(nav->routes()[1]->screen->typeName(), QStringLiteral("ChannelDetail"));
+  EXPECT_EQ(topType(), QStringLiteral("Movie"));
+}
+
 TEST_F(ClassicHome, HeldEnterOpensOnePage) {
   serve();
   HomeState* home = openHome();

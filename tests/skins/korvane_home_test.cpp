@@ -664,6 +664,30 @@ TEST_F(KorvaneHome, ADoubleClickOpensOnePage) {
   EXPECT_EQ(nav->depth(), 2);
 }
 
+// Enter twice fast on a slide opens its page once: the second Enter's open finds the
+// home covered; a slide with a channel and a poster still opens both.
+TEST_F(KorvaneHome, EnterTwiceFastOnASlideOpensItOnce) {
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    int depth;
+  };
+  for (const Case& c : {Case{"a series slide", {Qt::Key_Down}, 2},
+                        Case{"a slide with both", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}, 3}}) {
+    SCOPED_TRACE(c.name);
+    serveFrontPage();
+    vireo::FakeClock clock;
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    for (int k : c.keys) press(k);
+    press(Qt::Key_Return);
+    clock.advance(20);
+    press(Qt::Key_Return);
+    clock.advance(500);
+    EXPECT_EQ(nav->depth(), c.depth);
+  }
+}
+
 TEST_F(KorvaneHome, BackGoesToTheLauncher) {
   serveFrontPage();
   skin::HomeState* home = open();
