@@ -108,8 +108,10 @@ void SlideItemWidget::relayout() {
 }
 
 void SlideItemWidget::openDetails() {
-  if (slide_.channel) pushLater(vireo::make<ChannelDetail>(*slide_.channel));
-  if (slide_.poster) pushLater(classicPosterPage(color_, *slide_.poster));
+  std::vector<std::shared_ptr<const vireo::Screen>> pages;
+  if (slide_.channel) pages.push_back(vireo::make<ChannelDetail>(*slide_.channel));
+  if (slide_.poster) pages.push_back(classicPosterPage(color_, *slide_.poster));
+  pushLater(std::move(pages));
 }
 
 SlideWidget::SlideWidget(vireo::CarouselController* controller, int focusedRow, int slideIndex,

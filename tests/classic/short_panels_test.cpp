@@ -76,6 +76,21 @@ TEST_F(ShortPanels, MoreDetailsOpensTheRightScreenAfter50Ms) {
   EXPECT_EQ(nav->routes()[1]->screen->typeName(), QStringLiteral("Serie"));
 }
 
+// Two fast clicks on "More details" open its pages once: the second click's open finds
+// the panel's page covered.
+TEST_F(ShortPanels, MoreDetailsClickedTwiceFastOpensOnce) {
+  vireo::FakeClock clock;
+  auto* panel = new MovieShortDetailWidget(posterOf(poster(5, "serie")), channelOf(channel(5)), QColor(9, 9, 9), page());
+  panel->setGeometry(0, 0, 1280, 355);
+  QTest::mouseClick(panel->moreDetails(), Qt::LeftButton);
+  clock.advance(20);
+  QTest::mouseClick(panel->moreDetails(), Qt::LeftButton);
+  clock.advance(500);
+  QStringList opened;
+  for (int i = 1; i < nav->depth(); ++i) opened.append(nav->routes()[i]->screen->typeName());
+  EXPECT_EQ(opened.join(QStringLiteral(", ")).toStdString(), "ChannelDetail, Serie");
+}
+
 TEST_F(ShortPanels, WhatTheyShow) {
   QJsonObject o = poster(7);
   o["rating"] = 4.5;

@@ -45,14 +45,16 @@ QString posterMeta(const Poster& p, const QString& genres) {
 }
 }  // namespace
 
-void ShortDetailBase::pushLater(std::shared_ptr<const vireo::Screen> screen) {
+void ShortDetailBase::pushLater(std::vector<std::shared_ptr<const vireo::Screen>> screens) {
   QPointer<QWidget> self(this);
-  vireo::Timer::singleShot(this, ShortDetailBase::kOpenMs, [self, screen] {
+  vireo::Timer::singleShot(this, ShortDetailBase::kOpenMs, [self, screens = std::move(screens)] {
     if (!self) return;
     vireo::State* state = skin::stateOf(self);
-    if (state && !state->mounted()) return;
+    if (state && (!state->mounted() || !skin::stillOnTop(state))) return;
     vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
-    if (nav) nav->push(screen, vireo::Transition::ZeroLength);
+    if (!nav) return;
+    for (const auto& screen : screens)
+      if (screen) nav->push(screen, vireo::Transition::ZeroLength);
   });
 }
 
@@ -211,8 +213,10 @@ void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, cons
 void MovieShortDetailWidget::relayout() { layoutColumn(50, 20, width() * 2 / 3 - 50); }
 
 void MovieShortDetailWidget::openDetails() {
-  if (channel_) pushLater(vireo::make<ChannelDetail>(*channel_));
-  if (poster_) pushLater(classicPosterPage(color_, *poster_));
+  std::vector<std::shared_ptr<const vireo::Screen>> pages;
+  if (channel_) pages.push_back(vireo::make<ChannelDetail>(*channel_));
+  if (poster_) pages.push_back(classicPosterPage(color_, *poster_));
+  pushLater(std::move(pages));
 }
 
 MovieShortDetailMiniWidget::MovieShortDetailMiniWidget(QColor color, Poster poster, QWidget* parent)
@@ -237,4 +241,4 @@ void MovieShortDetailMiniWidget::setValues(QColor color, const Poster& poster) {
 
 void MovieShortDetailMiniWidget::relayout() { layoutColumn(45, 0, width() * 2 / 3 - 45); }
 
-void MovieShortDetailMiniWidget::openDetails() { pushLater(classicPosterPage(color_, poster_)); }
+void MovieShortDetailMiniWidget::openDetails() { pushLater({classicPosterPage(color_, poster_)}); }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "model/channel.h"
 #include "model/poster.h"
@@ -77,8 +78,9 @@ class ShortDetailBase : public QWidget {
   // Lays the column out from (x, y) in `width`; the button goes to the bottom right,
   // `buttonBottom` above the lower edge.
   void layoutColumn(int x, int y, int width, int buttonBottom = 0);
-  // Pushes `screen` 50 ms later, unless the panel's screen has closed by then.
-  void pushLater(std::shared_ptr<const vireo::Screen> screen);
+  // Pushes `screens` in order 50 ms later, unless the panel's screen has closed or been
+  // covered by then (a second press on the way opens nothing more).
+  void pushLater(std::vector<std::shared_ptr<const vireo::Screen>> screens);
   static QString titleOf(const std::optional<QString>& title);
   static QString descriptionOf(const QString& description);
   void setFlags(const QList<Country>& countries);
