@@ -12,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
@@ -30,17 +29,6 @@ using toolhome::Series;
 
 constexpr int kSeasons = 4;
 constexpr int kEpisodes = 12;
-
-void draw(QSize size, int seed, const QString& path) {
-  QImage img(size, QImage::Format_RGB32);
-  QPainter p(&img);
-  QLinearGradient g(0, 0, size.width(), size.height());
-  g.setColorAt(0, QColor::fromHsv((seed * 37) % 360, 160, 120));
-  g.setColorAt(1, QColor::fromHsv((seed * 37 + 90) % 360, 200, 50));
-  p.fillRect(img.rect(), g);
-  p.end();
-  img.save(path, "JPG", 85);
-}
 
 QString image(const QString& path) { return QStringLiteral("{{HTTPS_BASE}}/images/") + path; }
 
@@ -105,8 +93,8 @@ int main(int argc, char** argv) {
 
   const QString images = home.path() + QStringLiteral("/images");
   QDir().mkpath(images + QStringLiteral("/stills"));
-  for (int i = 0; i < 10; ++i) draw(QSize(480, 270), i, images + QStringLiteral("/stills/%1.jpg").arg(i));
-  draw(QSize(1920, 1080), 42, images + QStringLiteral("/cover.jpg"));
+  for (int i = 0; i < 10; ++i) toolhome::drawPicture(QSize(480, 270), i, images + QStringLiteral("/stills/%1.jpg").arg(i));
+  toolhome::drawPicture(QSize(1920, 1080), 42, images + QStringLiteral("/cover.jpg"));
   fixture::Options o;
   o.imagesDir = images.toStdString();
   const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
