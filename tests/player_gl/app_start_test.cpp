@@ -2,21 +2,13 @@
 // the application starts, and the window is made only once it has.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QRegularExpression>
 
 #include "test_env.h"
 
 namespace {
 
-struct Start {
-  bool finished = false;
-  int exitCode = -1;
-  QString out, err;
-};
-
-Start startOnce(const QString& directory) {
-  QProcess p;
+testenv::ProgramRun startOnce(const QString& directory) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("HOME"), testenv::scratchDir());
@@ -24,18 +16,7 @@ Start startOnce(const QString& directory) {
   env.insert(QStringLiteral("VIREO_TRACE"), QStringLiteral("1"));
   env.insert(QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
   env.remove(QStringLiteral("VIREO_VIDEO_RENDERER"));
-  p.setProcessEnvironment(env);
-  p.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/out/lumora"), {});
-  Start s;
-  s.finished = p.waitForFinished(60000);
-  if (!s.finished) {
-    p.kill();
-    p.waitForFinished(5000);
-  }
-  s.exitCode = p.exitCode();
-  s.out = QString::fromUtf8(p.readAllStandardOutput());
-  s.err = QString::fromUtf8(p.readAllStandardError());
-  return s;
+  return testenv::runProgram(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/out/lumora"), {}, env);
 }
 
 // The position of a trace line's step in the output, or -1.
@@ -49,7 +30,7 @@ TEST(AppStart, TheWindowIsMadeAfterTheDriverLoadedAndTheProgramEndsCleanly) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
   for (int attempt = 0; attempt < 5; ++attempt) {
     SCOPED_TRACE(attempt);
-    const Start s = startOnce(QStringLiteral("http://127.0.0.1:9"));
+    const testenv::ProgramRun s = startOnce(QStringLiteral("http://127.0.0.1:9"));
     ASSERT_TRUE(s.finished) << qPrintable(s.err);
     EXPECT_EQ(s.exitCode, 0) << qPrintable(s.out + s.err);
     EXPECT_TRUE(s.out.contains(QStringLiteral("view shown: Lumora 1280x720"))) << qPrintable(s.out + s.err);

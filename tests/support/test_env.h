@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QWidget>
 #include <QString>
 #include <QTemporaryDir>
@@ -82,5 +83,29 @@ QString scratchDir();
 // A second certificate authority that nothing ever trusts, with a server certificate for
 // 127.0.0.1 (ca.pem, server.pem, server.key in the folder returned; empty on failure).
 QString makeUntrustedCa();
+
+// A program run to its end (killed after `timeoutMs`), with what it printed.
+struct ProgramRun {
+  bool finished = false;
+  int exitCode = -1;
+  QString out, err;
+};
+inline ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                             const QString& workingDir = QString(), int timeoutMs = 60000) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+  p.start(program, args);
+  ProgramRun r;
+  r.finished = p.waitForFinished(timeoutMs);
+  if (!r.finished) {
+    p.kill();
+    p.waitForFinished(5000);
+  }
+  r.exitCode = p.exitCode();
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
 
 }  // namespace testenv

@@ -25,14 +25,9 @@ QString copyOfOut() {
   return to;
 }
 
-struct HostRun {
-  bool finished = false;
-  int exitCode = -1;
-  QString out, err;
-};
+using HostRun = testenv::ProgramRun;
 
 HostRun runHost(const QString& dir, const QStringList& extraEnv) {
-  QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("HOME"), testenv::scratchDir());
@@ -41,20 +36,9 @@ HostRun runHost(const QString& dir, const QStringList& extraEnv) {
   env.remove(QStringLiteral("XDG_CACHE_HOME"));
   env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
   for (const QString& kv : extraEnv) env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
-  p.setProcessEnvironment(env);
   // Started from another folder: the project paths resolve against the program's own.
-  p.setWorkingDirectory(testenv::scratchDir());
-  p.start(dir + QStringLiteral("/lumora"), {QStringLiteral("--an-argument"), QStringLiteral("ünïcode")});
-  HostRun r;
-  r.finished = p.waitForFinished(60000);
-  if (!r.finished) {
-    p.kill();
-    p.waitForFinished(5000);
-  }
-  r.exitCode = p.exitCode();
-  r.out = QString::fromUtf8(p.readAllStandardOutput());
-  r.err = QString::fromUtf8(p.readAllStandardError());
-  return r;
+  return testenv::runProgram(dir + QStringLiteral("/lumora"), {QStringLiteral("--an-argument"), QStringLiteral("ünïcode")},
+                             env, testenv::scratchDir());
 }
 
 class Host : public ::testing::Test {
