@@ -89,7 +89,8 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
                       QString::number(c.rgba()) + QLatin1Char('/') + QString::number(box.width(), 'f', 1) +
                       QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + QString::number(align) +
                       QLatin1Char('/') + QString::number(dpr);
-  static QCache<QString, TextPixmap> cache(600);
+  // Bounded by the pixels held: a row title is as wide as the screen.
+  static QCache<QString, TextPixmap> cache(6 * 1024 * 1024);
   TextPixmap* t = cache.object(key);
   if (!t) {
     const QFontMetricsF fm(f);
@@ -105,7 +106,7 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
     t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align);
     ip.end();
     t->pixmap = QPixmap::fromImage(img);
-    cache.insert(key, t);
+    cache.insert(key, t, std::max<qsizetype>(1, img.sizeInBytes()));
   }
   p.drawPixmap(box.topLeft(), t->pixmap);
   return t->height;

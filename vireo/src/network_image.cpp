@@ -69,6 +69,9 @@ ImageCache& ImageCache::instance() {
 }
 
 ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
   nam_ = new QNetworkAccessManager(this);
   auto* disk = new QNetworkDiskCache(this);
   // What the user looked at is theirs alone; the cache's own files are made 0600.
@@ -209,7 +212,10 @@ void ImageCache::download(const QString& url) {
       return;
     }
     // Kept while there is room, so the same picture at another size needs no new fetch.
-    encoded_.insert(url, new QByteArray(bytes), bytes.size());
+    // A reply read in chunks leaves up to twice its size allocated: the budget counts
+    // bytes held, so the slack goes first.
+    bytes.squeeze();
+    encoded_.insert(url, new QByteArray(bytes), bytes.capacity());
     for (const ImageShape& shape : shapes) decode(url, shape, bytes);
   });
 }
