@@ -71,11 +71,11 @@ TEST_F(PlayerGl, APlayerOpensInAWindowAlreadyShownAndTheWindowClosesSafely) {
   EXPECT_FALSE(window->view.isVisible());
 }
 
-// The OpenGL surface shows once the engine is up, and the open reaches the engine only
-// after the surface has bound the engine's render context (without it the engine's video
-// output fails for good: no picture, a "Player error"), even when the hidden surface was
-// made ready early by a grab of the window.
-TEST_F(PlayerGl, TheOpenWaitsForTheSurfaceWhichWaitsForTheEngine) {
+// The OpenGL surface makes its context while the engine starts, and the open reaches the
+// engine only after the surface has bound the engine's render context (without it the
+// engine's video output fails for good: no picture, a "Player error"), bound as the
+// engine comes up to a surface that was ready long before.
+TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
   vireo::PrintCapture printed;
   window = std::make_unique<ptest::Window>(QSize(1280, 720));
@@ -92,7 +92,7 @@ TEST_F(PlayerGl, TheOpenWaitsForTheSurfaceWhichWaitsForTheEngine) {
   // The winner is known (the probe answered) while the engine is held.
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->currentUrl().isEmpty(); }, 10000));
   testenv::waitUntil([] { return false; }, 100);
-  EXPECT_FALSE(surface->isVisible()) << "no OpenGL before the engine is up";
+  EXPECT_TRUE(surface->isVisible() && surface->isValid()) << "the surface's OpenGL is made while the engine starts";
   EXPECT_EQ(handed, 0);
   const QImage waiting = window->view.grab().toImage();
   EXPECT_EQ(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2), QColor(Qt::black));

@@ -169,8 +169,8 @@ class GlSurface : public QOpenGLWidget {
       if (mpv_handle* h = player->handle()) {
         createContext(h);
       } else if (!player->isStarted() && !player->isReleased()) {
-        // Made ready while hidden (a grab) before the engine is up: bound as it comes,
-        // before what it holds goes out.
+        // Made ready before the engine is up: bound as it comes, before what it holds
+        // goes out.
         connect(player, &VideoPlayer::started, this, [this] { bindOnStart(); }, Qt::SingleShotConnection);
         return;
       }
@@ -315,27 +315,14 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
   VideoPlayer* player = controller ? controller->player() : nullptr;
   auto* gl = dynamic_cast<GlSurface*>(surface_);
   if (!gl || !player) return;
-  // A surface whose OpenGL does not start soon (a window never shown) does not hold the
-  // engine for ever: it plays, without pictures.
+  // The surface shows at once: its context and the window's composition through OpenGL
+  // are made on the UI thread while the engine starts on its own, and the engine's render
+  // context is bound as it comes up, before the open it holds goes out. A surface whose
+  // OpenGL does not start soon (a window never shown) does not hold the engine for ever:
+  // it plays, without pictures (counted from the engine's start, however slow that is).
   auto limit = [gl] { QTimer::singleShot(kGlStartLimitMs, gl, [gl] { gl->letGo(); }); };
-  if (player->isStarted()) {
-    limit();
-    return;
-  }
-  // The OpenGL surface shows once the engine is up. Before, its context and the window's
-  // OpenGL composition (milliseconds on a software GL) would hold the UI thread while the
-  // engine waits to be handed over; the view is its fill colour meanwhile. Nothing opens
-  // before its render context is bound (its hold).
-  gl->hide();
-  connect(
-      player, &VideoPlayer::started, gl,
-      [gl, limit] {
-        // In a later turn: an answer already waiting (the probe that decides what opens)
-        // is read first, and the open then goes out as the surface is bound.
-        QTimer::singleShot(0, gl, [gl] { gl->show(); });
-        limit();
-      },
-      Qt::SingleShotConnection);
+  if (player->isStarted()) limit();
+  else connect(player, &VideoPlayer::started, gl, limit, Qt::SingleShotConnection);
 }
 
 void VideoView::paintEvent(QPaintEvent*) {
