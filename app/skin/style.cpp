@@ -89,7 +89,8 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
                       QString::number(c.rgba()) + QLatin1Char('/') + QString::number(box.width(), 'f', 1) +
                       QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + QString::number(align) +
                       QLatin1Char('/') + QString::number(dpr);
-  // Bounded by the pixels held: a row title is as wide as the screen.
+  // Bounded by the pixels held (a row title is as wide as the screen), counted in points so
+  // that a screen of texts fits whatever the screen's density.
   static QCache<QString, TextPixmap> cache(6 * 1024 * 1024);
   TextPixmap* t = cache.object(key);
   if (!t) {
@@ -106,7 +107,13 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
     t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align);
     ip.end();
     t->pixmap = QPixmap::fromImage(img);
-    cache.insert(key, t, std::max<qsizetype>(1, img.sizeInBytes()));
+    // Drawn from copies: a text larger than the whole budget is not kept, and the cache
+    // deletes it as it refuses it.
+    const QPixmap drawn = t->pixmap;
+    const qreal height = t->height;
+    cache.insert(key, t, std::max<qsizetype>(1, static_cast<qsizetype>(img.sizeInBytes() / (dpr * dpr))));
+    p.drawPixmap(box.topLeft(), drawn);
+    return height;
   }
   p.drawPixmap(box.topLeft(), t->pixmap);
   return t->height;
