@@ -69,9 +69,6 @@ ImageCache& ImageCache::instance() {
 }
 
 ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
-#if defined(__GLIBC__)
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
-#endif
   nam_ = new QNetworkAccessManager(this);
   auto* disk = new QNetworkDiskCache(this);
   // What the user looked at is theirs alone; the cache's own files are made 0600.
