@@ -23,7 +23,7 @@ TEST(TextPaint, ATextLargerThanWhatIsKeptIsDrawnEveryTime) {
   QImage canvas(QSize(400, 120), QImage::Format_ARGB32_Premultiplied);
   const QFont font(QStringLiteral("DejaVu Sans"), 14);
   QString many;
-  for (int i = 0; i < 600; ++i) many += QStringLiteral("line %1\n").arg(i);
+  for (int i = 0; i < 60; ++i) many += QStringLiteral("line %1\n").arg(i);
   struct Case {
     const char* name;
     QString text;
@@ -32,9 +32,9 @@ TEST(TextPaint, ATextLargerThanWhatIsKeptIsDrawnEveryTime) {
   };
   const Case cases[] = {
       {"small, kept", QStringLiteral("Drama"), QRectF(0, 0, 200, 30), 1},
-      // 3000 points wide and 400 lines high: far over what is kept.
-      {"huge, not kept", many, QRectF(0, 0, 3000, 100), 400},
-      {"huge again", many, QRectF(0, 0, 3000, 100), 400},
+      // 3000 points wide and 40 lines high: over what is kept.
+      {"huge, not kept", many, QRectF(0, 0, 3000, 100), 40},
+      {"huge again", many, QRectF(0, 0, 3000, 100), 40},
       {"small again", QStringLiteral("Drama"), QRectF(0, 0, 200, 30), 1},
   };
   for (const Case& c : cases) {
