@@ -28,8 +28,22 @@ size_t qHash(const ShadowKey& k, size_t seed = 0) {
 }
 
 // A white-on-transparent alpha mask of the blurred box, with `pad` of room around it.
+// What the shadow masks and their tinted copies may hold, each: a glow 50 px wide is some
+// 570 KB a copy.
+constexpr qsizetype kShadowBytes = 6 * 1024 * 1024;
+
+QCache<ShadowKey, QImage>& shadowMasks() {
+  static QCache<ShadowKey, QImage> cache(kShadowBytes);
+  return cache;
+}
+QCache<QString, QPixmap>& shadowTints() {
+  static QCache<QString, QPixmap> cache(kShadowBytes);
+  return cache;
+}
+qsizetype pixmapBytes(const QPixmap& pm) { return std::max<qsizetype>(1, qsizetype(pm.width()) * pm.height() * pm.depth() / 8); }
+
 const QImage& shadowMask(const ShadowKey& k, int pad) {
-  static QCache<ShadowKey, QImage> cache(64);
+  QCache<ShadowKey, QImage>& cache = shadowMasks();
   if (QImage* hit = cache.object(k)) return *hit;
   auto* img = new QImage(k.w + 2 * pad, k.h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
   img->fill(Qt::transparent);
@@ -41,7 +55,16 @@ const QImage& shadowMask(const ShadowKey& k, int pad) {
     p.drawRoundedRect(QRectF(pad, pad, k.w, k.h), k.radius, k.radius);
   }
   gaussianBlur(*img, k.blur * 0.57735 + 0.5);
-  cache.insert(k, img);
+  // A mask larger than the whole bound is refused (and deleted) by the cache: kept here
+  // until the next one that large.
+  static QImage oversized;
+  const qsizetype bytes = img->sizeInBytes();
+  if (bytes > cache.maxCost()) {
+    oversized = *img;
+    delete img;
+    return oversized;
+  }
+  cache.insert(k, img, bytes);
   return *cache.object(k);
 }
 
@@ -55,6 +78,8 @@ QPixmap tinted(const QImage& mask, const QColor& color) {
 }
 
 }  // namespace
+
+qsizetype shadowCacheBytes() { return shadowMasks().totalCost() + shadowTints().totalCost(); }
 
 void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColor& color, qreal blurRadius,
                  qreal spread, QPointF offset) {
@@ -72,13 +97,32 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
                                 : ShadowKey{static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height())),
                                             r, static_cast<int>(std::lround(blurRadius)), 0};
   const QImage& mask = shadowMask(key, pad);
-  static QCache<QString, QPixmap> tints(128);
-  const QString tintKey = QStringLiteral("%1x%2/%3/%4/%5").arg(key.w).arg(key.h).arg(key.radius).arg(key.blur).arg(color.rgba());
-  QPixmap* pm = tints.object(tintKey);
+  // Tinted opaque and drawn at the colour's alpha: a glow that fades in and out is one
+  // copy, not one per step of its fade.
+  QCache<QString, QPixmap>& tints = shadowTints();
+  const QColor opaque(color.red(), color.green(), color.blue());
+  const QString tintKey = QStringLiteral("%1x%2/%3/%4/%5").arg(key.w).arg(key.h).arg(key.radius).arg(key.blur).arg(opaque.rgba());
+  QPixmap oversized;
+  const QPixmap* pm = tints.object(tintKey);
   if (!pm) {
-    pm = new QPixmap(tinted(mask, color));
-    tints.insert(tintKey, pm);
+    auto* made = new QPixmap(tinted(mask, opaque));
+    const qsizetype bytes = pixmapBytes(*made);
+    if (bytes > tints.maxCost()) {
+      oversized = *made;
+      delete made;
+      pm = &oversized;
+    } else {
+      tints.insert(tintKey, made, bytes);
+      pm = made;
+    }
   }
+  const qreal opacity = p.opacity();
+  p.setOpacity(opacity * color.alphaF());
+  struct Restore {
+    QPainter& p;
+    qreal opacity;
+    ~Restore() { p.setOpacity(opacity); }
+  } restore{p, opacity};
   const QRectF outer = b.adjusted(-pad, -pad, pad, pad);
   if (!stretch) {
     p.drawPixmap(outer.topLeft(), *pm);

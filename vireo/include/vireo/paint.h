@@ -21,6 +21,8 @@ namespace vireo {
 // Shadows are built once per look and stretched, so animated boxes stay cheap.
 void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColor& color, qreal blurRadius,
                  qreal spread = 0.0, QPointF offset = {});
+// Bytes the shadows built so far hold (bounded).
+qsizetype shadowCacheBytes();
 
 enum class IconSet { Material, FontAwesome };
 
