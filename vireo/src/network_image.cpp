@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
@@ -69,6 +70,10 @@ ImageCache& ImageCache::instance() {
 }
 
 ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
+  // Two threads at most: every thread that decodes keeps a heap arena of its own, and the
+  // pictures freed in it stay there as holes; with a thread per core, scrolling a large
+  // home kept some 20 MB more. Two decode a row of posters in a few milliseconds.
+  decoders_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 2));
   nam_ = new QNetworkAccessManager(this);
   auto* disk = new QNetworkDiskCache(this);
   // What the user looked at is theirs alone; the cache's own files are made 0600.
@@ -221,7 +226,7 @@ void ImageCache::decode(const QString& url, const ImageShape& shape, const QByte
   // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
   // row of new tiles does not hold up a frame. The cache lives as long as the process.
   const QString key = cacheKey(url, shape);
-  QThreadPool::globalInstance()->start([this, url, key, shape, bytes] {
+  decoders_.start([this, url, key, shape, bytes] {
     const QImage decoded = decodeImage(bytes, shape);
     QMetaObject::invokeMethod(this, [this, url, key, img = decoded] {
       if (img.isNull()) failed_.insert(url);
@@ -255,7 +260,7 @@ void ImageCache::handBackFreedMemory() {
   if (dropped_ < kTrimEvery || trimming_) return;
   dropped_ = 0;
   trimming_ = true;
-  QThreadPool::globalInstance()->start([this] {
+  decoders_.start([this] {
     malloc_trim(0);
     QMetaObject::invokeMethod(this, [this] { trimming_ = false; }, Qt::QueuedConnection);
   });

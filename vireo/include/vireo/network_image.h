@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -93,6 +94,8 @@ class ImageCache : public QObject {
   qint64 dropped_ = 0;
   qint64 arrivals_ = 0;
   bool trimming_ = false;
+  // Last member: gone first, waiting for decodes under way while the rest still stands.
+  QThreadPool decoders_;
 };
 
 class NetworkImage : public QWidget {
