@@ -1,8 +1,8 @@
 // home_frames: frame times of the Korvane home while the remote focus moves across the
 // rows and columns of a large home (30 genres of 50 posters, a channels row, slides and
 // a continue-watching row), next to frames of an empty window of the same size, in the
-// same run. Offscreen; each poster has its own image, served by an in-process fixture
-// server and decoded as the tiles come into view.
+// same run. Offscreen; each poster has its own image, served by a fixture server in a
+// child process (its memory is not the app's) and decoded as the tiles come into view.
 //
 //   home_frames [--size 1280x720] [--rounds N] [--no-images] [--slowest N]
 //
@@ -157,15 +157,20 @@ int main(int argc, char** argv) {
     slowest = std::max(0, args[at + 1].toInt());
 
   imagesDir = home.path() + QStringLiteral("/images");
-  makeImages(imagesDir);
   fixture::Options o;
   o.imagesDir = imagesDir.toStdString();
-  const std::unique_ptr<fixture::Server> server = toolhome::startServer(o, home);
+  const std::string page = frontPage().toStdString();
+  const auto server = toolhome::ServerProcess::start(
+      o, home, [&](fixture::Server& s) { s.setContent("/first/", 200, page); });
   if (!server) {
     std::fprintf(stderr, "home_frames: the fixture server did not start\n");
     return 1;
   }
-  server->setContent("/first/", 200, frontPage().toStdString());
+  if (!server->separate())
+    std::fprintf(stderr, "home_frames: the fixture server runs in this process: its memory is counted below\n");
+  // Drawn after the server's fork: painting them starts the worker threads a fork
+  // would leave behind.
+  makeImages(imagesDir);
   vireo::Preferences::instance().setString(QStringLiteral("korvane_continue_watching"), continueWatching());
 
   QElapsedTimer clock;

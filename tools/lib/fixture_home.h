@@ -8,7 +8,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QDir>
+#include <functional>
 #include <memory>
+#include <string>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vireo/focus.h>
 #include <vireo/http.h>
@@ -44,6 +52,95 @@ inline std::unique_ptr<fixture::Server> startServer(fixture::Options o, const QT
   prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server->httpsBase()));
   return server;
 }
+
+// The fixture server in a child process, so that what it allocates to answer (a thread
+// and a heap arena per connection, the files it reads, TLS buffers) is not counted in
+// the memory of the app measured here. Forked while this process has one thread, which
+// is all a fork copies; otherwise, or when fork fails, the server runs in-process.
+class ServerProcess {
+ public:
+  ServerProcess() = default;
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+  ~ServerProcess() {
+    if (pid_ > 0) {
+      ::close(keepAlive_);  // the child ends when this end closes
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string httpsBase() const { return inProcess_ ? inProcess_->httpsBase() : base_; }
+  bool separate() const { return pid_ > 0; }
+
+  // `setup` runs on the started server, in whichever process it lives.
+  static std::unique_ptr<ServerProcess> start(fixture::Options o, const QTemporaryDir& home,
+                                              const std::function<void(fixture::Server&)>& setup) {
+    auto sp = std::make_unique<ServerProcess>();
+    const fixture::TestCerts& certs = fixture::testCerts();
+    o.certFile = certs.certFile;
+    o.keyFile = certs.keyFile;
+    o.accessToken = config::accessToken().toStdString();
+    o.clientId = config::clientId().toStdString();
+    const int threads = static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int report[2], keep[2];
+    if (threads == 1 && ::pipe(report) == 0) {
+      if (::pipe(keep) == 0) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+          ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+          ::close(report[0]);
+          ::close(keep[1]);
+          fixture::Server server(std::move(o));
+          std::string base = server.start() ? server.httpsBase() : std::string();
+          if (!base.empty()) setup(server);
+          base += '\n';
+          [[maybe_unused]] const ssize_t w = ::write(report[1], base.data(), base.size());
+          ::close(report[1]);
+          char c;
+          while (::read(keep[0], &c, 1) > 0) {
+          }
+          server.stop();
+          ::_exit(0);  // nothing of the parent's state is torn down here
+        }
+        if (pid > 0) {
+          ::close(report[1]);
+          ::close(keep[0]);
+          std::string line;
+          char c;
+          while (::read(report[0], &c, 1) == 1 && c != '\n') line += c;
+          ::close(report[0]);
+          sp->pid_ = pid;
+          sp->keepAlive_ = keep[1];
+          if (line.empty()) return nullptr;  // the child did not start its server
+          sp->base_ = line;
+        } else {
+          ::close(keep[0]);
+          ::close(keep[1]);
+          ::close(report[0]);
+          ::close(report[1]);
+        }
+      } else {
+        ::close(report[0]);
+        ::close(report[1]);
+      }
+    }
+    if (sp->pid_ <= 0) {
+      sp->inProcess_ = std::make_unique<fixture::Server>(std::move(o));
+      if (!sp->inProcess_->start()) return nullptr;
+      setup(*sp->inProcess_);
+    }
+    vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
+    auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
+    prefs.setString(QStringLiteral("api_url"), QString::fromStdString(sp->httpsBase()));
+    return sp;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int keepAlive_ = -1;
+  std::string base_;
+  std::unique_ptr<fixture::Server> inProcess_;
+};
 
 // A picture for the fixture server: a diagonal gradient whose hues follow `seed`, with
 // `text` in bold white across its middle when given.
