@@ -39,17 +39,27 @@ inline void prepareEnvironment(const QTemporaryDir& home) {
 // Starts a server on `o` with the test certificates and the app's credentials, trusts
 // its CA and opens the preferences in `home` with the API pointed at it. nullptr when
 // the server did not start.
-inline std::unique_ptr<fixture::Server> startServer(fixture::Options o, const QTemporaryDir& home) {
+// The test certificates and the app's credentials put in `o`.
+inline void withTestCredentials(fixture::Options& o) {
   const fixture::TestCerts& certs = fixture::testCerts();
   o.certFile = certs.certFile;
   o.keyFile = certs.keyFile;
   o.accessToken = config::accessToken().toStdString();
   o.clientId = config::clientId().toStdString();
+}
+
+// The app made to trust the test CA and pointed at `httpsBase`, its preferences in `home`.
+inline void pointAppAt(const std::string& httpsBase, const QTemporaryDir& home) {
+  vireo::Http::trustExtraCa(QString::fromStdString(fixture::testCerts().caFile));
+  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
+  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(httpsBase));
+}
+
+inline std::unique_ptr<fixture::Server> startServer(fixture::Options o, const QTemporaryDir& home) {
+  withTestCredentials(o);
   auto server = std::make_unique<fixture::Server>(std::move(o));
   if (!server->start()) return nullptr;
-  vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-  auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
-  prefs.setString(QStringLiteral("api_url"), QString::fromStdString(server->httpsBase()));
+  pointAppAt(server->httpsBase(), home);
   return server;
 }
 
@@ -75,11 +85,7 @@ class ServerProcess {
   static std::unique_ptr<ServerProcess> start(fixture::Options o, const QTemporaryDir& home,
                                               const std::function<void(fixture::Server&)>& setup) {
     auto sp = std::make_unique<ServerProcess>();
-    const fixture::TestCerts& certs = fixture::testCerts();
-    o.certFile = certs.certFile;
-    o.keyFile = certs.keyFile;
-    o.accessToken = config::accessToken().toStdString();
-    o.clientId = config::clientId().toStdString();
+    withTestCredentials(o);
     const int threads = static_cast<int>(
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     int report[2], keep[2];
@@ -129,9 +135,7 @@ class ServerProcess {
       if (!sp->inProcess_->start()) return nullptr;
       setup(*sp->inProcess_);
     }
-    vireo::Http::trustExtraCa(QString::fromStdString(certs.caFile));
-    auto& prefs = vireo::Preferences::openForTesting(home.path() + QStringLiteral("/preferences.json"));
-    prefs.setString(QStringLiteral("api_url"), QString::fromStdString(sp->httpsBase()));
+    pointAppAt(sp->httpsBase(), home);
     return sp;
   }
 
