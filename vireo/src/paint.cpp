@@ -27,7 +27,14 @@ size_t qHash(const ShadowKey& k, size_t seed = 0) {
   return qHashMulti(seed, k.w, k.h, k.radius, k.blur, k.spread);
 }
 
-// A white-on-transparent alpha mask of the blurred box, with `pad` of room around it.
+// A mask's tinted copy: the mask's look and an opaque colour.
+struct TintKey {
+  ShadowKey shape;
+  QRgb rgb;
+  bool operator==(const TintKey&) const = default;
+};
+size_t qHash(const TintKey& k, size_t seed = 0) { return qHashMulti(seed, qHash(k.shape), k.rgb); }
+
 // What the shadow masks and their tinted copies may hold, each: a glow 50 px wide is some
 // 570 KB a copy.
 constexpr qsizetype kShadowBytes = 6 * 1024 * 1024;
@@ -36,36 +43,28 @@ QCache<ShadowKey, QImage>& shadowMasks() {
   static QCache<ShadowKey, QImage> cache(kShadowBytes);
   return cache;
 }
-QCache<QString, QPixmap>& shadowTints() {
-  static QCache<QString, QPixmap> cache(kShadowBytes);
+QCache<TintKey, QPixmap>& shadowTints() {
+  static QCache<TintKey, QPixmap> cache(kShadowBytes);
   return cache;
 }
-qsizetype pixmapBytes(const QPixmap& pm) { return std::max<qsizetype>(1, qsizetype(pm.width()) * pm.height() * pm.depth() / 8); }
 
-const QImage& shadowMask(const ShadowKey& k, int pad) {
+// A white-on-transparent alpha mask of the blurred box, with `pad` of room around it.
+QImage shadowMask(const ShadowKey& k, int pad) {
   QCache<ShadowKey, QImage>& cache = shadowMasks();
-  if (QImage* hit = cache.object(k)) return *hit;
-  auto* img = new QImage(k.w + 2 * pad, k.h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
-  img->fill(Qt::transparent);
+  if (const QImage* hit = cache.object(k)) return *hit;
+  QImage img(k.w + 2 * pad, k.h + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
   {
-    QPainter p(img);
+    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(pad, pad, k.w, k.h), k.radius, k.radius);
   }
-  gaussianBlur(*img, k.blur * 0.57735 + 0.5);
-  // A mask larger than the whole bound is refused (and deleted) by the cache: kept here
-  // until the next one that large.
-  static QImage oversized;
-  const qsizetype bytes = img->sizeInBytes();
-  if (bytes > cache.maxCost()) {
-    oversized = *img;
-    delete img;
-    return oversized;
-  }
-  cache.insert(k, img, bytes);
-  return *cache.object(k);
+  gaussianBlur(img, k.blur * 0.57735 + 0.5);
+  // Used from a copy: the cache deletes a mask larger than its whole bound as it refuses it.
+  cache.insert(k, new QImage(img), std::max<qsizetype>(1, img.sizeInBytes()));
+  return img;
 }
 
 QPixmap tinted(const QImage& mask, const QColor& color) {
@@ -96,25 +95,16 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
   const ShadowKey key = stretch ? ShadowKey{tw - 2 * pad, tw - 2 * pad, r, static_cast<int>(std::lround(blurRadius)), 0}
                                 : ShadowKey{static_cast<int>(std::ceil(b.width())), static_cast<int>(std::ceil(b.height())),
                                             r, static_cast<int>(std::lround(blurRadius)), 0};
-  const QImage& mask = shadowMask(key, pad);
   // Tinted opaque and drawn at the colour's alpha: a glow that fades in and out is one
   // copy, not one per step of its fade.
-  QCache<QString, QPixmap>& tints = shadowTints();
-  const QColor opaque(color.red(), color.green(), color.blue());
-  const QString tintKey = QStringLiteral("%1x%2/%3/%4/%5").arg(key.w).arg(key.h).arg(key.radius).arg(key.blur).arg(opaque.rgba());
-  QPixmap oversized;
-  const QPixmap* pm = tints.object(tintKey);
-  if (!pm) {
-    auto* made = new QPixmap(tinted(mask, opaque));
-    const qsizetype bytes = pixmapBytes(*made);
-    if (bytes > tints.maxCost()) {
-      oversized = *made;
-      delete made;
-      pm = &oversized;
-    } else {
-      tints.insert(tintKey, made, bytes);
-      pm = made;
-    }
+  QCache<TintKey, QPixmap>& tints = shadowTints();
+  const TintKey tintKey{key, qRgb(color.red(), color.green(), color.blue())};
+  QPixmap pm;
+  if (const QPixmap* hit = tints.object(tintKey)) {
+    pm = *hit;
+  } else {
+    pm = tinted(shadowMask(key, pad), QColor::fromRgb(tintKey.rgb));
+    tints.insert(tintKey, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(pm.width()) * pm.height() * pm.depth() / 8));
   }
   const qreal opacity = p.opacity();
   p.setOpacity(opacity * color.alphaF());
@@ -125,11 +115,11 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
   } restore{p, opacity};
   const QRectF outer = b.adjusted(-pad, -pad, pad, pad);
   if (!stretch) {
-    p.drawPixmap(outer.topLeft(), *pm);
+    p.drawPixmap(outer.topLeft(), pm);
     return;
   }
   const qreal e = edge;
-  const qreal src = pm->width();
+  const qreal src = pm.width();
   const qreal mid = src - 2 * e;
   const qreal xs[4] = {outer.left(), outer.left() + e, outer.right() - e, outer.right()};
   const qreal ys[4] = {outer.top(), outer.top() + e, outer.bottom() - e, outer.bottom()};
@@ -139,7 +129,7 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
       const QRectF target(xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]);
       if (target.width() <= 0 || target.height() <= 0) continue;
       const QRectF source(ss[i], ss[j], ss[i + 1] - ss[i], ss[j + 1] - ss[j]);
-      p.drawPixmap(target, *pm, source);
+      p.drawPixmap(target, pm, source);
     }
   }
 }
