@@ -386,6 +386,67 @@ TEST_F(Navigator, PostFrameCallbacksRunAfterTheNextFrameUnlessTheirContextIsGone
   EXPECT_EQ(ran, 1);
 }
 
+// Counts the paints of one widget.
+class PaintCounter : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+// A window whose repaints are held paints nothing while any hold lasts, and what it was
+// asked to paint meanwhile is painted once the last hold ends: not lost, since Qt asks
+// no second time while a request is outstanding.
+TEST(FramesPaintHold, WhatWasAskedMeanwhileIsPaintedWhenTheLastHoldEnds) {
+  Window w;
+  auto* counter = new PaintCounter(w.nav);
+  counter->setGeometry(0, 0, 100, 100);
+  counter->show();
+  ASSERT_TRUE(testenv::waitUntil([&] { return counter->paints > 0; }, 5000));
+  std::shared_ptr<void> first = vireo::Frames::holdPaints(&w.view, 60000);
+  std::shared_ptr<void> second = vireo::Frames::holdPaints(&w.view, 60000);
+  const int before = counter->paints;
+  counter->update();
+  vireo::Frames::pump();
+  testenv::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(counter->paints, before) << "held";
+  first.reset();
+  testenv::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(counter->paints, before) << "one hold still lasts";
+  second.reset();
+  ASSERT_TRUE(testenv::waitUntil([&] { return counter->paints > before; }, 5000));
+  // And the window goes on painting as asked.
+  const int after = counter->paints;
+  counter->update();
+  EXPECT_TRUE(testenv::waitUntil([&] { return counter->paints > after; }, 5000));
+}
+
+// A hold nobody ends (its owner waits for something that never comes) ends at its limit;
+// ending it afterwards, or after its window has gone, changes nothing.
+TEST(FramesPaintHold, AHoldEndsAtItsLimitAndOutlivingItsWindowIsSafe) {
+  std::shared_ptr<void> hold;
+  {
+    Window w;
+    auto* counter = new PaintCounter(w.nav);
+    counter->setGeometry(0, 0, 100, 100);
+    counter->show();
+    ASSERT_TRUE(testenv::waitUntil([&] { return counter->paints > 0; }, 5000));
+    hold = vireo::Frames::holdPaints(&w.view, 150);
+    const int before = counter->paints;
+    counter->update();
+    EXPECT_TRUE(testenv::waitUntil([&] { return counter->paints > before; }, 5000));
+    const int after = counter->paints;
+    counter->update();
+    EXPECT_TRUE(testenv::waitUntil([&] { return counter->paints > after; }, 5000)) << "the ended hold holds nothing";
+    std::shared_ptr<void> again = vireo::Frames::holdPaints(&w.view, 60000);
+    hold.swap(again);
+  }
+  hold.reset();
+  EXPECT_EQ(vireo::Frames::holdPaints(nullptr, 10), nullptr);
+}
+
 // A page whose first frame comes late (a heavy build, a window still being made) has
 // faded in by as much when the fade first moves: the fade runs from the push, it does
 // not start over once the page is drawn.

@@ -21,7 +21,58 @@ std::vector<Callback>& callbacks() {
 }
 bool scheduled = false;
 int frameCount = 0;
+
+// Defers a window's repaints while holds are taken on it. An eaten update request is
+// posted again when the last hold ends: Qt asks for none while one is outstanding.
+class PaintHold : public QObject {
+ public:
+  explicit PaintHold(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+  static PaintHold* on(QWidget* window) {
+    for (QObject* c : window->children())
+      if (auto* h = dynamic_cast<PaintHold*>(c)) return h;
+    return new PaintHold(window);
+  }
+
+  std::shared_ptr<bool> take() {
+    ++holds_;
+    return std::make_shared<bool>(false);
+  }
+
+  void end(const std::shared_ptr<bool>& ended) {
+    if (*ended) return;
+    *ended = true;
+    if (--holds_ > 0 || !deferred_) return;
+    deferred_ = false;
+    QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::HighEventPriority);
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (holds_ > 0 && o == window_ && e->type() == QEvent::UpdateRequest) {
+      deferred_ = true;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  int holds_ = 0;
+  bool deferred_ = false;
+};
 }  // namespace
+
+std::shared_ptr<void> Frames::holdPaints(QWidget* window, int limitMs) {
+  if (!window) return nullptr;
+  QPointer<PaintHold> hold(PaintHold::on(window));
+  std::shared_ptr<bool> ended = hold->take();
+  auto end = [hold, ended] {
+    if (hold) hold->end(ended);
+  };
+  QTimer::singleShot(limitMs, hold, end);
+  return std::shared_ptr<void>(nullptr, [end](void*) { end(); });
+}
 
 void Frames::schedule() {
   if (scheduled) return;

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "vireo/frames.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -20,6 +21,8 @@ namespace vireo {
 namespace {
 
 constexpr int kGlStartLimitMs = 2000;
+// How long a window's first paints may wait for the engine's open (below).
+constexpr int kOpenPaintHoldMs = 50;
 
 const char* hwdecFor(VideoView::Backend b, bool enabled) {
   if (!enabled) return "no";
@@ -142,7 +145,10 @@ class GlSurface : public QOpenGLWidget {
  public:
   GlSurface(VideoController* controller, QWidget* parent) : QOpenGLWidget(parent), controller_(controller) {
     if (VideoPlayer* player = controller->player()) {
-      releaseLink_ = connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+      releaseLink_ = connect(player, &VideoPlayer::aboutToRelease, this, [this] {
+        freeContext();
+        paintHold_.reset();
+      });
       // Nothing opens before the engine's render context is bound to this surface.
       hold_ = player->holdCommands();
     }
@@ -172,6 +178,13 @@ class GlSurface : public QOpenGLWidget {
         // Made ready before the engine is up: bound as it comes, before what it holds
         // goes out.
         connect(player, &VideoPlayer::started, this, [this] { bindOnStart(); }, Qt::SingleShotConnection);
+        // The engine's start and the open both land on the UI thread. A first paint of
+        // the window through OpenGL takes some twenty milliseconds on a software
+        // renderer: begun just before either lands, it would stand before the open. The
+        // window waits for the open instead (briefly), and is painted while the engine
+        // loads on its own threads.
+        paintHold_ = Frames::holdPaints(window(), kOpenPaintHoldMs);
+        connect(player, &VideoPlayer::openHanded, this, [this] { paintHold_.reset(); }, Qt::SingleShotConnection);
         return;
       }
     }
@@ -187,6 +200,8 @@ class GlSurface : public QOpenGLWidget {
       doneCurrent();
     }
     hold_.reset();
+    // No open is coming from an engine that could not start.
+    if (!player || !player->handle()) paintHold_.reset();
   }
 
   void paintGL() override {
@@ -263,6 +278,7 @@ class GlSurface : public QOpenGLWidget {
   QMetaObject::Connection contextLink_;
   QMetaObject::Connection releaseLink_;
   std::shared_ptr<void> hold_;
+  std::shared_ptr<void> paintHold_;
 };
 
 bool glUsable() {

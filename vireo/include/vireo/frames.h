@@ -3,6 +3,9 @@
 // Post-frame callbacks run right after the next frame.
 #include <QObject>
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 namespace vireo {
 
@@ -16,6 +19,10 @@ class Frames {
   static int count();
   // Produces a frame now (tests).
   static void pump();
+  // While the returned token lives, and for at most `limitMs`, `window` is not repainted;
+  // what it was asked to paint meanwhile is painted when the last hold ends. For a
+  // hand-over on the UI thread that must not queue behind a long first paint.
+  [[nodiscard]] static std::shared_ptr<void> holdPaints(QWidget* window, int limitMs);
 };
 
 }  // namespace vireo
