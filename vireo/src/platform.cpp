@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
+#include <QThreadPool>
 #include <QWidget>
+#include <atomic>
 #ifdef VIREO_HAS_XCB
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,9 @@ QStringList& registeredList() {
   static QStringList r;
   return r;
 }
-bool gWakeLock = false;
-bool gWakeLockRequested = false;
+std::atomic<bool> gWakeLock{false};
+std::atomic<bool> gWakeLockRequested{false};
+constexpr int kWakeLockTimeoutMs = 2000;
 QString& assetsRoot() {
   static QString r;
   return r;
@@ -157,23 +159,23 @@ void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessW
 
 void WindowManager::setHasShadow(bool on) { setWindowFlagKeepingWindow(Qt::NoDropShadowWindowHint, !on); }
 
-bool WakeLock::enable() {
-  // Asked once, without waiting: a blocking D-Bus call here would stall start-up and
-  // every play/pause when no screensaver service answers.
-  if (gWakeLockRequested) return true;
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected()) return false;
-  gWakeLockRequested = true;
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
-  call << QCoreApplication::applicationName() << QStringLiteral("Playing video");
-  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), qApp);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher* w) {
-    gWakeLock = !w->isError();
-    w->deleteLater();
+void WakeLock::enable() {
+  // Asked once, off the UI thread: the first use of the session bus connects to it and
+  // waits for its answer (without a bus, for an attempt to launch one), tens of
+  // milliseconds that would stall start-up or the first play.
+  if (gWakeLockRequested.exchange(true)) return;
+  const QString app = QCoreApplication::applicationName();
+  QThreadPool::globalInstance()->start([app] {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+        QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Inhibit"));
+    call << app << QStringLiteral("Playing video");
+    // Bounded: the process waits for this thread when it ends.
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kWakeLockTimeoutMs);
+    gWakeLock = reply.type() == QDBusMessage::ReplyMessage;
   });
-  return true;
 }
 
 bool WakeLock::isEnabled() { return gWakeLock; }

@@ -41,9 +41,9 @@ class WindowManager {
 // Keeps the display from sleeping while the application runs.
 class WakeLock {
  public:
-  // Asks the platform once, without waiting; returns whether the request could be sent.
-  // isEnabled() turns true when the platform has accepted it.
-  static bool enable();
+  // Asks the platform once, without waiting; isEnabled() turns true when the platform
+  // has accepted it.
+  static void enable();
   static bool isEnabled();
 };
 
