@@ -59,10 +59,12 @@ class SeriePage : public DetailsTest {
     p.trailer = t;
     return p;
   }
-  SerieState* open(const QList<Season>& seasons, std::optional<SerieFlags> flags = std::nullopt) {
+  SerieState* open(const QList<Season>& seasons, std::optional<SerieFlags> flags = std::nullopt,
+                   const QList<Poster>& related = {}) {
     setSeasons(40, seasons);
     setCast(40, {actor(1, "A"), actor(2, "B")});
-    setRelated("5", {poster(50, "Rel serie", "serie"), poster(51, "Rel movie", "movie")});
+    setRelated("5", related.isEmpty() ? QList<Poster>{poster(50, "Rel serie", "serie"), poster(51, "Rel movie", "movie")}
+                                      : related);
     auto screen = flags ? vireo::make<FlaggedSerie>(*flags, show()) : vireo::make<Serie>(kColor, show());
     auto* s = push<SerieState>(screen);
     EXPECT_TRUE(testenv::waitUntil(
@@ -224,6 +226,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{"quorrin", Quorrin::serieFlags(), 0, true, "Quorrin::Serie",
                                "Quorrin::MovieDetailsScreen"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Up and Down start the row they land on at its first card, also Down on the last row:
+// the episode row plays its first episode after it, the related row shows its first tile.
+TEST_F(SeriePage, UpAndDownStartTheRowAtItsFirstCard) {
+  QList<Poster> related;
+  for (int i = 0; i < 6; ++i) related << poster(60 + i, QStringLiteral("Rel %1").arg(i), QStringLiteral("serie"));
+  auto* s = open({season(1, "S1", {episode(11, "One", {mp4(11)}), episode(12, "Two", {mp4(12)}),
+                                   episode(13, "Three", {mp4(13)})})},
+                 Ostrel::serieFlags(), related);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down});
+  s->flushBuild();
+  EXPECT_TRUE(s->episodeRow()->marked(0));
+  EXPECT_FALSE(s->episodeRow()->marked(2));
+  press(Qt::Key_Return);
+  ASSERT_TRUE(player());
+  EXPECT_EQ(player()->episode, 0);
+  window->nav->pop();
+
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
+  s->flushBuild();
+  ASSERT_TRUE(s->relatedRow()->tileAt(3) && s->relatedRow()->tileAt(3)->focused());
+  ASSERT_TRUE(s->relatedScrollController->lastRequest());
+  EXPECT_EQ(s->relatedScrollController->lastRequest()->index, 3);
+  console.clear();
+  press(Qt::Key_Down);
+  s->flushBuild();
+  EXPECT_TRUE(console.lines().contains("play sound"));
+  EXPECT_EQ(s->focusedRow, 4);
+  EXPECT_TRUE(s->relatedRow()->tileAt(0)->focused());
+  EXPECT_FALSE(s->relatedRow()->tileAt(3)->focused());
+  EXPECT_EQ(s->relatedScrollController->lastRequest()->index, 0);
+}
 
 // A poster without year, classification or duration: Brisolt, Halvex and Quorrin write "null"
 // in their places.
