@@ -76,6 +76,10 @@ TEST(WakeLock, ABusThatNeverAnswersDoesNotHoldTheUiThread) {
     EXPECT_LT(ms, 3000);
     EXPECT_FALSE(vireo::WakeLock::isEnabled());
     std::fflush(stdout);
+    // Until the bus has the connection (the parent says so): the request did go to it.
+    char word[16] = {};
+    const bool told = std::fgets(word, sizeof word, stdin) != nullptr;
+    EXPECT_TRUE(told);
     // The asking thread is still waiting for the bus; the process does not wait for it.
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
   }
@@ -83,14 +87,15 @@ TEST(WakeLock, ABusThatNeverAnswersDoesNotHoldTheUiThread) {
   const QString path = testenv::scratchDir() + QStringLiteral("/silent-bus");
   QLocalServer::removeServer(path);
   ASSERT_TRUE(bus.listen(path));
+  QProcess child;
   QList<QLocalSocket*> taken;
   QObject::connect(&bus, &QLocalServer::newConnection, [&] {
     while (QLocalSocket* s = bus.nextPendingConnection()) taken.append(s);
+    child.write("taken\n");
   });
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kSilentBusChild), QStringLiteral("1"));
   env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + path);
-  QProcess child;
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::MergedChannels);
   child.start(QCoreApplication::applicationFilePath(),
@@ -100,7 +105,8 @@ TEST(WakeLock, ABusThatNeverAnswersDoesNotHoldTheUiThread) {
   // loop. A child stuck on the bus is still running long after the few milliseconds due.
   const bool ended = testenv::waitUntil([&] { return child.state() == QProcess::NotRunning; }, 20000);
   if (!ended) child.kill();
-  ASSERT_TRUE(ended) << "the child waited for the bus";
+  ASSERT_TRUE(ended) << "the child did not end: it waited for the bus, or never tried it ("
+                     << taken.size() << " connections)";
   const std::string output = QString::fromUtf8(child.readAll()).toStdString();
   EXPECT_EQ(child.exitCode(), 0) << output;
   EXPECT_NE(output.find("enable returned after"), std::string::npos) << output;
