@@ -241,6 +241,8 @@ TEST_F(WindowsPlayer, TheOverlayFollowsThePostersType) {
   for (const auto& [type, movieOverlay] : {std::pair{"movie", true}, {"serie", false}, {"", false}}) {
     auto* s = page(poster(type), {source(url("/media/short.mp4"))});
     ASSERT_TRUE(testenv::waitUntil([&] { return s->ready; }, 20000)) << type;
+    // The overlay comes with the frame after the page is ready.
+    s->flushBuild();
     EXPECT_EQ(qobject_cast<WindowsMovieControlsWidget*>(s->overlay()) != nullptr, movieOverlay) << type;
     EXPECT_EQ(qobject_cast<WindowsSeriesControlsWidget*>(s->overlay()) != nullptr, !movieOverlay) << type;
     window->nav->pop();
