@@ -60,6 +60,7 @@ class AccountTest : public ::testing::Test {
     vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/prefs.json"));
     vireo::Assets::setRoot(qEnvironmentVariable("LUMORA_SOURCE_DIR"));
     vireo::Navigator::setAnimationsEnabled(false);
+    testenv::useLocalWebAddresses();
     vireo::SecureStore::instance().useMemoryBackend();
     vireo::SecureStore::instance().clearFailures();
     apiRest::forgetPlainHttpWarning();
@@ -71,6 +72,7 @@ class AccountTest : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
+    testenv::clearWebAddresses();
     testenv::waitUntil([] { return true; }, 50);
     vireo::SecureStore::instance().clearFailures();
     // What the store held stays registered as a secret; short stand-ins such as "0" would

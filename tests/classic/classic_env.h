@@ -32,7 +32,7 @@ inline fixture::Server& server() {
 
 inline QJsonObject source(int id) {
   return QJsonObject{{"id", id}, {"type", "mp4"}, {"title", "S"},
-                     {"url", QStringLiteral("https://media.invalid/%1.mp4").arg(id)}};
+                     {"url", QStringLiteral("https://127.0.0.1:9/media/%1.mp4").arg(id)}};
 }
 
 inline QJsonObject poster(int id, const char* type = "movie", bool cover = true) {
@@ -45,10 +45,10 @@ inline QJsonObject poster(int id, const char* type = "movie", bool cover = true)
                 {"year", 2020},
                 {"duration", "1h 30m"},
                 {"classification", "PG"},
-                {"image", QStringLiteral("https://img.invalid/posters/%1.jpg").arg(id)},
+                {"image", QStringLiteral("https://127.0.0.1:9/img/posters/%1.jpg").arg(id)},
                 {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}}}},
                 {"sources", QJsonArray{source(id)}}};
-  if (cover) o["cover"] = QStringLiteral("https://img.invalid/covers/%1.jpg").arg(id);
+  if (cover) o["cover"] = QStringLiteral("https://127.0.0.1:9/img/covers/%1.jpg").arg(id);
   return o;
 }
 
@@ -57,7 +57,7 @@ inline QJsonObject channel(int id) {
                      {"title", QStringLiteral("Channel %1").arg(id)},
                      {"description", "Live"},
                      {"rating", 4.0},
-                     {"image", QStringLiteral("https://img.invalid/channels/%1.png").arg(id)},
+                     {"image", QStringLiteral("https://127.0.0.1:9/img/channels/%1.png").arg(id)},
                      {"sources", QJsonArray{source(900 + id)}},
                      {"categories", QJsonArray{QJsonObject{{"id", 1}, {"title", "News"}}}},
                      {"countries", QJsonArray{}}};
@@ -85,6 +85,7 @@ class ClassicTest : public ::testing::Test {
     prefs.setString(QStringLiteral("api_url"), QString::fromStdString(s.httpsBase()));
     vireo::AnimatedValue::setAnimationsEnabled(false);
     vireo::Navigator::setAnimationsEnabled(false);
+    testenv::useLocalWebAddresses();
     nav = std::make_unique<vireo::Navigator>();
     nav->resize(1280, 720);
     nav->QWidget::show();
@@ -93,6 +94,7 @@ class ClassicTest : public ::testing::Test {
     nav.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     vireo::AnimatedValue::setAnimationsEnabled(true);
+    testenv::clearWebAddresses();
   }
 
   // Opens `screen` as the navigator's only page; the zero delay of its start runs on

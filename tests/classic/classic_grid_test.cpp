@@ -53,7 +53,7 @@ TEST_F(ClassicGrid, RowsOfEight) {
     EXPECT_EQ(g->rowLengths, c.rows);
     EXPECT_EQ(g->grid()->rowCount(), c.rows.size());
     EXPECT_EQ(g->header()->isVisible(), c.posters > 0);
-    EXPECT_EQ(g->background()->picture(), c.posters > 0 ? QStringLiteral("https://img.invalid/covers/1.jpg") : QString());
+    EXPECT_EQ(g->background()->picture(), c.posters > 0 ? QStringLiteral("https://127.0.0.1:9/img/covers/1.jpg") : QString());
   }
   // Nine: down from row 0 column 5 lands on row 1 column 0, whose poster heads the page.
   keys({Qt::Key_Down});
@@ -68,7 +68,7 @@ TEST_F(ClassicGrid, RowsOfEight) {
   EXPECT_EQ(g->focusedColumn, 0);
   EXPECT_EQ(g->focusedIndex(), 8);
   EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 9"));
-  EXPECT_EQ(g->background()->picture(), QStringLiteral("https://img.invalid/covers/9.jpg"));
+  EXPECT_EQ(g->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/covers/9.jpg"));
   // With two rows, Down from the bar asked for the next page: let it land here.
   EXPECT_EQ(g->moreLoads(), 1);
   ASSERT_TRUE(testenv::waitUntil([&] { return g->answers() == g->listLoads() + g->moreLoads(); }));

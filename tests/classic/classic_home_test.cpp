@@ -27,11 +27,11 @@ QJsonObject frontPage(bool withChannels = true) {
   action[1] = poster(101, "serie");
   action[2] = poster(102, "movie", false);
   QJsonObject o{
-      {"slides", QJsonArray{QJsonObject{{"title", "A series"}, {"image", "https://img.invalid/slides/1.jpg"},
+      {"slides", QJsonArray{QJsonObject{{"title", "A series"}, {"image", "https://127.0.0.1:9/img/slides/1.jpg"},
                                         {"poster", poster(400, "serie")}},
-                            QJsonObject{{"title", "A channel"}, {"image", "https://img.invalid/slides/2.jpg"},
+                            QJsonObject{{"title", "A channel"}, {"image", "https://127.0.0.1:9/img/slides/2.jpg"},
                                         {"channel", channel(7)}},
-                            QJsonObject{{"title", "Both"}, {"image", "https://img.invalid/slides/3.jpg"},
+                            QJsonObject{{"title", "Both"}, {"image", "https://127.0.0.1:9/img/slides/3.jpg"},
                                         {"poster", poster(300)}, {"channel", channel(30)}}}},
       {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}},
                             QJsonObject{{"id", 2}, {"title", "Empty"}, {"posters", QJsonArray{}}},
@@ -96,13 +96,13 @@ TEST_F(ClassicHome, BackgroundFollowsTheFocus) {
     std::optional<qint64> channel, poster;
   };
   const std::vector<Step> steps = {
-      {{}, "https://img.invalid/slides/1.jpg", {}, {}},
-      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, "https://img.invalid/channels/2.png", 2, {}},
-      {{Qt::Key_Down}, "https://img.invalid/covers/100.jpg", {}, 100},
+      {{}, "https://127.0.0.1:9/img/slides/1.jpg", {}, {}},
+      {{Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}, "https://127.0.0.1:9/img/channels/2.png", 2, {}},
+      {{Qt::Key_Down}, "https://127.0.0.1:9/img/covers/100.jpg", {}, 100},
       {{Qt::Key_Right, Qt::Key_Right}, FocusBackground::placeholderAsset(), {}, 102},
       // Up through the channels row to the carousel: the slide again; the summary keeps the
       // channel that row chose.
-      {{Qt::Key_Up, Qt::Key_Up}, "https://img.invalid/slides/1.jpg", 2, {}},
+      {{Qt::Key_Up, Qt::Key_Up}, "https://127.0.0.1:9/img/slides/1.jpg", 2, {}},
   };
   for (const Step& s : steps) {
     for (int k : s.keys) press(k);
@@ -111,7 +111,7 @@ TEST_F(ClassicHome, BackgroundFollowsTheFocus) {
     EXPECT_EQ(home->selectedChannel ? home->selectedChannel->id : std::nullopt, s.channel);
     EXPECT_EQ(home->selectedPoster ? home->selectedPoster->id : std::nullopt, s.poster);
   }
-  EXPECT_EQ(home->background()->image()->source(), QStringLiteral("https://img.invalid/slides/1.jpg"));
+  EXPECT_EQ(home->background()->image()->source(), QStringLiteral("https://127.0.0.1:9/img/slides/1.jpg"));
 }
 
 // The carousel turns by itself every 4 s, and the background follows the slide shown.
@@ -125,7 +125,7 @@ TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
   clock.advance(200);
   ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }, 3000));
   home->flushBuild();
-  EXPECT_EQ(home->background()->picture(), QStringLiteral("https://img.invalid/slides/2.jpg"));
+  EXPECT_EQ(home->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/slides/2.jpg"));
 }
 
 TEST_F(ClassicHome, BarLimitsAndOkPerColumn) {

@@ -60,12 +60,12 @@ TEST_F(ClassicSearch, TheLastPosterIsSummarisedUntilTheFocusMoves) {
   EXPECT_EQ(s->selectedPoster->id, 12);
   EXPECT_TRUE(s->summary()->isVisible());
   EXPECT_EQ(s->summary()->title()->text(), QStringLiteral("Poster 12"));
-  EXPECT_EQ(s->background()->picture(), QStringLiteral("https://img.invalid/covers/12.jpg"));
+  EXPECT_EQ(s->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/covers/12.jpg"));
   ASSERT_TRUE(s->resultRowAt(0));
   EXPECT_EQ(s->resultRowAt(0)->title(), QStringLiteral("Films and TV series"));
   keys({Qt::Key_Down, Qt::Key_Right});
   EXPECT_EQ(s->selectedPoster->id, 11);
-  EXPECT_EQ(s->background()->picture(), QStringLiteral("https://img.invalid/covers/11.jpg"));
+  EXPECT_EQ(s->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/covers/11.jpg"));
   // Nothing found: the empty panel, and the summary of the earlier poster stays.
   keys({Qt::Key_Up});
   type(s, "z");

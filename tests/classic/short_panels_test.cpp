@@ -120,7 +120,7 @@ TEST_F(ShortPanels, WhatTheyShow) {
 
   // A channel: its categories on the meta line, a flag per country.
   QJsonObject c = channel(9);
-  c["countries"] = QJsonArray{QJsonObject{{"id", 1}, {"title", "FR"}, {"image", "https://img.invalid/fr.png"}}};
+  c["countries"] = QJsonArray{QJsonObject{{"id", 1}, {"title", "FR"}, {"image", "https://127.0.0.1:9/img/fr.png"}}};
   c["classification"] = "All";
   MovieShortDetailWidget live(std::nullopt, channelOf(c), Qt::black, page());
   EXPECT_EQ(live.meta()->text(), QStringLiteral(" All   • News"));

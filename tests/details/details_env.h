@@ -91,6 +91,7 @@ class DetailsTest : public ::testing::Test {
     vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/prefs.json"));
     if (qEnvironmentVariableIsSet("LUMORA_SOURCE_DIR")) vireo::Assets::setRoot(qEnvironmentVariable("LUMORA_SOURCE_DIR"));
     vireo::Navigator::setAnimationsEnabled(false);
+    testenv::useLocalWebAddresses();
     vireo::Plugins::registerBuiltin("url_launcher");
     for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(scheme, &browser, "open");
     fixture::Options o;
@@ -109,6 +110,7 @@ class DetailsTest : public ::testing::Test {
     // Requests of closed pages (a player's probe) end before the next test or the exit.
     testenv::waitUntil([] { return vireo::Http::client()->findChildren<QNetworkReply*>().isEmpty(); }, 5000);
     for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+    testenv::clearWebAddresses();
     server.reset();
   }
 

@@ -35,7 +35,7 @@ Channel channel() {
     Source s;
     s.id = i;
     s.type = i == 0 ? QStringLiteral("youtube") : QStringLiteral("m3u8");
-    s.url = QStringLiteral("https://media.invalid/%1").arg(i);
+    s.url = QStringLiteral("https://127.0.0.1:9/media/%1").arg(i);
     c.sources.append(s);
   }
   return c;

@@ -30,7 +30,7 @@ namespace {
 const QColor kHomeColor(20, 120, 60);
 
 QJsonObject source(int id) {
-  return QJsonObject{{"id", id}, {"type", "mp4"}, {"url", QStringLiteral("https://media.invalid/%1.mp4").arg(id)}};
+  return QJsonObject{{"id", id}, {"type", "mp4"}, {"url", QStringLiteral("https://127.0.0.1:9/media/%1.mp4").arg(id)}};
 }
 QJsonObject poster(int id, const char* type = "movie") {
   return QJsonObject{{"id", id},
@@ -380,7 +380,7 @@ TEST_F(ScreenTest, QuorrinMoviePageIsTheSharedPage) {
   p.title = QStringLiteral("A movie");
   Source src;
   src.type = QStringLiteral("mp4");
-  src.url = QStringLiteral("https://media.invalid/400.mp4");
+  src.url = QStringLiteral("https://127.0.0.1:9/media/400.mp4");
   p.sources = {src};
   skintest::expectEachActivationKeyPlaysOnce(*nav, [&] {
     nav->setHome(Quorrin::skinParams().routes.movieDetail(p));

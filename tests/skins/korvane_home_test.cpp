@@ -50,7 +50,7 @@ namespace {
 const QColor kHomeColor(200, 30, 60);
 
 QJsonObject source(int id) {
-  return QJsonObject{{"id", id}, {"type", "mp4"}, {"title", "S"}, {"url", QStringLiteral("https://media.invalid/%1.mp4").arg(id)}};
+  return QJsonObject{{"id", id}, {"type", "mp4"}, {"title", "S"}, {"url", QStringLiteral("https://127.0.0.1:9/media/%1.mp4").arg(id)}};
 }
 QJsonObject poster(int id, const char* type = "movie") {
   return QJsonObject{{"id", id},

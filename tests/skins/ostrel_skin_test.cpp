@@ -35,7 +35,7 @@ namespace {
 const QColor kColor(20, 120, 200);
 
 QJsonObject source(int id) {
-  return QJsonObject{{"id", id}, {"type", "mp4"}, {"url", QStringLiteral("https://media.invalid/%1.mp4").arg(id)}};
+  return QJsonObject{{"id", id}, {"type", "mp4"}, {"url", QStringLiteral("https://127.0.0.1:9/media/%1.mp4").arg(id)}};
 }
 QJsonObject poster(int id, const char* type = "movie") {
   return QJsonObject{{"id", id}, {"title", QStringLiteral("Poster %1").arg(id)}, {"type", type},

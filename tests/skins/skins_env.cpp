@@ -20,6 +20,7 @@ void ScreenTest::SetUp() {
   s.clearRequests();
   auto& prefs = vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/preferences.json"));
   prefs.setString(QStringLiteral("api_url"), QString::fromStdString(s.httpsBase()));
+  testenv::useLocalWebAddresses();
   prefs.setString(QStringLiteral("api_name"), QStringLiteral("Korvane"));
   vireo::AnimatedValue::setAnimationsEnabled(false);
   vireo::Navigator::setAnimationsEnabled(false);
@@ -33,6 +34,7 @@ void ScreenTest::TearDown() {
   // Routes are deleted later: let them go before the next test.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   vireo::AnimatedValue::setAnimationsEnabled(true);
+  testenv::clearWebAddresses();
 }
 
 void ScreenTest::press(int qtKey) {

@@ -16,6 +16,21 @@
 
 namespace testenv {
 
+// The directory's, the web site's and the QR service's addresses on a local port that
+// refuses at once: their build defaults are names that never resolve, yet each request
+// still asks the name server, and a lookup left running when a program ends reads as a
+// leak.
+inline void useLocalWebAddresses() {
+  qputenv("LUMORA_DIRECTORY_URL", "https://127.0.0.1:9");
+  qputenv("LUMORA_WEBSITE_BASE", "https://127.0.0.1:9/api/");
+  qputenv("LUMORA_QR_SERVICE_URL", "https://127.0.0.1:9");
+}
+inline void clearWebAddresses() {
+  qunsetenv("LUMORA_DIRECTORY_URL");
+  qunsetenv("LUMORA_WEBSITE_BASE");
+  qunsetenv("LUMORA_QR_SERVICE_URL");
+}
+
 // Processes events until `pred` holds or `timeoutMs` passes; returns whether it held.
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
   QElapsedTimer t;
