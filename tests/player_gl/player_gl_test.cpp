@@ -9,6 +9,7 @@
 #include <vireo/print.h>
 
 #include "../player/player_env.h"
+#include "paint_watch.h"
 
 namespace {
 
@@ -79,22 +80,10 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
   vireo::PrintCapture printed;
   window = std::make_unique<ptest::Window>(QSize(1280, 720));
-  // Paints of the window's widgets from the push on, the window on screen before it.
-  struct Paints : QObject {
-    QWidget* window = nullptr;
-    int count = 0;
-    bool eventFilter(QObject* o, QEvent* e) override {
-      // The surface's own first paint goes to its framebuffer, not to the window.
-      if (e->type() == QEvent::Paint && o->isWidgetType() && !qobject_cast<QOpenGLWidget*>(o) &&
-          static_cast<QWidget*>(o)->window() == window)
-        ++count;
-      return false;
-    }
-  } paints;
-  paints.window = &window->view;
   ASSERT_TRUE(testenv::waitUntil([&] { return window->view.windowHandle() && window->view.windowHandle()->isExposed(); }, 5000));
   QCoreApplication::processEvents();
-  qApp->installEventFilter(&paints);
+  // Paints of the window's widgets from the push on, the window on screen before it.
+  testenv::PaintWatch paints(&window->view);
   auto latch = ptest::StartLatch::install();
   auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
   vireo::VideoPlayer::setStartGate({});
@@ -111,7 +100,13 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   EXPECT_TRUE(surface->isVisible() && surface->isValid()) << "the surface's OpenGL is made while the engine starts";
   EXPECT_EQ(handed, 0);
   // The window waits for the open before it paints the player, but not for ever.
-  EXPECT_TRUE(testenv::waitUntil([&] { return paints.count > 0; }, 5000)) << "the window is painted while the engine is held";
+  // The surface's own first paint goes to its framebuffer, not to the window.
+  const auto windowPainted = [&] {
+    for (const QWidget* w : window->view.findChildren<QWidget*>())
+      if (paints.widgets.contains(w) && !w->inherits("QOpenGLWidget")) return true;
+    return false;
+  };
+  EXPECT_TRUE(testenv::waitUntil(windowPainted, 5000)) << "the window is painted while the engine is held";
   const QImage waiting = window->view.grab().toImage();
   EXPECT_EQ(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2), QColor(Qt::black));
 

@@ -18,6 +18,7 @@
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
+#include "paint_watch.h"
 #include "Korvane/Screens/home.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/movies_widget.h"
@@ -472,36 +473,6 @@ TEST_F(KorvaneHome, KeysDoNotReadTheStoredListUntilItsKeyIsWritten) {
   EXPECT_EQ(home->continueWatchingRow()->cardAt(0)->titleText(), QStringLiteral("Poster 503"));
 }
 
-// Everything a widget paints, in the window's coordinates.
-class PaintWatch : public QObject {
- public:
-  explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-  ~PaintWatch() override { qApp->removeEventFilter(this); }
-  QRegion painted;
-  QSet<const QWidget*> widgets;
-  bool paintedInside(const QWidget* w) const {
-    for (const QWidget* p : widgets)
-      if (p == w || w->isAncestorOf(p)) return true;
-    return false;
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && o->isWidgetType()) {
-      auto* w = static_cast<QWidget*>(o);
-      if (w->window() == window_) {
-        const QRect r = static_cast<QPaintEvent*>(e)->rect();
-        painted += QRect(w->mapTo(window_, r.topLeft()), r.size());
-        widgets.insert(w);
-      }
-    }
-    return false;
-  }
-
- private:
-  QWidget* window_;
-};
-
 // A focus move paints the tiles whose look changed and the row that moved, not the
 // window: the bar and the other rows are left as they are.
 TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
@@ -516,7 +487,7 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   // Everything shown once, and the pictures come (each repaints its tile): the window
   // is left until nothing has painted for a while.
   {
-    PaintWatch quiet(nav->window());
+    testenv::PaintWatch quiet(nav->window());
     int stillPolls = 0;
     ASSERT_TRUE(testenv::waitUntil([&] {
       vireo::Frames::pump();
@@ -527,7 +498,7 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
     }));
   }
 
-  PaintWatch watch(nav->window());
+  testenv::PaintWatch watch(nav->window());
   press(Qt::Key_Right);
   ASSERT_EQ(home->focusedColumn, 1);
   for (int i = 0; i < 3; ++i) {
