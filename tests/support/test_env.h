@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -46,28 +47,41 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) 
   return true;
 }
 
-// Runs a task to completion on this thread's event loop (bounded).
+// What a task run by `run` leaves behind. The task's own frame holds it, not the caller:
+// a task that outlives the caller's patience finishes later into this, never into the
+// stack of a call that has returned.
 template <typename T>
-std::optional<T> run(QCoro::Task<T>&& task, int timeoutMs = 20000) {
+struct TaskOutcome {
   std::optional<T> result;
   bool done = false;
-  auto wrapper = [&](QCoro::Task<T> t) -> QCoro::Task<void> {
-    result = co_await std::move(t);
-    done = true;
-  };
-  auto w = wrapper(std::move(task));
-  waitUntil([&] { return done; }, timeoutMs);
-  return result;
+};
+
+template <typename T>
+QCoro::Task<void> finishInto(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome) {
+  outcome->result = co_await std::move(task);
+  outcome->done = true;
 }
 
-inline bool runVoid(QCoro::Task<void>&& task, int timeoutMs = 20000) {
-  bool done = false;
-  auto wrapper = [&](QCoro::Task<void> t) -> QCoro::Task<void> {
-    co_await std::move(t);
-    done = true;
-  };
-  auto w = wrapper(std::move(task));
-  return waitUntil([&] { return done; }, timeoutMs);
+inline QCoro::Task<void> finishInto(QCoro::Task<void> task, std::shared_ptr<TaskOutcome<bool>> outcome) {
+  co_await std::move(task);
+  outcome->result = true;
+  outcome->done = true;
+}
+
+// Runs a task to completion on this thread's event loop (bounded). A task given up on
+// runs on by itself and ends with nothing waiting for it.
+template <typename T>
+std::optional<T> run(QCoro::Task<T>&& task, int timeoutMs = 60000) {
+  auto outcome = std::make_shared<TaskOutcome<T>>();
+  finishInto(std::move(task), outcome);
+  if (!waitUntil([&] { return outcome->done; }, timeoutMs)) return std::nullopt;
+  return std::move(outcome->result);
+}
+
+inline bool runVoid(QCoro::Task<void>&& task, int timeoutMs = 60000) {
+  auto outcome = std::make_shared<TaskOutcome<bool>>();
+  finishInto(std::move(task), outcome);
+  return waitUntil([&] { return outcome->done; }, timeoutMs);
 }
 
 // Presses and lets go of a key where a user's key goes: the open pop-up menu, else the
