@@ -15,6 +15,7 @@
 #include <vireo/platform.h>
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
+#include "animation_clock.h"
 #include "browser_spy.h"
 #include "key_hold.h"
 #include "player_env.h"
@@ -238,7 +239,7 @@ TEST_F(MovieDetail, UpAndDownScrollThePageWithinItsEnds) {
 }
 
 // Each press moves 100 px from where the page is at that moment, also halfway through an
-// earlier move, over 300 ms on the ease-out curve.
+// earlier move, over 300 ms on the ease-out curve. The moves run on a clock the test moves.
 TEST_F(MovieDetail, AScrollKeyStartsFromWhereThePageIsNow) {
   Poster p = movie("Scroll");
   p.description = QString("A long description. ").repeated(60);
@@ -246,7 +247,8 @@ TEST_F(MovieDetail, AScrollKeyStartsFromWhereThePageIsNow) {
   window = std::make_unique<ptest::Window>(QSize(900, 500));
   auto* s = page(p);
   QScrollBar* bar = s->pageScrollController;
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->maximum() > 400; }, 5000)) << bar->maximum();
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->maximum() > 400; })) << bar->maximum();
+  testenv::AnimationClock clock;
   QWidget* target = s->playButton();
   QTest::keyClick(target, Qt::Key_Down);
   const QPropertyAnimation* move = s->pageScroll();
@@ -255,19 +257,25 @@ TEST_F(MovieDetail, AScrollKeyStartsFromWhereThePageIsNow) {
   EXPECT_EQ(move->easingCurve(), vireo::curves::easeOut.toEasing());
   EXPECT_EQ(move->endValue().toInt(), 100);
   // Halfway: the next Down goes 100 px on from here, not from where the first was going.
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() > 0 && bar->value() < 100; }, 2000)) << bar->value();
+  clock.advance(150);
   const int now = bar->value();
+  ASSERT_GT(now, 0);
+  ASSERT_LT(now, 100);
   QTest::keyClick(target, Qt::Key_Down);
   ASSERT_TRUE(s->pageScroll());
   EXPECT_EQ(s->pageScroll()->endValue().toInt(), now + 100);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }, 2000));
+  clock.advance(300);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }));
   EXPECT_EQ(bar->value(), now + 100);
   // Up halfway back comes 100 px up from where it is then.
   QTest::keyClick(target, Qt::Key_Up);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() < now + 100; }, 2000));
+  clock.advance(150);
   const int then = bar->value();
+  ASSERT_LT(then, now + 100);
+  ASSERT_GT(then, now);
   QTest::keyClick(target, Qt::Key_Up);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }, 2000));
+  clock.advance(300);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->pageScroll(); }));
   EXPECT_EQ(bar->value(), std::max(0, then - 100));
 }
 
