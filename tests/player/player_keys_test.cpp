@@ -90,20 +90,31 @@ TEST_F(PlayerKeys, AFocusedSliderStepsWithLeftAndRight) {
   auto* s = playUntilStarted("/media/long.mp4");
   press(Qt::Key_Right);
   ASSERT_EQ(focusedName(&window->view), "volumeSlider");
+  // Each step waits until the engine has the volume and the slider shows it again: the
+  // screen redraws the slider from the engine's volume, and a key before that redraw
+  // would step from the value shown before.
+  auto* slider = s->findChild<PlayerSlider*>("volumeSlider");
+  auto volumeIs = [&](int v) { return testenv::waitUntil([&] { return s->volume() == v && slider->value() == v; }); };
   press(Qt::Key_Left);
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() == 95; }, 10000));
+  ASSERT_TRUE(volumeIs(95)) << s->volume();
   press(Qt::Key_Left);
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() == 90; }, 10000));
+  ASSERT_TRUE(volumeIs(90)) << s->volume();
   press(Qt::Key_Right);
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->volume() == 95; }, 10000));
+  ASSERT_TRUE(volumeIs(95)) << s->volume();
 
-  // Up to the progress slider: Right seeks 10 s on, Left 10 s back.
+  // Up to the progress slider: Right seeks 10 s on, Left 10 s back. Paused, and with the
+  // slider showing where the media is, so that only the seek moves the position, however
+  // long the machine takes.
   press(Qt::Key_Up);
   ASSERT_EQ(focusedName(&window->view), "progressSlider");
+  auto* progress = s->findChild<PlayerSlider*>("progressSlider");
+  s->_player->pause();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying && progress->value() == s->_position / 1000; }));
   const qint64 before = s->_position;
   press(Qt::Key_Right);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_position >= before + 9500000; }, 10000));
   EXPECT_LT(s->_position, before + 14000000);
+  ASSERT_TRUE(testenv::waitUntil([&] { return progress->value() == s->_position / 1000; }));
   const qint64 ahead = s->_position;
   press(Qt::Key_Left);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_position < ahead - 5000000; }, 10000));
