@@ -199,9 +199,6 @@ TEST_F(CommunityTest, TheTypeChoosesThePosterOrTheChannelEndpointAndFailuresShow
 TEST_F(CommunityTest, AddCommentOpensLoginWhenLoggedOutAndTheListReloadsWhenItCloses) {
   QPointer<CommentsState> s = openComments(1, true, QStringLiteral("movie"));
   ASSERT_TRUE(s);
-  // The first window of the run may bring the application to the foreground, which
-  // reloads as well: count from here.
-  testenv::waitUntil([] { return false; }, 100);
   const int loads = requests("GET", "/comments/by/poster/1/");
   press(Qt::Key_Left);
   s->flushBuild();

@@ -1,6 +1,7 @@
 #pragma once
 // A shown navigator over a blank home: pages pushed by a test sit on top of it, and a page
 // that closes or replaces itself shows up as "Blank" again.
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
@@ -26,6 +27,9 @@ struct BlankWindow {
     nav = new vireo::Navigator(&view);
     layout->addWidget(nav);
     view.show();
+    // The window takes the foreground before any page is pushed: a page made before would
+    // see the application come to the foreground and load a second time.
+    (void)QTest::qWaitForWindowActive(&view);
     nav->setHome(std::make_shared<Blank>());
   }
   QString topName() const { return nav->topRoute() ? nav->topRoute()->screen->typeName() : QString(); }
