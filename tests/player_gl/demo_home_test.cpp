@@ -6,10 +6,14 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
+#include <optional>
 
+#include <vireo/curves.h>
 #include <vireo/focus.h>
 #include <vireo/http.h>
+#include <vireo/network_image.h>
 #include <vireo/platform.h>
+#include <vireo/timers.h>
 
 #include "../player/player_env.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
@@ -23,6 +27,13 @@ QString shotPath(const QString& name) {
   const QString dir = qEnvironmentVariable("LUMORA_BUILD_DIR", QDir::tempPath()) + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   return dir + QLatin1Char('/') + name;
+}
+
+// Every picture on show has arrived (or failed) and its cross-fade is over.
+bool picturesSettled(const QWidget* window) {
+  for (const vireo::NetworkImage* img : window->findChildren<vireo::NetworkImage*>())
+    if (img->isVisible() && !img->source().isEmpty() && !img->isLoaded() && !img->hasFailed()) return false;
+  return vireo::AnimatedValue::runningCount() == 0;
 }
 
 void pressEnter(vireo::Navigator* nav) {
@@ -68,18 +79,24 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   vireo::Assets::setRoot(source);
 
   ptest::Window window(QSize(1280, 720));
+  // The home's delays run on a clock of the test's own until Enter: the carousel stays on
+  // its first slide however long the pictures take. The page and the player run on real time.
+  std::optional<vireo::FakeClock> homeClock(std::in_place);
   window.nav->pushReplacement(vireo::make<Korvane::Home>(QColor(229, 9, 20)));
   auto* home = dynamic_cast<skin::HomeState*>(window.nav->topState());
   ASSERT_TRUE(home);
+  homeClock->advance(0);  // the load starts after a zero delay
   ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }, 20000));
-  testenv::waitUntil([] { return false; }, 1500);  // pictures of the rows arrive
-  window.view.grab().save(shotPath("demo_home.png"));
   ASSERT_TRUE(home->bar()->logo());
+  testenv::waitUntil([&] { return home->bar()->logo()->logoLoaded() && picturesSettled(&window.view); });
+  window.view.grab().save(shotPath("demo_home.png"));
   EXPECT_TRUE(home->bar()->logo()->logoLoaded()) << "the Korvane logo did not load";
 
   // Down to the carousel, whose first slide is the movie "Echoes of Tomorrow".
   press(window.nav, Qt::Key_Down);
   home->flushBuild();
+  ASSERT_EQ(home->slideIndex, 0);
+  homeClock.reset();
   pressEnter(window.nav);
   ASSERT_TRUE(testenv::waitUntil([&] { return window.topName() == "Korvane::MovieDetailScreen"; }, 5000))
       << window.topName().toStdString();
@@ -87,11 +104,11 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->poster().title, "Echoes of Tomorrow");
   ASSERT_TRUE(testenv::waitUntil([&] { return page->_castFuture.done && page->_playButtonFocus->hasFocus(); }, 10000));
-  testenv::waitUntil([] { return false; }, 800);
-  page->flushBuild();
-  window.view.grab().save(shotPath("demo_movie_detail.png"));
   auto* logo = page->findChild<QLabel*>(QStringLiteral("logo"));
   ASSERT_TRUE(logo);
+  testenv::waitUntil([&] { return !logo->pixmap().isNull() && picturesSettled(&window.view); });
+  page->flushBuild();
+  window.view.grab().save(shotPath("demo_movie_detail.png"));
   EXPECT_FALSE(logo->pixmap().isNull()) << "the Korvane logo did not load";
 
   pressEnter(window.nav);

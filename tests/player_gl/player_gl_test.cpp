@@ -96,9 +96,10 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   QObject::connect(s->_player, &vireo::VideoPlayer::openHanded, &context, [&] { ++handed; });
   // The winner is known (the probe answered) while the engine is held.
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->currentUrl().isEmpty(); }, 10000));
-  testenv::waitUntil([] { return false; }, 100);
-  EXPECT_TRUE(surface->isVisible() && surface->isValid()) << "the surface's OpenGL is made while the engine starts";
+  EXPECT_TRUE(testenv::waitUntil([&] { return surface->isVisible() && surface->isValid(); }))
+      << "the surface's OpenGL is made while the engine starts";
   EXPECT_EQ(handed, 0);
+  EXPECT_FALSE(latch->passed);
   // The window waits for the open before it paints the player, but not for ever.
   // The surface's own first paint goes to its framebuffer, not to the window.
   const auto windowPainted = [&] {
@@ -106,7 +107,7 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
       if (paints.widgets.contains(w) && !w->inherits("QOpenGLWidget")) return true;
     return false;
   };
-  EXPECT_TRUE(testenv::waitUntil(windowPainted, 5000)) << "the window is painted while the engine is held";
+  EXPECT_TRUE(testenv::waitUntil(windowPainted)) << "the window is painted while the engine is held";
   const QImage waiting = window->view.grab().toImage();
   EXPECT_EQ(waiting.pixelColor(waiting.width() / 2, waiting.height() / 2), QColor(Qt::black));
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QTest>
 
+#include <vireo/curves.h>
 #include <vireo/frames.h>
 #include <vireo/paint.h>
 
@@ -910,7 +911,8 @@ TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
       home->flushBuild();
       return home->continueWatching.size() == stored.size() && home->continueWatchingRow()->isVisible();
     }));
-    testenv::waitUntil([&] { return false; }, 300);  // the panel's 200 ms move
+    // The panel's move and the rows' scrolls are over.
+    ASSERT_TRUE(testenv::waitUntil([] { return vireo::AnimatedValue::runningCount() == 0; }));
     auto* channels = qobject_cast<ChannelsWidget*>(home->channelsRowAt(0));
     ASSERT_TRUE(channels && channels->isVisible());
     const QRect panel = inHome(home->rowsPanel(), home);
