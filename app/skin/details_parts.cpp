@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -214,12 +213,6 @@ void DetailsColumn::setCast(bool loading, const QString& names, bool expanded) {
   castSpinner_->setVisible(loading);
   cast_->setVisible(!loading);
   cast_->setContent(names, expanded);
-}
-
-QString ratingText(double rating) {
-  QString s = QString::number(rating, 'g', QLocale::FloatingPointShortest);
-  if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n'))) s += ".0";
-  return s;
 }
 
 }  // namespace skin

@@ -1,12 +1,14 @@
 #pragma once
 // Pieces of the skins' cover-backed detail pages (the shared movie page, the Ostrel channel
 // page): the darkened picture behind the page, the inert icon buttons, the painted Watch box
-// that sits in a D-pad container, and how those pages write a rating.
+// that sits in a D-pad container.
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
 #include <vireo/paint.h>
+
+#include "skin/rating_text.h"
 
 class QBoxLayout;
 class QLabel;
@@ -108,8 +110,5 @@ class DetailsColumn : public QWidget {
   DpadContainer* watch_;
   int wide_ = -1;
 };
-
-// A rating as these pages write it: always with a decimal ("4.0", "3.5", "7.25").
-QString ratingText(double rating);
 
 }  // namespace skin

@@ -5,6 +5,7 @@
 
 #include <vireo/star_bar.h>
 
+#include "skin/rating_text.h"
 #include "skin/style.h"
 #include "ui/channel/channel_detail.h"
 #include "ui/movie/detail_parts.h"
@@ -73,16 +74,16 @@ void SlideItemWidget::setValues(QColor color, const Slide& slide) {
   meta_->setVisible(rated);
   if (slide_.poster) {
     const Poster& p = *slide_.poster;
-    rating_->setText(decimalText(p.rating) + QStringLiteral(" / 5"));
+    rating_->setText(skin::ratingText(p.rating) + QStringLiteral(" / 5"));
     stars_->setValue(p.rating);
-    imdb_->setText(QStringLiteral("•  ") + decimalText(p.imdb) + QStringLiteral(" / 10 "));
+    imdb_->setText(QStringLiteral("•  ") + skin::ratingText(p.imdb) + QStringLiteral(" / 10 "));
     meta_->setText((p.year ? QString::number(*p.year) : QString()) + QStringLiteral(" • ") +
                    p.duration.value_or(QString()) + QStringLiteral(" • ") + p.getGenresList().value_or(QString()));
     description_->setText(descriptionOf(p.description));
     setFlags({});
   } else if (slide_.channel) {
     const Channel& c = *slide_.channel;
-    rating_->setText(decimalText(c.rating) + QStringLiteral(" / 5"));
+    rating_->setText(skin::ratingText(c.rating) + QStringLiteral(" / 5"));
     stars_->setValue(c.rating);
     meta_->setText(QStringLiteral(" ") + c.classification.value_or(QString()) + QStringLiteral("  ") +
                    c.getCategoriesList().value_or(QString()));

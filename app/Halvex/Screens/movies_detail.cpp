@@ -19,6 +19,7 @@
 
 #include "Components/action_button.h"
 #include "Components/icons.h"
+#include "skin/rating_text.h"
 #include "skin/style.h"
 #include "ui/movie/detail_parts.h"
 #include "ui/player/video_player.h"
@@ -33,13 +34,6 @@ const QColor kCircle(0xFF424242);
 const QColor kGrey(0xFFBDBDBD);
 constexpr int kColumnTop = 240;
 constexpr int kSide = 20;
-
-QString decimal(double v) {
-  // At least one digit after the point: 7.0, 7.5.
-  QString s = QString::number(v, 'g', 15);
-  if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
-  return s;
-}
 
 // The cover's shade: black at 90 % in the bottom-left corner to black at 30 % at the centre.
 class Shade : public QWidget {
@@ -170,7 +164,7 @@ void WatchMovieButton::mouseReleaseEvent(QMouseEvent* e) {
 
 QString MovieDetailsScreenState::metaLine() const {
   const Poster& p = poster();
-  const QString rating = decimal(p.rating);
+  const QString rating = skin::ratingText(p.rating);
   const QString year = p.year ? QString::number(*p.year) : QString();
   return rating + QStringLiteral("  •  ") + p.duration.value_or(QString()) + QStringLiteral("  •  ") + year +
          QStringLiteral(" •  ") + rating;

@@ -9,6 +9,7 @@
 #include <vireo/star_bar.h>
 #include <vireo/timers.h>
 
+#include "skin/rating_text.h"
 #include "skin/style.h"
 #include "ui/channel/channel_detail.h"
 #include "ui/movie/detail_parts.h"
@@ -63,12 +64,6 @@ QString ShortDetailBase::titleOf(const std::optional<QString>& t) {
 }
 
 QString ShortDetailBase::descriptionOf(const QString& d) { return d.trimmed().isEmpty() ? noDescription() : d; }
-
-QString decimalText(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0.0");
-  if (value == std::floor(value)) return QString::number(value, 'f', 1);
-  return QString::number(value);
-}
 
 LinesText::LinesText(qreal pixelSize, int weight, QColor color, int lines, QWidget* parent)
     : QWidget(parent), font_(skin::textFont(pixelSize, weight)), color_(color), lines_(lines) {
@@ -190,15 +185,15 @@ void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, cons
   badge_->setVisible(poster_.has_value());
   if (poster_) {
     title_->setText(titleOf(poster_->title));
-    rating_->setText(decimalText(poster_->rating) + QStringLiteral("/5"));
+    rating_->setText(skin::ratingText(poster_->rating) + QStringLiteral("/5"));
     stars_->setValue(poster_->rating);
-    imdb_->setText(QStringLiteral("  • ") + decimalText(poster_->imdb) + QStringLiteral(" / 10 "));
+    imdb_->setText(QStringLiteral("  • ") + skin::ratingText(poster_->imdb) + QStringLiteral(" / 10 "));
     meta_->setText(posterMeta(*poster_, poster_->getGenresList().value_or(QString())));
     description_->setText(descriptionOf(poster_->description));
     setFlags({});
   } else if (channel_) {
     title_->setText(titleOf(channel_->title));
-    rating_->setText(decimalText(channel_->rating) + QStringLiteral("/5"));
+    rating_->setText(skin::ratingText(channel_->rating) + QStringLiteral("/5"));
     stars_->setValue(channel_->rating);
     meta_->setText(QStringLiteral(" ") + orEmpty(channel_->classification) + QStringLiteral("  ") +
                    channel_->getCategoriesList().value_or(QString()));
@@ -231,9 +226,9 @@ void MovieShortDetailMiniWidget::setValues(QColor color, const Poster& poster) {
   genresText_.clear();
   for (const Genre& g : poster_.genres) genresText_ += QStringLiteral(" • ") + g.title.value_or(QString());
   title_->setText(titleOf(poster_.title));
-  rating_->setText(decimalText(poster_.rating) + QStringLiteral(" / 5"));
+  rating_->setText(skin::ratingText(poster_.rating) + QStringLiteral(" / 5"));
   stars_->setValue(poster_.rating);
-  imdb_->setText(QStringLiteral("  •   ") + decimalText(poster_.imdb) + QStringLiteral(" / 10"));
+  imdb_->setText(QStringLiteral("  •   ") + skin::ratingText(poster_.imdb) + QStringLiteral(" / 10"));
   meta_->setText(posterMeta(poster_, genresText_));
   description_->setText(descriptionOf(poster_.description));
   relayout();

@@ -45,9 +45,6 @@ class LinesText : public QWidget {
   int lines_;
 };
 
-// Ratings print with at least one decimal digit: 4.0, 3.75.
-QString decimalText(double value);
-
 // What both panels share: title, rating line, meta line, description and the button.
 class ShortDetailBase : public QWidget {
   Q_OBJECT

@@ -8,6 +8,7 @@
 #include <vireo/label.h>
 #include <vireo/star_bar.h>
 
+#include "skin/rating_text.h"
 #include "ui/comment/community_page.h"
 
 namespace {
@@ -18,13 +19,7 @@ constexpr int kHeader = 36;
 
 double ReviewWidget::dp(double value) { return std::round(value * 10.0) / 10.0; }
 
-QString ReviewWidget::dpText(double value) {
-  QString t = QString::number(dp(value), 'g', QLocale::FloatingPointShortest);
-  if (!t.contains(QLatin1Char('.')) && !t.contains(QLatin1Char('e')) && !t.contains(QLatin1Char('n')) &&
-      !t.contains(QLatin1Char('i')))
-    t += QStringLiteral(".0");
-  return t;
-}
+QString ReviewWidget::dpText(double value) { return skin::ratingText(dp(value)); }
 
 ReviewWidget::ReviewWidget(QWidget* parent)
     : CommunityRow(parent),
