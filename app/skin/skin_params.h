@@ -37,6 +37,16 @@
 // | search: start column                    | 5                | 5                | 4                | 4                | 4                |
 // | search: shortest text sent              | 3                | 3                | 3                | 3                | 3                |
 // | search: Down reaches "Try again"        | no               | yes (left open)  | yes (left open)  | yes (left open)  | no               |
+// | series page: season chip high / radius, | 40 / 20,         | 35 / 5,          | 35 / 5,          | 35 / 5,          | 40 / 20,         |
+// |   resting fill, resting border          | 20 % white, none | 30 % white, 2 px | 30 % white, 2 px | 30 % white, 2 px | 20 % white, none |
+// |                                         |                  | of 30 % white    | of 30 % white    | of 30 % white    |                  |
+// | series page: episode card, its veil,    | 264x164, 55 %,   | 250x150, 54 %,   | 250x150, 54 %,   | 250x150, 54 %,   | 250x150, 54 %,   |
+// |   focused border                        | 3 px             | 2 px             | 2 px             | 2 px             | 2 px             |
+// | series page: card title / text          | 14 px bold /     | 11 pt heaviest / | 11 pt heaviest / | 11 pt heaviest / | 11 pt bold /     |
+// |                                         | 11 px, 75 %      | 7 pt white, x1.4 | 7 pt white, x1.4 | 7 pt white, x1.4 | 7 pt, 75 %       |
+// | series page: stars / resting buttons    | 18 px / 25 %     | 15 px / 30 %     | 15 px / 30 %     | 15 px / 30 %     | 15 px / 30 %     |
+// | series page: row titles, resting white  | 13 px bold, 60 % | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt bold, 70 % |
+// |                                         |                  | 70 %             | 70 %             | 70 %             |                  |
 //
 // The classic grids (not a skin) take the same design with 8 tiles a row, the
 // (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, and send
@@ -272,6 +282,39 @@ struct RowParams {
   int cwFocusBorder = 4;
 };
 
+// The series page's looks. The defaults are the shared page's own (the classic page and
+// Korvane keep them); a skin whose description gives its own sets them. Sizes in pixels,
+// whites and blacks in percent.
+struct SeriePageLook {
+  // Season chips, each as wide as its name: drawn height and corner radius; a chip neither
+  // focused nor selected is filled white at `chipRestWhite`; a chip not focused has a
+  // border of `chipRestBorder` px in white at `chipRestBorderWhite` (0 px: none).
+  int chipHeight = 40;
+  qreal chipRadius = 20;
+  int chipRestWhite = 20;
+  qreal chipRestBorder = 0;
+  int chipRestBorderWhite = 0;
+  // Episode cards: the picture, the black laid over it, the focused card's border, the
+  // title, and the description under it (its line height a multiple of its size; 0: the
+  // font's own).
+  QSize episodeCard{264, 164};
+  int episodeVeilBlack = 55;
+  qreal episodeFocusBorder = 3;
+  qreal episodeTitlePx = 14;
+  int episodeTitleWeight = 700;
+  qreal episodeTextPx = 11;
+  int episodeTextWhite = 75;
+  qreal episodeTextLineHeight = 0;
+  // The header's stars and the fill of a header button without the focus.
+  int starPx = 18;
+  int buttonRestWhite = 25;
+  // "Full Cast & Crew", "No Seasons Available", "No Episodes Available": white while their
+  // row has the focus, `rowTitleRestWhite` otherwise.
+  qreal rowTitlePx = 13;
+  int rowTitleWeight = 700;
+  int rowTitleRestWhite = 60;
+};
+
 enum class FontUnit { Points, Pixels };
 
 // The movies and series grids.
@@ -334,6 +377,7 @@ struct SkinParams {
   SearchParams search;
   QString channelsRowTitle = QStringLiteral("TV channels");
   qreal channelsRowTitleSize = 15;
+  SeriePageLook seriePage;
   SkinRoutes routes;
   SkinViews views;
 };

@@ -1,6 +1,7 @@
 #include "skin/style.h"
 
 #include <QCache>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -35,22 +36,26 @@ bool stillOnTop(const vireo::State* state) {
 
 namespace {
 
+QTextOption wrapping() {
+  QTextOption opt;
+  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return opt;
+}
+
 // The text laid out and drawn into `p` from (box.left, box.top); returns the height used.
 qreal drawTextLines(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
-                    int align) {
+                    int align, qreal step) {
   const QFontMetricsF fm(f);
   p.setFont(f);
   p.setPen(c);
   qreal y = box.top();
   if (lines <= 1) {
     const QString shown = fm.elidedText(text, Qt::ElideRight, box.width());
-    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), align | Qt::AlignVCenter, shown);
-    return fm.height();
+    p.drawText(QRectF(box.left(), y, box.width(), step), align | Qt::AlignVCenter, shown);
+    return step;
   }
   QTextLayout layout(text, f);
-  QTextOption opt;
-  opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(opt);
+  layout.setTextOption(wrapping());
   layout.beginLayout();
   int n = 0;
   qreal used = 0;
@@ -64,9 +69,9 @@ qreal drawTextLines(QPainter& p, const QRectF& box, const QString& text, const Q
     QString part = text.mid(start, last ? -1 : line.textLength());
     if (last && start + line.textLength() < text.size()) part = fm.elidedText(part, Qt::ElideRight, box.width());
     part = part.trimmed();
-    p.drawText(QRectF(box.left(), y, box.width(), fm.height()), align | Qt::AlignVCenter, part);
-    y += fm.height();
-    used += fm.height();
+    p.drawText(QRectF(box.left(), y, box.width(), step), align | Qt::AlignVCenter, part);
+    y += step;
+    used += step;
   }
   layout.endLayout();
   return used;
@@ -79,8 +84,22 @@ struct TextPixmap {
 
 }  // namespace
 
+int textLines(const QString& text, const QFont& f, qreal width, int most) {
+  if (text.isEmpty() || width <= 0) return 0;
+  QTextLayout layout(text, f);
+  layout.setTextOption(wrapping());
+  layout.beginLayout();
+  int n = 0;
+  for (QTextLine line = layout.createLine(); line.isValid() && n < most; line = layout.createLine()) {
+    line.setLineWidth(width);
+    ++n;
+  }
+  layout.endLayout();
+  return n;
+}
+
 qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
-                int align) {
+                int align, qreal lineHeight) {
   if (text.isEmpty() || box.width() <= 0) return 0;
   // Shaping text costs far more than copying it: each text, look and width is drawn
   // once into a pixmap and copied from then on.
@@ -88,15 +107,15 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
   const QString key = text + QLatin1Char('\x1f') + f.key() + QLatin1Char('\x1f') +
                       QString::number(c.rgba()) + QLatin1Char('/') + QString::number(box.width(), 'f', 1) +
                       QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + QString::number(align) +
-                      QLatin1Char('/') + QString::number(dpr);
+                      QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + QString::number(lineHeight);
   // Bounded by the pixels held (a row title is as wide as the screen), counted in points so
   // that a screen of texts fits whatever the screen's density.
   static QCache<QString, TextPixmap> cache(6 * 1024 * 1024);
   TextPixmap* t = cache.object(key);
   if (!t) {
-    const QFontMetricsF fm(f);
+    const qreal step = lineHeight > 0 ? lineHeight * QFontInfo(f).pixelSize() : QFontMetricsF(f).height();
     const int w = static_cast<int>(std::ceil(box.width()));
-    const int h = static_cast<int>(std::ceil(fm.height() * std::max(1, lines)));
+    const int h = static_cast<int>(std::ceil(step * std::max(1, lines)));
     t = new TextPixmap;
     QImage img(QSize(w, h) * dpr, QImage::Format_ARGB32_Premultiplied);
     img.setDevicePixelRatio(dpr);
@@ -104,7 +123,7 @@ qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont
     QPainter ip(&img);
     ip.setRenderHint(QPainter::TextAntialiasing);
     ip.setRenderHint(QPainter::Antialiasing);
-    t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align);
+    t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align, step);
     ip.end();
     t->pixmap = QPixmap::fromImage(img);
     // Drawn from copies: a text larger than the whole budget is not kept, and the cache

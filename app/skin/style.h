@@ -29,9 +29,13 @@ vireo::State* stateOf(QWidget* view);
 // dropped then, so a second tap on the way (a double click) does not open it twice.
 bool stillOnTop(const vireo::State* state);
 
+// How many lines of `width` `text` takes, up to `most`, wrapped as paintText wraps it.
+int textLines(const QString& text, const QFont& f, qreal width, int most);
+
 // Text cut with an ellipsis to at most `lines` lines of `width`, drawn from the top left.
-// Returns the height used.
+// Each line is `lineHeight` times the font's size high (0: the font's own line). Returns
+// the height used.
 qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c,
-                int lines = 1, int align = 0x0001 /* Qt::AlignLeft */);
+                int lines = 1, int align = 0x0001 /* Qt::AlignLeft */, qreal lineHeight = 0);
 
 }  // namespace skin

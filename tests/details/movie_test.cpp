@@ -262,7 +262,7 @@ TEST_F(MoviePage, FailedLoadsShowTheEmptyRows) {
 }
 
 TEST_F(MoviePage, ServerTextsStayPlainAndStarsStayAtThreeAndAHalf) {
-  for (const double rating : {1.0, 5.0}) {
+  for (const auto& [rating, shown] : {std::pair{1.0, "1.0/5"}, std::pair{5.0, "5.0/5"}}) {
     Poster p = film();
     p.title = "<b>x</b>";
     p.description = "<i>d</i>";
@@ -272,7 +272,7 @@ TEST_F(MoviePage, ServerTextsStayPlainAndStarsStayAtThreeAndAHalf) {
     EXPECT_EQ(s->header()->title()->text(), "<B>X</B>");
     EXPECT_EQ(s->header()->description()->textFormat(), Qt::PlainText);
     EXPECT_EQ(s->header()->stars()->value(), 3.5);
-    EXPECT_EQ(s->header()->rating()->text(), QString::number(rating) + "/5");
+    EXPECT_EQ(s->header()->rating()->text(), shown);
     window->nav->pop();
   }
 }

@@ -1,14 +1,22 @@
 // The series page under each variant's flags: the header button, season and episode
-// choice, what plays with which indices, the guard, empty and failed loads, Back.
+// choice, what plays with which indices, the guard, empty and failed loads, Back; the
+// header's ratings and each skin's looks; taps that act a moment later.
 #include <QLabel>
 
 #include <vireo/timers.h>
 
+#include <vireo/star_bar.h>
+
+#include "Brisolt/Screens/serie.h"
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
+#include "Korvane/Screens/Details/newmoviedetail.h"
+#include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Quorrin/Screens/skin.h"
 #include "details_env.h"
 #include "Ostrel/Screens/serie.h"
+#include "skin/rating_text.h"
+#include "skin/style.h"
 #include "ui/home/home.h"
 #include "ui/movie/detail_parts.h"
 #include "ui/movie/movie.h"
@@ -300,9 +308,15 @@ TEST_F(SeriePage, OnePlayerPerPressUntilItCloses) {
   ASSERT_TRUE(player());
   EXPECT_EQ(window->nav->depth(), 3);
   EXPECT_TRUE(s->playBusy());
-  // A tap's delayed play while the player is up.
-  s->tapEpisode(1);
-  ASSERT_TRUE(testenv::waitUntil([&] { return s->episodeIndex == 1; }, 2000));
+  // A tap's delayed play while the player is up: the covered page drops it, and the play
+  // itself would open nothing more.
+  {
+    vireo::FakeClock clock;
+    s->tapEpisode(1);
+    clock.advance(300);
+  }
+  EXPECT_EQ(s->episodeIndex, 0);
+  s->_goToPlayerEpisode();
   EXPECT_EQ(window->nav->depth(), 3);
   window->nav->pop();
   EXPECT_FALSE(s->playBusy());
@@ -369,6 +383,263 @@ TEST_F(SeriePage, KeysWithoutDpadOrOkDataChangeNothing) {
   EXPECT_EQ(s->seasonIndex, 0);
   EXPECT_EQ(s->buildCount(), builds);
   EXPECT_EQ(top(), s);
+}
+
+}  // namespace
+
+// ---- the header on every skin's series page (and the two movie pages that share it)
+
+namespace {
+
+using PageMaker = std::function<std::shared_ptr<const vireo::Screen>(QColor, const Poster&)>;
+
+struct Page {
+  const char* name;
+  PageMaker make;
+};
+
+const std::vector<Page>& headerPages() {
+  static const std::vector<Page> pages{
+      {"classic series", [](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); }},
+      {"Korvane series", [](QColor c, const Poster& p) { return vireo::make<Korvane::Serie>(c, p); }},
+      {"Brisolt series", [](QColor c, const Poster& p) { return vireo::make<Brisolt::Serie>(c, p); }},
+      {"Halvex series", [](QColor c, const Poster& p) { return vireo::make<Halvex::Serie>(c, p); }},
+      {"Quorrin series", [](QColor c, const Poster& p) { return vireo::make<Quorrin::Serie>(c, p); }},
+      {"Ostrel series", [](QColor c, const Poster& p) { return vireo::make<Ostrel::Serie>(c, p); }},
+      {"classic movie", [](QColor c, const Poster& p) { return vireo::make<Movie>(c, p); }},
+      {"Korvane second movie", [](QColor c, const Poster& p) { return vireo::make<Korvane::Movie>(c, p); }},
+  };
+  return pages;
+}
+
+detail::DetailHeader* headerOf(vireo::State* s) {
+  if (auto* serie = qobject_cast<SerieState*>(s)) return serie->header();
+  if (auto* movie = qobject_cast<MovieState*>(s)) return movie->header();
+  return nullptr;
+}
+
+// Ratings print as decimals with at least one digit after the point, never rounded; an
+// empty description is an empty line.
+TEST_F(SeriePage, HeaderRatingsAndAnEmptyDescriptionOnEveryPage) {
+  const struct {
+    double rating, imdb;
+    QString ratingText, imdbText;
+  } ratings[] = {{4, 7, "4.0/5", " •  7.0 / 10 "},
+                 {4.125, 7.125, "4.125/5", " •  7.125 / 10 "},
+                 {0, 10, "0.0/5", " •  10.0 / 10 "}};
+  setSeasons(40, {});
+  setCast(40, {});
+  setRelated("5", {});
+  for (const Page& page : headerPages()) {
+    for (const auto& r : ratings) {
+      SCOPED_TRACE(std::string(page.name) + " at " + r.ratingText.toStdString());
+      Poster p = show();
+      p.rating = r.rating;
+      p.imdb = r.imdb;
+      p.description.clear();
+      window->nav->push(page.make(kColor, p));
+      vireo::State* s = top();
+      s->flushBuild();
+      detail::DetailHeader* h = headerOf(s);
+      ASSERT_TRUE(h);
+      EXPECT_EQ(h->rating()->text(), r.ratingText);
+      EXPECT_EQ(h->imdb()->text(), r.imdbText);
+      EXPECT_EQ(h->description()->text(), QString());
+      EXPECT_TRUE(h->description()->isVisible());
+      const int line = QFontMetrics(h->description()->font()).lineSpacing();
+      EXPECT_TRUE(testenv::waitUntil([&] { return h->description()->height() >= line; }, 2000))
+          << h->description()->height() << " < " << line;
+      window->nav->pop();
+    }
+  }
+}
+
+TEST(RatingText, ShortestDecimalWithAPoint) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{4, "4.0"},       {4.125, "4.125"}, {3.75, "3.75"}, {0, "0.0"},          {10, "10.0"},
+               {7.123456, "7.123456"}, {0.1 + 0.2, "0.30000000000000004"}, {1e-7, "0.0000001"}, {1234567, "1234567.0"}};
+  for (const auto& c : cases) EXPECT_EQ(skin::ratingText(c.value), c.text) << c.value;
+}
+
+// ---- each skin's looks of the series page
+
+struct LookCase {
+  const char* name;
+  std::function<SerieFlags()> flags;
+  int chipHeight;
+  bool chipRestBorder;  // a chip without the focus has a border of its own
+  QSize card;
+  int focusBorder;
+  qreal stars;
+  int buttonRestWhite;
+  int rowTitlePx;
+  int rowTitleRestWhite;
+};
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+class SerieLooks : public SeriePage, public ::testing::WithParamInterface<LookCase> {};
+
+// A widget's own painting over black.
+QImage overBlack(QWidget* w) {
+  QImage img(w->size(), QImage::Format_ARGB32);
+  img.fill(Qt::black);
+  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  return img;
+}
+
+// The box of pixels brighter than black.
+QRect litBox(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QRgb px = img.pixel(x, y);
+      if (std::max({qRed(px), qGreen(px), qBlue(px)}) > 4) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+TEST_P(SerieLooks, ChipsCardsHeaderAndRowTitlesAsTheSkinDrawsThem) {
+  const LookCase& c = GetParam();
+  auto* s = open(threeSeasons(), c.flags());
+  QWidget* chip = s->seasonRow()->chipAt(1);  // neither focused nor selected
+  ASSERT_TRUE(chip);
+  const QImage chipImage = overBlack(chip);
+  const QRect chipBox = litBox(chipImage);
+  EXPECT_EQ(chipBox.height(), c.chipHeight);
+  // Across the chip's middle: its edge stands out from its fill only where it has a border.
+  const int mid = chipBox.center().y();
+  const int edge = qRed(chipImage.pixel(chipBox.left() + 1, mid));
+  const int fill = qRed(chipImage.pixel(chipBox.left() + 5, mid));
+  if (c.chipRestBorder) EXPECT_GT(edge, fill + 30) << edge << " / " << fill;
+  else EXPECT_LE(edge, fill + 5) << edge << " / " << fill;
+
+  QWidget* card = s->episodeRow()->cardAt(1);
+  ASSERT_TRUE(card);
+  EXPECT_EQ(litBox(overBlack(card)).size(), c.card);
+  // The focused card's border: purple for `focusBorder` pixels from its edge, then the picture.
+  keys({Qt::Key_Down, Qt::Key_Down});
+  s->flushBuild();
+  QWidget* focused = s->episodeRow()->cardAt(0);
+  const QPoint at = focused->rect().center();
+  const int left = (focused->width() - c.card.width()) / 2;
+  auto purple = [&](int x) {
+    const QRgb px = overBlack(focused).pixel(x, at.y());
+    return qBlue(px) > 120 && qRed(px) > 100 && qGreen(px) < 90;
+  };
+  ASSERT_TRUE(testenv::waitUntil([&] { return purple(left + c.focusBorder - 1); }, 2000));
+  EXPECT_FALSE(purple(left + c.focusBorder));
+
+  EXPECT_EQ(s->header()->stars()->starBox(0).width(), c.stars);
+  EXPECT_EQ(s->trailerButton()->unfocusedWhite(), c.buttonRestWhite);
+  EXPECT_FALSE(s->trailerButton()->focusedLook());
+  // Row titles: white on the focused row, dimmed elsewhere.
+  EXPECT_EQ(s->castTitle()->textFont().pixelSize(), c.rowTitlePx);
+  EXPECT_EQ(s->castTitle()->color(), skin::white(c.rowTitleRestWhite));
+  keys({Qt::Key_Down});
+  s->flushBuild();
+  EXPECT_EQ(s->castTitle()->color(), QColor(Qt::white));
+}
+
+// Brisolt's values hold for Halvex and Quorrin; Ostrel's chips are 40 high. Korvane's and the
+// classic page's descriptions give none of these, so they keep the shared page's own.
+INSTANTIATE_TEST_SUITE_P(
+    Skins, SerieLooks,
+    ::testing::Values(LookCase{"classic", SerieFlags::classic, 40, false, {264, 164}, 3, 18, 25, 13, 60},
+                      LookCase{"korvane", Korvane::serieFlags, 40, false, {264, 164}, 3, 18, 25, 13, 60},
+                      LookCase{"brisolt", Brisolt::serieFlags, 35, true, {250, 150}, 2, 15, 30, 17, 70},
+                      LookCase{"halvex", Halvex::serieFlags, 35, true, {250, 150}, 2, 15, 30, 17, 70},
+                      LookCase{"quorrin", Quorrin::serieFlags, 35, true, {250, 150}, 2, 15, 30, 17, 70},
+                      LookCase{"ostrel", Ostrel::serieFlags, 40, false, {250, 150}, 2, 15, 30, 17, 70}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A chip is as wide as its name: a long one with a subtitle, or in another script, is whole.
+TEST_F(SeriePage, SeasonChipsAreAsWideAsTheirNames) {
+  const QList<QString> names{"S1", "Season 2: The Long Way Home (Director's Cut)", "第三季 — 帰郷"};
+  QList<Season> seasons;
+  for (int i = 0; i < names.size(); ++i) seasons << season(i + 1, names.at(i), {});
+  auto* s = open(seasons, Brisolt::serieFlags());
+  const QFontMetricsF fm(SeasonChipRow::chipFont());
+  int previousRight = -1;
+  for (int i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names.at(i).toStdString());
+    QWidget* chip = s->seasonRow()->chipAt(i);
+    ASSERT_TRUE(chip);
+    const QRect box = litBox(overBlack(chip));
+    EXPECT_GE(box.width(), fm.horizontalAdvance(names.at(i)));
+    EXPECT_LE(box.width(), fm.horizontalAdvance(names.at(i)) + 60);
+    // Side by side, none over the next.
+    EXPECT_GT(chip->geometry().left(), previousRight);
+    previousRight = chip->geometry().right();
+  }
+}
+
+// ---- taps that act a moment later
+
+struct LateTapCase {
+  const char* name;
+  std::function<void(SerieState*)> tap;
+  int delayMs;
+  std::vector<int> keysMeanwhile;  // OK at their end opens a page at once
+  QString opened;                  // the page that key opened, still on top afterwards
+};
+void PrintTo(const LateTapCase& c, std::ostream* os) { *os << c.name; }
+class LateTaps : public SeriePage, public ::testing::WithParamInterface<LateTapCase> {};
+
+// A tap's action comes 100 to 250 ms later; a page opened meanwhile (here by OK) stays on top
+// and the tap opens nothing over it, nor changes the page below.
+TEST_P(LateTaps, DropWhatTheyWouldOpenOnceAnotherPageIsOnTop) {
+  const LateTapCase& c = GetParam();
+  for (const SerieFlags& flags : {Brisolt::serieFlags(), SerieFlags::classic()}) {
+    auto* s = open(threeSeasons(), flags);
+    const int depth = window->nav->depth();
+    vireo::FakeClock clock;
+    c.tap(s);
+    for (int k : c.keysMeanwhile) press(k);
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->topName(), c.opened);
+    ASSERT_EQ(window->nav->depth(), depth + 1);
+    vireo::State* opened = top();
+    clock.advance(c.delayMs + 50);
+    EXPECT_EQ(top(), opened);
+    EXPECT_EQ(window->nav->depth(), depth + 1);
+    EXPECT_EQ(s->seasonIndex, 0);
+    window->nav->pop();
+    window->nav->pop();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SeriesPage, LateTaps,
+    ::testing::Values(
+        // OK right after the tap, at the card the tap focused: one actor page.
+        LateTapCase{"cast", [](SerieState* s) { s->tapCast(1); }, 200, {}, "ActorDetail"},
+        LateTapCase{"episode", [](SerieState* s) { s->tapEpisode(1); }, 250,
+                    {Qt::Key_Up, Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}, "Login"},
+        LateTapCase{"season_chip", [](SerieState* s) { s->tapSeason(2); }, 200,
+                    {Qt::Key_Up, Qt::Key_Right, Qt::Key_Right}, "Login"},
+        LateTapCase{"related", [](SerieState* s) { s->relatedRow()->tapTile(0); }, 250,
+                    {Qt::Key_Right, Qt::Key_Right}, "Login"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The movie pages' cast tap likewise.
+TEST_F(SeriePage, AMoviePagesCastTapOpensOneActorPage) {
+  setCast(40, {actor(1, "A"), actor(2, "B")});
+  setRelated("5", {});
+  for (const bool korvane : {false, true}) {
+    auto screen = korvane ? vireo::make<Korvane::Movie>(kColor, show()) : vireo::make<Movie>(kColor, show());
+    auto* s = push<MovieState>(screen);
+    ASSERT_TRUE(testenv::waitUntil([&] { return !s->castLoading && s->focusNode->hasFocus(); }));
+    const int depth = window->nav->depth();
+    vireo::FakeClock clock;
+    s->tapCast(1);
+    press(Qt::Key_Return);
+    ASSERT_EQ(window->topName(), "ActorDetail");
+    clock.advance(250);
+    EXPECT_EQ(window->nav->depth(), depth + 1);
+    window->nav->pop();
+    window->nav->pop();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "Brisolt/Screens/movies.h"
 #include "Brisolt/Screens/search.h"
 #include "Brisolt/Screens/serie.h"
+#include "Halvex/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "skin/grid_screen.h"
 
 namespace pictures {
@@ -63,12 +65,25 @@ void brisoltPictures(vireo::Navigator& nav, const std::optional<Poster>& show, c
   tools.save(QStringLiteral("brisolt_search.png"));
   nav.pop();
   if (show) {
-    nav.push(vireo::make<Brisolt::Serie>(kColor, *show));
-    auto* serie = qobject_cast<SerieState*>(nav.topState());
-    if (serie && tools.waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; },
-                               20000))
-      tools.save(QStringLiteral("brisolt_serie.png"));
-    nav.pop();
+    // Brisolt's series page, and Halvex's and Quorrin's, which take its looks: as they open,
+    // then with the focus on the second episode.
+    const struct {
+      QString name;
+      std::shared_ptr<const vireo::Screen> page;
+    } series[] = {{QStringLiteral("brisolt_serie"), vireo::make<Brisolt::Serie>(kColor, *show)},
+                  {QStringLiteral("halvex_serie"), vireo::make<Halvex::Serie>(kColor, *show)},
+                  {QStringLiteral("quorrin_serie"), vireo::make<Quorrin::Serie>(kColor, *show)}};
+    for (const auto& page : series) {
+      nav.push(page.page);
+      auto* serie = qobject_cast<SerieState*>(nav.topState());
+      if (serie && tools.waitFor([&] { return !serie->seasonsLoading && !serie->castLoading && !serie->relatedLoading; },
+                                 20000)) {
+        tools.save(page.name + QStringLiteral(".png"));
+        for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) userKey(nav, k);
+        tools.save(page.name + QStringLiteral("_episodes.png"));
+      }
+      nav.pop();
+    }
   }
   if (film) {
     nav.push(vireo::make<Brisolt::MovieDetailScreen>(*film));

@@ -12,6 +12,7 @@
 #include "Brisolt/Screens/slide_widget.h"
 #include "model/continue_watching.h"
 #include "skin/skin_binding.h"
+#include "skin/style.h"
 
 namespace Brisolt {
 
@@ -27,6 +28,26 @@ void sharedValues(skin::SkinParams& p) {
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;
   p.search.downReachesTryAgain = true;
+  // The series page as its description draws it; its sizes are given in points.
+  skin::SeriePageLook& s = p.seriePage;
+  s.chipHeight = 35;
+  s.chipRadius = 5;
+  s.chipRestWhite = 30;
+  s.chipRestBorder = 2;
+  s.chipRestBorderWhite = 30;
+  s.episodeCard = QSize(250, 150);
+  s.episodeVeilBlack = 54;
+  s.episodeFocusBorder = 2;
+  s.episodeTitlePx = skin::pt(11);
+  s.episodeTitleWeight = QFont::Black;
+  s.episodeTextPx = skin::pt(7);
+  s.episodeTextWhite = 100;
+  s.episodeTextLineHeight = 1.4;
+  s.starPx = 15;
+  s.buttonRestWhite = 30;
+  s.rowTitlePx = skin::pt(13);
+  s.rowTitleWeight = QFont::Black;
+  s.rowTitleRestWhite = 70;
 }
 
 namespace {
@@ -63,6 +84,6 @@ const skin::SkinParams& skinParams() {
   return params;
 }
 
-SerieFlags serieFlags() { return serieFlagsOpening<Serie, MovieDetailScreen>(); }
+SerieFlags serieFlags() { return serieFlagsOpening<Serie, MovieDetailScreen>(skinParams().seriePage); }
 
 }  // namespace Brisolt

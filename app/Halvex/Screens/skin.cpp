@@ -70,7 +70,9 @@ vireo::State* Series::createState() const { return new SeriesState(); }
 vireo::State* Search::createState() const { return new SearchState(); }
 
 // As the Brisolt series page.
-SerieFlags serieFlags() { return Brisolt::serieFlagsOpening<Serie, HalvexMovieDetailsScreen>(); }
+SerieFlags serieFlags() {
+  return Brisolt::serieFlagsOpening<Serie, HalvexMovieDetailsScreen>(skinParams().seriePage);
+}
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
 

@@ -3,6 +3,7 @@
 #include "Ostrel/Screens/movies.h"
 #include "Ostrel/Screens/search.h"
 #include "Ostrel/Screens/serie.h"
+#include "Ostrel/Screens/skin.h"
 
 namespace Ostrel {
 
@@ -15,8 +16,10 @@ vireo::State* Movies::createState() const { return new MoviesState(); }
 vireo::State* Series::createState() const { return new SeriesState(); }
 
 SerieFlags serieFlags() {
-  return SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
-                                [](QColor, const Poster& p) { return vireo::make<MovieDetailsScreen>(p); });
+  SerieFlags f = SerieFlags::selectOnOk([](QColor c, const Poster& p) { return vireo::make<Serie>(c, p); },
+                                        [](QColor, const Poster& p) { return vireo::make<MovieDetailsScreen>(p); });
+  f.look = skinParams().seriePage;
+  return f;
 }
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }

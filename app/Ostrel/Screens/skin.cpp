@@ -11,6 +11,7 @@
 #include "Ostrel/Screens/serie.h"
 #include "Ostrel/Screens/slide_widget.h"
 #include "skin/skin_binding.h"
+#include "skin/style.h"
 
 namespace Ostrel {
 
@@ -45,6 +46,21 @@ skin::SkinParams makeParams() {
   p.grid.filterActionsWhileTryAgain = true;
   p.search.initialColumn = 4;
   p.search.downReachesTryAgain = false;
+  // The series page as its description draws it (sizes in points); its chips keep the
+  // shared page's radius and resting look.
+  skin::SeriePageLook& s = p.seriePage;
+  s.chipHeight = 40;
+  s.episodeCard = QSize(250, 150);
+  s.episodeVeilBlack = 54;
+  s.episodeFocusBorder = 2;
+  s.episodeTitlePx = skin::pt(11);
+  s.episodeTitleWeight = QFont::Bold;
+  s.episodeTextPx = skin::pt(7);
+  s.starPx = 15;
+  s.buttonRestWhite = 30;
+  s.rowTitlePx = skin::pt(13);
+  s.rowTitleWeight = QFont::Bold;
+  s.rowTitleRestWhite = 70;
 
   skin::bindRoutes<Home, Movies, Series, Search, Serie, MovieDetailsScreen>(p.routes);
   p.routes.extra = [](QColor) { return vireo::make<Channels>(); };

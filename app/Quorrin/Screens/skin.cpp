@@ -50,7 +50,7 @@ vireo::State* Series::createState() const { return new SeriesState(); }
 vireo::State* Search::createState() const { return new SearchState(); }
 
 // As the Brisolt series page.
-SerieFlags serieFlags() { return Brisolt::serieFlagsOpening<Serie, MovieDetailsScreen>(); }
+SerieFlags serieFlags() { return Brisolt::serieFlagsOpening<Serie, MovieDetailsScreen>(skinParams().seriePage); }
 
 vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
 

@@ -11,7 +11,9 @@
 #include <vireo/network_image.h>
 #include <vireo/paint.h>
 #include <vireo/star_bar.h>
+#include <vireo/timers.h>
 
+#include "skin/rating_text.h"
 #include "skin/style.h"
 
 namespace detail {
@@ -23,6 +25,13 @@ QString orAbsent(const std::optional<QString>& s, const QString& absent) { retur
 }  // namespace
 
 void playSound() { vireo::print(QStringLiteral("play sound")); }
+
+void afterTap(vireo::State* page, int ms, std::function<void()> action) {
+  QPointer<vireo::State> self(page);
+  vireo::Timer::singleShot(page, ms, [self, action = std::move(action)] {
+    if (self && self->mounted() && skin::stillOnTop(self)) action();
+  });
+}
 
 QString genresText(const Poster& poster) {
   QString out;
@@ -112,20 +121,18 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
 
   auto* ratings = new QHBoxLayout();
   ratings->setSpacing(8);
-  rating_ = vireo::plainLabel(QString::number(poster.rating, 'g', 3) + QStringLiteral("/5"), right);
+  rating_ = vireo::plainLabel(skin::ratingText(poster.rating) + QStringLiteral("/5"), right);
   rating_->setObjectName(QStringLiteral("rating"));
   stars_ = new vireo::StarBar(right);
   stars_->setObjectName(QStringLiteral("stars"));
   stars_->setStarSize(18);
   // Fixed on these pages whatever the poster says.
   stars_->setValue(3.5);
-  auto* imdb = vireo::plainLabel(QStringLiteral(" •  ") + QString::number(poster.imdb, 'g', 3) +
-                              QStringLiteral(" / 10 "),
-                          right);
-  imdb->setObjectName(QStringLiteral("imdb"));
+  imdb_ = vireo::plainLabel(QStringLiteral(" •  ") + skin::ratingText(poster.imdb) + QStringLiteral(" / 10 "), right);
+  imdb_->setObjectName(QStringLiteral("imdb"));
   auto* badge = vireo::plainLabel(QStringLiteral("IMDb"), right);
   badge->setStyleSheet(QStringLiteral("background:#f5c518;color:black;border-radius:3px;padding:1px 5px;font-weight:bold;"));
-  for (QWidget* w : {static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_), static_cast<QWidget*>(imdb),
+  for (QWidget* w : {static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_), static_cast<QWidget*>(imdb_),
                      static_cast<QWidget*>(badge)})
     ratings->addWidget(w);
   ratings->addStretch(1);
@@ -138,8 +145,7 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
                      right);
   meta_->setObjectName(QStringLiteral("meta"));
   col->addWidget(meta_);
-  description_ = vireo::plainLabel(!poster.description.isEmpty() ? poster.description : QStringLiteral("No description."),
-                            right);
+  description_ = vireo::plainLabel(poster.description, right);
   description_->setObjectName(QStringLiteral("description"));
   description_->setWordWrap(true);
   description_->setMaximumHeight(110);
@@ -153,6 +159,8 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   rating_->setFont(skin::textFont(14, QFont::Bold));
   meta_->setFont(skin::textFont(14));
   description_->setFont(skin::textFont(14));
+  // An empty description still takes its line.
+  description_->setMinimumHeight(QFontMetrics(description_->font()).lineSpacing());
   setProperty("right", QVariant::fromValue<QObject*>(right));
 }
 
@@ -208,6 +216,17 @@ vireo::BlurredImage* backdrop(const Poster& poster, double sigma, QWidget* paren
 
 RowTitle::RowTitle(const QString& text, QWidget* parent) : QWidget(parent), text_(text) { setFixedHeight(34); }
 
+void RowTitle::setLook(qreal pixelSize, int weight, int restWhite) {
+  pixelSize_ = pixelSize;
+  weight_ = weight;
+  restWhite_ = restWhite;
+  update();
+}
+
+QFont RowTitle::textFont() const { return skin::textFont(pixelSize_, weight_); }
+
+QColor RowTitle::color() const { return on_ ? QColor(Qt::white) : skin::white(restWhite_); }
+
 void RowTitle::setHighlighted(bool on) {
   if (on == on_) return;
   on_ = on;
@@ -221,8 +240,7 @@ void RowTitle::setText(const QString& text) {
 
 void RowTitle::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  skin::paintText(p, QRectF(50, 4, width() - 100, 26), text_, skin::textFont(13, QFont::Bold),
-                  on_ ? QColor(Qt::white) : skin::white(60), 1);
+  skin::paintText(p, QRectF(50, 4, width() - 100, 26), text_, textFont(), color(), 1);
 }
 
 }  // namespace detail

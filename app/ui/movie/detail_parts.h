@@ -33,6 +33,11 @@ namespace detail {
 // Printed where a move is refused at an edge; no sound is played.
 void playSound();
 
+// What a tap asks of a page `ms` later; dropped if the page closed or another page was
+// put over it meanwhile (a key may have opened one), so it never opens a page on top of
+// that one.
+void afterTap(vireo::State* page, int ms, std::function<void()> action);
+
 // " • " + each genre's title, and the genre ids joined with ",".
 QString genresText(const Poster& poster);
 QString genresIds(const Poster& poster);
@@ -111,6 +116,7 @@ class DetailHeader : public QWidget {
   QHBoxLayout* buttons() const { return buttons_; }
   QLabel* title() const { return title_; }
   QLabel* rating() const { return rating_; }
+  QLabel* imdb() const { return imdb_; }
   QLabel* meta() const { return meta_; }
   QLabel* description() const { return description_; }
   vireo::StarBar* stars() const { return stars_; }
@@ -123,6 +129,7 @@ class DetailHeader : public QWidget {
   vireo::NetworkImage* image_;
   QLabel* title_;
   QLabel* rating_;
+  QLabel* imdb_;
   QLabel* meta_;
   QLabel* description_;
   vireo::StarBar* stars_;
@@ -159,6 +166,12 @@ class RowTitle : public QWidget {
   Q_OBJECT
  public:
   RowTitle(const QString& text, QWidget* parent);
+  // Its text's size and weight, and its white (percent) while its row lacks the focus.
+  void setLook(qreal pixelSize, int weight, int restWhite);
+  QFont textFont() const;
+  int restWhite() const { return restWhite_; }
+  // The colour it draws in now.
+  QColor color() const;
   void setHighlighted(bool on);
   void setText(const QString& text);
   const QString& text() const { return text_; }
@@ -169,6 +182,9 @@ class RowTitle : public QWidget {
  private:
   QString text_;
   bool on_ = false;
+  qreal pixelSize_ = 13;
+  int weight_ = 700;
+  int restWhite_ = 60;
 };
 
 }  // namespace detail

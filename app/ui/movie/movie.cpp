@@ -267,9 +267,7 @@ void MovieState::_goToMovieDetail() {
 }
 
 void MovieState::afterTap(int ms, void (MovieState::*action)()) {
-  vireo::Timer::singleShot(this, ms, [this, action] {
-    if (mounted()) (this->*action)();
-  });
+  detail::afterTap(this, ms, [this, action] { (this->*action)(); });
 }
 
 void MovieState::tapPlay() {

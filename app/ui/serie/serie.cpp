@@ -1,5 +1,6 @@
 #include "ui/serie/serie.h"
 
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
 #include <vireo/print.h>
+#include <vireo/star_bar.h>
 #include <vireo/timers.h>
 
 #include "Components/action_button.h"
@@ -130,7 +132,9 @@ void SerieState::initState() {
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
   rows_ = new detail::DetailRows(listener_);
 
+  const skin::SeriePageLook& look = flags_.look;
   header_ = new detail::DetailHeader(poster_, w.genresText, false, rows_, flags_.absentFact);
+  header_->stars()->setStarSize(look.starPx);
   play_ = new detail::DetailButton(vireo::icons::playArrow, false, header_);
   play_->setObjectName(QStringLiteral("playButton"));
   play_->setOnTap([this] { tapPlay(); });
@@ -138,6 +142,7 @@ void SerieState::initState() {
   trailer_->setObjectName(QStringLiteral("trailerButton"));
   trailer_->setText(QStringLiteral("Watch Trailer"));
   trailer_->setOnTap([this] { tapTrailer(); });
+  for (detail::DetailButton* b : {play_, trailer_}) b->setUnfocusedWhite(look.buttonRestWhite);
   header_->buttons()->addWidget(play_);
   header_->buttons()->addWidget(trailer_);
   header_->buttons()->addStretch(1);
@@ -155,14 +160,16 @@ void SerieState::initState() {
   };
   seasonTitle_ = new detail::RowTitle(QStringLiteral("No Seasons Available"), rows_);
   seasonLoadingView_ = new SeasonLoadingWidget(rows_);
-  seasons_ = new SeasonChipRow(seasonScrollController, rows_);
+  seasons_ = new SeasonChipRow(seasonScrollController, look, rows_);
   seasons_->setOnTap([this](int i) { tapSeason(i); });
   band({seasonLoadingView_, seasonTitle_, seasons_});
   episodeTitle_ = new detail::RowTitle(QStringLiteral("No Episodes Available"), rows_);
-  episodes_ = new EpisodeRow(episodeScrollController, rows_);
+  episodes_ = new EpisodeRow(episodeScrollController, look, rows_);
   episodes_->setOnTap([this](int i) { tapEpisode(i); });
   band({episodeTitle_, episodes_});
   castTitle_ = new detail::RowTitle(QStringLiteral("Full Cast & Crew"), rows_);
+  for (detail::RowTitle* t : {seasonTitle_, episodeTitle_, castTitle_})
+    t->setLook(look.rowTitlePx, look.rowTitleWeight, look.rowTitleRestWhite);
   castLoadingView_ = new CastLoadingWidget(rows_);
   castRow_ = new CastRow(3, castScrollController, rows_);
   castRow_->setOnTap([this](int i) { tapCast(i); });
@@ -439,11 +446,7 @@ void SerieState::_goToTrailer() {
   if (poster_.trailer && poster_.trailer->url) play_rule::openLink(*poster_.trailer->url);
 }
 
-void SerieState::afterTap(int ms, std::function<void()> action) {
-  vireo::Timer::singleShot(this, ms, [this, action = std::move(action)] {
-    if (mounted()) action();
-  });
-}
+void SerieState::afterTap(int ms, std::function<void()> action) { detail::afterTap(this, ms, std::move(action)); }
 
 void SerieState::tapPlay() {
   setState([this] {
@@ -503,40 +506,63 @@ bool SerieState::onWillPop() {
 
 // ---- season chips and episode cards
 
+namespace {
+// Between a chip's edge and its name.
+constexpr qreal kChipPadX = 20;
+// Between a card's edges and its texts.
+constexpr qreal kCardPad = 12;
+
+// A border of `width` drawn inside `box`.
+void strokeInside(QPainter& p, const QRectF& box, qreal radius, const QColor& color, qreal width) {
+  const qreal h = width / 2;
+  p.setPen(QPen(color, width));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(box.adjusted(h, h, -h, -h), std::max<qreal>(0, radius - h), std::max<qreal>(0, radius - h));
+}
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(a);
+  return c;
+}
+}  // namespace
+
 class SeasonChip : public QWidget {
  public:
-  SeasonChip(SeasonChipRow* row, QWidget* parent) : QWidget(parent), row_(row) {
-    setFixedSize(SeasonChipRow::kChipWidth, SeasonChipRow::kHeight);
-  }
+  SeasonChip(SeasonChipRow* row, QWidget* parent) : QWidget(parent), row_(row) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     const int i = property("index").toInt();
     if (i < 0 || i >= row_->seasons().size()) return;
+    const skin::SeriePageLook& look = row_->look();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(8, 12, -8, -12);
+    const QRectF box(SeasonChipRow::kMarginX, (height() - look.chipHeight) / 2.0, width() - 2 * SeasonChipRow::kMarginX,
+                     look.chipHeight);
+    const qreal r = look.chipRadius;
     const bool marked = row_->marked(i);
     const bool filled = row_->filled(i);
-    if (marked) vireo::paintShadow(p, box, 20, kPurple, 14);
-    p.setPen(marked ? QPen(kPurple, 2) : Qt::NoPen);
-    p.setBrush(filled ? QColor(Qt::white) : skin::white(20));
-    p.drawRoundedRect(box, 20, 20);
-    const Season& s = row_->seasons().at(i);
-    skin::paintText(p, box.adjusted(10, 10, -10, -8), s.title.value_or(QStringLiteral("Season %1").arg(i + 1)),
-                    skin::textFont(14, QFont::Bold), filled ? QColor(Qt::black) : QColor(Qt::white), 1,
-                    Qt::AlignHCenter);
+    if (marked) vireo::paintShadow(p, box, r, kPurple, 14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(filled ? QColor(Qt::white) : skin::white(look.chipRestWhite));
+    p.drawRoundedRect(box, r, r);
+    if (marked) strokeInside(p, box, r, kPurple, 2);
+    else if (look.chipRestBorder > 0) strokeInside(p, box, r, skin::white(look.chipRestBorderWhite), look.chipRestBorder);
+    const QFont f = SeasonChipRow::chipFont();
+    const qreal textH = QFontMetricsF(f).height();
+    skin::paintText(p, QRectF(box.left(), box.center().y() - textH / 2, box.width(), textH), row_->nameAt(i), f,
+                    filled ? QColor(Qt::black) : QColor(Qt::white), 1, Qt::AlignHCenter);
   }
 
  private:
   SeasonChipRow* row_;
 };
 
-SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, QWidget* parent)
-    : QWidget(parent), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
+SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent)
+    : QWidget(parent), look_(look), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
   setObjectName(QStringLiteral("seasonRow"));
-  setFixedHeight(kHeight);
-  list_->setItemExtent(kChipWidth);
+  setFixedHeight(look_.chipHeight + 2 * kMarginY);
+  list_->setItemExtents([this](int index) { return chipWidth(index) + 2.0 * kMarginX; });
   list_->setPadding(40, 40);
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
@@ -549,6 +575,19 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, QWidget* p
         w->update();
       });
   list_->setController(controller);
+}
+
+QFont SeasonChipRow::chipFont() { return skin::textFont(14, QFont::Bold); }
+
+QString SeasonChipRow::nameAt(int index) const {
+  if (index < 0 || index >= seasons_.size()) return {};
+  return seasons_.at(index).title.value_or(QStringLiteral("Season %1").arg(index + 1));
+}
+
+int SeasonChipRow::chipWidth(int index) const {
+  // The whole name, in whatever script: no chip cuts it.
+  const qreal name = QFontMetricsF(chipFont()).horizontalAdvance(nameAt(index));
+  return static_cast<int>(std::ceil(name + 2 * kChipPadX)) + 1;
 }
 
 void SeasonChipRow::setValues(const QList<Season>& seasons, int focusedRow, int focusedColumn, int selected) {
@@ -576,7 +615,7 @@ namespace {
 class EpisodeCard : public QWidget {
  public:
   EpisodeCard(EpisodeRow* row, QWidget* parent) : QWidget(parent), row_(row), mark_(0.0, this) {
-    setFixedSize(EpisodeRow::kCardWidth, EpisodeRow::kHeight);
+    setFixedSize(row->look().episodeCard + QSize(2, 2) * EpisodeRow::kMargin);
     mark_.setOnChange([this](double) { update(); });
   }
   void bind(int index) {
@@ -598,29 +637,35 @@ class EpisodeCard : public QWidget {
     const int i = property("index").toInt();
     if (i < 0 || i >= row_->episodes().size()) return;
     const Episode& e = row_->episodes().at(i);
+    const skin::SeriePageLook& look = row_->look();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(8, 8, -8, -8);
+    const QRectF box(QPointF(EpisodeRow::kMargin, EpisodeRow::kMargin), QSizeF(look.episodeCard));
     const double m = mark_.value();
-    if (m > 0) vireo::paintShadow(p, box, 10, QColor(kPurple.red(), kPurple.green(), kPurple.blue(), int(255 * m)), 14);
+    if (m > 0) vireo::paintShadow(p, box, 10, withAlpha(kPurple, m), 14);
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(box, 10, 10);
     p.setClipPath(clip);
     p.fillRect(box, skin::white(10));
     image_.paint(p, box, vireo::ImageFit::Cover, this);
-    p.fillRect(box, skin::black(55));
+    p.fillRect(box, skin::black(look.episodeVeilBlack));
     p.restore();
-    if (m > 0) {
-      p.setPen(QPen(QColor(kPurple.red(), kPurple.green(), kPurple.blue(), int(255 * m)), 3));
-      p.setBrush(Qt::NoBrush);
-      p.drawRoundedRect(box, 10, 10);
-    }
-    const QRectF text = box.adjusted(12, box.height() - 92, -12, -8);
-    skin::paintText(p, QRectF(text.left(), text.top(), text.width(), 20), e.title.value_or(QString()),
-                    skin::textFont(14, QFont::Bold), Qt::white, 1);
-    skin::paintText(p, QRectF(text.left(), text.top() + 22, text.width(), 70), e.description, skin::textFont(11),
-                    skin::white(75), 5);
+    if (m > 0) strokeInside(p, box, 10, withAlpha(kPurple, m), look.episodeFocusBorder);
+
+    // The title and up to five lines of description, standing on the card's foot.
+    const QFont titleFont = skin::textFont(look.episodeTitlePx, look.episodeTitleWeight);
+    const QFont textFont = skin::textFont(look.episodeTextPx);
+    const qreal titleH = QFontMetricsF(titleFont).height();
+    const qreal lineH = look.episodeTextLineHeight > 0 ? look.episodeTextLineHeight * QFontInfo(textFont).pixelSize()
+                                                       : QFontMetricsF(textFont).height();
+    const qreal width = box.width() - 2 * kCardPad;
+    const int lines = skin::textLines(e.description, textFont, width, 5);
+    const qreal top = box.bottom() - kCardPad - lines * lineH - titleH;
+    skin::paintText(p, QRectF(box.left() + kCardPad, top, width, titleH), e.title.value_or(QString()), titleFont,
+                    Qt::white, 1);
+    skin::paintText(p, QRectF(box.left() + kCardPad, top + titleH, width, lines * lineH), e.description, textFont,
+                    skin::white(look.episodeTextWhite), 5, Qt::AlignLeft, look.episodeTextLineHeight);
   }
 
  private:
@@ -631,11 +676,11 @@ class EpisodeCard : public QWidget {
 };
 }  // namespace
 
-EpisodeRow::EpisodeRow(vireo::ItemScrollController* controller, QWidget* parent)
-    : QWidget(parent), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
+EpisodeRow::EpisodeRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent)
+    : QWidget(parent), look_(look), list_(new vireo::ItemList(vireo::Axis::Horizontal, this)) {
   setObjectName(QStringLiteral("episodeRow"));
-  setFixedHeight(kHeight);
-  list_->setItemExtent(kCardWidth);
+  setFixedHeight(look_.episodeCard.height() + 2 * kMargin);
+  list_->setItemExtent(look_.episodeCard.width() + 2 * kMargin);
   list_->setPadding(40, 40);
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {

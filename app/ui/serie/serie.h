@@ -16,6 +16,7 @@
 #include "model/actor.h"
 #include "model/poster.h"
 #include "model/season.h"
+#include "skin/skin_params.h"
 #include "ui/player/play_rule.h"
 
 class CastRow;
@@ -51,6 +52,8 @@ struct SerieFlags {
   bool appBar = false;       // a bar with a back arrow over the page's top
   // What the header's facts line shows for an absent year, classification or duration.
   QString absentFact = QStringLiteral("-");
+  // Sizes and shades of the chips, cards, header and row titles.
+  skin::SeriePageLook look;
   Target serieTarget;
   Target movieTarget;
 
@@ -131,6 +134,7 @@ class SerieState : public vireo::State {
   EpisodeRow* episodeRow() const { return episodes_; }
   detail::RowTitle* seasonTitle() const { return seasonTitle_; }
   detail::RowTitle* episodeTitle() const { return episodeTitle_; }
+  detail::RowTitle* castTitle() const { return castTitle_; }
   SeasonLoadingWidget* seasonPlaceholder() const { return seasonLoadingView_; }
   CastRow* castRow() const { return castRow_; }
   CastLoadingWidget* castPlaceholder() const { return castLoadingView_; }
@@ -176,13 +180,15 @@ class SerieState : public vireo::State {
   RelatedLoadingWidget* relatedLoadingView_ = nullptr;
 };
 
-// The season chips: the screen's focus pair and the selected season decide each look.
+// The season chips: the screen's focus pair and the selected season decide each look. A
+// chip is as wide as its name.
 class SeasonChipRow : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kChipWidth = 150;
-  static constexpr int kHeight = 64;
-  SeasonChipRow(vireo::ItemScrollController* controller, QWidget* parent);
+  // Room around each chip for its glow.
+  static constexpr int kMarginX = 8;
+  static constexpr int kMarginY = 12;
+  SeasonChipRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent);
   void setValues(const QList<Season>& seasons, int focusedRow, int focusedColumn, int selected);
   void setOnTap(std::function<void(int)> fn) { onTap_ = std::move(fn); }
   // Chip `index` as drawn: marked (ring) and filled (white).
@@ -190,13 +196,18 @@ class SeasonChipRow : public QWidget {
   bool filled(int index) const { return marked(index) || selected_ == index; }
   QWidget* chipAt(int index) const;
   const QList<Season>& seasons() const { return seasons_; }
+  const skin::SeriePageLook& look() const { return look_; }
+  // The name chip `index` shows, and the chip's width drawn around it.
+  QString nameAt(int index) const;
+  int chipWidth(int index) const;
+  static QFont chipFont();
 
  protected:
   void resizeEvent(QResizeEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  friend class SeasonChip;
+  skin::SeriePageLook look_;
   QList<Season> seasons_;
   int focusedRow_ = 0, focusedColumn_ = 0, selected_ = 0;
   vireo::ItemList* list_;
@@ -207,20 +218,22 @@ class SeasonChipRow : public QWidget {
 class EpisodeRow : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int kCardWidth = 280;
-  static constexpr int kHeight = 180;
-  EpisodeRow(vireo::ItemScrollController* controller, QWidget* parent);
+  // Room around each card for its glow.
+  static constexpr int kMargin = 8;
+  EpisodeRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent);
   void setValues(const QList<Episode>& episodes, int focusedRow, int focusedColumn);
   void setOnTap(std::function<void(int)> fn) { onTap_ = std::move(fn); }
   bool marked(int index) const { return focusedRow_ == 2 && focusedColumn_ == index; }
   QWidget* cardAt(int index) const;
   const QList<Episode>& episodes() const { return episodes_; }
+  const skin::SeriePageLook& look() const { return look_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  skin::SeriePageLook look_;
   QList<Episode> episodes_;
   int focusedRow_ = 0, focusedColumn_ = 0;
   vireo::ItemList* list_;
