@@ -191,6 +191,44 @@ TEST_F(ContactTest, UpGoesBackToTheEmailFieldAndTheSideKeysOnlyPrint) {
   EXPECT_EQ(requests("POST", "/support/add/"), 0);
 }
 
+// The send button as drawn: deep purple, its 2-px border white only while the remote's
+// focus is on it, its label in the middle of the button.
+TEST_F(ContactTest, TheSendButtonIsDeepPurpleWithAWhiteBorderWhileFocusedAndACentredLabel) {
+  QPointer<ContactState> s = openContact();
+  ASSERT_TRUE(s);
+  const QColor purple(0x67, 0x3A, 0xB7);
+  const QColor white(Qt::white);
+  for (const bool focused : {false, true}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    if (focused) press(Qt::Key_Down);
+    s->flushBuild();
+    ASSERT_EQ(s->focusIndex, focused ? 1 : 0);
+    const QImage img = s->button()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = img.width();
+    const int h = img.height();
+    ASSERT_EQ(h, 45);
+    const QColor border = focused ? white : purple;
+    // Two pixels of border on every side, then the fill.
+    for (const QPoint& p : {QPoint(0, h / 2), QPoint(1, h / 2), QPoint(w - 1, h / 2), QPoint(w - 2, h / 2),
+                            QPoint(w / 2, 0), QPoint(w / 2, 1), QPoint(w / 2, h - 1), QPoint(w / 2, h - 2)})
+      EXPECT_EQ(img.pixelColor(p), border) << p.x() << "," << p.y();
+    for (const QPoint& p : {QPoint(w - 3, h / 2), QPoint(w / 2, 2), QPoint(w / 2, h - 3), QPoint(w - 8, 8)})
+      EXPECT_EQ(img.pixelColor(p), purple) << p.x() << "," << p.y();
+
+    // The label's light pixels, right of the icon's square and inside the border.
+    int left = w;
+    int right = -1;
+    for (int y = 3; y < h - 3; ++y)
+      for (int x = 50; x < w - 3; ++x)
+        if (qGray(img.pixel(x, y)) > 180) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    ASSERT_GE(right, left) << "the label is drawn";
+    EXPECT_NEAR((left + right) / 2.0, (w - 1) / 2.0, 2.0) << "label from " << left << " to " << right;
+  }
+}
+
 class PrivacyTest : public AccountTest {
  protected:
   void SetUp() override {

@@ -138,12 +138,22 @@ void AccountButton::setFocusedLook(bool focused) {
   update();
 }
 
+void AccountButton::setFill(const QColor& fill) {
+  fill_ = fill;
+  update();
+}
+
 void AccountButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF frame = QRectF(rect()).adjusted(1, 1, -1, -1);
-  p.setPen(QPen(focused_ ? QColor(Qt::white) : QColor(255, 255, 255, 60), focused_ ? 2.0 : 1.0));
-  p.setBrush(QColor(0, 0, 0, focused_ ? 120 : 70));
+  if (fill_.isValid()) {
+    p.setPen(QPen(focused_ ? QColor(Qt::white) : fill_, 2.0));
+    p.setBrush(fill_);
+  } else {
+    p.setPen(QPen(focused_ ? QColor(Qt::white) : QColor(255, 255, 255, 60), focused_ ? 2.0 : 1.0));
+    p.setBrush(QColor(0, 0, 0, focused_ ? 120 : 70));
+  }
   p.drawRoundedRect(frame, 4, 4);
 
   const QRectF box(2.5, (height() - 40) / 2.0, 40, 40);
@@ -161,8 +171,11 @@ void AccountButton::paintEvent(QPaintEvent*) {
   f.setWeight(QFont::DemiBold);
   p.setFont(f);
   p.setPen(Qt::white);
-  const QRectF text(box.right() + 12, 0, width() - box.right() - 20, height());
-  p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+  // A centred label keeps clear of the box on both sides, so its middle is the button's.
+  const qreal left = box.right() + 12;
+  const QRectF text = fill_.isValid() ? QRectF(left, 0, width() - 2 * left, height())
+                                      : QRectF(left, 0, width() - box.right() - 20, height());
+  p.drawText(text, Qt::AlignVCenter | (fill_.isValid() ? Qt::AlignHCenter : Qt::AlignLeft),
              QFontMetrics(f).elidedText(label_, Qt::ElideRight, static_cast<int>(text.width())));
 }
 

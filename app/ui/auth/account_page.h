@@ -72,6 +72,9 @@ class AccountButton : public QWidget {
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+  // A button of its own colour: filled with `fill`, its 2-px border white while focused
+  // and `fill` otherwise, its label centred.
+  void setFill(const QColor& fill);
 
   QSize sizeHint() const override { return {240, 45}; }
 
@@ -84,6 +87,7 @@ class AccountButton : public QWidget {
   QString label_;
   bool busy_ = false;
   bool focused_ = false;
+  QColor fill_;  // invalid: the forms' translucent look
   int spin_ = 0;
   vireo::Timer* spinner_ = nullptr;
   std::function<void()> onTap_;

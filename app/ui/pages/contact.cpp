@@ -21,6 +21,7 @@ constexpr char32_t kPaperPlaneGlyph = 0xf1d8;
 constexpr char32_t kMailGlyph = 0xe0be;
 constexpr char32_t kTextFieldsGlyph = 0xe262;
 constexpr char32_t kMessageGlyph = 0xe0c9;
+const QColor kDeepPurple(0x67, 0x3A, 0xB7);
 }  // namespace
 
 vireo::State* Contact::createState() const { return new ContactState(); }
@@ -77,6 +78,7 @@ void ContactState::initState() {
     self->focusListener();
   });
   finishPage();
+  button()->setFill(kDeepPurple);
   column->addStretch(1);
   vireo::Frames::addPostFrameCallback(
       [self] {
