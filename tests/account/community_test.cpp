@@ -485,6 +485,72 @@ TEST_F(ReviewAddTest, AChannelReviewGoesToTheChannelEndpointAndFailuresKeepRatin
   EXPECT_EQ(reqs[0].form.at("value"), "3.0");
 }
 
+// Types as a keyboard does: each key goes to whatever holds the focus at that moment.
+void typeAtTheKeyboard(QWidget* window, const QString& text) {
+  for (const QChar c : text) {
+    const int key = c == u' ' ? int(Qt::Key_Space) : c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(Qt::Key_unknown);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window->focusWidget();
+      QKeyEvent e(type, key, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(target ? target : window, &e);
+    }
+  }
+}
+
+// Both forms light their field while the remote's caret sits on the page's key listener:
+// what is typed the moment the form shows goes into the field, and is what is sent.
+TEST_F(CommunityTest, TextTypedAsSoonAsAFormShowsIsTypedIntoItsFieldAndSent) {
+  logInDemoUser();
+  const struct {
+    const char* name;
+    std::shared_ptr<const vireo::Screen> screen;
+    int fieldRow;
+    const char* endpoint;
+    const char* textField;
+    QString sent;  // the form's field as it travels
+  } cases[] = {
+      {"comment", vireo::make<CommentAdd>(QStringLiteral("movie"), 1, QString()), 0, "/comment/poster/add/", "comment",
+       QString::fromLatin1(QByteArray("Hi there 2").toBase64())},
+      {"review", vireo::make<ReviewAdd>(QStringLiteral("movie"), 1, QString()), 1, "/rate/poster/add/", "review",
+       QStringLiteral("Hi there 2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->clearRequests();
+    window->nav->push(c.screen);
+    QPointer<community::CommunityFormState> s = qobject_cast<community::CommunityFormState*>(window->nav->topState());
+    ASSERT_TRUE(s);
+    auto row = [&] {
+      if (auto* comment = qobject_cast<CommentAddState*>(s)) return comment->focusRow;
+      return qobject_cast<ReviewAddState*>(s)->focusRow;
+    };
+    // The first frame is drawn and the form's start-up step gave its listener the caret.
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->focusNode->hasPrimaryFocus(); }));
+    console.clear();
+    typeAtTheKeyboard(&window->view, QStringLiteral("Hi there"));
+    EXPECT_EQ(s->textController()->text(), QStringLiteral("Hi there"));
+    EXPECT_TRUE(s->fieldFocusNode->hasFocus());
+    EXPECT_EQ(row(), c.fieldRow) << "the field's row is lit";
+    EXPECT_FALSE(console.contains(QStringLiteral("Focus Node"))) << "typed keys are no remote keys";
+
+    // From the button's row, typing goes back into the field.
+    while (row() < c.fieldRow + 1) press(Qt::Key_Down);
+    ASSERT_TRUE(s->focusNode->hasPrimaryFocus());
+    typeAtTheKeyboard(&window->view, QStringLiteral(" 2"));
+    EXPECT_EQ(s->textController()->text(), QStringLiteral("Hi there 2"));
+    EXPECT_EQ(row(), c.fieldRow);
+
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testenv::waitUntil([&] { return s && s->sent; }));
+    const auto reqs = server->requests();
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].path, server->contentPath(c.endpoint));
+    EXPECT_EQ(QString::fromStdString(reqs[0].form.at(c.textField)), c.sent);
+    window->nav->pop();
+  }
+}
+
 TEST_F(CommunityTest, ANewUserLogsInCommentsAndRatesByKeys) {
   QPointer<CommentsState> s = openComments(1, true, QStringLiteral("movie"));
   ASSERT_TRUE(s);

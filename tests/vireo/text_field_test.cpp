@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include <vireo/focus.h>
 #include <vireo/navigator.h>
@@ -226,6 +227,62 @@ TEST(FieldFocus, TheFieldsNodeTellsAboutTheCaret) {
   ASSERT_TRUE(s.focused());
   EXPECT_TRUE(s.field->isEditing());
   EXPECT_EQ(seen, (QList<bool>{false, true}));
+}
+
+// Where a keyboard's key goes: to whatever holds the focus in the window.
+void typeAtTheKeyboard(QWidget& window, const QString& text) {
+  for (const char32_t cp : text.toUcs4()) {
+    const QString ch = QString::fromUcs4(&cp, 1);
+    Qt::Key code = Qt::Key_unknown;
+    if (cp < 0x80 && QChar(cp).isLetterOrNumber()) code = Qt::Key(QChar(cp).toUpper().unicode());
+    if (cp == ' ') code = Qt::Key_Space;
+    QTest::sendKeyEvent(QTest::Click, window.windowHandle(), code, ch, Qt::NoModifier);
+  }
+}
+
+// A form whose key listener holds the caret while its field looks ready: what the user
+// types goes into the field, the listener's own keys stay the listener's.
+TEST(FieldFromItsPage, TextTypedWhileThePageHoldsTheFocusGoesIntoTheField) {
+  FieldScreen s(5);
+  int lit = 0;
+  s.screen->setOnKey([&](const vireo::KeyEvent& e) {
+    if (!e.androidKeyCode) return false;
+    s.heard.append(QStringLiteral("%1 %2").arg(e.label).arg(e.androidKeyCode));
+    return true;
+  });
+  s.screen->setTypingTarget(&s.fieldNode, [&] { ++lit; });
+  s.screenNode.requestFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s.screenNode.hasPrimaryFocus(); }));
+
+  // Not typing: control keys and shortcuts leave the caret where it is (Tab moves it on).
+  for (auto [key, mods, text] : {std::tuple{Qt::Key_Backspace, Qt::NoModifier, "\b"},
+                                 std::tuple{Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+                                 std::tuple{Qt::Key_C, Qt::ControlModifier, "\x03"},
+                                 std::tuple{Qt::Key_A, Qt::AltModifier, "a"}}) {
+    QTest::sendKeyEvent(QTest::Click, s.window.windowHandle(), key, QString::fromLatin1(text), mods);
+    EXPECT_TRUE(s.screenNode.hasPrimaryFocus()) << text;
+  }
+  EXPECT_TRUE(s.field->text().isEmpty());
+  EXPECT_EQ(lit, 0);
+
+  // The first character moves the caret and is typed; the rest follow it there.
+  typeAtTheKeyboard(s.window, QString::fromUtf8("Hé 5😀"));
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("Hé 5😀"));
+  EXPECT_TRUE(s.fieldNode.hasPrimaryFocus());
+  EXPECT_EQ(lit, 1);
+  EXPECT_TRUE(s.heard.isEmpty()) << s.heard.join(", ").toStdString();
+  // The remote's keys still reach the listener from the field.
+  QTest::keyClick(s.window.windowHandle(), Qt::Key_Down);
+  EXPECT_EQ(s.heard, QStringList{QStringLiteral("Arrow Down 20")});
+
+  // A hidden field takes nothing.
+  s.screenNode.requestFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s.screenNode.hasPrimaryFocus(); }));
+  s.field->hide();
+  typeAtTheKeyboard(s.window, QStringLiteral("x"));
+  EXPECT_EQ(s.field->text(), QString::fromUtf8("Hé 5😀"));
+  EXPECT_TRUE(s.screenNode.hasPrimaryFocus());
+  EXPECT_EQ(lit, 1);
 }
 
 TEST(TextInput, ShowGivesTheFieldThatHadTheCaretTheFocusAgain) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <memory>
 
 #include "vireo/traversal.h"
 
@@ -71,11 +72,42 @@ Focus::~Focus() {
 
 void Focus::keyPressEvent(QKeyEvent* e) {
   const KeyEvent k = KeyEvent::fromQt(*e, true);
-  if (onKey_ && onKey_(k)) {
+  if ((onKey_ && onKey_(k)) || typeIntoTarget(*e)) {
     e->accept();
     return;
   }
   e->ignore();  // on to the enclosing element
+}
+
+void Focus::setTypingTarget(FocusNode* field, std::function<void()> beforeTyping) {
+  typingTarget_ = field;
+  beforeTyping_ = std::move(beforeTyping);
+}
+
+namespace {
+// Characters to type, not a shortcut or a control key (Enter, Backspace, Escape, Tab).
+bool typesText(const QKeyEvent& e) {
+  if (e.text().isEmpty() || (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+    return false;
+  for (const QChar c : e.text())
+    if (!c.isPrint() && !c.isSurrogate()) return false;
+  return true;
+}
+}  // namespace
+
+bool Focus::typeIntoTarget(const QKeyEvent& e) {
+  FocusNode* field = typingTarget_;
+  Focus* element = field ? field->element() : nullptr;
+  // Already there: the field left the key, and it stops here.
+  if (!element || field->hasFocus() || !element->isVisible() || !element->isEnabled() || !typesText(e))
+    return false;
+  if (beforeTyping_) beforeTyping_();
+  field->requestFocus();
+  QWidget* now = currentFocusWidget(element);
+  if (!field->hasFocus() || !now) return false;
+  std::unique_ptr<QKeyEvent> copy(e.clone());
+  QCoreApplication::sendEvent(now, copy.get());
+  return true;
 }
 
 void Focus::keyReleaseEvent(QKeyEvent* e) {

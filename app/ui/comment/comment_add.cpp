@@ -21,7 +21,7 @@ void CommentAddState::initState() {
   QVBoxLayout* column = makePage(w.image, QStringLiteral("Add your comment"));
   page()->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
   column->addSpacing(100);
-  addField(QStringLiteral("Write your comment here"));
+  addField(QStringLiteral("Write your comment here"), [this] { focusRow = 0; });
   column->addSpacing(10);
   QPointer<CommentAddState> self(this);
   textController()->setOnSubmitted([self](const QString&) {

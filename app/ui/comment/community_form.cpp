@@ -35,7 +35,7 @@ QVBoxLayout* CommunityFormState::makePage(const QString& image, const QString& s
   return column_;
 }
 
-void CommunityFormState::addField(const QString& hint) {
+void CommunityFormState::addField(const QString& hint, std::function<void()> lightField) {
   box_ = new FieldBox(page_->panel());
   field_ = new vireo::TextField(box_, fieldFocusNode);
   field_->setObjectName(QStringLiteral("textField"));
@@ -46,6 +46,10 @@ void CommunityFormState::addField(const QString& hint) {
   field_->setKeyboardAction(vireo::KeyboardAction::Next);
   box_->layout()->addWidget(field_);
   column_->addWidget(box_);
+  QPointer<CommunityFormState> self(this);
+  page_->setTypingTarget(fieldFocusNode, [self, lightField] {
+    if (self) self->setState(lightField);
+  });
 }
 
 void CommunityFormState::addButton(const QString& text, std::function<void()> tapped, std::function<void()> send) {

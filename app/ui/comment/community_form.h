@@ -45,7 +45,9 @@ class CommunityFormState : public vireo::State {
 
   // The page with `subtitle` under "JUST ME AND YOU !"; returns the panel's column.
   QVBoxLayout* makePage(const QString& image, const QString& subtitle);
-  void addField(const QString& hint);
+  // The field; text typed while the caret sits on the page's key listener goes into it,
+  // after `lightField` marked the field's row.
+  void addField(const QString& hint, std::function<void()> lightField);
   // The send button (a tap: `tapped`, then the send 100 ms later) and the two panels.
   void addButton(const QString& text, std::function<void()> tapped, std::function<void()> send);
   // The look of the parts the base owns; `buttonFocused` lights the button.

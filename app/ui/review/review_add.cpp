@@ -77,7 +77,7 @@ void ReviewAddState::initState() {
   rl->addStretch(1);
   column->addWidget(row);
   column->addSpacing(10);
-  addField(QStringLiteral("Write your review here"));
+  addField(QStringLiteral("Write your review here"), [this] { focusRow = 1; });
   column->addSpacing(10);
   QPointer<ReviewAddState> self(this);
   dec->onTap = [self] {

@@ -61,6 +61,11 @@ class Focus : public QWidget {
   void setOnKey(KeyHandler h) { onKey_ = std::move(h); }
   // Key-ups are delivered too when asked for (most screens only read key-downs).
   void setWantsKeyUp(bool w) { wantsKeyUp_ = w; }
+  // Text typed while this element holds the focus, and left by its key handler, goes to
+  // `field` (a text field's node): the field takes the caret and the key is typed there.
+  // A form whose key listener holds the keyboard while its field looks ready loses no
+  // text so. `beforeTyping` runs first (the form lights the field's row).
+  void setTypingTarget(FocusNode* field, std::function<void()> beforeTyping = {});
   // Called when the pointer taps the element.
   void setOnTap(std::function<void()> tap) { onTap_ = std::move(tap); }
   bool hasOnTap() const { return static_cast<bool>(onTap_); }
@@ -78,6 +83,7 @@ class Focus : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  bool typeIntoTarget(const QKeyEvent& e);
   FocusNode* node_;
   bool external_;
   bool scope_ = false;
@@ -85,6 +91,8 @@ class Focus : public QWidget {
   bool wantsKeyUp_ = false;
   KeyHandler onKey_;
   std::function<void()> onTap_;
+  QPointer<FocusNode> typingTarget_;
+  std::function<void()> beforeTyping_;
   friend class FocusNode;
 };
 
