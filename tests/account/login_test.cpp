@@ -306,16 +306,40 @@ TEST_F(LoginTest, AnOpenLogInClosesAtOnceWhenSomeoneIsLoggedIn) {
   EXPECT_EQ(server->requests().size(), 0u);
 }
 
-TEST_F(LoginTest, AFailingSecureStoreLeavesNobodyLoggedIn) {
-  vireo::SecureStore::instance().failFor(vireo::SecureStore::Operation::Write, "TOKEN_USER");
-  QPointer<LoginState> s = openLogin();
-  ASSERT_TRUE(s);
-  submit(s, kDemoCode);
-  ASSERT_TRUE(s);
-  EXPECT_EQ(window->topName(), "Login");
-  EXPECT_EQ(toastText(), kCancelled);
-  EXPECT_FALSE(prefs().containsKey("LOGGED_USER"));
-  EXPECT_FALSE(prefs().containsKey("ID_USER"));
+// Without a secret service the log-in refuses; the console tells why in the store's own
+// words, and shows no secret.
+TEST_F(LoginTest, AFailingSecureStoreLeavesNobodyLoggedInAndTheConsoleSaysWhy) {
+  const struct {
+    const char* failing;
+    const char* what;
+  } cases[] = {{"TOKEN_USER", "token"}, {"SALT_USER", "salt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    vireo::SecureStore::instance().clearFailures();
+    vireo::SecureStore::instance().failFor(vireo::SecureStore::Operation::Write, c.failing);
+    QPointer<LoginState> s = openLogin();
+    ASSERT_TRUE(s);
+    console.clear();
+    submit(s, kDemoCode);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(window->topName(), "Login");
+    EXPECT_EQ(toastText(), kCancelled);
+    EXPECT_FALSE(prefs().containsKey("LOGGED_USER"));
+    EXPECT_FALSE(prefs().containsKey("ID_USER"));
+    const QString reason = vireo::SecureStore::instance().failureReason(c.failing);
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(console.contains(QStringLiteral("Secure store: could not write \"%1\": %2").arg(c.failing, reason)));
+    EXPECT_GE(console.indexOf(QStringLiteral("Log-in: nobody is logged in: the user's %1 could not be kept in the "
+                                             "desktop's secret service (GNOME Keyring, KWallet or another Secret "
+                                             "Service provider): %2")
+                                  .arg(c.what, reason)),
+              0)
+        << console.lines().join('\n').toStdString();
+    for (const QString& line : console.lines())
+      for (const QString& secret : {kDemoToken, kDemoSalt, kDemoCode})
+        EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    window->nav->pop();
+  }
 }
 
 TEST_F(LoginTest, AnHttpBaseStillLogsInWithOneWarningThatNamesTheHost) {

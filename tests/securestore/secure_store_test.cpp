@@ -260,7 +260,7 @@ QStringList allFiles(const QString& root) {
 // Runs the named cases of this program in a child process (the keychain backend and the
 // bus are chosen once per process) and checks that they ran and passed.
 void expectChildPasses(const QString& filter, const QString& mode,
-                       const QList<QPair<QString, QString>>& extraEnv, const QString& wrapper = {}) {
+                       const QList<QPair<QString, QString>>& extraEnv, const QStringList& wrapper = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QString::fromLatin1(kChildMode), mode);
   env.remove(QStringLiteral("LUMORA_KEEP_HOME"));
@@ -272,8 +272,8 @@ void expectChildPasses(const QString& filter, const QString& mode,
   QStringList args = {QStringLiteral("--gtest_filter=") + filter};
   QString program = QCoreApplication::applicationFilePath();
   if (!wrapper.isEmpty()) {
-    args.prepend(program);
-    program = wrapper;
+    args = wrapper.mid(1) + QStringList{program} + args;
+    program = wrapper.first();
   }
   QProcess child;
   child.setProcessEnvironment(env);
@@ -308,12 +308,47 @@ void expectStoreRefuses(const QString& key, const QString& value) {
   EXPECT_EQ(allFiles(home), before);
 }
 
+// A session bus on which no secret service runs or can be started: a machine without a
+// keyring. Returns the bus configuration's path.
+QString busWithoutSecretService() {
+  const QString dir = testenv::scratchDir();
+  QFile conf(dir + QStringLiteral("/session.conf"));
+  if (!conf.open(QIODevice::WriteOnly)) return {};
+  conf.write(QStringLiteral(
+                 "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>session</type><listen>unix:tmpdir=%1</listen><auth>EXTERNAL</auth>\n"
+                 "<policy context=\"default\"><allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/></policy>\n"
+                 "</busconfig>\n")
+                 .arg(dir)
+                 .toUtf8());
+  return conf.fileName();
+}
+
 // No secret service to talk to: every operation fails (a read does not answer "absent"),
-// and the keychain library's plain-file fallback is never used.
+// and the keychain library's plain-file fallback is never used. The console gives the
+// store's own reason for each failure, and never the value.
 TEST(SecureStoreNoKeyring, FailsInsteadOfFallingBackToAFile) {
   if (qEnvironmentVariableIsSet(kChildMode)) {
-    expectStoreRefuses(QStringLiteral("TOKEN_USER"), uniqueSecret(QStringLiteral("nokeyring")));
+    vireo::PrintCapture console;
+    const QString value = uniqueSecret(QStringLiteral("nokeyring"));
+    expectStoreRefuses(QStringLiteral("TOKEN_USER"), value);
+    const QString reason = SecureStore::instance().failureReason(QStringLiteral("TOKEN_USER"));
+    EXPECT_FALSE(reason.trimmed().isEmpty());
+    EXPECT_TRUE(console.contains(QStringLiteral("Secure store: could not write \"TOKEN_USER\": ") + reason))
+        << console.lines().join('\n').toStdString();
+    if (qEnvironmentVariable(kChildMode) == QStringLiteral("bus-without-provider")) {
+      EXPECT_TRUE(reason.contains(QStringLiteral("org.freedesktop.secrets"))) << reason.toStdString();
+    }
+    for (const QString& line : console.lines()) EXPECT_FALSE(line.contains(value)) << line.toStdString();
     return;
+  }
+  {
+    SCOPED_TRACE("bus-without-provider");
+    const QString conf = busWithoutSecretService();
+    ASSERT_FALSE(conf.isEmpty());
+    expectChildPasses(QStringLiteral("SecureStoreNoKeyring.*"), QStringLiteral("bus-without-provider"), {},
+                      {QStringLiteral("dbus-run-session"), QStringLiteral("--config-file=") + conf, QStringLiteral("--")});
   }
   const struct {
     const char* name;
@@ -381,7 +416,7 @@ TEST(SecureStoreLockedKeyring, ReportsFailureInsteadOfAnEmptyStore) {
   const QString wrapper = qEnvironmentVariable("LUMORA_KEYRING_WRAPPER");
   ASSERT_FALSE(wrapper.isEmpty()) << "run this program through tests/securestore/run_with_keyring.sh";
   // A keyring of its own: locking the shared one would spoil the other cases.
-  expectChildPasses(QStringLiteral("SecureStoreLockedKeyring.*"), QStringLiteral("locked"), {}, wrapper);
+  expectChildPasses(QStringLiteral("SecureStoreLockedKeyring.*"), QStringLiteral("locked"), {}, {wrapper});
 }
 
 }  // namespace

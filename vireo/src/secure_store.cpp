@@ -100,6 +100,7 @@ struct State {
   std::map<QString, KeyGate> gates;  // node-based: references survive insertions
   std::shared_ptr<Backend> backend;
   QSet<QPair<int, QString>> failures;
+  QHash<QString, QString> reasons;  // of each key's last failed operation
 };
 
 State& state() {
@@ -207,7 +208,9 @@ const QString& lockedText() {
   return text;
 }
 
+// A failure is printed with the store's own reason and kept for the caller to ask about.
 void report(const char* what, const QString& key, const QString& error) {
+  state().reasons.insert(key, error);
   print(QStringLiteral("Secure store: could not %1 \"%2\": %3")
             .arg(QLatin1String(what), key, error));
 }
@@ -325,13 +328,16 @@ QCoro::Task<SecureReadResult> SecureStore::read(const QString& key) {
     report("read", k, refusedText());
     co_return SecureReadResult{std::nullopt, false, refusedText()};
   }
-  if (auto it = state().cache.constFind(k); it != state().cache.constEnd())
+  if (auto it = state().cache.constFind(k); it != state().cache.constEnd()) {
+    state().reasons.remove(k);
     co_return SecureReadResult{*it, true, {}};
+  }
 
   // Held here: the backend may be swapped while this read waits.
   const std::shared_ptr<Backend> store = backend();
   const Outcome out = co_await store->read(k);
   SecureReadResult result;
+  if (out.kind != Outcome::Kind::Failed) state().reasons.remove(k);
   switch (out.kind) {
     case Outcome::Kind::Done:
       hideFromConsole(out.text);
@@ -364,6 +370,7 @@ QCoro::Task<bool> SecureStore::write(const QString& key, const QString& value) {
   }
   if (out.kind != Outcome::Kind::Failed) {
     state().cache.insert(k, v);
+    state().reasons.remove(k);
     co_return true;
   }
   // What the store holds now is unknown: let the next read ask it.
@@ -388,7 +395,10 @@ QCoro::Task<bool> SecureStore::remove(const QString& key) {
     report("remove", k, out.error);
     co_return false;
   }
+  state().reasons.remove(k);
   co_return true;
 }
+
+QString SecureStore::failureReason(const QString& key) const { return state().reasons.value(key); }
 
 }  // namespace vireo

@@ -8,6 +8,7 @@
 #include <vireo/frames.h>
 #include <vireo/label.h>
 #include <vireo/preferences.h>
+#include <vireo/print.h>
 #include <vireo/secure_store.h>
 #include <vireo/text_field.h>
 
@@ -160,7 +161,12 @@ QCoro::Task<void> LoginState::_login(QString code) {
       const bool tokenKept = co_await std::move(token);
       if (!self || !self->mounted()) co_return;
       if (!saltKept || !tokenKept) {
-        // Without its token the user could do nothing: nobody is logged in.
+        // Without its token the user could do nothing: nobody is logged in. The toast
+        // cannot say why; the console gives the store's own reason (never a value).
+        vireo::print(QStringLiteral("Log-in: nobody is logged in: the user's %1 could not be kept in the desktop's "
+                                    "secret service (GNOME Keyring, KWallet or another Secret Service provider): %2")
+                         .arg(tokenKept ? QStringLiteral("salt") : QStringLiteral("token"),
+                              store.failureReason(tokenKept ? kSaltUser : kTokenUser)));
         self->refuse(QString::fromLatin1(kCancelled));
       } else {
         vireo::Preferences& prefs = vireo::Preferences::instance();

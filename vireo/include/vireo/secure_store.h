@@ -28,6 +28,10 @@ class SecureStore {
   // Returns whether the key is gone from the store (absent counts as gone).
   QCoro::Task<bool> remove(const QString& key);
 
+  // Why the last operation on `key` failed, in the store's own words (never a value);
+  // empty when it succeeded. The console has the same reason.
+  QString failureReason(const QString& key) const;
+
   // Forgets the in-memory copies (tests; a new process starts with none).
   void clearCache();
   // The keychain service name the entries are filed under.
