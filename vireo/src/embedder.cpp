@@ -18,6 +18,7 @@
 #include <lumora/build_settings.h>
 
 #include "vireo/app.h"
+#include "vireo/driver_cache.h"
 #include "vireo/frames.h"
 #include "vireo/paint.h"
 #include "vireo/platform.h"
@@ -133,6 +134,8 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
     fail(QStringLiteral("application library not found: ") + lib);
     return nullptr;
   }
+  // Before anything can load the OpenGL driver.
+  vireo::keepDriverCacheOffAFullDisk();
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
