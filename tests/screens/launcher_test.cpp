@@ -478,6 +478,42 @@ TEST_F(Launcher, TheFirstAdvertShowsWhileTheOthersAreStillArriving) {
     EXPECT_TRUE(testenv::waitUntil([&] { return server.countRequests("GET", path) == 1; })) << path;
 }
 
+// Adverts that cannot be shown (over the answer cap, not a picture, refused) are asked
+// for once: the rotation coming back to them shows black without a new request.
+TEST_F(Launcher, AnAdvertThatFailedIsNotFetchedAgainAtEveryTurn) {
+  const std::vector<std::string> paths = {"/images/ads/good.png", "/images/ads/huge.png", "/images/ads/text.png",
+                                          "/images/ads/refused.png"};
+  server.setAnswer(paths[0], 200, png(kRed).toStdString(), "image/png");
+  server.failPath(paths[1], fixture::Failure{fixture::FailKind::HugeBody, 200, 0, qint64(80) << 20});
+  server.setAnswer(paths[2], 200, "<html>not a picture</html>", "image/png");
+  server.failPath(paths[3], fixture::Failure{fixture::FailKind::Status, 403});
+  QJsonArray ads;
+  for (const std::string& path : paths) ads.append(QJsonObject{{QStringLiteral("media_url"), QString::fromStdString(url(path))}});
+  server.setAnswer("/api/advertisements", 200, screens::json(ads));
+  vireo::FakeClock clock;
+  AndroidTVLauncherState* l = open();
+  ASSERT_NE(l, nullptr);
+  auto* background = l->findChild<vireo::NetworkImage*>(QStringLiteral("advertBackground"));
+  ASSERT_NE(background, nullptr);
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] {
+        for (const std::string& path : paths)
+          if (server.countRequests("GET", path) == 0) return false;
+        return background->isLoaded();
+      },
+      30000));
+  // Three times round; each turn waits until the advert shows or has failed.
+  for (int turn = 1; turn <= 3 * static_cast<int>(paths.size()); ++turn) {
+    SCOPED_TRACE(turn);
+    clock.advance(5000);
+    l->flushBuild();
+    ASSERT_EQ(l->_adIndex, turn % static_cast<int>(paths.size()));
+    ASSERT_TRUE(testenv::waitUntil([&] { return background->isLoaded() || background->hasFailed(); }, 30000));
+    EXPECT_EQ(background->isLoaded(), l->_adIndex == 0);
+  }
+  for (const std::string& path : paths) EXPECT_EQ(server.countRequests("GET", path), 1) << path;
+}
+
 struct FetchFailure {
   const char* name;
   const char* path;

@@ -172,7 +172,9 @@ void ImageCache::load(const QString& url, const ImageShape& shape, QObject* cont
     if (done) done(*img);
     return;
   }
-  if (!isNetworkAddress(url)) {
+  // A picture that failed fails again without a new request: an oversized picture would
+  // otherwise be downloaded again at every showing (an advert every turn of the rotation).
+  if (!isNetworkAddress(url) || failed_.contains(url)) {
     failed_.insert(url);
     if (done) done(QImage());
     return;
@@ -268,7 +270,7 @@ void ImageCache::handBackFreedMemory() {
 }
 
 void ImageCache::precache(const QString& url) {
-  if (!isNetworkAddress(url) || encoded_.contains(url) || downloads_.contains(url)) return;
+  if (!isNetworkAddress(url) || failed_.contains(url) || encoded_.contains(url) || downloads_.contains(url)) return;
   downloads_.insert(url, {});
   download(url);
 }
@@ -320,7 +322,7 @@ void NetworkImage::setAsset(const QString& asset) {
 void NetworkImage::setSource(const QString& s) {
   if (s == source_ && (failed_ || !image_.isNull() || requested_)) return;
   reset(s);
-  if (!isNetworkAddress(source_)) {
+  if (!isNetworkAddress(source_) || ImageCache::instance().failed(source_)) {
     failed_ = true;
   } else if (const QImage* img = ImageCache::instance().peek(source_, wantedShape())) {
     setImage(*img);

@@ -62,10 +62,12 @@ class ImageCache : public QObject {
   // The decoded image when it is in memory (as it comes when no shape is given).
   const QImage* peek(const QString& url, const ImageShape& shape = {});
   // Loads (once per URL and shape at a time); `done` runs with a null image on failure,
-  // and at once for an address that is not a network address.
+  // and at once for an address that is not a network address or whose picture failed
+  // before: a failure is remembered for the run, and the address is not asked for again.
   void load(const QString& url, QObject* context, std::function<void(const QImage&)> done);
   void load(const QString& url, const ImageShape& shape, QObject* context, std::function<void(const QImage&)> done);
-  // Fetches ahead of display; the picture is decoded when it is first drawn.
+  // Fetches ahead of display (not a picture that failed); the picture is decoded when it
+  // is first drawn.
   void precache(const QString& url);
   bool failed(const QString& url) const { return failed_.contains(url); }
   // Bytes of the decoded pictures held.
