@@ -5,6 +5,7 @@
 #include <set>
 #include <QImage>
 #include <QLabel>
+#include <QProcess>
 
 #include <vireo/network_image.h>
 #include <vireo/timers.h>
@@ -627,12 +628,14 @@ INSTANTIATE_TEST_SUITE_P(Names, LauncherIcons,
                                            IconCase{"a/b\\c", ""}, IconCase{"/abs", ""},
                                            IconCase{"..", ""}, IconCase{"", ""}));
 
-enum class DirectoryFault { Status, BadBody, Dropped, UntrustedCertificate };
+enum class DirectoryFault { Status, BadBody, Dropped, UnknownIssuer, ExpiredCertificate, OtherHostCertificate };
 
 struct DownCase {
   const char* name;
   DirectoryFault fault;
-  const char* line;  // the panel's line
+  const char* line;     // the panel's line
+  // A part of the console line "Error fetching services: …"; nullptr: no such line.
+  const char* console;
 };
 void PrintTo(const DownCase& c, std::ostream* os) { *os << c.name; }
 
@@ -649,20 +652,31 @@ class LauncherDirectoryDown : public Launcher, public ::testing::WithParamInterf
       case DirectoryFault::Status: server.failPath("/api/services", {fixture::FailKind::Status, 503}); break;
       case DirectoryFault::BadBody: server.failPath("/api/services", {fixture::FailKind::BadBody}); break;
       case DirectoryFault::Dropped: server.failPath("/api/services", {fixture::FailKind::Drop}); break;
-      case DirectoryFault::UntrustedCertificate: {
-        const QString ca = testenv::makeUntrustedCa();
-        ASSERT_FALSE(ca.isEmpty());
-        fixture::Options o;
-        o.certFile = (ca + QStringLiteral("/server.pem")).toStdString();
-        o.keyFile = (ca + QStringLiteral("/server.key")).toStdString();
-        o.http = false;
-        untrusted = std::make_unique<fixture::Server>(o);
-        ASSERT_TRUE(untrusted->start());
-        untrusted->setAnswer("/api/services", 200, screens::json(QJsonArray{service(QStringLiteral("Korvane"))}));
-        qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(untrusted->httpsBase()));
-        break;
-      }
+      case DirectoryFault::UnknownIssuer: serveWith(testenv::makeUntrustedCa()); break;
+      case DirectoryFault::ExpiredCertificate: serveWith(badCertificate("expired")); break;
+      case DirectoryFault::OtherHostCertificate: serveWith(badCertificate("other_host")); break;
     }
+  }
+  bool certificateFault() const { return GetParam().fault >= DirectoryFault::UnknownIssuer; }
+  // A certificate made now that the trusted test CA signed, yet must be refused.
+  static QString badCertificate(const char* kind) {
+    const QString dir = testenv::scratchDir() + QStringLiteral("/bad-certificate");
+    const int rc = QProcess::execute(QStringLiteral("bash"),
+                                     {qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tests/screens/make_bad_server_cert.sh"),
+                                      QString::fromStdString(fixture::testCerts().dir), QString::fromLatin1(kind), dir});
+    return rc == 0 ? dir : QString();
+  }
+  // The directory played by a second server that shows the certificate in `dir`.
+  void serveWith(const QString& dir) {
+    ASSERT_FALSE(dir.isEmpty()) << "the certificate could not be made";
+    fixture::Options o;
+    o.certFile = (dir + QStringLiteral("/server.pem")).toStdString();
+    o.keyFile = (dir + QStringLiteral("/server.key")).toStdString();
+    o.http = false;
+    untrusted = std::make_unique<fixture::Server>(o);
+    ASSERT_TRUE(untrusted->start());
+    untrusted->setAnswer("/api/services", 200, screens::json(QJsonArray{service(QStringLiteral("Korvane"))}));
+    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(untrusted->httpsBase()));
   }
   void heal() {
     server.clearFailures();
@@ -690,6 +704,13 @@ TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
   EXPECT_EQ(panel()->hint(), line);
   EXPECT_EQ(panel()->button()->label(), QStringLiteral("Try again"));
   EXPECT_TRUE(tileNames().isEmpty());
+  // The console keeps the reason.
+  const QStringList lines = printed.lines().filter(QStringLiteral("Error fetching services: "));
+  EXPECT_EQ(lines.size(), GetParam().console ? 1 : 0) << qPrintable(printed.lines().join(QLatin1Char('\n')));
+  if (GetParam().console && !lines.isEmpty()) {
+    EXPECT_TRUE(lines.first().contains(QString::fromUtf8(GetParam().console), Qt::CaseInsensitive))
+        << qPrintable(lines.first());
+  }
   // The remote lands on Try again at once, and every arrow keeps it there.
   ASSERT_TRUE(testenv::waitUntil([&] { return l->tryAgainFocusNode->hasFocus(); }));
   EXPECT_TRUE(panel()->button()->focusedLook());
@@ -699,7 +720,7 @@ TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
   }
 
   // Pressed while the server still fails: one more request, the panel stays.
-  const int before = GetParam().fault == DirectoryFault::UntrustedCertificate ? 0 : servicesRequests();
+  const int before = certificateFault() ? 0 : servicesRequests();
   ASSERT_TRUE(press(Qt::Key_Return));
   ASSERT_TRUE(testenv::waitUntil([&] { return !l->servicesLoading; }));
   nextFrames();
@@ -709,7 +730,7 @@ TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
     // The network stack itself resends a GET whose connection dropped, a varying number of
     // times, so the server may count more than the one load the press started.
     EXPECT_GE(servicesRequests(), before + 1);
-  } else if (GetParam().fault != DirectoryFault::UntrustedCertificate) {
+  } else if (!certificateFault()) {
     EXPECT_EQ(servicesRequests(), before + 1);
   }
   EXPECT_TRUE(l->tryAgainFocusNode->hasFocus());
@@ -729,11 +750,15 @@ TEST_P(LauncherDirectoryDown, ShowsTheMessageAndTryAgainLoadsTheTiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LauncherDirectoryDown,
-    ::testing::Values(DownCase{"status", DirectoryFault::Status, "the server answered with status 503."},
-                      DownCase{"bad_body", DirectoryFault::BadBody, "the server's answer could not be read."},
-                      DownCase{"dropped", DirectoryFault::Dropped, "the server could not be reached."},
-                      DownCase{"untrusted_certificate", DirectoryFault::UntrustedCertificate,
-                               "the server could not be reached."}),
+    ::testing::Values(DownCase{"status", DirectoryFault::Status, "the server answered with status 503.", nullptr},
+                      DownCase{"bad_body", DirectoryFault::BadBody, "the server's answer could not be read.", ""},
+                      DownCase{"dropped", DirectoryFault::Dropped, "the server could not be reached.", ""},
+                      DownCase{"unknown_issuer", DirectoryFault::UnknownIssuer,
+                               "the server's certificate is not trusted.", "issuer"},
+                      DownCase{"expired_certificate", DirectoryFault::ExpiredCertificate,
+                               "the server's certificate is not trusted.", "expired"},
+                      DownCase{"other_host_certificate", DirectoryFault::OtherHostCertificate,
+                               "the server's certificate is not trusted.", "host name"}),
     [](const ::testing::TestParamInfo<DownCase>& i) { return std::string(i.param.name); });
 
 class LauncherTryAgain : public Launcher {

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <coroutine>
 #include <deque>
 
@@ -178,6 +179,7 @@ constexpr const char* kTooLarge = "vireoTooLarge";
 constexpr const char* kCancelled = "vireoCancelled";
 constexpr const char* kOwner = "vireoOwner";
 constexpr const char* kOwnerClosed = "vireoRequestsClosed";
+constexpr const char* kCertificateRefused = "vireoCertificateRefused";
 
 bool exceedsCap(const QNetworkReply* reply) {
   // A HEAD answer names the length of a body it does not send (a probed video's).
@@ -223,6 +225,9 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
   }
   Http::capAnswer(reply);
   traceRequest(reply);
+  // Certificate errors are reported here, before the handshake fails with a general code.
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                   [reply](const QList<QSslError>& errors) { reply->setProperty(kCertificateRefused, !errors.isEmpty()); });
   co_await ReplyDone{reply, {}, {}, {}};
   if (!alive || !reply->isFinished() || reply->property(kCancelled).toBool()) co_return cancelled();
   if (Http::answerTooLarge(reply)) co_return HttpResult{std::nullopt, Http::tooLargeMessage()};
@@ -231,8 +236,12 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
   // short (time-out, dropped connection) after the headers is still a failure.
   const int code = static_cast<int>(reply->error());
   const bool transportFailed = code > 0 && code < 200;
-  if (!status.isValid() || transportFailed)
-    co_return HttpResult{std::nullopt, reply->errorString()};
+  if (!status.isValid() || transportFailed) {
+    HttpResult failed{std::nullopt, reply->errorString()};
+    failed.untrustedCertificate = reply->error() == QNetworkReply::SslHandshakeFailedError &&
+                                  reply->property(kCertificateRefused).toBool();
+    co_return failed;
+  }
   HttpResponse r;
   r.statusCode = status.toInt();
   r.body = reply->readAll();

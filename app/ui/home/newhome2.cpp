@@ -156,7 +156,8 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
   servicesLoading = false;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching services: ") + r.error);
-    showServicesFailure(QStringLiteral("the server could not be reached."));
+    showServicesFailure(r.untrustedCertificate ? QStringLiteral("the server's certificate is not trusted.")
+                                               : QStringLiteral("the server could not be reached."));
     co_return;
   }
   if (r.response->statusCode != 200) {

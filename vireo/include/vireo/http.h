@@ -28,6 +28,9 @@ struct HttpResponse {
 struct HttpResult {
   std::optional<HttpResponse> response;
   QString error;
+  // The failure is the server's certificate, which is not trusted (unknown issuer,
+  // expired, made for another host); `error` keeps the TLS reason.
+  bool untrustedCertificate = false;
   bool ok() const { return response.has_value(); }
 };
 
