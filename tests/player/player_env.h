@@ -132,6 +132,13 @@ class PlayerTest : public ::testing::Test {
   }
   void TearDown() override {
     window.reset();
+    // The tasks of closed screens (a wait whose owner went, an open the release failed)
+    // resume from the event loop and end there: a turn of it, so that none is left
+    // suspended when the program ends.
+    for (int turn = 0; turn < 2; ++turn) {
+      QCoreApplication::processEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Let closed screens go and their final saves finish before the next test.
     testenv::waitUntil([] { return PositionSaveQueue::pending() == 0; }, 5000);
     server.reset();

@@ -2,6 +2,8 @@
 // and named, how times and rates read.
 #include <gtest/gtest.h>
 
+#include <vireo/http.h>
+
 #include "Components/icons.h"
 #include "ui/player/video_player.h"
 
@@ -33,7 +35,9 @@ TEST_P(Candidates, AreDerivedFromTheFirstSourceInProbingOrder) {
   QStringList expected;
   for (const char* e : c.expected) expected.append(QString::fromUtf8(e));
   EXPECT_EQ(candidateUrls(poster, QString::fromUtf8(c.url)), expected);
-  EXPECT_EQ(needsProbe(poster), expected.size() == 3);
+  if (!expected.isEmpty()) {
+    EXPECT_EQ(needsProbe(poster), expected.size() == 3);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,8 +66,45 @@ INSTANTIATE_TEST_SUITE_P(
                       {"http://h/live/ch.m3u8"}},
         CandidateCase{"other_type_plays_the_url", QStringLiteral("channel"), true, "http://h/live/ch.m3u8",
                       {"http://h/live/ch.m3u8"}},
-        CandidateCase{"poster_without_type", std::nullopt, true, "http://h/x.m3u8", {"http://h/x.m3u8"}}),
+        CandidateCase{"poster_without_type", std::nullopt, true, "http://h/x.m3u8", {"http://h/x.m3u8"}},
+        // Only web addresses are probed or played.
+        CandidateCase{"movie_file_address", QStringLiteral("movie"), true, "file:///v/file-Transcode/playlist.m3u8", {}},
+        CandidateCase{"serie_path", QStringLiteral("serie"), true, "/s/ep1.m3u8", {}},
+        CandidateCase{"channel_file_address", std::nullopt, false, "file:///etc/passwd", {}},
+        CandidateCase{"channel_scheme_in_capitals", std::nullopt, false, "HTTP://h/live/ch.m3u8",
+                      {"http://h/live/ch.m3u8"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WebAddresses, OnlyHttpAndHttpsWithAHostWrittenAsTheyAre) {
+  const std::vector<std::pair<QString, std::optional<QString>>> cases = {
+      {"http://h/a.mp4", "http://h/a.mp4"},
+      {"https://h:8443/a.m3u8?k=1", "https://h:8443/a.m3u8?k=1"},
+      {"HTTPS://h/A.mp4", "https://h/A.mp4"},
+      {"HtTp://h/a", "http://h/a"},
+      {"http://h/a film.mp4", "http://h/a film.mp4"},
+      {" http://h/a", std::nullopt},
+      {"\thttp://h/a", std::nullopt},
+      {"http://h/a\n", std::nullopt},
+      {"http://h/a\r\nX-Other: 1", std::nullopt},
+      {"http://h/\x7f" "a", std::nullopt},
+      {QStringLiteral("http://h/") + QChar(0) + QStringLiteral("a"), std::nullopt},
+      {"file:///etc/passwd", std::nullopt},
+      {"FILE:///etc/passwd", std::nullopt},
+      {" file:///etc/passwd", std::nullopt},
+      {"file://localhost/etc/passwd", std::nullopt},
+      {"/etc/passwd", std::nullopt},
+      {"etc/passwd", std::nullopt},
+      {"data:video/mp4;base64,AAAA", std::nullopt},
+      {"ftp://h/a.mp4", std::nullopt},
+      {"lavf://file:///etc/passwd", std::nullopt},
+      {"http:/etc/passwd", std::nullopt},
+      {"http:///etc/passwd", std::nullopt},
+      {"https:h/a", std::nullopt},
+      {"http://", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(vireo::webAddress(text), expected) << text.toStdString();
+}
 
 TEST(LanguageNames, FollowTheTableCaseInsensitively) {
   const std::vector<std::pair<std::optional<QString>, QString>> cases = {

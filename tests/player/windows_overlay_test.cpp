@@ -144,16 +144,25 @@ TEST_F(Overlay, SpeedDialogMarksTheRateInForceAndChoosingClosesIt) {
   for (const double r : WindowsMovieControlsWidget::rates()) lines.append(player::rateLabel(r));
   EXPECT_EQ(lines, (QStringList{"0.5x", "1.0x", "1.25x", "1.5x", "2.0x"}));
   EXPECT_EQ(focusedName(&window->view), "speed 1.25x");
-  // No hiding under an open dialog.
-  clock.advance(6000);
+  // The hide timer goes on under the open dialog, which keeps the keys.
+  clock.advance(4900);
   EXPECT_TRUE(o->panelVisible);
+  clock.advance(100);
+  EXPECT_FALSE(o->panelVisible);
+  EXPECT_FALSE(o->controls()->isVisible());
+  EXPECT_TRUE(d->isOpen());
   press(Qt::Key_Down);
   press(Qt::Key_Down);
   EXPECT_EQ(focusedName(&window->view), "speed 2.0x");
   press(Qt::Key_Return);
   EXPECT_FALSE(d->isOpen());
   ASSERT_TRUE(testenv::waitUntil([&] { return o->speedButton()->label() == "2.00x"; }, 5000));
-  EXPECT_TRUE(o->hideTimerActive());
+  // Choosing restarts nothing; the next key shows the controls, back on the speed button.
+  EXPECT_FALSE(o->hideTimerActive());
+  EXPECT_FALSE(o->panelVisible);
+  press(Qt::Key_Down);
+  EXPECT_TRUE(o->panelVisible);
+  EXPECT_EQ(focusedName(&window->view), "speedButton");
 }
 
 struct NextCase {

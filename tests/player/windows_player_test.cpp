@@ -8,9 +8,11 @@
 
 #include <vireo/dialog.h>
 #include <vireo/print.h>
+#include <vireo/timers.h>
 
 #include "Components/action_button.h"
 #include "Components/loading_widget.h"
+#include "Components/snack_bar.h"
 #include "player_env.h"
 #include "ui/player/play_rule.h"
 #include "ui/player/windows_controls.h"
@@ -170,6 +172,14 @@ TEST_F(WindowsPlayer, EscapeLeavesWhileLoadingShows) {
     ASSERT_TRUE(testenv::waitUntil([&] { return console.contains("Player init error: API Error"); }));
     s->flushBuild();
     EXPECT_TRUE(s->loadingWidget()->isVisible()) << what;
+    // A play that cannot start says so over the panel; a stream on its way says nothing.
+    const QString failure = QLatin1String(what) == "no sources"      ? "Failed to load video: Exception: No playable media found."
+                            : QLatin1String(what) == "index outside" ? "Failed to load video: source index 3 outside the 1 sources"
+                                                                     : QString();
+    if (!failure.isEmpty()) {
+      EXPECT_TRUE(testenv::waitUntil([&] { return s->snackBar()->isVisible(); })) << what;
+    }
+    EXPECT_EQ(s->snackBar()->isVisible() ? s->snackBar()->text() : QString(), failure) << what;
     EXPECT_EQ(LoadingWidget::text(), "Loading...");
     EXPECT_EQ(window->nav->depth(), 2) << what;
     press(Qt::Key_Escape);
@@ -254,6 +264,9 @@ TEST_F(WindowsPlayer, KeysAloneSkipChooseASpeedAndLeave) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(s) && s->_player->position() > 1000000; }, 20000));
   auto* overlay = qobject_cast<WindowsMovieControlsWidget*>(s->overlay());
   ASSERT_TRUE(overlay);
+  // The hide timers started from here on wait for the test: the controls stay up however
+  // slowly the keys below come.
+  vireo::FakeClock clock;
   // Hidden controls: the first key only shows them.
   overlay->hidePanel();
   ASSERT_FALSE(overlay->panelVisible);

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QOpenGLWidget>
+#include <QScreen>
 #include <QWindow>
 
 #include <vireo/print.h>
 
 #include "../player/player_env.h"
 #include "paint_watch.h"
+#include "ui/player/windows_player_page.h"
 
 namespace {
 
@@ -119,6 +121,58 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   EXPECT_FALSE(printed.contains("No render context")) << printed.lines().join(" | ").toStdString();
   EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
   EXPECT_FALSE(latch->timedOut);
+}
+
+// A play that fails says so over the OpenGL video view, on both players: the snack bar
+// is in what the display shows, not only among the widgets.
+TEST_F(PlayerGl, AFailedPlayIsToldOverTheOpenGlView) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  struct Case {
+    const char* name;
+    bool secondPage;
+    std::optional<Poster> poster;
+    QString address;
+    QString text;
+  };
+  const QString noMedia = QStringLiteral("Failed to load video: Exception: No playable media found.");
+  const std::vector<Case> cases = {
+      {"a movie whose probes all fail", false, movie(QStringLiteral("Gone")), url("/media/gone.m3u8"), noMedia},
+      {"a channel on a file", false, std::nullopt, QStringLiteral("file:///etc/hostname"), noMedia},
+      {"a channel whose stream the engine cannot load", false, std::nullopt, url("/media/gone.mp4"),
+       QStringLiteral("Player error")},
+      {"the second page on a file", true, movie(QStringLiteral("Gone")), QStringLiteral("file:///etc/hostname"), noMedia},
+  };
+  qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+  server->setAnswer("/api/domain-replacements", 200, "[]");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window = std::make_unique<ptest::Window>(QSize(1280, 720));
+    ASSERT_TRUE(testenv::waitUntil([&] { return window->view.windowHandle() && window->view.windowHandle()->isExposed(); }, 5000));
+    if (c.secondPage)
+      window->nav->push(vireo::make<WindowsPlayerPage>(0, *c.poster, 0, QList<Source>{source(c.address)}, QStringLiteral("Gone")));
+    else
+      window->nav->push(vireo::make<VideoPlayer2>(0, QList<Source>{source(c.address)}, QStringLiteral("Gone"), c.poster));
+    vireo::State* top = window->nav->topState();
+    auto* main = qobject_cast<VideoPlayerScreenState*>(top);
+    auto* second = qobject_cast<PlayerPageState*>(top);
+    auto snack = [&]() -> SnackBar* { return main ? main->snackBar() : second ? second->snackBar() : nullptr; };
+    ASSERT_TRUE(testenv::waitUntil([&] { return snack() && snack()->isVisible(); }, 20000));
+    EXPECT_EQ(snack()->text(), c.text);
+    auto* view = top->findChild<vireo::VideoView*>();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->backend(), vireo::VideoView::Backend::OpenGL);
+    // The bar's own grey, just inside its left edge, as the display shows it.
+    const QPoint probe = snack()->mapTo(&window->view, QPoint(6, snack()->height() / 2));
+    QColor seen;
+    const auto barShown = [&] {
+      const QImage shot = QGuiApplication::primaryScreen()->grabWindow(window->view.winId()).toImage();
+      seen = shot.pixelColor(probe * shot.devicePixelRatio());
+      return std::abs(seen.red() - 47) < 12 && std::abs(seen.green() - 47) < 12 && std::abs(seen.blue() - 47) < 12;
+    };
+    EXPECT_TRUE(testenv::waitUntil(barShown, 5000)) << seen.name().toStdString();
+    window.reset();
+  }
+  qunsetenv("LUMORA_DIRECTORY_URL");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -252,6 +253,9 @@ QCoro::Task<HttpResult> finish(QNetworkReply* reply, QObject* owner) {
 // origin that keeps no single connection) and awaits its answer.
 QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkReply*(QNetworkAccessManager*)> make) {
   if (closedFor(owner)) co_return cancelled();
+  // The client would open "file:" and other local addresses itself, on this thread: a
+  // named pipe would hold it until written.
+  if (!webAddress(url.toString(QUrl::FullyEncoded))) co_return HttpResult{std::nullopt, Http::notWebMessage()};
   Turn turn(originKey(url), owner);
   if (!co_await turn.wait()) co_return cancelled();
   // The owner may have closed or gone while the request waited for its turn.
@@ -266,6 +270,22 @@ QString Http::tooLargeMessage() {
 }
 
 QString Http::cancelledMessage() { return QStringLiteral("The request was cancelled"); }
+
+QString Http::notWebMessage() { return QStringLiteral("Not a web address: only http and https are fetched"); }
+
+std::optional<QString> webAddress(const QString& text) {
+  static const QRegularExpression scheme(QStringLiteral("^(https?)://"), QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = scheme.match(text);
+  if (!m.hasMatch()) return std::nullopt;
+  for (const QChar c : text)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
+  // A scheme in capitals is the same web address, but the media engine's network layer
+  // knows it only in lower case.
+  QString address = m.captured(1).toLower() + text.mid(m.capturedLength(1));
+  const QUrl url(address);
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  return address;
+}
 
 void Http::capAnswer(QNetworkReply* reply) {
   // Checked as the bytes arrive, so an endless answer never sits whole in memory.

@@ -24,6 +24,7 @@
 #include <mutex>
 #include <thread>
 
+#include "vireo/http.h"
 #include "vireo/platform.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
@@ -251,8 +252,16 @@ mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfigurati
   opt("keep-open", config.keepOpen ? "yes" : "no");
   opt("demuxer-max-bytes", QByteArray::number(config.demuxerMaxBytes));
   opt("tls-verify", "yes");
+  // What a web address leads to stays on the network: entries of a playlist from the
+  // network that name local files are refused, and nothing is looked for beside the media.
+  opt("load-unsafe-playlists", "no");
+  opt("sub-auto", "no");
+  opt("audio-file-auto", "no");
+  opt("cover-art-auto", "no");
   {
-    // A map node keeps the commas of the list inside one value.
+    // The protocols the engine's network layer may open, for the streams it opens (and
+    // their redirects) and for those its demuxers open from inside them (playlist
+    // segments, keys). A map node keeps the commas of the list inside one value.
     const QByteArray list = config.protocols.join(QLatin1Char(',')).toUtf8();
     mpv_node value;
     value.format = MPV_FORMAT_STRING;
@@ -263,9 +272,11 @@ mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfigurati
     mpv_node node;
     node.format = MPV_FORMAT_NODE_MAP;
     node.u.list = &map;
-    const int rc = mpv_set_option(h, "demuxer-lavf-o", MPV_FORMAT_NODE, &node);
-    if (rc < 0)
-      lines.append(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
+    for (const char* option : {"demuxer-lavf-o", "stream-lavf-o"}) {
+      const int rc = mpv_set_option(h, option, MPV_FORMAT_NODE, &node);
+      if (rc < 0)
+        lines.append(QStringLiteral("Video engine protocol list refused: ") + QString::fromUtf8(mpv_error_string(rc)));
+    }
   }
   for (const auto& [k, v] : extras) opt(k.toUtf8().constData(), v.toUtf8());
 
@@ -609,8 +620,13 @@ void VideoPlayer::sendOpen(const QString& url, const VideoHeaders& headers, quin
   settle(id, rc, why);
 }
 
+QString VideoPlayer::notWebMessage() { return QStringLiteral("Not a web address: only http and https media are opened"); }
+
 QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
-  const std::shared_ptr<Pending> p = startOpen(url, headers);
+  // The engine opens paths, "file:" and its own local schemes as readily as the web.
+  const std::optional<QString> web = webAddress(url);
+  if (!web) throw VideoError(notWebMessage().toStdString());
+  const std::shared_ptr<Pending> p = startOpen(*web, headers);
   co_await Awaiter{p.get()};
   if (p->error < 0) throw VideoError(p->text.toStdString());
 }
@@ -853,11 +869,14 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, why);
       // A file that failed before it loaded settles the load waits. (A file ended
       // because a new one replaced it says "stop": the waits are for the new one.)
+      QPointer<VideoPlayer> self(this);
       if (starting_ && ef->reason == MPV_END_FILE_REASON_ERROR) {
         starting_ = false;
         auto loads = std::move(loadWaiters_);
         loadWaiters_.clear();
         for (auto& w : loads) w->finish(MPV_ERROR_LOADING_FAILED, why);
+        emit openFailed(why);
+        if (!self) return;
       }
       if (ef->reason == MPV_END_FILE_REASON_ERROR) {
         print(QStringLiteral("Video engine: ") + why);

@@ -60,13 +60,21 @@ bool needsProbe(const std::optional<Poster>& poster) {
 }
 
 QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url) {
-  if (!needsProbe(poster)) return {url};
-  const bool movie = *poster->type == QLatin1String("movie");
+  if (!vireo::webAddress(url)) return {};
+  QStringList derived = {url};
+  if (needsProbe(poster)) {
+    const bool movie = *poster->type == QLatin1String("movie");
+    derived.clear();
+    for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
+      derived.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
+  }
   QStringList out;
-  for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
-    out.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
+  for (const QString& candidate : derived)
+    if (const std::optional<QString> web = vireo::webAddress(candidate)) out.append(*web);
   return out;
 }
+
+QString loadFailureText(const QString& failure) { return QStringLiteral("Failed to load video: ") + failure; }
 
 QString getFullLanguageName(const std::optional<QString>& code) {
   static const QHash<QString, QString> names = {
@@ -337,7 +345,7 @@ namespace {
 void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure) {
   // A screen that closed meanwhile released its player: nothing to report then.
   if (!self || !self->mounted()) return;
-  const QString text = QStringLiteral("Failed to load video: ") + failure;
+  const QString text = player::loadFailureText(failure);
   vireo::print(text);
   if (self->snackBar()) self->snackBar()->showMessage(text);
 }
@@ -584,10 +592,10 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     if (sources.isEmpty()) fail("There is no source to play.");
     QString winner;
     if (!player::needsProbe(poster)) {
-      // Channels: the source the caller chose, as it is.
+      // Channels: the source the caller chose, as it is, if it is a web address.
       const Source& chosen = sources.at(std::clamp<int>(w().sourceIndex, 0, sources.size() - 1));
       if (!chosen.url) fail("The source has no address.");
-      winner = *chosen.url;
+      winner = player::candidateUrls(poster, *chosen.url).value(0);
     } else {
       if (!sources.first().url) fail("The source has no address.");
       const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
@@ -606,7 +614,7 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
         }
       }
     }
-    if (winner.isEmpty()) fail("Exception: No playable media found.");
+    if (winner.isEmpty()) fail(player::kNoPlayableMedia);
     // The view takes the engine's pictures from the first frame on: it must be bound
     // before anything is opened.
     self->ensureVideoView();

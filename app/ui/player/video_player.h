@@ -59,8 +59,14 @@ QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extens
 // The candidates for the first source's URL, in probing order. A poster of type
 // "movie" or "serie" gives the ".mkv", ".mp4" and ".ts" variants; anything else
 // (channels have no poster) gives the URL itself, which is opened without a probe.
+// Only web addresses are candidates: a path, "file:", "data:", "ftp:" or any other
+// scheme gives none, so nothing the server names is probed or played from this machine.
 QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url);
 bool needsProbe(const std::optional<Poster>& poster);
+// The failure of a play that has no candidate left.
+inline constexpr char kNoPlayableMedia[] = "Exception: No playable media found.";
+// What a player shows when its opening failed.
+QString loadFailureText(const QString& failure);
 
 QString getFullLanguageName(const std::optional<QString>& code);
 // "mm:ss" under an hour, "hh:mm:ss" from an hour on; each part at least two digits.

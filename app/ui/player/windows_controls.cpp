@@ -416,8 +416,6 @@ void WindowsMovieControlsWidget::showPanel() {
 }
 
 void WindowsMovieControlsWidget::hidePanel() {
-  // The speed dialog keeps the controls it came from.
-  if (dialog_ && dialog_->isOpen()) return;
   keepFocusOutOfHiddenControls();
   PlayerOverlay::hidePanel();
   veil_.animateTo(0.0, kVeilMs);
@@ -428,7 +426,7 @@ void WindowsMovieControlsWidget::hiddenKey() { hideOrShowControlPanel(); }
 
 void WindowsMovieControlsWidget::showSpeedDialog() {
   if (dialog_) dialog_->deleteLater();
-  if (hideTimer_) hideTimer_->cancel();
+  // The hide timer goes on meanwhile: the controls may hide under the open dialog.
   auto* d = new vireo::Dialog(stateOf(this) ? static_cast<QWidget*>(stateOf(this)) : this);
   d->setObjectName(QStringLiteral("speedDialog"));
   d->setPanelColor(Qt::black);
@@ -453,7 +451,12 @@ void WindowsMovieControlsWidget::showSpeedDialog() {
   }
   d->setOnDismissed([self, dp] {
     if (dp) dp->deleteLater();
-    if (self && self->panelVisible) self->initializeTimer();
+    // Controls that hid under the dialog: the keys wait on the overlay, and the speed
+    // button has the focus again when they show.
+    if (self && !self->panelVisible) {
+      self->lastFocused_ = self->speed_;
+      self->setFocus(Qt::OtherFocusReason);
+    }
   });
   dialog_ = d;
   d->open();

@@ -4,14 +4,17 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include <vireo/http.h>
 #include <vireo/label.h>
 #include <vireo/preferences.h>
 #include <vireo/print.h>
 #include <vireo/video.h>
 
 #include "Components/loading_widget.h"
+#include "Components/snack_bar.h"
 #include "api/api_rest.h"
 #include "ui/player/play_rule.h"
+#include "ui/player/video_player.h"
 #include "ui/player/windows_controls.h"
 
 vireo::State* WindowsPlayerPage::createState() const { return new PlayerPageState(); }
@@ -42,9 +45,13 @@ void PlayerPageState::initState() {
   video_->show();
 
   loading_ = new LoadingWidget(true, this);
+  snack_ = new SnackBar(this);
   QPointer<PlayerPageState> self(this);
   connect(_player, &vireo::VideoPlayer::subtitleTextChanged, this, [self](const QString&) {
     if (self && self->mounted()) self->setState();
+  });
+  connect(_player, &vireo::VideoPlayer::openFailed, this, [self](const QString& why) {
+    if (self && self->mounted()) self->showFailure(why);
   });
   _initializePlayer();
   setState();
@@ -95,21 +102,31 @@ QCoro::Task<QString> PlayerPageState::_getProcessedUrl(QString url) {
 QCoro::Task<void> PlayerPageState::_setupDataSource(int index) {
   QPointer<PlayerPageState> self(this);
   const QList<Source> sources = w().sources;
-  if (sources.isEmpty()) co_return;
+  if (sources.isEmpty()) {
+    showFailure(QString::fromLatin1(player::kNoPlayableMedia));
+    co_return;
+  }
   try {
     if (index < 0 || index >= sources.size())
       throw std::out_of_range(QStringLiteral("source index %1 outside the %2 sources")
                                   .arg(index)
                                   .arg(sources.size())
                                   .toStdString());
-    const QString url = co_await _getProcessedUrl(sources.at(index).url.value_or(QString()));
+    // Only web addresses, before and after the replacement, reach the engine.
+    const QString source = sources.at(index).url.value_or(QString());
+    if (!vireo::webAddress(source)) throw std::runtime_error(player::kNoPlayableMedia);
+    const QString url = co_await _getProcessedUrl(source);
     if (!self || !self->mounted()) co_return;
-    self->openedUrl_ = url;
-    co_await self->_player->open(url);
+    const std::optional<QString> web = vireo::webAddress(url);
+    if (!web) throw std::runtime_error(player::kNoPlayableMedia);
+    self->openedUrl_ = *web;
+    co_await self->_player->open(*web);
   } catch (const std::exception& e) {
     // A page closed meanwhile released its player: that is no failure to report.
-    if (self && self->mounted())
+    if (self && self->mounted()) {
       vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+      self->showFailure(QString::fromUtf8(e.what()));
+    }
   }
 }
 
@@ -146,9 +163,16 @@ QCoro::Task<void> PlayerPageState::reopen(qint64 ms) {
     if (!self || !self->mounted()) co_return;
     if (ms > 0) co_await self->_player->seek(ms);
   } catch (const std::exception& e) {
-    if (self && self->mounted())
+    if (self && self->mounted()) {
       vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+      self->showFailure(QString::fromUtf8(e.what()));
+    }
   }
+}
+
+void PlayerPageState::showFailure(const QString& failure) {
+  snack_->showMessage(player::loadFailureText(failure));
+  place();
 }
 
 void PlayerPageState::build() {
@@ -202,6 +226,7 @@ void PlayerPageState::place() {
     loading_->setGeometry(r);
     loading_->raise();
   }
+  if (snack_) snack_->raise();
 }
 
 void PlayerPageState::resizeEvent(QResizeEvent* e) {

@@ -19,6 +19,7 @@
 class LoadingWidget;
 class PlayerOverlay;
 class QLabel;
+class SnackBar;
 namespace vireo {
 class VideoController;
 class VideoPlayer;
@@ -78,6 +79,7 @@ class PlayerPageState : public vireo::State {
   PlayerOverlay* overlay() const { return overlay_; }
   vireo::VideoView* videoView() const { return video_; }
   QLabel* subtitles() const { return subtitles_; }
+  SnackBar* snackBar() const { return snack_; }
 
   void onCovered() override;
   void onUncovered() override;
@@ -91,6 +93,8 @@ class PlayerPageState : public vireo::State {
  private:
   QCoro::Task<void> reopen(qint64 ms);
   void place();
+  // A failed opening is told on the page (over the loading panel, which stays).
+  void showFailure(const QString& failure);
 
   std::unique_ptr<UrlReplacer> replacer_ = std::make_unique<UrlReplacer>(QList<EncryptedDomainReplacement>{});
   QString openedUrl_;
@@ -100,4 +104,5 @@ class PlayerPageState : public vireo::State {
   PlayerOverlay* overlay_ = nullptr;
   LoadingWidget* loading_ = nullptr;
   QLabel* subtitles_ = nullptr;
+  SnackBar* snack_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // HTTP for the application: GET, HEAD and form POST through clients made by the
-// process-wide factory. A request that makes no progress for 30 s fails, and so does
+// process-wide factory, to web addresses only (anything else fails at once, unsent). A request that makes no progress for 30 s fails, and so does
 // an answer larger than 64 MiB. A request made for an owner (a screen's state) is
 // cancelled when its owner closes or goes.
 #include <QByteArray>
@@ -15,6 +15,13 @@
 #include <qcoro/qcorotask.h>
 
 namespace vireo {
+
+// `text` as a web address, or none. A web address is http or https (the scheme in any
+// casing; it comes back in lower case, the rest as written), begins with its scheme (no
+// white space before it), names a host and holds no control character. A path, "file:",
+// "data:", "ftp:" and every other scheme are none: what the server names is only ever
+// fetched over the network, never opened on this machine.
+std::optional<QString> webAddress(const QString& text);
 
 struct HttpResponse {
   int statusCode = 0;
@@ -44,6 +51,8 @@ class Http {
   static constexpr qint64 kMaxBodyBytes = qint64(64) * 1024 * 1024;
   static QString tooLargeMessage();
   static QString cancelledMessage();
+  // The failure of a request to anything but a web address.
+  static QString notWebMessage();
 
   // Holds `reply` to the answer cap: it is aborted as soon as its announced length or
   // the bytes that arrived pass kMaxBodyBytes. answerTooLarge() tells when it was.

@@ -75,9 +75,12 @@ struct PlayerConfiguration {
   QString ao;
   QString logLevel = QStringLiteral("error");
   qint64 demuxerMaxBytes = 32ll * 1024 * 1024;
+  // What the engine's network layer may open on its own while it plays a web address
+  // (playlist segments, keys, redirects). "file" is never among them: a playlist from the
+  // network must not reach the disk.
   QStringList protocols = {QStringLiteral("udp"),  QStringLiteral("rtp"),   QStringLiteral("tcp"),
-                           QStringLiteral("tls"),  QStringLiteral("data"),  QStringLiteral("file"),
-                           QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("crypto")};
+                           QStringLiteral("tls"),  QStringLiteral("data"),  QStringLiteral("http"),
+                           QStringLiteral("https"), QStringLiteral("crypto")};
   bool pitchCorrection = true;
   bool libass = true;
   bool subtitlesVisible = true;
@@ -112,8 +115,11 @@ class VideoPlayer : public QObject {
   static void clearExtraOptions();
 
   // Opens one media URL with HTTP request headers. Returns once the engine has taken
-  // the media (before its duration is known); playback then starts by itself.
+  // the media (before its duration is known); playback then starts by itself. Only a web
+  // address (vireo::webAddress) is handed to the engine: anything else fails with
+  // notWebMessage() and leaves the player as it was.
   QCoro::Task<void> open(QString url, VideoHeaders headers = {});
+  static QString notWebMessage();
   void play();
   void pause();
   void playOrPause();
@@ -191,6 +197,8 @@ class VideoPlayer : public QObject {
   void completedChanged(bool completed);
   void subtitleTextChanged(const QString& text);
   void error(const QString& text);
+  // The engine gave up on the media last opened before it loaded (emitted before error()).
+  void openFailed(const QString& text);
   void videoSizeChanged(int width, int height);
   // An open was asked for (it reaches the engine as soon as the engine has started).
   void openRequested(const QString& url);
