@@ -12,7 +12,21 @@ JOBS=$(nproc)
 bash tools/setup.sh || exit 1
 
 status=0
-step() { echo; echo "=== $* ==="; }
+# Each step's wall time goes to the log and to the summary at the end.
+timings=()
+current=""
+started=$SECONDS
+step_end() {
+  [ -n "$current" ] && timings+=("$(printf '%6d s  %s' $((SECONDS - started)) "$current")")
+  current=""
+}
+step() {
+  step_end
+  current="$*"
+  started=$SECONDS
+  echo
+  echo "=== $* ==="
+}
 
 step "configure and build"
 cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON >/dev/null || exit 1
@@ -40,6 +54,10 @@ if [ -x host/win32/run_tests.sh ]; then
   bash host/win32/run_tests.sh "$BUILD-win32" || status=1
 fi
 
+step_end
+echo
+echo "Wall time per step:"
+printf '%s\n' "${timings[@]}"
 echo
 if [ $status -eq 0 ]; then echo "ALL TEST STEPS PASSED"; else echo "SOME TEST STEPS FAILED"; fi
 exit $status
