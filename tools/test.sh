@@ -12,18 +12,31 @@ JOBS=$(nproc)
 bash tools/setup.sh || exit 1
 
 status=0
-# Each step's wall time goes to the log and to the summary at the end.
+# Each step's wall time, and the processor time its programs used, go to the summary at
+# the end.
 timings=()
 current=""
 started=$SECONDS
+cpu_started=0
+cpu=0
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+read_cpu() {  # sets cpu: user + system seconds of the programs this script has run so far
+  times >"$times_file"  # here, not in a pipe or $(...): a child would report its own
+  cpu=$(tail -n 1 "$times_file" | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
+}
 step_end() {
-  [ -n "$current" ] && timings+=("$(printf '%6d s  %s' $((SECONDS - started)) "$current")")
+  [ -z "$current" ] && return
+  read_cpu
+  timings+=("$(printf '%6d s %9d s  %s' $((SECONDS - started)) $((cpu - cpu_started)) "$current")")
   current=""
 }
 step() {
   step_end
   current="$*"
   started=$SECONDS
+  read_cpu
+  cpu_started=$cpu
   echo
   echo "=== $* ==="
 }
@@ -56,7 +69,7 @@ fi
 
 step_end
 echo
-echo "Wall time per step:"
+printf '%8s %11s  %s\n' wall processor step
 printf '%s\n' "${timings[@]}"
 echo
 if [ $status -eq 0 ]; then echo "ALL TEST STEPS PASSED"; else echo "SOME TEST STEPS FAILED"; fi

@@ -19,6 +19,8 @@ cmake --build "$build" -j "$jobs" --target sanitized_tests
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# Everything runs a few times slower: the tests wait that much longer before giving up.
+export LUMORA_TEST_PATIENCE="${LUMORA_TEST_PATIENCE:-3}"
 cd "$build"
 # The OpenGL tests stay out: Mesa's drivers are not built for the sanitizers.
 ctest --output-on-failure -j "$jobs" -LE gl
