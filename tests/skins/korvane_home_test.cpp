@@ -391,7 +391,7 @@ TEST_F(KorvaneHome, EnterOpens) {
     ASSERT_TRUE(home && home->loaded);
     for (int k : c.keys) press(k);
     // The slides open 50 ms after Enter.
-    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }, 3000))
+    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }))
         << "top " << topType().toStdString() << " depth " << nav->depth();
     EXPECT_EQ(topTransition(), c.transition);
     if (c.check) c.check(*nav);
@@ -539,7 +539,7 @@ TEST_F(KorvaneHome, EnterHeldDownOpensOnePageOrPlayer) {
     ASSERT_TRUE(home && home->loaded);
     for (int k : c.keys) press(k);
     if (auto* page = top<Ostrel::ChannelDetailsScreenState>()) {
-      ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }, 3000));
+      ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }));
     }
     testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
     EXPECT_EQ(topType(), QString::fromLatin1(c.top));
