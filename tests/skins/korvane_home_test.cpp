@@ -478,6 +478,7 @@ TEST_F(KorvaneHome, KeysDoNotReadTheStoredListUntilItsKeyIsWritten) {
 // window: the bar and the other rows are left as they are.
 TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   serveFrontPage();
+  vireo::FakeClock clock;  // the carousel does not turn by itself meanwhile
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
   keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
