@@ -12,7 +12,34 @@ JOBS=$(nproc)
 bash tools/setup.sh || exit 1
 
 status=0
-step() { echo; echo "=== $* ==="; }
+# Each step's wall time, and the processor time its programs used, go to the summary at
+# the end.
+timings=()
+current=""
+started=$SECONDS
+cpu_started=0
+cpu=0
+times_file=$(mktemp)
+trap 'rm -f "$times_file"' EXIT
+read_cpu() {  # sets cpu: user + system seconds of the programs this script has run so far
+  times >"$times_file"  # here, not in a pipe or $(...): a child would report its own
+  cpu=$(tail -n 1 "$times_file" | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
+}
+step_end() {
+  [ -z "$current" ] && return
+  read_cpu
+  timings+=("$(printf '%6d s %9d s  %s' $((SECONDS - started)) $((cpu - cpu_started)) "$current")")
+  current=""
+}
+step() {
+  step_end
+  current="$*"
+  started=$SECONDS
+  read_cpu
+  cpu_started=$cpu
+  echo
+  echo "=== $* ==="
+}
 
 step "configure and build"
 cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON >/dev/null || exit 1
@@ -40,6 +67,10 @@ if [ -x host/win32/run_tests.sh ]; then
   bash host/win32/run_tests.sh "$BUILD-win32" || status=1
 fi
 
+step_end
+echo
+printf '%8s %11s  %s\n' wall processor step
+printf '%s\n' "${timings[@]}"
 echo
 if [ $status -eq 0 ]; then echo "ALL TEST STEPS PASSED"; else echo "SOME TEST STEPS FAILED"; fi
 exit $status

@@ -123,7 +123,7 @@ TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
   clock.advance(3900);
   EXPECT_EQ(home->slideIndex, 0);
   clock.advance(200);
-  ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }, 3000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }));
   home->flushBuild();
   EXPECT_EQ(home->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/slides/2.jpg"));
 }

@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "test_env.h"
@@ -13,9 +16,9 @@ namespace {
 
 // Writes a small file as the last argument, unless the drawing names FAIL_TEXT: then it
 // aborts (or, with FAIL_EMPTY, "succeeds" without writing) for the first FAIL_TIMES tries.
-const char* kStandIn = R"(#!/usr/bin/env bash
+const char* kStandIn = R"(#!/bin/bash
 out="${@: -1}"
-if [ -n "${FAIL_TEXT:-}" ] && printf '%s\n' "$@" | grep -qF "$FAIL_TEXT"; then
+if [ -n "${FAIL_TEXT:-}" ] && [[ "$*" == *"$FAIL_TEXT"* ]]; then
   key=$(printf '%s\n' "${@:1:$#-1}" | sha1sum | cut -c1-16)
   n=$(cat "$COUNTS/$key" 2>/dev/null || echo 0)
   echo $((n + 1)) > "$COUNTS/$key"
@@ -32,6 +35,44 @@ struct Drawing {
   QString errors;
   QString out;
 };
+
+// The drawing script beside the demo catalogue cut to a few records of each kind (two,
+// and the posters 1, 16 and the series 27 with its seasons): every kind of drawing, some
+// twenty of them instead of two hundred, which on a busy machine took minutes per run.
+QString smallCatalogue() {
+  static const QString dir = [] {
+    const QString from = qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tools/demo_catalogue");
+    const QString to = testenv::scratchDir() + QStringLiteral("/demo_catalogue");
+    QDir().mkpath(to + QStringLiteral("/data"));
+    QDir().mkpath(to + QStringLiteral("/directory"));
+    EXPECT_TRUE(QFile::copy(from + QStringLiteral("/make_images.sh"), to + QStringLiteral("/make_images.sh")));
+    QStringList files = QDir(from + QStringLiteral("/data")).entryList({QStringLiteral("*.json")}, QDir::Files);
+    for (QString& f : files) f.prepend(QStringLiteral("data/"));
+    files.append(QStringLiteral("directory/services.json"));
+    const QList<QJsonValue> posters{1, 16, 27};
+    for (const QString& name : files) {
+      QFile in(from + QLatin1Char('/') + name);
+      EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+      QJsonDocument doc = QJsonDocument::fromJson(in.readAll());
+      if (doc.isArray()) {
+        QJsonArray kept;
+        for (const QJsonValue& v : doc.array()) {
+          const bool wanted = name == QStringLiteral("data/posters.json") ? posters.contains(v[QStringLiteral("id")])
+                                                                         : kept.size() < 2;
+          if (wanted) kept.append(v);
+        }
+        doc.setArray(kept);
+      } else if (name == QStringLiteral("data/seasons.json")) {
+        doc.setObject(QJsonObject{{QStringLiteral("27"), doc.object().value(QStringLiteral("27"))}});
+      }
+      QFile out(to + QLatin1Char('/') + name);
+      EXPECT_TRUE(out.open(QIODevice::WriteOnly)) << name.toStdString();
+      out.write(doc.toJson());
+    }
+    return to;
+  }();
+  return dir;
+}
 
 Drawing drawPictures(const QString& failText, int failTimes, bool empty) {
   const QString dir = testenv::scratchDir();
@@ -53,9 +94,8 @@ Drawing drawPictures(const QString& failText, int failTimes, bool empty) {
   p.setProcessEnvironment(env);
   Drawing r;
   r.out = dir + QStringLiteral("/images");
-  p.start(QStringLiteral("bash"),
-          {qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tools/demo_catalogue/make_images.sh"), r.out});
-  EXPECT_TRUE(p.waitForFinished(120000));
+  p.start(QStringLiteral("bash"), {smallCatalogue() + QStringLiteral("/make_images.sh"), r.out});
+  EXPECT_TRUE(p.waitForFinished(120000 * testenv::patience()));
   r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
   r.errors = QString::fromUtf8(p.readAllStandardError());
   return r;

@@ -214,26 +214,26 @@ TEST_F(MovieDetail, UpAndDownScrollThePageWithinItsEnds) {
   window = std::make_unique<ptest::Window>(QSize(900, 500));
   auto* s = page(p);
   QScrollBar* bar = s->pageScrollController;
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->maximum() > 300; }, 5000)) << bar->maximum();
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->maximum() > 300; })) << bar->maximum();
   QWidget* target = s->playButton();
   QTest::keyClick(target, Qt::Key_Up);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 0; }, 2000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 0; }));
   QTest::keyClick(target, Qt::Key_Down);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 100; }, 2000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 100; }));
   QTest::keyClick(target, Qt::Key_Down);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 200; }, 2000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 200; }));
   QTest::keyClick(target, Qt::Key_Up);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 100; }, 2000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == 100; }));
   // Down to the end, and once more: the page stays at its end.
   for (int i = 0; i < 20 && bar->value() < bar->maximum(); ++i) {
     const int before = bar->value();
     QTest::keyClick(target, Qt::Key_Down);
-    ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == std::min(before + 100, bar->maximum()); }, 2000));
+    ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == std::min(before + 100, bar->maximum()); }));
   }
   ASSERT_EQ(bar->value(), bar->maximum());
   QTest::keyClick(target, Qt::Key_Down);
   QTest::keyClick(target, Qt::Key_Up);
-  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == bar->maximum() - 100; }, 2000))
+  ASSERT_TRUE(testenv::waitUntil([&] { return bar->value() == bar->maximum() - 100; }))
       << bar->value() << " of " << bar->maximum();
   EXPECT_EQ(window->topName(), "Korvane::MovieDetailScreen");
 }

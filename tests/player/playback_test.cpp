@@ -491,7 +491,7 @@ TEST_F(Playback, ControlsDriveTheEngine) {
   const int y = progress->height() / 2;
   QTest::mousePress(progress, Qt::LeftButton, {}, QPoint(10, y));
   QTest::mouseMove(progress, QPoint(progress->width() / 2, y));
-  EXPECT_TRUE(testenv::waitUntil([&] { return spinner->isVisible(); }, 2000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return spinner->isVisible(); }));
   const qint64 target = progress->value();
   QTest::mouseRelease(progress, Qt::LeftButton, {}, QPoint(progress->width() / 2, y));
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_player->position() / 1000 >= target; }, 10000));

@@ -9,12 +9,18 @@ root="$(cd "$here/../.." && pwd)"
 build="${1:?usage: run_sanitized.sh <build-dir> [jobs]}"
 jobs="${2:-$(nproc)}"
 
+# Line tables are all a report's stack needs; full debug information makes the build
+# about a quarter slower and its objects twice as large.
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON \
-  -DLUMORA_SANITIZE=ON >/dev/null
-cmake --build "$build" -j "$jobs"
+  -DLUMORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+# Only what the tests run: the tools and benchmarks are built and checked by the plain build.
+cmake --build "$build" -j "$jobs" --target sanitized_tests
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# Everything runs a few times slower: the tests wait that much longer before giving up.
+export LUMORA_TEST_PATIENCE="${LUMORA_TEST_PATIENCE:-3}"
 cd "$build"
 # The OpenGL tests stay out: Mesa's drivers are not built for the sanitizers.
 ctest --output-on-failure -j "$jobs" -LE gl

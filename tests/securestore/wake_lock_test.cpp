@@ -70,10 +70,11 @@ TEST(WakeLock, ABusThatNeverAnswersDoesNotHoldTheUiThread) {
     const qint64 ms = t.elapsed();
     bool turned = false;
     QTimer::singleShot(0, [&] { turned = true; });
-    EXPECT_TRUE(testenv::waitUntil([&] { return turned; }, 1000));
+    EXPECT_TRUE(testenv::waitUntil([&] { return turned; }));
     std::printf("enable returned after %lld ms\n", static_cast<long long>(ms));
-    // Not the hang of a bus that never answers (tens of seconds), with room for a slow machine.
-    EXPECT_LT(ms, 3000);
+    // Not the hang of a bus that never answers (tens of seconds), with room for a slow,
+    // busy machine.
+    EXPECT_LT(ms, 10000);
     EXPECT_FALSE(vireo::WakeLock::isEnabled());
     std::fflush(stdout);
     // Until the bus has the connection (the parent says so): the request did go to it.

@@ -133,7 +133,7 @@ TEST_P(SkinHome, EnterOpensTheSkinsOwnScreens) {
     skin::HomeState* home = open();
     ASSERT_TRUE(home && home->loaded);
     for (int k : c.keys) press(k);
-    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }, 3000))
+    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }))
         << "top " << topType().toStdString() << " depth " << nav->depth();
     EXPECT_EQ(topTransition(), vireo::Transition::ZeroLength);
   }

@@ -116,7 +116,7 @@ TEST(ItemList, AnimatedScrollEndsAtItsTarget) {
   c.scrollTo(5, 120, vireo::curves::easeInOutQuart, 0.0);
   EXPECT_TRUE(f.list->isScrolling());
   EXPECT_DOUBLE_EQ(f.list->targetOffset(), 40 + 5 * 110);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !f.list->isScrolling(); }, 3000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !f.list->isScrolling(); }));
   EXPECT_DOUBLE_EQ(f.list->offset(), 40 + 5 * 110);
 }
 

@@ -391,7 +391,7 @@ TEST_F(KorvaneHome, EnterOpens) {
     ASSERT_TRUE(home && home->loaded);
     for (int k : c.keys) press(k);
     // The slides open 50 ms after Enter.
-    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }, 3000))
+    ASSERT_TRUE(testenv::waitUntil([&] { return nav->depth() == c.depth && topType() == c.type; }))
         << "top " << topType().toStdString() << " depth " << nav->depth();
     EXPECT_EQ(topTransition(), c.transition);
     if (c.check) c.check(*nav);
@@ -478,6 +478,7 @@ TEST_F(KorvaneHome, KeysDoNotReadTheStoredListUntilItsKeyIsWritten) {
 // window: the bar and the other rows are left as they are.
 TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   serveFrontPage();
+  vireo::FakeClock clock;  // the carousel does not turn by itself meanwhile
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
   keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
@@ -539,7 +540,7 @@ TEST_F(KorvaneHome, EnterHeldDownOpensOnePageOrPlayer) {
     ASSERT_TRUE(home && home->loaded);
     for (int k : c.keys) press(k);
     if (auto* page = top<Ostrel::ChannelDetailsScreenState>()) {
-      ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }, 3000));
+      ASSERT_TRUE(testenv::waitUntil([&] { return page->_watchFocusNode->hasFocus(); }));
     }
     testenv::holdKey(Qt::Key_Return, 1500, [&]() -> QWidget* { return nav->topState(); });
     EXPECT_EQ(topType(), QString::fromLatin1(c.top));

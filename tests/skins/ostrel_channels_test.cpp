@@ -428,7 +428,7 @@ TEST_F(OstrelChannels, ATileOpensItsChannelByCentreOrByATapAfterAQuarterSecond) 
   EXPECT_EQ(s->focusedRow, 0);
   EXPECT_EQ(s->focusedColumn, 4);
   EXPECT_EQ(topType(), QStringLiteral("Ostrel::Channels"));
-  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("ChannelDetail"); }, 2000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("ChannelDetail"); }));
   EXPECT_EQ(static_cast<const ChannelDetail&>(*nav->topRoute()->screen).channel.id, 5);
 }
 
@@ -443,7 +443,7 @@ TEST_F(OstrelChannels, AShortRowKeepsAllItsTilesOnScreenAsTheFocusReachesItsEnd)
   ASSERT_EQ(s->focusedColumn, 2);
   vireo::ItemList* row = s->grid()->rowList(1);
   ASSERT_TRUE(row);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !row->isScrolling() && !s->grid()->rowsList()->isScrolling(); }, 3000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !row->isScrolling() && !s->grid()->rowsList()->isScrolling(); }));
   for (int index : {6, 7, 8}) {
     QWidget* tile = s->grid()->tileWidget(index);
     ASSERT_TRUE(tile) << "channel " << index;

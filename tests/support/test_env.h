@@ -6,10 +6,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QProcess>
-#include <QWidget>
 #include <QString>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,12 +33,21 @@ inline void clearWebAddresses() {
   qunsetenv("LUMORA_QR_SERVICE_URL");
 }
 
-// Processes events until `pred` holds or `timeoutMs` passes; returns whether it held.
+// How many times longer than usual a test waits for something before it gives up: the
+// sanitizer step runs every program a few times slower (LUMORA_TEST_PATIENCE there).
+inline int patience() {
+  static const int p = std::max(1, qEnvironmentVariableIntValue("LUMORA_TEST_PATIENCE"));
+  return p;
+}
+
+// Processes events until `pred` holds or `timeoutMs` (times the patience) passes; returns
+// whether it held.
 inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000) {
+  const qint64 bound = qint64(timeoutMs) * patience();
   QElapsedTimer t;
   t.start();
   while (!pred()) {
-    if (t.elapsed() > timeoutMs) return false;
+    if (t.elapsed() > bound) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // processEvents alone never runs deleteLater() calls made outside an event loop
     // (as a test body makes them); a running application's loop would.
