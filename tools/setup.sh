@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and the demo need.
+# Installs every Debian package that building, testing and the demo need, and the icon
+# webfonts that Debian lacks (from the npm registry, into a cache folder outside the tree).
 # Idempotent: when everything is present it only checks and returns.
 set -euo pipefail
 PKGS=(
@@ -17,6 +18,8 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm for the webfonts below; a Node.js from elsewhere brings its own, which Debian's would clash with.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -24,3 +27,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}" >/dev/null
 fi
 echo "setup: all packages present"
+
+# The outline ("regular") icon set: Debian's icon font is version 4.7 and has none. The build
+# copies the font from here into its assets (app/CMakeLists.txt looks in the same folder).
+WEBFONTS_PACKAGE=@fortawesome/fontawesome-free
+WEBFONTS_VERSION=6.7.2
+WEBFONTS_DIR="${LUMORA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora}/fontawesome-free"
+if [ "$(cat "$WEBFONTS_DIR/VERSION" 2>/dev/null)" != "$WEBFONTS_VERSION" ] ||
+   [ ! -s "$WEBFONTS_DIR/webfonts/fa-regular-400.ttf" ]; then
+  echo "setup: fetching $WEBFONTS_PACKAGE@$WEBFONTS_VERSION"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  tarball=$(cd "$work" && npm pack --silent --no-fund --no-audit "$WEBFONTS_PACKAGE@$WEBFONTS_VERSION" | tail -n 1)
+  tar -xzf "$work/$tarball" -C "$work" package/webfonts package/LICENSE.txt
+  echo "$WEBFONTS_VERSION" > "$work/package/VERSION"
+  # Swapped in whole, so a fetch that fails half-way leaves the old folder as it was.
+  mkdir -p "$(dirname "$WEBFONTS_DIR")"
+  rm -rf "$WEBFONTS_DIR.old"
+  [ -d "$WEBFONTS_DIR" ] && mv "$WEBFONTS_DIR" "$WEBFONTS_DIR.old"
+  mv "$work/package" "$WEBFONTS_DIR"
+  rm -rf "$WEBFONTS_DIR.old"
+fi
+echo "setup: icon webfonts present in $WEBFONTS_DIR"

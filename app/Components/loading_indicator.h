@@ -10,6 +10,10 @@ class LoadingIndicator : public QWidget {
  public:
   explicit LoadingIndicator(QWidget* parent = nullptr, int diameter = 48, qreal strokeWidth = 4,
                             QColor color = Qt::white);
+  // How far the ring has turned; it moves only while the ring is shown.
+  int step() const { return step_; }
+  qreal strokeWidth() const { return stroke_; }
+  QColor color() const { return color_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;

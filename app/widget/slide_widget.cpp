@@ -101,11 +101,7 @@ void SlideItemWidget::relayout() {
   // The flags follow the categories on the channel's line; the rating line keeps its stars.
   layoutColumn(kSide, 20, width() * 2 / 3 - kSide, kButtonBottom);
   if (!slide_.channel || slide_.poster) return;
-  int x = meta_->x() + meta_->textWidth() + 4;
-  for (vireo::NetworkImage* flag : flags_) {
-    flag->setGeometry(x + 14, meta_->y() + (meta_->height() - 16) / 2, 25, 16);
-    x += 14 + 25 + 4;
-  }
+  placeFlags(meta_->x() + meta_->textWidth(), meta_->y() + meta_->height() / 2);
 }
 
 void SlideItemWidget::openDetails() {

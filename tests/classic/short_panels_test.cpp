@@ -7,6 +7,7 @@
 #include "ui/movie/detail_parts.h"
 #include "ui/movie/movie_short_detail.h"
 #include "ui/home/home.h"
+#include "widget/slide_widget.h"
 
 using namespace classictest;
 
@@ -130,6 +131,66 @@ TEST_F(ShortPanels, WhatTheyShow) {
   MovieShortDetailWidget empty(std::nullopt, std::nullopt, Qt::black, page());
   EXPECT_FALSE(empty.title()->isVisibleTo(&empty));
   EXPECT_TRUE(empty.moreDetails()->isVisibleTo(&empty));
+}
+
+// " • " at 20 px stands before each of a channel's flags: on the rating line of the large
+// panel, after the categories on a channel slide.
+TEST_F(ShortPanels, EachFlagFollowsABullet) {
+  QJsonObject c = channel(9);
+  c["countries"] = QJsonArray{QJsonObject{{"id", 1}, {"title", "FR"}, {"image", "https://127.0.0.1:9/img/fr.png"}},
+                              QJsonObject{{"id", 2}, {"title", "DE"}, {"image", "https://127.0.0.1:9/img/de.png"}}};
+  auto* panel = new MovieShortDetailWidget(std::nullopt, channelOf(c), Qt::black, page());
+  Slide slide;
+  slide.title = QStringLiteral("Live now");
+  slide.channel = channelOf(c);
+  auto* item = new SlideItemWidget(Qt::black, slide, page());
+  for (ShortDetailBase* w : {static_cast<ShortDetailBase*>(panel), static_cast<ShortDetailBase*>(item)}) {
+    w->setGeometry(0, 0, 1280, 355);
+    w->show();
+  }
+  const int panelAfter = panel->stars()->geometry().right();
+  const int slideAfter = item->meta()->x() + item->meta()->textWidth();
+  const int panelLine = panel->rating()->geometry().center().y();
+  const int slideLine = item->meta()->geometry().center().y();
+  for (const auto& [name, w, after, line] :
+       std::vector<std::tuple<const char*, ShortDetailBase*, int, int>>{
+           {"large panel", panel, panelAfter, panelLine}, {"classic slide", item, slideAfter, slideLine}}) {
+    SCOPED_TRACE(name);
+    const QList<vireo::NetworkImage*> flags = w->flags();
+    const QList<LinesText*> bullets = w->flagBullets();
+    ASSERT_EQ(flags.size(), 2);
+    ASSERT_EQ(bullets.size(), 2);
+    int x = after;
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const QRect b = bullets[i]->geometry(), f = flags[i]->geometry();
+      EXPECT_EQ(bullets[i]->text(), QStringLiteral(" • "));
+      EXPECT_EQ(bullets[i]->textFont().pixelSize(), 20);
+      EXPECT_TRUE(bullets[i]->isVisibleTo(w));
+      EXPECT_TRUE(flags[i]->isVisibleTo(w));
+      EXPECT_EQ(flags[i]->source(), i == 0 ? QStringLiteral("https://127.0.0.1:9/img/fr.png")
+                                          : QStringLiteral("https://127.0.0.1:9/img/de.png"));
+      // In a row: the bullet, its flag right after it, then the next bullet.
+      EXPECT_GE(b.left(), x);
+      EXPECT_GT(b.width(), 10);
+      EXPECT_GE(f.left(), b.right());
+      EXPECT_LE(f.left() - b.right(), 3);
+      EXPECT_EQ(f.width(), 25);
+      EXPECT_NEAR(b.center().y(), line, 3);
+      EXPECT_NEAR(f.center().y(), line, 3);
+      x = f.right();
+      // The bullet is drawn: white ink in its box.
+      const QImage img = bullets[i]->grab().toImage();
+      int white = 0;
+      for (int py = 0; py < img.height(); ++py)
+        for (int px = 0; px < img.width(); ++px) white += qGray(img.pixel(px, py)) > 200 && qAlpha(img.pixel(px, py)) > 200;
+      EXPECT_GT(white, 4);
+    }
+  }
+  // A poster on the same panel shows no bullets.
+  panel->setValues(posterOf(poster(1)), std::nullopt, Qt::black);
+  EXPECT_TRUE(panel->flagBullets().isEmpty());
+  EXPECT_TRUE(panel->flags().isEmpty());
 }
 
 }  // namespace

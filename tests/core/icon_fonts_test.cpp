@@ -4,6 +4,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
 
 #include <vireo/paint.h>
 
@@ -42,6 +45,50 @@ TEST(IconFonts, AreLoadedOnceWhoeverAsksAndHowEverOften) {
   // And the fonts are really there: a glyph is drawn from them, not from a fallback.
   EXPECT_TRUE(QFontInfo(vireo::iconFont(vireo::IconSet::Material, 24)).exactMatch());
   EXPECT_TRUE(QFontInfo(vireo::iconFont(vireo::IconSet::FontAwesome, 24)).exactMatch());
+}
+
+// How much ink a glyph leaves, drawn 64 px high in the given set.
+int inkOf(char32_t glyph, vireo::IconSet set) {
+  QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  vireo::paintIcon(p, QRectF(0, 0, 64, 64), glyph, Qt::black, set);
+  p.end();
+  int ink = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ink += qAlpha(img.pixel(x, y)) > 128;
+  return ink;
+}
+
+// The outline icons come from the webfonts that set-up fetches and the build keeps with its
+// assets: the font is really loaded (once), holds each glyph the pages draw from it, and
+// draws it as an outline, lighter than the same icon of the solid font.
+TEST(IconFonts, TheOutlineSetIsLoadedFromTheAssetsAndDrawsOutlines) {
+  vireo::preloadFonts();
+  const QFont regular = vireo::iconFont(vireo::IconSet::FontAwesomeRegular, 24);
+  for (int i = 0; i < 2; ++i) (void)vireo::iconFont(vireo::IconSet::FontAwesomeRegular, 20 + i);
+  const QFontInfo info(regular);
+  EXPECT_EQ(info.family(), QStringLiteral("Font Awesome 6 Free"));
+  EXPECT_EQ(info.styleName(), QStringLiteral("Regular"));
+  // Loaded from the assets once, unless the system lists the outline set itself.
+  const int loaded = registrationsOf(info.family());
+  EXPECT_LE(loaded, 1);
+  if (loaded == 0) {
+    EXPECT_TRUE(QFontDatabase::styles(info.family()).contains(QStringLiteral("Regular")));
+  }
+  const QRawFont raw = QRawFont::fromFont(regular);
+  ASSERT_TRUE(raw.isValid());
+  // Half star, comments, star.
+  for (char32_t glyph : {char32_t(0xF5C0), char32_t(0xF086), char32_t(0xF005)}) {
+    SCOPED_TRACE(int(glyph));
+    EXPECT_TRUE(raw.supportsCharacter(glyph));
+    const int outline = inkOf(glyph, vireo::IconSet::FontAwesomeRegular);
+    EXPECT_GT(outline, 100);
+    // The old solid font has no half star at F5C0; the two others are filled there.
+    if (glyph != 0xF5C0) {
+      EXPECT_LT(outline * 10, inkOf(glyph, vireo::IconSet::FontAwesome) * 8);
+    }
+  }
 }
 
 }  // namespace

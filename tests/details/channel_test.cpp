@@ -7,6 +7,7 @@
 #include <vireo/secure_store.h>
 #include <vireo/star_bar.h>
 
+#include "Components/loading_indicator.h"
 #include "details_env.h"
 #include "ui/auth/account_screens.h"
 #include "ui/channel/channel_detail.h"
@@ -347,6 +348,87 @@ INSTANTIATE_TEST_SUITE_P(Table, MyList,
                                            MyListCase{"ok_other_body_removes", 200, "0", true, "Add to My List"},
                                            MyListCase{"error_keeps_the_label", 500, "200", true, "Remove from List"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While a my-list request is under way the button reads "Loading ..." and, in its icon's
+// place, a small black ring of stroke 2 turns; the answer puts the icon back.
+TEST_F(ChannelPage, MyListShowsATurningSpinnerWhileItLoads) {
+  vireo::SecureStore::instance().useMemoryBackend();
+  ASSERT_TRUE(testenv::runVoid([]() -> QCoro::Task<void> {
+    co_await vireo::SecureStore::instance().write("TOKEN_USER", "tok-1");
+  }()));
+  vireo::Preferences::instance().setBool("LOGGED_USER", true);
+  vireo::Preferences::instance().setInt("ID_USER", 5);
+  server->setContent("/add/mylist/", 200, "200");
+  fixture::Failure slow;
+  slow.kind = fixture::FailKind::SlowBody;
+  slow.slowMs = 3000;
+  server->failPath(content("/add/mylist/"), slow);
+  auto* s = open(channel(42, {}));
+  LoadingIndicator* spinner = s->myListSpinner();
+  ASSERT_TRUE(spinner);
+  EXPECT_FALSE(spinner->isVisible());
+  EXPECT_EQ(s->button(2)->glyph(), char32_t(0xF055));
+  press(Qt::Key_Right);
+  press(Qt::Key_Right);
+  press(Qt::Key_Return);
+  s->flushBuild();
+  ASSERT_TRUE(s->myListLoading);
+  EXPECT_EQ(s->button(2)->text(), "Loading ...");
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_EQ(spinner->parentWidget(), s->button(2));
+  EXPECT_EQ(s->button(2)->glyph(), char32_t(0));  // the ring stands in the icon's place
+  EXPECT_TRUE(detail::DetailButton::iconBox().contains(spinner->geometry().center()));
+  EXPECT_LE(spinner->width(), detail::DetailButton::iconBox().width());
+  EXPECT_EQ(spinner->color(), QColor(Qt::black));
+  EXPECT_EQ(spinner->strokeWidth(), 2);
+  const int step = spinner->step();
+  ASSERT_TRUE(testenv::waitUntil([&] { return spinner->step() != step || !s->myListLoading; }));
+  EXPECT_TRUE(s->myListLoading) << "the answer came before the ring turned";
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->myListLoading; }, 15000));
+  s->flushBuild();
+  EXPECT_FALSE(spinner->isVisible());
+  EXPECT_EQ(s->button(2)->text(), "Remove from List");
+  EXPECT_EQ(s->button(2)->glyph(), char32_t(0xF057));
+}
+
+// Rate, comments and reviews draw the outline icons of the newer icon font; the others the
+// solid ones. As drawn, an outline leaves far less ink than the solid icon would.
+TEST_F(ChannelPage, RateCommentsAndReviewsShowOutlineIcons) {
+  auto* s = open(channel(42, {}));
+  using vireo::IconSet;
+  const struct {
+    int column;
+    char32_t glyph;
+    IconSet set;
+  } cases[] = {{0, 0xF04B, IconSet::FontAwesome},        {1, 0xF0AC, IconSet::FontAwesome},
+               {2, 0xF055, IconSet::FontAwesome},        {3, 0xF5C0, IconSet::FontAwesomeRegular},
+               {4, 0xF086, IconSet::FontAwesomeRegular}, {5, 0xF005, IconSet::FontAwesomeRegular}};
+  // Dark pixels in the icon's box of the button, focused (a black icon on white).
+  auto ink = [](detail::DetailButton* b) {
+    const QImage img = b->grab().toImage();
+    int n = 0;
+    const QRect box = detail::DetailButton::iconBox();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) n += qGray(img.pixel(x, y)) < 100;
+    return n;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    detail::DetailButton* b = s->button(c.column);
+    EXPECT_EQ(b->glyph(), c.glyph);
+    EXPECT_EQ(b->iconSet(), c.set);
+    if (c.set != IconSet::FontAwesomeRegular) continue;
+    b->setFocusedLook(true);
+    const int outline = ink(b);
+    EXPECT_GT(outline, 25);  // drawn: the font holds the glyph
+    b->setIconSet(IconSet::FontAwesome);
+    // The old solid font has no half star; its star and comments are filled.
+    if (c.glyph != 0xF5C0) {
+      EXPECT_LT(outline * 10, ink(b) * 8);
+    }
+    b->setIconSet(c.set);
+  }
+}
 
 TEST_F(ChannelPage, MyListAsksForLoginOrSendsNothingWithoutAToken) {
   vireo::SecureStore::instance().useMemoryBackend();

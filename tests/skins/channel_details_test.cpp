@@ -1,6 +1,7 @@
 // The Ostrel channel page that the Korvane home opens for its channels.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -145,6 +146,45 @@ TEST_F(ChannelDetailsPage, TapAndPlayGuard) {
   page->play();
   EXPECT_EQ(skintest::playersOn(*nav), 1);
   EXPECT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+}
+
+// X delivers the remote's Select as a key it maps only for the moment of the press, so its
+// release can come as a bare key code, or not at all. Select on "Watch TV" after either still
+// plays; the repeats of a held Select do not click again.
+TEST_F(ChannelDetailsPage, SelectPlaysAgainAfterItsReleaseWasLost) {
+  auto* page = openWithFocus(*nav, channel());
+  ASSERT_TRUE(page);
+  vireo::PrintCapture printed;
+  auto select = [&](bool down, quint32 keysym, quint64 stamp) {
+    QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, 8, keysym, 0);
+    e.setTimestamp(stamp);
+    QApplication::sendEvent(nav->windowHandle(), &e);
+  };
+  auto backToThePage = [&] {
+    nav->pop();
+    return testenv::waitUntil([&] { return !page->playStep.busy() && page->_watchFocusNode->hasFocus(); });
+  };
+  int plays = 0;
+  for (const bool releaseCame : {true, false}) {
+    SCOPED_TRACE(releaseCame ? "released as a bare key code" : "no release");
+    const quint64 t = 10000 * (plays + 1);
+    select(true, 0xff60, t);
+    ASSERT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+    ++plays;
+    if (releaseCame) select(false, 0, t + 80);
+    ASSERT_TRUE(backToThePage());
+    // The next press, held: it plays, and its repeats (X's release and press at one
+    // instant) click nothing more.
+    select(true, 0xff60, t + 2000);
+    ASSERT_EQ(topType(), QStringLiteral("VideoPlayer2"));
+    ++plays;
+    select(false, 0, t + 2660);
+    select(true, 0xff60, t + 2660);
+    select(false, 0xff60, t + 2700);
+    EXPECT_EQ(skintest::playersOn(*nav), 1);
+    EXPECT_EQ(printed.lines().count(QStringLiteral("Clicked")), plays);
+    ASSERT_TRUE(backToThePage());
+  }
 }
 
 // Server texts show as written: markup is not read.

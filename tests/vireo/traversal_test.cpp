@@ -419,7 +419,9 @@ void hold(QWidget* view, int key, const std::vector<Stroke>& strokes) {
 const std::vector<HoldCase> kHolds = {
     {"X11Unflagged", {{true, false, 100}, {false, false, 600}, {true, false, 600}, {false, false, 640}, {true, false, 640}, {false, false, 700}}},
     {"X11Flagged", {{true, false, 100}, {false, true, 600}, {true, true, 600}, {false, false, 700}}},
-    {"NoReleaseBetween", {{true, false, 0}, {true, false, 0}, {true, true, 0}, {false, false, 0}}},
+    // Repeats without releases between them carry the flag (an unflagged press with no
+    // release before it is a new press whose release was lost: see LostReleases below).
+    {"NoReleaseBetween", {{true, false, 0}, {true, true, 0}, {true, true, 0}, {false, false, 0}}},
     {"MixedFlags", {{true, false, 100}, {false, true, 600}, {true, true, 600}, {false, false, 640}, {true, false, 640}, {false, false, 700}}},
 };
 
@@ -484,3 +486,74 @@ TEST_P(HeldKeys, OnOnePageArrowsRepeatAndEnterPressesOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Holds, HeldKeys, ::testing::ValuesIn(kHolds),
                          [](const ::testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// One key event of the remote's Select as X delivers it: a key the keyboard lacks, mapped to
+// a spare key code for the moment of the press, so that its release (and a repeat) can come
+// as that code without the keysym.
+void selectStroke(QWidget* view, const Stroke& s, quint32 keysym) {
+  constexpr quint32 kSpareCode = 8;
+  QKeyEvent e(s.down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, kSpareCode, keysym, 0,
+              QString(), s.repeat);
+  e.setTimestamp(s.stamp);
+  QApplication::sendEvent(view->windowHandle(), &e);
+}
+
+}  // namespace
+
+// A press whose release never came (the focus or the window changed in between, or X
+// delivered it as another key) leaves no key down: the next press acts, and its own
+// repeats, flagged or paired with a release, still do not.
+TEST_F(Traversal, AfterALostReleaseTheNextPressActsAndItsRepeatsDoNot) {
+  constexpr quint32 kSelect = 0xff60;
+  struct Step {
+    Stroke stroke;
+    quint32 keysym;  // Select only: 0 is the spare code delivered without its keysym
+    int clicks;      // clicks of A after this step
+  };
+  struct Case {
+    const char* name;
+    int key;  // 0: Select as X delivers it
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"Return",
+       Qt::Key_Return,
+       {{{true, false, 100}, 0, 1},
+        // no release: it was lost
+        {{true, false, 900}, 0, 2},
+        {{false, false, 1560}, 0, 2},
+        {{true, false, 1560}, 0, 2},  // X's repeat, unflagged
+        {{false, true, 1600}, 0, 2},
+        {{true, true, 1600}, 0, 2},  // one Qt flagged
+        {{false, false, 1700}, 0, 2},
+        {{true, false, 2500}, 0, 3}}},
+      {"Select",
+       0,
+       {{{true, false, 100}, kSelect, 1},
+        {{false, false, 180}, 0, 1},  // released as the bare code: still the same key
+        {{true, false, 900}, kSelect, 2},
+        // no release: it was lost
+        {{true, false, 1700}, kSelect, 3},
+        {{false, false, 2360}, 0, 3},
+        {{true, false, 2360}, kSelect, 3},  // a repeat whose release came without the keysym
+        {{false, false, 2400}, 0, 3},
+        {{true, false, 2400}, 0, 3},
+        {{false, false, 2500}, kSelect, 3},
+        {{true, false, 3200}, kSelect, 4}}},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    focus("A");
+    page.journal->events.clear();
+    for (const Step& s : c.steps) {
+      if (c.key) stroke(&w.view, c.key, s.stroke);
+      else selectStroke(&w.view, s.stroke, s.keysym);
+      EXPECT_EQ(page.journal->events.filter("clicked").size(), s.clicks)
+          << (s.stroke.down ? "press at " : "release at ") << s.stroke.stamp;
+    }
+    EXPECT_EQ(page.journal->events.filter("clicked"), QStringList(c.steps.back().clicks, QStringLiteral("clicked A")));
+  }
+}

@@ -6,7 +6,7 @@
 namespace vireo {
 namespace {
 struct Release {
-  int key = 0;
+  quint64 key = 0;
   quint64 timestamp = 0;
 };
 Release& lastRelease() {
@@ -17,7 +17,14 @@ Release& lastRelease() {
 
 void KeyEvent::noteRelease(const QKeyEvent& e) {
   if (e.type() != QEvent::KeyRelease || e.isAutoRepeat()) return;
-  lastRelease() = Release{e.key(), e.timestamp()};
+  lastRelease() = Release{identity(e), e.timestamp()};
+}
+
+quint64 KeyEvent::identity(const QKeyEvent& e) {
+  if (e.nativeScanCode() != 0) return (quint64{2} << 32) | e.nativeScanCode();
+  const int key = e.key();
+  if (key != 0 && key != Qt::Key_unknown) return static_cast<uint>(key);
+  return (quint64{1} << 32) | e.nativeVirtualKey();
 }
 
 KeyEvent KeyEvent::fromQtKey(int qtKey, bool down) {
@@ -55,7 +62,7 @@ KeyEvent KeyEvent::fromQt(const QKeyEvent& e, bool down) {
   // the server repeating a held key.
   if (down && !k.isRepeat && e.timestamp() != 0) {
     const Release& r = lastRelease();
-    k.isRepeat = r.key == e.key() && r.timestamp == e.timestamp();
+    k.isRepeat = r.key == identity(e) && r.timestamp == e.timestamp();
   }
   if (!down) noteRelease(e);
   k.text = e.text();

@@ -21,12 +21,6 @@ namespace {
 QPointer<Navigator> gCurrent;
 bool gAnimations = true;
 constexpr int kDefaultTransitionMs = 250;
-
-quint64 keyIdentity(const QKeyEvent& e) {
-  const int key = e.key();
-  if (key != 0 && key != Qt::Key_unknown) return static_cast<uint>(key);
-  return (quint64{1} << 32) | e.nativeVirtualKey();
-}
 }  // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
@@ -327,26 +321,28 @@ bool Navigator::redirectKey(QWidget* receiver, QKeyEvent* e) {
 
 bool Navigator::holdKey(QWindow* w, QKeyEvent* e) {
   QWidget* popup = QApplication::activePopupWidget();
-  if (w != window()->windowHandle() && !(popup && w == popup->windowHandle())) return false;
+  const bool ours = w == window()->windowHandle() || (popup && w == popup->windowHandle());
   const Route* top = topRoute();
   const int now = top ? top->serial : 0;
-  auto it = held_.find(keyIdentity(*e));
+  const quint64 id = KeyEvent::identity(*e);
+  auto it = held_.find(id);
   if (e->type() == QEvent::KeyRelease) {
     if (it == held_.end()) return false;
-    // Kept: a press with the same time stamp makes this release part of a repeat.
-    if (!e->isAutoRepeat()) {
-      it->released = true;
-      it->releasedAt = e->timestamp();
-    }
-    return it->route != now;
+    // Kept wherever it lands: a press with the same time stamp makes it part of a repeat.
+    it->releasedAt = e->timestamp();
+    return ours && it->route != now;
   }
-  const bool repeat = it != held_.end() && (e->isAutoRepeat() || !it->released ||
-                                            (e->timestamp() != 0 && e->timestamp() == it->releasedAt));
-  if (!repeat) {
-    it = held_.insert(keyIdentity(*e), HeldKey{now, false, 0});
-    if (!e->isAutoRepeat()) return false;
+  if (!ours) return false;
+  // A repeat is flagged, or pressed at the very instant of its own release. Any other press
+  // is the user's next one, even with no release seen since the last: a release can be lost
+  // (the focus or the window changed meanwhile, or the server delivered it as another key),
+  // and a press after it must still act.
+  const bool paired = it != held_.end() && e->timestamp() != 0 && e->timestamp() == it->releasedAt;
+  if (!e->isAutoRepeat() && !paired) {
+    held_.insert(id, HeldKey{now, 0});
+    return false;
   }
-  it->released = false;
+  if (it == held_.end()) it = held_.insert(id, HeldKey{now, 0});
   // The press that opened or closed a page does not act again on the page now on top.
   if (it->route != now) return true;
   if (KeyEvent::fromQt(*e, true).isActivate()) return true;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
@@ -136,8 +138,17 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
 
 namespace {
 struct IconFamilies {
-  QString material, awesome;
+  QString material, awesome, regular;
 };
+
+// An asset's file: under the asset root, else where the build keeps the assets.
+QStringList assetFiles(const QString& key) {
+  QStringList files{Assets::path(key)};
+#ifdef VIREO_BUILD_ASSETS
+  files.append(QDir(QStringLiteral(VIREO_BUILD_ASSETS)).filePath(key));
+#endif
+  return files;
+}
 
 // The icon fonts' families, worked out once on the UI thread. A font the system's font
 // configuration already lists is used as it is; only one it lacks is loaded from the
@@ -145,9 +156,12 @@ struct IconFamilies {
 const IconFamilies& iconFamilies() {
   static const IconFamilies families = [] {
     const QStringList known = QFontDatabase::families();
-    auto find = [&known](const QString& family, const QStringList& files) {
-      if (known.contains(family)) return family;
+    // `style` given: the family counts as listed only with that style (the outline set
+    // shares its family name with the solid one).
+    auto find = [&known](const QString& family, const QStringList& files, const QString& style = QString()) {
+      if (known.contains(family) && (style.isEmpty() || QFontDatabase::styles(family).contains(style))) return family;
       for (const QString& f : files) {
+        if (f.isEmpty() || !QFileInfo::exists(f)) continue;
         const int id = QFontDatabase::addApplicationFont(f);
         const QStringList fams = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         if (!fams.isEmpty()) return fams.first();
@@ -161,6 +175,8 @@ const IconFamilies& iconFamilies() {
     f.awesome = find(QStringLiteral("FontAwesome"),
                      {Assets::path(QStringLiteral("fonts/fontawesome-webfont.ttf")),
                       QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")});
+    f.regular = find(QStringLiteral("Font Awesome 6 Free"), assetFiles(QStringLiteral("fonts/fa-regular-400.ttf")),
+                     QStringLiteral("Regular"));
     return f;
   }();
   return families;
@@ -183,7 +199,11 @@ void preloadFonts() {
 
 QFont iconFont(IconSet set, qreal pixelSize) {
   const IconFamilies& families = iconFamilies();
-  QFont f(set == IconSet::Material ? families.material : families.awesome);
+  QFont f(set == IconSet::Material      ? families.material
+          : set == IconSet::FontAwesome ? families.awesome
+                                        : families.regular);
+  // The outline set's weight: the solid faces of its family are heavier.
+  if (set == IconSet::FontAwesomeRegular) f.setWeight(QFont::Normal);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
   f.setStyleStrategy(QFont::NoFontMerging);
   return f;

@@ -16,6 +16,7 @@
 #include <vireo/star_bar.h>
 #include <vireo/timers.h>
 
+#include "Components/loading_indicator.h"
 #include "api/api_rest.h"
 #include "skin/details_parts.h"
 #include "skin/style.h"
@@ -30,17 +31,22 @@
 namespace {
 const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 
+using vireo::IconSet;
 struct ButtonLook {
   char32_t glyph;
+  IconSet set;
   const char* label;
   bool labelOnlyFocused;
 };
 // Play, web site, my list (label set by state), rate, comments, reviews.
-constexpr ButtonLook kButtons[] = {{0xF04B, "Play Channel", false}, {0xF0AC, "Visit website", false},
-                                   {0xF055, "Add to My List", false}, {0xF089, "Rate Channel", false},
-                                   {0xF086, "Comments", true},        {0xF005, "Reviews", true}};
+constexpr ButtonLook kButtons[] = {{0xF04B, IconSet::FontAwesome, "Play Channel", false},
+                                   {0xF0AC, IconSet::FontAwesome, "Visit website", false},
+                                   {0xF055, IconSet::FontAwesome, "Add to My List", false},
+                                   {0xF5C0, IconSet::FontAwesomeRegular, "Rate Channel", false},
+                                   {0xF086, IconSet::FontAwesomeRegular, "Comments", true},
+                                   {0xF005, IconSet::FontAwesomeRegular, "Reviews", true}};
 constexpr int kTapMs[] = {100, 100, 0, 100, 250, 250};
-constexpr char32_t kSpinner = 0xF110;
+constexpr int kMyList = 2;
 constexpr char32_t kTimesCircle = 0xF057;
 constexpr char32_t kPlusCircle = 0xF055;
 
@@ -145,6 +151,7 @@ QWidget* ChannelDetailState::buildHeader(QWidget* parent) {
   bar->setSpacing(12);
   for (int i = 0; i < 6; ++i) {
     auto* b = new detail::DetailButton(kButtons[i].glyph, true, right);
+    b->setIconSet(kButtons[i].set);
     b->setObjectName(QStringLiteral("button%1").arg(i));
     b->setOnTap([this, i] { tapButton(i); });
     buttons_.append(b);
@@ -156,6 +163,11 @@ QWidget* ChannelDetailState::buildHeader(QWidget* parent) {
     bar->addWidget(b);
     if (i == 3) bar->addStretch(1);
   }
+  // Stands in the my-list icon's place while a my-list request is under way.
+  myListSpinner_ = new LoadingIndicator(buttons_[kMyList], 18, 2, Qt::black);
+  myListSpinner_->setObjectName(QStringLiteral("myListSpinner"));
+  myListSpinner_->move(detail::DetailButton::iconBox().center() - myListSpinner_->rect().center());
+  myListSpinner_->hide();
   col->addLayout(bar);
   for (QLabel* l : right->findChildren<QLabel*>())
     l->setStyleSheet(l == description_ ? QStringLiteral("color: rgba(255,255,255,150);") : QStringLiteral("color: white;"));
@@ -222,11 +234,12 @@ void ChannelDetailState::build() {
   for (int i = 0; i < buttons_.size(); ++i) {
     const bool focused = focusedRow == 0 && focusedColumn == i;
     QString label = QString::fromUtf8(kButtons[i].label);
-    if (i == 2) {
+    if (i == kMyList) {
       label = myListLoading ? QStringLiteral("Loading ...")
               : inMyList    ? QStringLiteral("Remove from List")
                             : QStringLiteral("Add to My List");
-      buttons_[i]->setGlyph(myListLoading ? kSpinner : inMyList ? kTimesCircle : kPlusCircle);
+      buttons_[i]->setGlyph(myListLoading ? 0 : inMyList ? kTimesCircle : kPlusCircle);
+      myListSpinner_->setVisible(myListLoading);
     }
     if (kButtons[i].labelOnlyFocused && !focused) label.clear();
     if (buttons_[i]->text() != label) {
@@ -492,7 +505,7 @@ void ChannelDetailState::tapButton(int column) {
   const Action actions[] = {&ChannelDetailState::_goToPlayer, &ChannelDetailState::_goToWebsite,
                             &ChannelDetailState::_addMylist, &ChannelDetailState::_goToReview,
                             &ChannelDetailState::_goToComments, &ChannelDetailState::_goToReviews};
-  if (column == 2) {
+  if (column == kMyList) {
     vireo::print(sourcesDialogVisible ? QStringLiteral("true") : QStringLiteral("false"));
     _addMylist();
     return;

@@ -16,6 +16,7 @@
 #include "ui/player/play_rule.h"
 
 class ChannelsWidget;
+class LoadingIndicator;
 class SourcesDialog;
 class SubscribeDialog;
 class QLabel;
@@ -94,6 +95,8 @@ class ChannelDetailState : public vireo::State {
   void tapButton(int column);
 
   detail::DetailButton* button(int column) const { return buttons_.value(column); }
+  // Turns in the my-list button while a my-list request is under way.
+  LoadingIndicator* myListSpinner() const { return myListSpinner_; }
   QLabel* titleLabel() const { return title_; }
   QLabel* ratingLabel() const { return rating_; }
   QLabel* metaLabel() const { return meta_; }
@@ -132,6 +135,7 @@ class ChannelDetailState : public vireo::State {
   QLabel* description_ = nullptr;
   vireo::StarBar* stars_ = nullptr;
   QList<detail::DetailButton*> buttons_;
+  LoadingIndicator* myListSpinner_ = nullptr;
   QHash<int, vireo::AnimatedValue*> widths_;
   QWidget* relatedBand_ = nullptr;
   ChannelsWidget* related_ = nullptr;

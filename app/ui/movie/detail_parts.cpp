@@ -46,7 +46,7 @@ QString genresIds(const Poster& poster) {
 }
 
 DetailButton::DetailButton(char32_t glyph, bool fontAwesome, QWidget* parent)
-    : QWidget(parent), glyph_(glyph), fontAwesome_(fontAwesome) {
+    : QWidget(parent), glyph_(glyph), iconSet_(fontAwesome ? vireo::IconSet::FontAwesome : vireo::IconSet::Material) {
   setCursor(Qt::PointingHandCursor);
   setFixedHeight(40);
 }
@@ -60,6 +60,12 @@ void DetailButton::setText(const QString& text) {
 void DetailButton::setGlyph(char32_t glyph) {
   if (glyph == glyph_) return;
   glyph_ = glyph;
+  update();
+}
+
+void DetailButton::setIconSet(vireo::IconSet set) {
+  if (set == iconSet_) return;
+  iconSet_ = set;
   update();
 }
 
@@ -86,8 +92,7 @@ void DetailButton::paintEvent(QPaintEvent*) {
   p.setBrush(focused_ ? QColor(Qt::white) : skin::white(unfocusedWhite_));
   p.drawRoundedRect(QRectF(rect()), 6, 6);
   const QColor fg = focused_ ? QColor(Qt::black) : QColor(Qt::white);
-  vireo::paintIcon(p, QRectF(12, 10, 20, 20), glyph_, fg,
-                   fontAwesome_ ? vireo::IconSet::FontAwesome : vireo::IconSet::Material);
+  if (glyph_) vireo::paintIcon(p, QRectF(iconBox()), glyph_, fg, iconSet_);
   skin::paintText(p, QRectF(42, 10, width() - 52, 22), text_, skin::textFont(15, QFont::Bold), fg, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/curves.h>
+#include <vireo/paint.h>
 #include <vireo/print.h>
 #include <vireo/screen.h>
 
@@ -84,8 +85,13 @@ class DetailButton : public QWidget {
   DetailButton(char32_t glyph, bool fontAwesome, QWidget* parent);
   void setText(const QString& text);
   const QString& text() const { return text_; }
+  // 0: no icon (something else stands in the icon's place).
   void setGlyph(char32_t glyph);
   char32_t glyph() const { return glyph_; }
+  void setIconSet(vireo::IconSet set);
+  vireo::IconSet iconSet() const { return iconSet_; }
+  // Where the icon is drawn.
+  static QRect iconBox() { return {12, 10, 20, 20}; }
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   // The fill of an unfocused button, white at this percentage.
@@ -100,7 +106,7 @@ class DetailButton : public QWidget {
 
  private:
   char32_t glyph_;
-  bool fontAwesome_;
+  vireo::IconSet iconSet_;
   QString text_;
   bool focused_ = false;
   int unfocusedWhite_ = 25;

@@ -122,15 +122,36 @@ void ShortDetailBase::resizeEvent(QResizeEvent* e) {
 }
 
 void ShortDetailBase::setFlags(const QList<Country>& countries) {
-  while (flags_.size() > countries.size()) delete flags_.takeLast();
+  while (flags_.size() > countries.size()) {
+    delete flags_.takeLast();
+    delete flagBullets_.takeLast();
+  }
   while (flags_.size() < countries.size()) {
+    auto* bullet = new LinesText(20, QFont::Normal, Qt::white, 1, this);
+    bullet->setObjectName(QStringLiteral("flagBullet"));
+    bullet->setText(QStringLiteral(" • "));
+    bullet->show();
+    flagBullets_.append(bullet);
     auto* flag = new vireo::NetworkImage(this);
     flag->setFit(vireo::ImageFit::Contain);
     flag->setFadeMs(500);
     flag->setObjectName(QStringLiteral("countryFlag"));
+    flag->show();
     flags_.append(flag);
   }
   for (int i = 0; i < countries.size(); ++i) flags_[i]->setSource(orEmpty(countries[i].image));
+}
+
+void ShortDetailBase::placeFlags(int x, int midY) {
+  constexpr int kFlagWidth = 25, kFlagHeight = 16;
+  for (int i = 0; i < flags_.size(); ++i) {
+    LinesText* bullet = flagBullets_[i];
+    const int bh = bullet->lineHeight();
+    bullet->setGeometry(x, midY - bh / 2, bullet->textWidth() + 1, bh);
+    x += bullet->width();
+    flags_[i]->setGeometry(x, midY - kFlagHeight / 2, kFlagWidth, kFlagHeight);
+    x += kFlagWidth;
+  }
 }
 
 void ShortDetailBase::layoutColumn(int x, int y, int width, int buttonBottom) {
@@ -150,10 +171,7 @@ void ShortDetailBase::layoutColumn(int x, int y, int width, int buttonBottom) {
     cx += imdb_->width() + 4;
     badge_->move(cx, y + (lh - badge_->height()) / 2);
   }
-  for (vireo::NetworkImage* flag : flags_) {
-    flag->setGeometry(cx + 14, y + (lh - 16) / 2, 25, 16);
-    cx += 14 + 25 + 4;
-  }
+  placeFlags(cx, y + lh / 2);
   y += lh + 10;
   meta_->setGeometry(x, y, width, meta_->lineHeight());
   y += meta_->lineHeight() + 12;

@@ -30,6 +30,7 @@ class LinesText : public QWidget {
   void setText(const QString& text);
   const QString& text() const { return text_; }
   int lines() const { return lines_; }
+  const QFont& textFont() const { return font_; }
   // The height the text takes in `width`, at most `lines` lines.
   int heightIn(int width) const;
   int lineHeight() const;
@@ -63,6 +64,8 @@ class ShortDetailBase : public QWidget {
   LinesText* description() const { return description_; }
   detail::DetailButton* moreDetails() const { return button_; }
   QList<vireo::NetworkImage*> flags() const { return flags_; }
+  // The " • " before each flag, one per flag.
+  QList<LinesText*> flagBullets() const { return flagBullets_; }
 
  protected:
   struct Look {
@@ -81,6 +84,8 @@ class ShortDetailBase : public QWidget {
   static QString titleOf(const std::optional<QString>& title);
   static QString descriptionOf(const QString& description);
   void setFlags(const QList<Country>& countries);
+  // Lays " • " and a flag for each country in a line from `x`, centred on `midY`.
+  void placeFlags(int x, int midY);
   virtual void openDetails() = 0;
   void resizeEvent(QResizeEvent*) override;
   virtual void relayout() = 0;
@@ -94,6 +99,7 @@ class ShortDetailBase : public QWidget {
   LinesText* description_;
   detail::DetailButton* button_;
   QList<vireo::NetworkImage*> flags_;
+  QList<LinesText*> flagBullets_;
 };
 
 class MovieShortDetailWidget : public ShortDetailBase {

@@ -2,6 +2,7 @@
 // Key-down events as screens see them: a logical key, its label and, for the remote's
 // D-pad, the TV key code (Up 19, Down 20, Left 21, Right 22, Centre 23) on every platform.
 #include <QString>
+#include <QtGlobal>
 
 class QKeyEvent;
 
@@ -45,6 +46,10 @@ struct KeyEvent {
 
   static KeyEvent fromQt(const QKeyEvent& e, bool down);
   static KeyEvent fromQtKey(int qtKey, bool down = true);
+  // The key that went down or up, the same for its press, repeats and release: the key the
+  // keyboard sent where it tells one (a key's meaning can change between its press and its
+  // release: X can map a key that the keyboard lacks only for the moment of the press).
+  static quint64 identity(const QKeyEvent& e);
   // Told of every key release, so that a press that follows its release at the same
   // instant counts as a repeat: that is how a held key repeats under X11 when Qt's own
   // look-ahead misses it (the page was busy between the two).

@@ -100,15 +100,14 @@ class Navigator : public QWidget {
   // True when key event `e` sent to `receiver` belongs to a covered page (or to no
   // page at all); it is then given to the top page instead.
   bool redirectKey(QWidget* receiver, QKeyEvent* e);
-  // True when key event `e`, as it reaches the window `w`, must go no further: a key
-  // held since before the top route changed, or a repeat of an activation key.
+  // True when key event `e`, as it reaches the window `w`, must go no further: a repeat
+  // of a key pressed before the top route changed, or a repeat of an activation key.
   bool holdKey(QWindow* w, QKeyEvent* e);
 
-  // A key that is down: the route on top when it went down, and when X last let it go
-  // (under X11 a repeat is a release and a press with one time stamp, often unflagged).
+  // A key pressed: the route on top when it went down, and when it was last let go (under
+  // X11 a repeat is a release and a press with one time stamp, often unflagged).
   struct HeldKey {
     int route = 0;
-    bool released = false;
     quint64 releasedAt = 0;
   };
   QHash<quint64, HeldKey> held_;

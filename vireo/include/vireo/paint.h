@@ -24,9 +24,11 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
 // Bytes the shadows built so far hold (bounded).
 qsizetype shadowCacheBytes();
 
-enum class IconSet { Material, FontAwesome };
+// Material icons, the solid icon font, and the outline ("regular") set of a newer version of
+// it, which the build keeps with its assets.
+enum class IconSet { Material, FontAwesome, FontAwesomeRegular };
 
-// The icon font at a pixel size (loaded once from the system's font files).
+// The icon font at a pixel size (loaded once, from the system's font files or the assets).
 QFont iconFont(IconSet set, qreal pixelSize);
 // Reads the font configuration on a worker thread and then settles the icon fonts on
 // the UI thread, once per process, so that neither falls on the first frame's path.
