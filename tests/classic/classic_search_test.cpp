@@ -72,6 +72,8 @@ TEST_F(ClassicSearch, TheLastPosterIsSummarisedUntilTheFocusMoves) {
   ASSERT_TRUE(settled(s));
   s->flushBuild();
   EXPECT_TRUE(s->emptyPanel()->isVisible());
+  EXPECT_DOUBLE_EQ(s->emptyPanel()->titlePx(), 25);  // pixels
+  EXPECT_DOUBLE_EQ(s->emptyPanel()->hintPx(), 15);
   EXPECT_EQ(s->selectedPoster->id, 11);
 }
 
@@ -97,6 +99,8 @@ TEST_F(ClassicSearch, DownFromTheFieldReachesTryAgain) {
   s->flushBuild();
   ASSERT_TRUE(s->errorVisible);
   EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
+  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->titlePx(), 25);  // the home's panel, in pixels
+  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->button()->labelPx(), 12);
   EXPECT_FALSE(s->tryAgainPanel()->button()->focusedLook());
   press(Qt::Key_Down);
   EXPECT_EQ(s->focusedRow, 0);
