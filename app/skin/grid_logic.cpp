@@ -87,7 +87,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
     if (traces) res.prints.append(QString::fromUtf8(line));
   };
   auto refuse = [&](const char* line = "playing sound ") {
-    print(line);
+    if (traces || p.grid.moviesTraceRefusals) res.prints.append(QString::fromUtf8(line));
     res.rebuild = p.refusedKeysRebuild;
   };
   int& r = m.focusedRow;
@@ -191,7 +191,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
   }
   if (pickerBefore && (key == K::ArrowUp || key == K::ArrowDown || key == K::ArrowLeft || key == K::ArrowRight))
     showIndex = false;
-  if (showIndex) print(qPrintable(QStringLiteral("_focused_poster %1").arg(m.selectedIndex)));
+  if (showIndex || p.grid.posterTraceEveryKey) print(qPrintable(QStringLiteral("_focused_poster %1").arg(m.selectedIndex)));
   return res;
 }
 

@@ -13,7 +13,6 @@
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
-#include "Components/loading_widget.h"
 #include "api/api_rest.h"
 #include "skin/nav_bar.h"
 #include "skin/poster_tile.h"
@@ -96,6 +95,7 @@ void GridState::makeViews() {
   bar_ = p.views.bar ? p.views.bar(listener_, page, color()) : new NavBar(p, focusedRow, focusedColumn, page, color(), listener_);
 
   tryAgain_ = new TryAgainPanel(listener_, tryAgainTexts(kind()));
+  tryAgain_->setFontUnit(p.panelFontUnit);
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
@@ -128,8 +128,6 @@ void GridState::makeViews() {
   panelRise_ = new vireo::AnimatedValue(0.0, this);
   panelRise_->setOnChange([this](double) { layoutContent(); });
 
-  loading_ = new LoadingWidget(true, listener_);
-
   dialog_ = params().views.makeGenrePicker(listener_);
   if (dialog_)
     dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
@@ -148,8 +146,6 @@ void GridState::layoutViews() {
   bar_->resize(width(), bar_->barHeight() + 40);
   tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
-  const int top = bar_->barHeight();
-  loading_->setGeometry(0, top, width(), std::max(0, height() - top));
   layoutContent();
 }
 
@@ -170,7 +166,6 @@ void GridState::build() {
   // The movies grid has its up arrow only over posters; the series grid always.
   upArrow_->setVisible(kind() == GridKind::Series || (!posters.isEmpty() && !errorVisible));
   upArrow_->setShown(focusedRow >= 0);
-  loading_->setLoading(!answered_);
 
   content_->setVisible(loaded);
   const double rise = focusedRow >= 0 ? 1.0 : 0.0;

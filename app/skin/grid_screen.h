@@ -16,8 +16,6 @@
 #include "skin/skin_params.h"
 #include "skin/try_again_panel.h"
 
-class LoadingWidget;
-
 namespace vireo {
 class GridList;
 class AnimatedValue;
@@ -67,7 +65,6 @@ class GridState : public GridStateBase {
   GenreButton* genreButton() const { return genreButton_; }
   vireo::GridList* grid() const { return grid_; }
   GenrePicker* genresDialog() const { return dialog_; }
-  LoadingWidget* loadingWidget() const { return loading_; }
 
  protected:
   void build() override;
@@ -87,7 +84,6 @@ class GridState : public GridStateBase {
   GenreButton* genreButton_ = nullptr;
   vireo::GridList* grid_ = nullptr;
   GenrePicker* dialog_ = nullptr;
-  LoadingWidget* loading_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;
 };
 

@@ -87,7 +87,6 @@ QCoro::Task<void> GridStateBase::_getList() {
   if (!self || !self->mounted()) co_return;
   ++answers_;
   if (generation != listGeneration_) co_return;
-  answered_ = true;
   QString why;
   std::optional<QList<Poster>> list = decodePosterPage(response, &why);
   if (list) {

@@ -92,8 +92,6 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   virtual void pushDetail(const Poster& poster) = 0;
   vireo::Navigator* nav() const;
 
-  bool answered_ = false;  // the first page has answered, well or not
-
  private:
   void countRowsAndControllers(bool fresh);
   QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(qint64 genreId, QString order, qint64 page);

@@ -4,7 +4,6 @@ namespace skin {
 
 QString actionName(HomeAction a) {
   switch (a) {
-    case HomeAction::GoBack: return QStringLiteral("_goBack");
     case HomeAction::GoToSearch: return QStringLiteral("_goToSearch");
     case HomeAction::OpenSlide: return QStringLiteral("_openSlide");
     case HomeAction::GoToMovies: return QStringLiteral("_goToMovies");
@@ -53,9 +52,6 @@ QList<HomeAction> homeEnterActions(const SkinParams& params, const HomeModel& m)
   QList<HomeAction> out;
   const int r = m.focusedRow;
   const int c = m.focusedColumn;
-  // The back arrow shows the focus at column 0, so Enter there does what a tap on it does.
-  if (r == -2 && c == 0 && params.bar.backArrowFocus && !params.bar.pillAt(0) && params.bar.searchColumn != 0)
-    out.append(HomeAction::GoBack);
   if (r == -2 && c == params.bar.searchColumn) out.append(HomeAction::GoToSearch);
   if (r == -1 && !m.errorVisible && m.slideIndex >= 0 && m.slideIndex < m.slides.size()) out.append(HomeAction::OpenSlide);
   if (r == -2 && c == params.bar.columnOf(BarTarget::Movies)) out.append(HomeAction::GoToMovies);
@@ -110,12 +106,12 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
       } else if (r == -3) {
         r = -1;
       } else if (r == 0) {
-        // An empty continue-watching row shows nothing: the focus goes past it.
-        if (m.continueWatching.isEmpty()) {
-          r = -1;
-        } else {
+        // The continue-watching position, also when its list is empty and nothing shows there.
+        if (params.home.continueWatchingPosition) {
           r = -3;
           res.continueWatchingToStart = true;
+        } else {
+          r = -1;
         }
         c = 0;
       } else if (r > 0) {
@@ -128,13 +124,13 @@ HomeKeyResult homeKey(const SkinParams& params, HomeModel& m, vireo::LogicalKey 
         res.rebuild = !quietRefusals;
       } else if (r == -2) {
         r = -1;
-      } else if (r == -1 && !m.continueWatching.isEmpty()) {
+      } else if (r == -1 && params.home.continueWatchingPosition) {
         r = -3;
         c = 0;
         res.continueWatchingToStart = true;
-      } else if (r == -1 && params.home.downKeepsRowColumn) {
-        if (rowCount(m) > 0) moveToRow(m, res, 0);
-      } else if (r == -3 || r == -1) {
+      } else if (r == -1) {
+        moveToRow(m, res, 0);
+      } else if (r == -3) {
         if (rowCount(m) > 0) {
           r = 0;
           c = 0;

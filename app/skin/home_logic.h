@@ -18,7 +18,6 @@ namespace skin {
 
 // The Enter actions of a home, in the order Enter runs them.
 enum class HomeAction {
-  GoBack,  // the bar's back arrow, focused at column 0
   GoToSearch,
   OpenSlide,
   GoToMovies,

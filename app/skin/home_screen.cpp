@@ -87,6 +87,7 @@ void HomeState::makeViews() {
   carousel_->hide();
 
   tryAgain_ = new TryAgainPanel(listener_);
+  tryAgain_->setFontUnit(p.panelFontUnit);
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 

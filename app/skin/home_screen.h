@@ -83,7 +83,6 @@ class HomeState : public HomeStateBase {
   void build() override;
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
-  void goBackByKey() override { onWillPop(); }
   ScreenPtr posterTarget(const Poster& poster) const override;
   ScreenPtr channelTarget(const Channel& channel) const override;
 

@@ -66,7 +66,6 @@ void HomeStateBase::_showTryAgain() {
 bool HomeStateBase::runActions(const QList<HomeAction>& actions) {
   for (HomeAction a : actions) {
     switch (a) {
-      case HomeAction::GoBack: goBackByKey(); break;
       case HomeAction::GoToSearch: _goToSearch(); break;
       case HomeAction::OpenSlide: _openSlide(); break;
       case HomeAction::GoToMovies: _goToMovies(); break;

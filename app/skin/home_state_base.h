@@ -64,8 +64,6 @@ class HomeStateBase : public vireo::ResumableState, public HomeModel {
  protected:
   // Runs Enter's actions in their order; false once one of them replaced the home.
   bool runActions(const QList<HomeAction>& actions);
-  // The key table's Back: nothing unless the home says so.
-  virtual void goBackByKey() {}
   // What a poster and a channel open (none: nothing opens).
   virtual ScreenPtr posterTarget(const Poster& poster) const = 0;
   virtual ScreenPtr channelTarget(const Channel& channel) const = 0;

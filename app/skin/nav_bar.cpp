@@ -113,9 +113,10 @@ void BarItem::paintEvent(QPaintEvent*) {
   switch (kind_) {
     case Kind::Back: {
       p.setPen(Qt::NoPen);
-      p.setBrush(focused_ ? QColor(Qt::white) : black(50));
+      // The back arrow has no focus position: it answers a pointer only.
+      p.setBrush(black(50));
       p.drawEllipse(r.adjusted(1, 1, -1, -1));
-      vireo::paintIcon(p, r.adjusted(9, 9, -9, -9), vireo::icons::arrowBack, focused_ ? Qt::black : Qt::white);
+      vireo::paintIcon(p, r.adjusted(9, 9, -9, -9), vireo::icons::arrowBack, Qt::white);
       break;
     }
     case Kind::Icon:
@@ -257,8 +258,6 @@ void NavBar::refreshLooks() {
     const int column = item->objectName().mid(5).toInt();
     item->setLook(column == page_, focusedRow_ == -2 && focusedColumn_ == column);
   }
-  // Column 0 without a pill is the back arrow's: the focus there shows on it.
-  back_->setLook(false, focusedRow_ == -2 && focusedColumn_ == 0 && params_.bar.backArrowFocus && !params_.bar.pillAt(0));
 }
 
 void NavBar::layoutItems() {
@@ -283,19 +282,21 @@ void NavBar::layoutItems() {
     slot_->setGeometry(x, rowTop + (rowH - h) / 2, b.slot->width, h);
     x += b.slot->width + 6;
   }
-  // The search pill and the icons sit at the right end.
-  int right = width() - b.sideMargin;
-  for (int i = static_cast<int>(icons_.size()) - 1; i >= 0; --i) {
-    const QSize s = icons_[i]->preferredSize(rowH);
-    right -= s.width();
-    icons_[i]->setGeometry(right, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
-    right -= i > 0 ? 6 : 10;
-  }
-  if (icons_.isEmpty()) right -= 10;
+  // The search pill and the icons sit at the right end, after a gap that shrinks to
+  // nothing on a narrow window; then they run on past the edge, in their order, rather
+  // than over each other.
   BarItem* search = pills_.last();
   const QSize ss = search->preferredSize(rowH);
-  right -= ss.width();
-  search->setGeometry(std::max(x, right), rowTop + (rowH - ss.height()) / 2, ss.width(), ss.height());
+  int tail = ss.width() + 10;
+  for (int i = 0; i < icons_.size(); ++i) tail += icons_[i]->preferredSize(rowH).width() + (i > 0 ? 6 : 0);
+  int at = std::max(x, width() - b.sideMargin - tail);
+  search->setGeometry(at, rowTop + (rowH - ss.height()) / 2, ss.width(), ss.height());
+  at += ss.width() + 10;
+  for (BarItem* icon : icons_) {
+    const QSize s = icon->preferredSize(rowH);
+    icon->setGeometry(at, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
+    at += s.width() + 6;
+  }
 }
 
 void NavBar::resizeEvent(QResizeEvent* e) {

@@ -12,13 +12,13 @@ namespace {
 const QColor kCard(0x60, 0x7d, 0x8b);
 }  // namespace
 
-PosterTile::PosterTile(QWidget* parent) : QWidget(parent), focus_(0.0, this) {
+PosterTile::PosterTile(QWidget* parent, TileLook look) : QWidget(parent), focus_(0.0, this), look_(look) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   setObjectName(QStringLiteral("posterTile"));
   focus_.setOnChange([this](double) { update(); });
 }
 
-PosterTile::PosterTile(bool focused, const Poster& poster, QWidget* parent) : PosterTile(parent) {
+PosterTile::PosterTile(bool focused, const Poster& poster, QWidget* parent, TileLook look) : PosterTile(parent, look) {
   setPoster(poster);
   setFocused(focused, false);
 }
@@ -45,6 +45,14 @@ bool PosterTile::showsBadge() const { return poster_.label.has_value() && poster
 QRectF PosterTile::cardRect() const {
   const qreal top = std::max<qreal>(kMargin, (height() - kCardHeight) / 2.0);
   return QRectF(kMargin, top, kCardWidth, kCardHeight);
+}
+
+QRectF PosterTile::pictureRect() const {
+  const QRectF card = cardRect();
+  // The border takes its room from the moment the focus comes (it fades in over the
+  // picture's new frame): two sizes of picture, not one per frame of the fade.
+  if (!look_.pictureInsideBorder || !focused_) return card;
+  return card.adjusted(kBorder, kBorder, -kBorder, -kBorder);
 }
 
 namespace {
@@ -121,13 +129,20 @@ void PosterTile::paintEvent(QPaintEvent*) {
   const QRectF card = cardRect();
   const double t = focus_.value();
   if (t > 0.0) vireo::paintShadow(p, card, 7, QColor(255, 255, 255, static_cast<int>(230 * t)), 5);
-  // The picture, fitted and rounded once; the border is drawn over its edge.
+  // The picture, fitted and rounded once; the border is drawn over its edge, or round it.
   // While the glow shows round the card, its corners must let the glow through.
   const QColor corners = t > 0.0 ? QColor() : backdrop_;
-  if (!image_.paintRounded(p, card, 7, vireo::ImageFit::Cover, this, corners))
+  const QRectF picture = pictureRect();
+  if (picture != card) {
+    // The blue-grey card shows in the border's ring until the border covers it.
+    p.setPen(Qt::NoPen);
+    p.setBrush(kCard);
+    p.drawRoundedRect(card, 7, 7);
+  }
+  if (!image_.paintRounded(p, picture, look_.pictureRadius, vireo::ImageFit::Cover, this, corners))
     p.drawPixmap(card.topLeft(), emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, devicePixelRatioF()));
   if (t > 0.0) {
-    p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(255 * t)), 2.0));
+    p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(255 * t)), kBorder));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
   }

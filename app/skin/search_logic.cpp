@@ -97,8 +97,13 @@ SearchKeyResult searchKey(const SkinParams& p, SearchModel& m, vireo::LogicalKey
       break;
     case K::ArrowLeft:
     case K::ArrowRight: {
-      if (r < 0) break;  // the field's caret, or nothing
       const bool left = key == K::ArrowLeft;
+      if (r == -2 && p.search.fieldLastColumn) {
+        if (left ? c > 0 : c < *p.search.fieldLastColumn) c += left ? -1 : 1;
+        else refuse();
+        break;
+      }
+      if (r < 0) break;  // the field's caret, or nothing
       if (left ? c > 0 : c < m.rowLengths.value(r) - 1) {
         c += left ? -1 : 1;
         if (r < m.rowColumns.size()) m.rowColumns[r] = c;

@@ -72,9 +72,12 @@ void SearchState::makeViews() {
   listener_->setObjectName(QStringLiteral("searchKeys"));
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
 
-  empty_ = new EmptyPanel(listener_);
-  empty_->hide();
+  auto* empty = new EmptyPanel(listener_);
+  empty->setFontUnit(params().panelFontUnit);
+  empty->hide();
+  empty_ = empty;
   tryAgain_ = new TryAgainPanel(listener_, tryAgainTexts());
+  tryAgain_->setFontUnit(params().panelFontUnit);
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 

@@ -17,13 +17,15 @@
 // | channels row: a tapped tile opens       | classic channel  | channel target   | channel target   | channel target   | channel target   |
 // |                                         | page             |                  |                  |                  |                  |
 // | font sizes given in                     | points           | pixels           | pixels           | pixels           | points           |
+// | try-again and empty panels' sizes in    | points           | points           | points           | points           | pixels           |
+// | poster tile's picture: radius, framed   | 7, under the     | 5, inside the    | 5, inside the    | 5, inside the    | 5, under the     |
+// |   by the focused card's border          | border           | border           | border           | border           | border           |
 // | carousel band: top / height below H/2,  | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           |
 // |   focus above the content               |                  |                  |                  |                  |                  |
 // | carousel band, focus in the content     | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          |
 // | genre rows: title height / list height  | 34 / 196         | 35 / 196         | 35 / 196         | 35 / 196         | 34 / 196         |
 // | continue-watching card wide / narrow    | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        |
 // |                                         | 240x180          | 240x180          | 240x180          | 240x180          | 240x180          |
-// | bar: Enter on column 0 is the back arrow| yes              | yes              | yes              | yes              | no (tap only)    |
 // | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
 // | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
 // | grids: tiles a row                      | 12               | 12               | 12               | 12               | 12               |
@@ -34,6 +36,10 @@
 // |   "Try again"                           | (left open)      |                  |                  |                  |                  |
 // | grids: sort and picker act while        | no               | no               | no               | no               | yes              |
 // |   "Try again" shows                     |                  |                  |                  |                  |                  |
+// | series grid: "_focused_poster " after   | yes              | no (not in the   | no (not in the   | no (not in the   | yes              |
+// |   every key                             |                  | picker, nor      | picker, nor      | picker, nor      |                  |
+// |                                         |                  | refused by       | refused by       | refused by       |                  |
+// |                                         |                  | "Try again")     | "Try again")     | "Try again")     |                  |
 // | search: start column                    | 5                | 5                | 4                | 4                | 4                |
 // | search: shortest text sent              | 3                | 3                | 3                | 3                | 3                |
 // | search: Down reaches "Try again"        | no               | yes (left open)  | yes (left open)  | yes (left open)  | no               |
@@ -49,8 +55,13 @@
 // |                                         |                  | 70 %             | 70 %             | 70 %             |                  |
 //
 // The classic grids (not a skin) take the same design with 8 tiles a row, the
-// (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, and send
-// every edit of their search, the empty text included (shortest text 0).
+// (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, a movies
+// grid that prints the moves it turns away, and send every edit of their search, the
+// empty text included (shortest text 0), whose field's unseen column runs from 0 to 7.
+// The classic home has no continue-watching position, and its panels are in pixels.
+//
+// Every skin's home keeps the continue-watching position between the carousel and row 0,
+// empty or not, and its bar column 0 lights nothing (the back arrow is for a pointer).
 //
 // A progress bar of a record whose duration is 0 is empty in every skin.
 #include <QColor>
@@ -74,6 +85,7 @@
 #include "model/poster.h"
 #include "model/season.h"
 #include "model/slide.h"
+#include "skin/style.h"
 
 class QWidget;
 
@@ -170,9 +182,6 @@ struct BarParams {
   int searchColumn = 4;  // the search pill's column, the highest bar column unless `highestColumn`
   // Right on the bar stops here; none: at the search column.
   std::optional<int> highestColumn;
-  // Column 0 is the back arrow's: it shows the focus there and Enter there goes back.
-  // Otherwise the arrow is for taps only and column 0 highlights nothing.
-  bool backArrowFocus = true;
   qreal searchIconPx = 20;
   int sideMargin = 50;
   int topMargin = 20;
@@ -315,8 +324,6 @@ struct SeriePageLook {
   int rowTitleRestWhite = 60;
 };
 
-enum class FontUnit { Points, Pixels };
-
 // The movies and series grids.
 struct GridParams {
   int tilesPerRow = 12;
@@ -335,6 +342,12 @@ struct GridParams {
   int profileColumn = -1;
   // The series grid's key trace names the key's TV code rather than "null".
   bool traceKeyCodes = false;
+  // The series grid prints "_focused_poster " after every key; otherwise not after an
+  // arrow in the picker, nor after the arrows that "Try again" leaves nowhere to go.
+  bool posterTraceEveryKey = true;
+  // The movies grid prints "playing sound " ("play sound" at the picker's ends) when it
+  // turns a move away; otherwise it prints nothing.
+  bool moviesTraceRefusals = false;
 };
 
 // The home.
@@ -343,8 +356,11 @@ struct HomeParams {
   std::optional<int> tryAgainUpColumn;
   // Left and Right still walk the bar while "Try again" shows.
   bool barMovesWhileTryAgain = false;
-  // Down from the carousel lands on the first row's remembered column (else its start).
-  bool downKeepsRowColumn = false;
+  // A continue-watching position lies between the carousel and row 0, drawn or not (an
+  // empty list draws nothing there, and the focus still rests on it). Without one, Down
+  // from the carousel enters row 0 at its remembered column and Up from row 0 comes back
+  // to the carousel.
+  bool continueWatchingPosition = true;
 };
 
 // The search screen.
@@ -354,6 +370,9 @@ struct SearchParams {
   int shortestQuery = 3;
   // While "Try again" shows, Down from the field (or the empty row) focuses its button.
   bool downReachesTryAgain = false;
+  // Left and Right on the field move its column, unseen, between 0 and this, and print
+  // "playing sound " at either end; none: they leave the focus alone there.
+  std::optional<int> fieldLastColumn;
 };
 
 struct SkinParams {
@@ -366,7 +385,9 @@ struct SkinParams {
   RowParams rows;
   // The unit of the font sizes the skin's description gives (bar pills, row titles).
   FontUnit fontUnit = FontUnit::Points;
-  qreal fontPx(qreal size) const { return fontUnit == FontUnit::Points ? size * 4.0 / 3.0 : size; }
+  qreal fontPx(qreal size) const { return skin::fontPx(fontUnit, size); }
+  // The unit of the try-again and empty panels' sizes (their lines 25 and 15, the button 12).
+  FontUnit panelFontUnit = FontUnit::Points;
   // Initial focus columns (the focus row starts on the bar).
   int homeInitialColumn = 1;
   int moviesInitialColumn = 3;

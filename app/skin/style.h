@@ -18,6 +18,9 @@ namespace skin {
 QFont textFont(qreal pixelSize, int weight = QFont::Normal);
 // Font sizes given in points map to pixels at 4/3 on every screen.
 inline qreal pt(qreal points) { return points * 4.0 / 3.0; }
+// The unit a screen's description writes its sizes in.
+enum class FontUnit { Points, Pixels };
+inline qreal fontPx(FontUnit unit, qreal size) { return unit == FontUnit::Points ? pt(size) : size; }
 
 inline QColor white(int percent) { return QColor(255, 255, 255, percent * 255 / 100); }
 inline QColor black(int percent) { return QColor(0, 0, 0, percent * 255 / 100); }

@@ -32,6 +32,8 @@ class TileRow : public QWidget {
   vireo::ItemList* list() const { return list_; }
   int titleHeight() const { return titleHeight_; }
   QFont::Weight titleWeight() const { return titleWeight_; }
+  // The title's font size in pixels.
+  qreal titlePx() const { return titlePixelSize(); }
 
   // A tap on tile `index`: it shows focused at once; its target opens 250 ms later.
   void tapTile(int index);

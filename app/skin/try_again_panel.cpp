@@ -23,6 +23,11 @@ void TryAgainButton::setFocusedLook(bool focused) {
   update();
 }
 
+void TryAgainButton::setFontUnit(FontUnit unit) {
+  unit_ = unit;
+  update();
+}
+
 void TryAgainButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -35,7 +40,7 @@ void TryAgainButton::paintEvent(QPaintEvent*) {
   p.setBrush(focused_ ? QColor(Qt::black) : QColor(Qt::white));
   p.drawRoundedRect(iconBox, 20, 20);
   vireo::paintIcon(p, iconBox.adjusted(9, 9, -9, -9), vireo::icons::refresh, focused_ ? Qt::white : Qt::black);
-  p.setFont(textFont(pt(12), QFont::ExtraBold));
+  p.setFont(textFont(labelPx(), QFont::ExtraBold));
   p.setPen(focused_ ? Qt::black : Qt::white);
   p.drawText(r.adjusted(40, 0, 0, 0), Qt::AlignCenter, label_);
 }
@@ -54,17 +59,29 @@ TryAgainPanel::TryAgainPanel(QWidget* parent, TryAgainTexts texts)
 
 namespace {
 struct Lines {
-  QFont titleFont = textFont(pt(25), QFont::Bold);
-  QFont hintFont = textFont(pt(15), QFont::Bold);
+  Lines(qreal titlePx, qreal hintPx) : titleFont(textFont(titlePx, QFont::Bold)), hintFont(textFont(hintPx, QFont::Bold)) {}
+  QFont titleFont;
+  QFont hintFont;
   qreal titleH = QFontMetricsF(titleFont).height();
   qreal hintH = QFontMetricsF(hintFont).height();
   qreal total() const { return titleH + 10 + hintH + 20 + 10 + 40; }
 };
 }  // namespace
 
+void TryAgainPanel::setFontUnit(FontUnit unit) {
+  unit_ = unit;
+  button_->setFontUnit(unit);
+  placeButton();
+  update();
+}
+
 void TryAgainPanel::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  const Lines l;
+  placeButton();
+}
+
+void TryAgainPanel::placeButton() {
+  const Lines l(titlePx(), hintPx());
   const qreal top = (height() - l.total()) / 2;
   button_->move((width() - button_->width()) / 2, static_cast<int>(top + l.titleH + 10 + l.hintH + 20 + 10));
 }
@@ -73,7 +90,7 @@ void TryAgainPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const Lines l;
+  const Lines l(titlePx(), hintPx());
   const qreal top = (height() - l.total()) / 2;
   const QFontMetricsF fm(l.titleFont);
   const qreal iconSize = l.titleH * 0.9;
@@ -96,8 +113,8 @@ void EmptyPanel::paintEvent(QPaintEvent*) {
   constexpr char32_t kCategory = 0xe574;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QFont big = textFont(pt(25), QFont::Bold);
-  const QFont small = textFont(pt(15), QFont::Bold);
+  const QFont big = textFont(titlePx(), QFont::Bold);
+  const QFont small = textFont(hintPx(), QFont::Bold);
   const qreal bigH = QFontMetricsF(big).height();
   const qreal smallH = QFontMetricsF(small).height();
   const qreal total = 150 + bigH + 10 + smallH;

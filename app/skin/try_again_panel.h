@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "skin/style.h"
+
 namespace skin {
 
 struct TryAgainTexts {
@@ -21,6 +23,9 @@ class TryAgainButton : public QWidget {
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+  void setFontUnit(FontUnit unit);
+  // The label's size in pixels (12 in the screen's unit).
+  qreal labelPx() const { return fontPx(unit_, 12); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -30,6 +35,7 @@ class TryAgainButton : public QWidget {
  private:
   QString label_;
   bool focused_ = false;
+  FontUnit unit_ = FontUnit::Points;
   std::function<void()> onTap_;
 };
 
@@ -45,14 +51,21 @@ class TryAgainPanel : public QWidget {
     texts_.hint = hint;
     update();
   }
+  // Sizes as the screen's description writes them: the title 25, the hint 15, the button 12.
+  void setFontUnit(FontUnit unit);
+  qreal titlePx() const { return fontPx(unit_, 25); }
+  qreal hintPx() const { return fontPx(unit_, 15); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  void placeButton();
+
   TryAgainTexts texts_;
   TryAgainButton* button_;
+  FontUnit unit_ = FontUnit::Points;
 };
 
 // What a search shows when it found nothing: "Empty list, nothing here!"; no control.
@@ -62,9 +75,18 @@ class EmptyPanel : public QWidget {
   explicit EmptyPanel(QWidget* parent);
   static QString title() { return QStringLiteral("Empty list, nothing here!"); }
   static QString hint() { return QStringLiteral("Please add some content to your list and then come back!"); }
+  void setFontUnit(FontUnit unit) {
+    unit_ = unit;
+    update();
+  }
+  qreal titlePx() const { return fontPx(unit_, 25); }
+  qreal hintPx() const { return fontPx(unit_, 15); }
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  FontUnit unit_ = FontUnit::Points;
 };
 
 }  // namespace skin

@@ -64,6 +64,7 @@ TEST_F(ClassicHome, RowsFromAnAnswerWithChannels) {
   EXPECT_EQ(home->rowLengths, (QList<int>{3, 4, 3}));
   ASSERT_TRUE(home->channelsRowAt(0));
   EXPECT_EQ(home->channelsRowAt(0)->title(), QStringLiteral("TV channels"));
+  EXPECT_DOUBLE_EQ(home->channelsRowAt(0)->titlePx(), 15);  // 15 px
   ASSERT_TRUE(home->genreRowAt(1));
   EXPECT_EQ(home->genreRowAt(1)->title(), QStringLiteral("Action"));
   EXPECT_EQ(home->bar()->page(), 1);
@@ -226,6 +227,10 @@ TEST_F(ClassicHome, TryAgainPanelAndItsKeys) {
   EXPECT_FALSE(home->loaded);
   EXPECT_TRUE(home->tryAgainPanel()->isVisible());
   EXPECT_EQ(home->tryAgainPanel()->hint(), QStringLiteral("Check your Internet connection and try again!"));
+  // Its sizes in pixels: 25, 15 and the button's 12.
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->hintPx(), 15);
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->button()->labelPx(), 12);
   press(Qt::Key_Down);
   EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
   press(Qt::Key_Up);

@@ -241,18 +241,52 @@ TEST(ClassicGridKeys, Table) {
   }
 }
 
-// The series grid names each key's TV code and the poster in focus; the movies grid is quiet.
-TEST(ClassicGridKeys, SeriesTraces) {
-  skin::GridModel m = gridModel(Grid::Posters40);
-  m.focusedRow = -1;
-  m.focusedColumn = 2;
-  const skin::GridKeyResult up = skin::gridKey(P(), GridKind::Series, m, K::ArrowUp);
-  EXPECT_EQ(up.prints, (QStringList{"Focus Node 0 19", "go to menu", "_focused_poster 0"}));
-  m.focusedRow = 0;
-  m.focusedColumn = 0;
-  const skin::GridKeyResult right = skin::gridKey(P(), GridKind::Series, m, K::ArrowRight);
-  EXPECT_EQ(right.prints, (QStringList{"Focus Node 0 22", "_focused_poster 1"}));
-  EXPECT_TRUE(skin::gridKey(P(), GridKind::Movies, m, K::ArrowRight).prints.isEmpty());
+// What the grids print: the series grid names each key's TV code and, after every key,
+// the poster in focus (under "Try again" and in the picker too); the movies grid prints
+// only the moves it turns away.
+TEST(ClassicGridKeys, Traces) {
+  struct Case {
+    const char* name;
+    Grid grid;
+    int row, column;
+    K key;
+    QStringList series;
+    QStringList movies;
+  };
+  const std::vector<Case> cases = {
+      {"up to the bar", Grid::Posters40, -1, 2, K::ArrowUp, {"Focus Node 0 19", "go to menu", "_focused_poster 0"}, {}},
+      {"right in a row", Grid::Posters40, 0, 0, K::ArrowRight, {"Focus Node 0 22", "_focused_poster 1"}, {}},
+      {"left at the row's start", Grid::Posters40, 0, 0, K::ArrowLeft,
+       {"Focus Node 0 21", "playing sound ", "_focused_poster 0"}, {"playing sound "}},
+      {"up on the bar", Grid::Posters40, -2, 3, K::ArrowUp, {"Focus Node 0 19", "playing sound ", "_focused_poster 0"},
+       {"playing sound "}},
+      {"right at bar column 7", Grid::Posters40, -2, 7, K::ArrowRight,
+       {"Focus Node 0 22", "playing sound ", "_focused_poster 0"}, {"playing sound "}},
+      {"down on the last row", Grid::Posters9, 1, 0, K::ArrowDown,
+       {"Focus Node 0 20", "playing sound ", "_focused_poster 0"}, {"playing sound "}},
+      {"picker: up on the first line", Grid::Picker, -1, 0, K::ArrowUp,
+       {"Focus Node 0 19", "play sound", "_focused_poster 0"}, {"play sound"}},
+      {"picker: down", Grid::Picker, -1, 0, K::ArrowDown, {"Focus Node 0 20", "_focused_poster 0"}, {}},
+      {"picker: left", Grid::Picker, -1, 0, K::ArrowLeft, {"Focus Node 0 21", "playing sound ", "_focused_poster 0"},
+       {"playing sound "}},
+      {"failed: down on the button", Grid::Failed, -1, 0, K::ArrowDown,
+       {"Focus Node 0 20", "playing sound ", "_focused_poster 0"}, {"playing sound "}},
+      {"failed: right on the button", Grid::Failed, -1, 0, K::ArrowRight,
+       {"Focus Node 0 22", "playing sound ", "_focused_poster 0"}, {"playing sound "}},
+      {"failed: up from the button", Grid::Failed, -1, 0, K::ArrowUp,
+       {"Focus Node 0 19", "go to menu", "_focused_poster 0"}, {}},
+      {"centre", Grid::Posters40, 2, 1, K::Enter, {"Focus Node 0 23", "_focused_poster 0"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (GridKind kind : {GridKind::Series, GridKind::Movies}) {
+      skin::GridModel m = gridModel(c.grid);
+      m.focusedRow = c.row;
+      m.focusedColumn = c.column;
+      EXPECT_EQ(skin::gridKey(P(), kind, m, c.key).prints, kind == GridKind::Series ? c.series : c.movies)
+          << (kind == GridKind::Series ? "series" : "movies");
+    }
+  }
 }
 
 TEST(ClassicSearchKeys, Table) {
@@ -265,14 +299,21 @@ TEST(ClassicSearchKeys, Table) {
     int toRow, toColumn;
     QList<skin::SearchAction> actions = {};
     bool fieldTakesFocus = false;
+    QStringList prints = {};
   };
   const std::vector<Case> cases = {
-      {"field up is a limit", false, 3, -2, 5, K::ArrowUp, -2, 5},
+      {"field up is a limit", false, 3, -2, 5, K::ArrowUp, -2, 5, {}, false, {"playing sound "}},
+      // The field's column moves unseen between 0 and 7.
+      {"field left", false, 3, -2, 5, K::ArrowLeft, -2, 4},
+      {"field left stops at 0", false, 3, -2, 0, K::ArrowLeft, -2, 0, {}, false, {"playing sound "}},
+      {"field right", false, 3, -2, 6, K::ArrowRight, -2, 7},
+      {"field right stops at 7", false, 3, -2, 7, K::ArrowRight, -2, 7, {}, false, {"playing sound "}},
+      {"row -1 left does nothing", false, 3, -1, 2, K::ArrowLeft, -1, 2},
       {"field down to the row", false, 3, -2, 5, K::ArrowDown, 0, 0},
-      {"down without posters is a limit", false, 0, -2, 5, K::ArrowDown, -2, 5},
+      {"down without posters is a limit", false, 0, -2, 5, K::ArrowDown, -2, 5, {}, false, {"playing sound "}},
       {"row up: the field and the keyboard", false, 3, 0, 2, K::ArrowUp, -2, 0, {}, true},
       {"right along the row", false, 3, 0, 1, K::ArrowRight, 0, 2},
-      {"right stops at the last poster", false, 3, 0, 2, K::ArrowRight, 0, 2},
+      {"right stops at the last poster", false, 3, 0, 2, K::ArrowRight, 0, 2, {}, false, {"playing sound "}},
       {"ok on the field", false, 3, -2, 0, K::Enter, -2, 0, {skin::SearchAction::FocusField}},
       {"ok on a poster", false, 3, 0, 1, K::Enter, 0, 1, {skin::SearchAction::GoToMovieDetail}},
       {"failed: down from the field reaches try again", true, 0, -2, 5, K::ArrowDown, 0, 5},
@@ -297,6 +338,7 @@ TEST(ClassicSearchKeys, Table) {
     EXPECT_EQ(m.focusedColumn, c.toColumn);
     EXPECT_EQ(r.actions, c.actions);
     EXPECT_EQ(r.fieldTakesFocus, c.fieldTakesFocus);
+    EXPECT_EQ(r.prints, c.prints);
   }
 }
 

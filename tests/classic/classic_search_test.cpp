@@ -37,6 +37,25 @@ class ClassicSearch : public ClassicTest {
   }
 };
 
+// Left and Right on the field move an unseen column from its start at 5 down to 0 and up
+// to 7; a further press at either end prints "playing sound " and moves nothing.
+TEST_F(ClassicSearch, FieldColumnStopsAt0And7) {
+  SearchState* s = openSearch();
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->focusedColumn, 5);
+  vireo::PrintCapture printed;
+  for (int i = 0; i < 5; ++i) press(Qt::Key_Left);
+  EXPECT_EQ(s->focusedColumn, 0);
+  EXPECT_FALSE(printed.contains(QStringLiteral("playing sound ")));
+  press(Qt::Key_Left);
+  EXPECT_EQ(s->focusedColumn, 0);
+  EXPECT_EQ(printed.lines().count(QStringLiteral("playing sound ")), 1);
+  for (int i = 0; i < 8; ++i) press(Qt::Key_Right);
+  EXPECT_EQ(s->focusedColumn, 7);
+  EXPECT_EQ(printed.lines().count(QStringLiteral("playing sound ")), 2);
+  EXPECT_EQ(s->focusedRow, -2);
+}
+
 TEST_F(ClassicSearch, EveryEditAsksTheEmptyTextIncluded) {
   SearchState* s = openSearch();
   ASSERT_TRUE(s);
@@ -72,6 +91,8 @@ TEST_F(ClassicSearch, TheLastPosterIsSummarisedUntilTheFocusMoves) {
   ASSERT_TRUE(settled(s));
   s->flushBuild();
   EXPECT_TRUE(s->emptyPanel()->isVisible());
+  EXPECT_DOUBLE_EQ(s->emptyPanel()->titlePx(), 25);  // pixels
+  EXPECT_DOUBLE_EQ(s->emptyPanel()->hintPx(), 15);
   EXPECT_EQ(s->selectedPoster->id, 11);
 }
 
@@ -97,6 +118,8 @@ TEST_F(ClassicSearch, DownFromTheFieldReachesTryAgain) {
   s->flushBuild();
   ASSERT_TRUE(s->errorVisible);
   EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
+  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->titlePx(), 25);  // the home's panel, in pixels
+  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->button()->labelPx(), 12);
   EXPECT_FALSE(s->tryAgainPanel()->button()->focusedLook());
   press(Qt::Key_Down);
   EXPECT_EQ(s->focusedRow, 0);

@@ -5,7 +5,12 @@
 #include <QPainter>
 #include <QTest>
 
+#include "Brisolt/Screens/skin.h"
+#include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/navigation_widget.h"
+#include "Korvane/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
 #include "skin/style.h"
 #include <vireo/platform.h>
 
@@ -50,8 +55,14 @@ TEST(BarLook, FollowsTheScreensFocus) {
   bar.setFocusPair(-1, 3);  // the carousel: same column, but not on the bar
   EXPECT_FALSE(bar.pill(3)->isFocusedLook());
   EXPECT_DOUBLE_EQ(bar.shift(), 0.0);
-  bar.setFocusPair(-2, 0);  // column 0 lights nothing
+  bar.setFocusPair(-2, 0);  // column 0 lights nothing, not even the back arrow
   for (skin::BarItem* p : bar.pills()) EXPECT_FALSE(p->isFocusedLook());
+  EXPECT_FALSE(bar.backButton()->isFocusedLook());
+  QImage img(bar.size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  bar.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  const QRect back = bar.backButton()->geometry();
+  EXPECT_LT(qGray(img.pixel(back.left() + 5, back.center().y())), 100);  // a dark disc, not a white one
   bar.setFocusPair(2, 4);
   EXPECT_DOUBLE_EQ(bar.shift(), 100.0);
   EXPECT_EQ(bar.y(), -100);
@@ -139,14 +150,14 @@ TEST(BarLook, OwnIconsSlotMarginsAndTop) {
     for (skin::BarItem* i : bar.rightIcons()) names << i->objectName();
     EXPECT_EQ(names, (QStringList{"barApps", "barBookmark", "barAccount"}));
     EXPECT_TRUE(bar.rightIcons().last()->logoLoaded());
-    // In order at the right end, the search pill before them (a narrow window has no
-    // room for all).
-    if (c.window.width() > 1000) {
-      EXPECT_LT(bar.pill(4)->geometry().right(), bar.rightIcons()[0]->x());
-    }
+    // In order at the right end, the search pill before them; a window without room for
+    // all leaves them after the search pill, running on past its edge.
+    EXPECT_LT(bar.pill(4)->geometry().right(), bar.rightIcons()[0]->x());
     EXPECT_LT(bar.rightIcons()[0]->geometry().right(), bar.rightIcons()[1]->x());
     EXPECT_LT(bar.rightIcons()[1]->geometry().right(), bar.rightIcons()[2]->x());
-    EXPECT_EQ(bar.rightIcons()[2]->geometry().right() + 1, c.window.width() - 50);
+    if (c.window.width() > 1000) {
+      EXPECT_EQ(bar.rightIcons()[2]->geometry().right() + 1, c.window.width() - 50);
+    }
     // A tap on an icon opens nothing and changes no look.
     QTest::mouseClick(bar.rightIcons()[0], Qt::LeftButton);
     EXPECT_EQ(bar.focusedRow(), -1);
@@ -186,6 +197,44 @@ TEST(BarLook, DiagonalBackground) {
   EXPECT_GT(bottomRight.blue(), 200);
   EXPECT_GT(bottomRight.green(), 110);
   EXPECT_EQ(img.pixelColor(500, bar.barHeight() + 20).alpha(), 0);
+}
+
+// Every skin's bar on windows from wide to narrow: no two items overlap, the search pill
+// comes after the page pills and before the icons, and where there is room the icons end
+// at the right margin.
+TEST(BarLook, NothingOverlapsOnANarrowWindow) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  for (const skin::SkinParams* p : {&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(),
+                                    &Quorrin::skinParams(), &Ostrel::skinParams()}) {
+    for (int width : {1280, 900, 800, 640}) {
+      SCOPED_TRACE(testing::Message() << p->name.toStdString() << " " << width);
+      QWidget window;
+      window.resize(width, 720);
+      skin::NavBar bar(*p, -2, 1, 1, Qt::black, &window);
+      bar.resize(width, bar.barHeight() + 40);
+      window.show();
+      QList<QWidget*> items{bar.backButton(), bar.logo()};
+      for (skin::BarItem* pill : bar.pills()) items << pill;
+      if (bar.slotBox()) items << bar.slotBox();
+      for (skin::BarItem* icon : bar.rightIcons()) items << icon;
+      for (int i = 0; i < items.size(); ++i)
+        for (int j = i + 1; j < items.size(); ++j)
+          EXPECT_FALSE(items[i]->geometry().intersects(items[j]->geometry()))
+              << items[i]->objectName().toStdString() << " over " << items[j]->objectName().toStdString();
+      skin::BarItem* search = bar.pill(p->bar.searchColumn);
+      ASSERT_TRUE(search);
+      for (skin::BarItem* pill : bar.pills())
+        if (pill != search) {
+          EXPECT_LT(pill->geometry().right(), search->x());
+        }
+      ASSERT_FALSE(bar.rightIcons().isEmpty());
+      EXPECT_LT(search->geometry().right(), bar.rightIcons().first()->x());
+      if (width == 1280) {
+        EXPECT_EQ(bar.rightIcons().last()->geometry().right() + 1, width - p->bar.sideMargin);
+      }
+    }
+  }
+  vireo::AnimatedValue::setAnimationsEnabled(true);
 }
 
 // Korvane keeps its bar: bell and person, no slot, nothing below the row, top edge 0.

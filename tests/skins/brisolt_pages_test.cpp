@@ -3,8 +3,11 @@
 // it), the live-channel page in its two layouts, and grid rows that show their tiles whole.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <vireo/focus.h>
@@ -18,9 +21,11 @@
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
 #include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/movie_widget.h"
 #include "Brisolt/Screens/skin.h"
 #include "Brisolt/Screens/slide_widget.h"
 #include "Halvex/Screens/skin.h"
+#include "Korvane/Screens/movie_widget.h"
 #include "Quorrin/Screens/skin.h"
 #include "browser_spy.h"
 #include "skin/dpad_container.h"
@@ -228,6 +233,56 @@ TEST_F(BrisoltPages, DescriptionRuleAt100And101) {
   EXPECT_EQ(page->stack()->description()->text(), hundred + QStringLiteral("... More"));
 }
 
+// At 720 high the page under its 56 px bar is a scroll view over a stack as tall as the
+// window: scrolled to its bottom, "Watch Movie" shows whole, with the description expanded
+// too, also one that runs on past the window's height (the stack then grows to hold it).
+TEST_F(BrisoltPages, MoviePageScrollsToWatchMovie) {
+  struct Case {
+    const char* name;
+    int words;
+    bool expand;
+  };
+  const std::vector<Case> cases = {
+      {"short description", 3, false},
+      {"expanded description", 110, true},
+      {"expanded, longer than the window", 450, true},
+  };
+  nav->resize(1280, 720);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString text;
+    for (int i = 0; i < c.words; ++i) text += QStringLiteral("word%1 ").arg(i % 10);
+    auto* page = openMovie(film(text.trimmed()));
+    ASSERT_TRUE(page);
+    if (c.expand) tapSpan(page, page->stack()->description());
+    page->flushBuild();
+    QCoreApplication::processEvents();
+    QScrollArea* scroll = page->scrollView();
+    ASSERT_TRUE(scroll);
+    QWidget* viewport = scroll->viewport();
+    EXPECT_EQ(viewport->mapTo(page, QPoint(0, 0)).y(), 56);
+    EXPECT_EQ(viewport->height(), 720 - 56);
+    EXPECT_GE(page->stack()->height(), 720);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_EQ(bar->maximum(), page->stack()->height() - viewport->height());
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    const QRect watch(page->watch()->mapTo(viewport, QPoint(0, 0)), page->watch()->size());
+    EXPECT_TRUE(viewport->rect().contains(watch)) << watch.y() << "+" << watch.height();
+    // The description shows whole, above it.
+    vireo::ExpandableText* d = page->stack()->description();
+    EXPECT_GE(d->height(), d->heightForWidth(d->width()));
+    EXPECT_LT(d->mapTo(viewport, QPoint(0, d->height())).y(), watch.top());
+    // Drawn there: the Watch box's gradient shows in the window's last rows.
+    const QImage shot = page->grab().toImage();
+    const QPoint mid = page->watch()->mapTo(page, page->watch()->rect().center());
+    EXPECT_GT(qBlue(shot.pixel(mid.x() - page->watch()->width() / 2 + 10, mid.y())), 150);
+    if (!c.expand) {
+      EXPECT_EQ(page->stack()->height(), 720);
+    }
+  }
+}
+
 // What "Watch Movie" does with the poster's sources.
 TEST_F(BrisoltPages, HellloBySourceType) {
   struct Case {
@@ -384,8 +439,10 @@ TEST_F(BrisoltPages, HomeChannelsAndSearch) {
   press(Qt::Key_Return);
   EXPECT_EQ(topType(), QStringLiteral("Brisolt::Search"));
   nav->pop();
-  // The carousel, then the channels row (the empty continue-watching row is passed by).
+  // The carousel, the (empty) continue-watching position, then the channels row.
   press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  ASSERT_EQ(home->focusedRow, -3);
   press(Qt::Key_Down);
   ASSERT_EQ(home->focusedRow, 0);
   press(Qt::Key_Right);
@@ -402,6 +459,64 @@ TEST_F(BrisoltPages, HomeChannelsAndSearch) {
   EXPECT_EQ(topType(), QStringLiteral("Brisolt::TVDetailScreen"));
   EXPECT_EQ(static_cast<const Brisolt::TVDetailScreen*>(nav->topRoute()->screen.get())->channel.id,
             home->channels[0].id);
+}
+
+// The Brisolt tile (and those built on it) holds its picture inside the focused card's
+// 2 px border, cut at radius 5; Korvane's tile fills the card and lets its border lie over
+// the picture's edge, cut at radius 7. Seen on a 100 x 170 picture whose top 10 rows are
+// green over red: inset, the green band reaches 2 px further down.
+TEST_F(BrisoltPages, TilePictureInsideTheBorder) {
+  QImage picture(100, 170, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 100; ++x) picture.setPixel(x, y, qRgb(0, 255, 0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  skintest::server().setAnswer("/pictures/banded.png", 200, png.toStdString(), "image/png");
+  Poster poster;
+  poster.id = 51;
+  poster.image = QString::fromStdString(skintest::server().httpsBase() + "/pictures/banded.png");
+
+  struct Case {
+    const char* name;
+    std::function<skin::PosterTile*(QWidget*)> make;
+    bool inset;
+  };
+  const std::vector<Case> cases = {
+      {"Brisolt", [](QWidget* w) { return new Brisolt::MovieWidget(w); }, true},
+      {"Halvex", [](QWidget* w) { return new Halvex::MovieWidget(w); }, true},
+      {"Quorrin", [](QWidget* w) { return new Quorrin::MovieWidget(w); }, true},
+      {"Korvane", [](QWidget* w) { return new Korvane::MovieWidget(w); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(300, 200);
+    window.setStyleSheet(QStringLiteral("background: black;"));
+    skin::PosterTile* tiles[2] = {c.make(&window), c.make(&window)};
+    for (int i = 0; i < 2; ++i) {
+      tiles[i]->setBackdrop(Qt::black);
+      tiles[i]->setGeometry(i * 150, 0, skin::PosterTile::kWidth, skin::PosterTile::kHeight);
+      tiles[i]->setPoster(poster);
+      tiles[i]->setFocused(i == 1, false);
+    }
+    window.show();
+    // A tile's picture at `p` (card coordinates).
+    auto pixel = [&](int i, QPoint p) {
+      const QImage shot = tiles[i]->grab().toImage();
+      return shot.pixel(tiles[i]->cardRect().topLeft().toPoint() + p);
+    };
+    ASSERT_TRUE(testenv::waitUntil([&] { return qRed(pixel(0, {50, 85})) > 200 && qRed(pixel(1, {50, 85})) > 200; }));
+    // Focused: the band ends at row 9 with the picture under the border, and runs on
+    // through row 10 with the picture inside it.
+    EXPECT_EQ(qGreen(pixel(1, {50, 10})) > 200, c.inset);
+    EXPECT_GT(qGreen(pixel(1, {50, 5})), 200);
+    // Resting: the picture fills the card, and its corner is round at 5 (or 7).
+    EXPECT_GT(qGreen(pixel(0, {50, 1})), 200);
+    EXPECT_EQ(qGreen(pixel(0, {2, 1})) > 150, c.inset);
+  }
 }
 
 class TestGrid : public skin::GridScreen {

@@ -192,6 +192,11 @@ TEST_P(GridKeys, SeriesKind) {
     Pos to;
     QStringList prints;
   };
+  // The Brisolt series grid and the two built on it leave the poster's index out after an
+  // arrow in the picker and after the arrows that "Try again" turns away; the others print
+  // it after every key.
+  const bool indexAfterEveryKey = !QStringList{"Brisolt", "Halvex", "Quorrin"}.contains(p.name);
+  const QStringList index = indexAfterEveryKey ? QStringList{"_focused_poster 0"} : QStringList{};
   const std::vector<Case> traces = {
       {"down into row 0", Grid::Rows5, at(-1, 0), K::ArrowDown, at(0, 0), {"Focus Node 0 null", "_focused_poster 0"}},
       {"up to the bar", Grid::Rows5, at(-1, 0), K::ArrowUp, bar(BarTarget::Series),
@@ -200,12 +205,21 @@ TEST_P(GridKeys, SeriesKind) {
        {"Focus Node 0 null", "go to slide", "_focused_poster 0"}},
       {"refused", Grid::Rows5, at(0, 0), K::ArrowLeft, at(0, 0),
        {"Focus Node 0 null", "playing sound ", "_focused_poster 0"}},
-      {"picker's first line", Grid::Picker, at(-1, 0), K::ArrowUp, at(-1, 0), {"Focus Node 0 null", "play sound"}},
+      {"picker's first line", Grid::Picker, at(-1, 0), K::ArrowUp, at(-1, 0),
+       QStringList{"Focus Node 0 null", "play sound"} + index},
+      {"picker down", Grid::Picker, at(-1, 0), K::ArrowDown, at(-1, 0), QStringList{"Focus Node 0 null"} + index},
+      {"enter in the picker", Grid::Picker, at(-1, 0), K::Enter, at(-1, 0), {"Focus Node 0 null", "_focused_poster 0"}},
       {"failed: up from the button", Grid::Failed, at(-1, 0), K::ArrowUp,
        {-2, [](const SkinParams& p) {
           return p.grid.tryAgainUpColumn.value_or(p.bar.columnOf(BarTarget::Series));
         }},
-       {"Focus Node 0 null", "go to menu"}},
+       QStringList{"Focus Node 0 null", "go to menu"} + index},
+      {"failed: down on the button", Grid::Failed, at(-1, 0), K::ArrowDown, at(-1, 0),
+       QStringList{"Focus Node 0 null", "playing sound "} + index},
+      {"failed: right on the button", Grid::Failed, at(-1, 0), K::ArrowRight, at(-1, 0),
+       QStringList{"Focus Node 0 null", "playing sound "} + index},
+      {"failed: enter on the button", Grid::Failed, at(-1, 0), K::Enter, at(-1, 0),
+       {"Focus Node 0 null", "_focused_poster 0"}},
   };
   for (const Case& c : traces) {
     SCOPED_TRACE(c.name);

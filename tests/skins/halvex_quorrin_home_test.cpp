@@ -123,9 +123,12 @@ TEST_P(SkinHome, EnterOpensTheSkinsOwnScreens) {
       {"movie slide", {Qt::Key_Down, Qt::Key_Return}, s.movieDetail, 2},
       {"channel slide", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, s.channelDetail, 2},
       {"series slide", {Qt::Key_Down, Qt::Key_Left, Qt::Key_Return}, s.prefix + "Serie", 2},
-      {"channel of the channels row", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, s.channelDetail, 2},
-      {"movie tile", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, s.movieDetail, 2},
-      {"series tile", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}, s.prefix + "Serie", 2},
+      // Down from the carousel: the continue-watching position (empty here), then row 0.
+      {"channel of the channels row", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       s.channelDetail, 2},
+      {"movie tile", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, s.movieDetail, 2},
+      {"series tile", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       s.prefix + "Serie", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

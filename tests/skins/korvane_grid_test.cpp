@@ -15,7 +15,6 @@
 #include "Korvane/Screens/home.h"
 #include "Korvane/Screens/movies.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
-#include "Components/loading_widget.h"
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/poster_tile.h"
@@ -88,11 +87,8 @@ TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
   server().failPath(server().contentPath(filtres("movie", 0, "created", 1)), {fixture::FailKind::SlowBody, 200, 400});
   skin::GridState* grid = open(false, false);
   ASSERT_TRUE(grid);
-  // Until the first answer the page under the bar is the loading panel.
-  EXPECT_TRUE(grid->loadingWidget()->isVisible());
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
   grid->flushBuild();
-  EXPECT_FALSE(grid->loadingWidget()->isVisible());
   EXPECT_EQ(sent(filtres("movie", 0, "created", 0)), 1);
   EXPECT_EQ(sent("/genre/all/"), 1);
   EXPECT_TRUE(qobject_cast<Korvane::MoviesState*>(grid));
@@ -236,7 +232,6 @@ TEST_F(KorvaneGrid, BadBodyShowsTryAgainWithTheTextsOfEachKind) {
     EXPECT_EQ(grid->grid()->rowCount(), 0);
     EXPECT_TRUE(grid->tryAgainPanel()->isVisible());
     EXPECT_FALSE(grid->contentPanel()->isVisible());
-    EXPECT_FALSE(grid->loadingWidget()->isVisible());
     EXPECT_EQ(grid->tryAgainPanel()->title(), QStringLiteral("Something wrong !"));
     EXPECT_EQ(grid->tryAgainPanel()->hint(), c.hint);
     EXPECT_EQ(grid->tryAgainPanel()->button()->label(), c.button);

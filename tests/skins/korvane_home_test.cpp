@@ -177,8 +177,16 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   press(Qt::Key_Down);
   EXPECT_TRUE(home->carousel()->glowing());
   EXPECT_TRUE(home->bar()->isShown());
-  // Down once more: past the empty continue-watching row to row 0 (the channels), whose
-  // first tile is focused and scrolled to with 300 ms ease-in-out at 4 %.
+  // Down once more: the continue-watching position, empty here: nothing is highlighted,
+  // the bar stays in view and the carousel no longer glows.
+  press(Qt::Key_Down);
+  ASSERT_EQ(home->focusedRow, -3);
+  EXPECT_FALSE(home->carousel()->glowing());
+  EXPECT_TRUE(home->bar()->isShown());
+  for (skin::BarItem* pill : home->bar()->pills()) EXPECT_FALSE(pill->isFocusedLook());
+  EXPECT_FALSE(home->continueWatchingRow()->isVisible());
+  // And on to row 0 (the channels), whose first tile is focused and scrolled to with
+  // 300 ms ease-in-out at 4 %.
   press(Qt::Key_Down);
   ASSERT_EQ(home->focusedRow, 0);
   EXPECT_FALSE(home->carousel()->glowing());
@@ -203,9 +211,12 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   EXPECT_FALSE(home->channelsRowAt(0) && qobject_cast<ChannelsWidget*>(home->channelsRowAt(0))->tileAt(0)->focused());
   // The list of rows put the Action row at its top.
   EXPECT_DOUBLE_EQ(home->rowsList()->offset(), home->rowsList()->itemStart(1));
-  // Back up: the channels row, then (past the empty continue-watching row) the carousel.
+  // Back up: the channels row, the empty continue-watching position, then the carousel.
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, 0);
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, -3);
+  EXPECT_EQ(home->focusedColumn, 0);
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, -1);
   EXPECT_TRUE(home->bar()->isShown());
@@ -272,23 +283,6 @@ TEST_F(KorvaneHome, TryAgainTapReloadsAndLeavesTheFocusOnTheBar) {
   EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
 }
 
-// Bar column 0 is the back arrow: the focus shows on it, and Enter there leaves for the launcher.
-TEST_F(KorvaneHome, BarColumnZeroIsTheBackArrow) {
-  serveFrontPage();
-  skin::HomeState* home = open();
-  ASSERT_TRUE(home && home->loaded);
-  EXPECT_FALSE(home->bar()->backButton()->isFocusedLook());
-  press(Qt::Key_Left);
-  ASSERT_EQ(home->focusedColumn, 0);
-  EXPECT_TRUE(home->bar()->backButton()->isFocusedLook());
-  for (skin::BarItem* pill : home->bar()->pills()) EXPECT_FALSE(pill->isFocusedLook());
-  press(Qt::Key_Right);
-  EXPECT_FALSE(home->bar()->backButton()->isFocusedLook());
-  press(Qt::Key_Left);
-  press(Qt::Key_Return);
-  EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
-  EXPECT_EQ(nav->depth(), 1);
-}
 
 // A second Enter (or a tap) on "Try again" while its load runs asks the server nothing more.
 TEST_F(KorvaneHome, TryAgainWhileLoadingStartsNothing) {
@@ -364,13 +358,14 @@ TEST_F(KorvaneHome, EnterOpens) {
          EXPECT_EQ(screenAt(n, 1)->typeName(), QStringLiteral("Ostrel::ChannelDetailsScreen"));
          EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 2))->poster.id, 300);
        }},
-      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+      // Down from the carousel: the continue-watching position (empty here), then row 0.
+      {"a channel of row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
        "Ostrel::ChannelDetailsScreen", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          EXPECT_EQ(static_cast<const Ostrel::ChannelDetailsScreen*>(screenAt(n, 1))->channel.id, 2);
        }},
       {"a series poster",
-       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return},
        "Korvane::Serie", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          auto* s = static_cast<const Korvane::Serie*>(screenAt(n, 1));
@@ -378,7 +373,7 @@ TEST_F(KorvaneHome, EnterOpens) {
          EXPECT_EQ(s->color, kHomeColor);
        }},
       {"a movie poster of the last row",
-       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
+       {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return},
        "Korvane::MovieDetailScreen", 2, vireo::Transition::ZeroLength,
        [&](const vireo::Navigator& n) {
          EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(screenAt(n, 1))->poster.id, 201);
@@ -481,7 +476,7 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   vireo::FakeClock clock;  // the carousel does not turn by itself meanwhile
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->loaded);
-  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
   ASSERT_EQ(home->focusedRow, 1);
   skin::GenreRow* action = home->genreRowAt(1);
   skin::GenreRow* drama = home->genreRowAt(2);
@@ -557,13 +552,19 @@ TEST_F(KorvaneHome, ContinueWatchingListThatDoesNotParseShowsNoRow) {
   EXPECT_TRUE(home->continueWatching.isEmpty());
   EXPECT_FALSE(home->continueWatchingRow()->isVisible());
   EXPECT_TRUE(printed.contains(QStringLiteral("Error parsing continue watching list: ")));
-  // The focus never rests on the row that shows nothing: Down from the carousel goes to the
-  // first content row, whose first tile shows it, and Up comes back to the carousel.
+  // The continue-watching position is still there, showing nothing: Down from the carousel
+  // rests on it, the next Down reaches the first content row, and Up comes back to it.
   keys({Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(home->focusedRow, -3);
+  EXPECT_FALSE(home->carousel()->glowing());
+  EXPECT_FALSE(home->continueWatchingRow()->isVisible());
+  press(Qt::Key_Down);
   EXPECT_EQ(home->focusedRow, 0);
   EXPECT_EQ(home->focusedColumn, 0);
   ASSERT_TRUE(home->channelsRowAt(0));
   EXPECT_TRUE(qobject_cast<ChannelsWidget*>(home->channelsRowAt(0))->tileAt(0)->focused());
+  press(Qt::Key_Up);
+  EXPECT_EQ(home->focusedRow, -3);
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, -1);
   EXPECT_TRUE(home->carousel()->glowing());
@@ -891,7 +892,7 @@ TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
   const Case cases[] = {
       {"carousel, first record", 0, {Qt::Key_Down}, -1},
       {"continue-watching card", 1, {Qt::Key_Down, Qt::Key_Down}, -3},
-      {"channels row, first record", 0, {Qt::Key_Down, Qt::Key_Down}, 0},
+      {"channels row, first record", 0, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <vireo/text_field.h>
 #include <vireo/timers.h>
 
 #include "Ostrel/Screens/channel_details_screen.h"
@@ -21,6 +22,8 @@
 #include "skin/genre_row.h"
 #include "skin/nav_bar.h"
 #include "skin/poster_tile.h"
+#include "skin/search_screen.h"
+#include "skin/try_again_panel.h"
 #include "skins_env.h"
 #include "ui/channel/channel_widget.h"
 #include "ui/channel/channels_widget.h"
@@ -75,7 +78,6 @@ TEST(OstrelParams, Values) {
   EXPECT_EQ(labels, (QStringList{"Home", "Web-Series", "Movies", "Live TV"}));
   EXPECT_EQ(targets, (QList<BarTarget>{BarTarget::Home, BarTarget::Series, BarTarget::Movies, BarTarget::Extra}));
   EXPECT_EQ(p.bar.searchColumn, 5);
-  EXPECT_FALSE(p.bar.backArrowFocus);
   EXPECT_EQ(p.carouselGlow, QColor(255, 0, 0, 77));
   EXPECT_EQ(p.search.initialColumn, 4);
   EXPECT_FALSE(p.search.downReachesTryAgain);
@@ -161,9 +163,10 @@ TEST_F(OstrelHome, EnterOpens) {
       {"column 0 opens nothing", {L, E}, "Ostrel::Home", 1},
       {"a series slide", {D, E}, "Ostrel::Serie", 2},
       {"a channel slide", {D, R, E}, "Ostrel::ChannelDetailsScreen", 2},
-      {"a channel of row 0", {D, D, R, E}, "Ostrel::ChannelDetailsScreen", 2},
-      {"a movie poster", {D, D, D, E}, "Ostrel::MovieDetailsScreen", 2},
-      {"a series poster", {D, D, D, R, E}, "Ostrel::Serie", 2},
+      // Down from the carousel: the continue-watching position (empty here), then row 0.
+      {"a channel of row 0", {D, D, D, R, E}, "Ostrel::ChannelDetailsScreen", 2},
+      {"a movie poster", {D, D, D, D, E}, "Ostrel::MovieDetailsScreen", 2},
+      {"a series poster", {D, D, D, D, R, E}, "Ostrel::Serie", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -226,6 +229,36 @@ TEST_F(OstrelHome, SearchStartsAtColumnFour) {
   ASSERT_TRUE(search);
   EXPECT_EQ(search->focusedRow, -2);
   EXPECT_EQ(search->focusedColumn, 4);
+}
+
+// The home's and the search's panels give their sizes in pixels: 25, 15 and the button's 12.
+TEST_F(OstrelHome, PanelsInPixels) {
+  server().failPath(server().contentPath("/first/"), {fixture::FailKind::Status, 500, 0});
+  nav->setHome(vireo::make<Ostrel::Home>(kColor));
+  auto* home = top<skin::HomeState>();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->errorVisible; }));
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->hintPx(), 15);
+  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->button()->labelPx(), 12);
+
+  server().setContent("/search/abc/", 200, R"({"posters":[]})");
+  server().failPath(server().contentPath("/search/abx/"), {fixture::FailKind::Status, 500, 0});
+  nav->setHome(vireo::make<Ostrel::Search>(kColor));
+  auto* search = top<skin::SearchState>();
+  ASSERT_TRUE(search);
+  QTest::keyClicks(search->field()->editor(), QStringLiteral("abc"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return search->loaded; }));
+  search->flushBuild();
+  auto* empty = qobject_cast<skin::EmptyPanel*>(search->emptyPanel());
+  ASSERT_TRUE(empty && empty->isVisible());
+  EXPECT_DOUBLE_EQ(empty->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(empty->hintPx(), 15);
+  QTest::keyClick(search->field()->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(search->field()->editor(), QStringLiteral("x"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return search->errorVisible; }));
+  EXPECT_DOUBLE_EQ(search->tryAgainPanel()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(search->tryAgainPanel()->button()->labelPx(), 12);
 }
 
 // On the grids, the sort positions act while "Try again" shows: Enter on the button reached

@@ -16,19 +16,12 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 
-#include "skin/basic_home.h"
 #include "skin/poster_tile.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "skins_env.h"
+#include "ui/home/home.h"
 
 namespace {
-
-// The least home of a skin, which shows the service's name and logo from the store.
-class LeastHome : public skin::BasicHome {
- public:
-  using skin::BasicHome::BasicHome;
-  QString typeName() const override { return QStringLiteral("LeastHome"); }
-};
 
 QByteArray png(const QColor& colour, QSize size = QSize(24, 16)) {
   QImage img(size, QImage::Format_RGB32);
@@ -202,11 +195,13 @@ TEST_F(ServerPictures, ScreensShowTheErrorPictureForAPath) {
   ASSERT_TRUE(banner);
   EXPECT_TRUE(banner->hasFailed());
 
+  // The classic bar's logo from the store: an address that is not the web's shows the
+  // app's own logo.
   vireo::Preferences::instance().setString(QStringLiteral("api_logo"), QStringLiteral("file://") + path);
-  nav->setHome(vireo::make<LeastHome>(QColor(Qt::black)));
-  auto* logo = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("serviceLogo"));
+  nav->setHome(vireo::make<Home>(QColor(Qt::black)));
+  auto* logo = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("barLogo"));
   ASSERT_TRUE(logo);
-  EXPECT_TRUE(logo->hasFailed());
+  EXPECT_EQ(logo->source(), QStringLiteral("assets/images/logo.png"));
   EXPECT_EQ(watch.opens(), 0);
 }
 

@@ -7,7 +7,6 @@
 
 #include <vireo/label.h>
 #include <vireo/network_image.h>
-#include <vireo/preferences.h>
 
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
@@ -15,17 +14,9 @@
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "Ostrel/Screens/movie_details_screen.h"
-#include "skin/basic_home.h"
 #include "skins_env.h"
 
 namespace {
-
-// The least home of a skin, which shows the service's name and logo from the store.
-class LeastHome : public skin::BasicHome {
- public:
-  using skin::BasicHome::BasicHome;
-  QString typeName() const override { return QStringLiteral("LeastHome"); }
-};
 
 const QString kTitle = QStringLiteral("<b>x</b>");
 
@@ -115,12 +106,6 @@ TEST_F(ServerText, EveryBuiltScreenShowsServerTextAsWritten) {
   ASSERT_TRUE(testenv::waitUntil([&] { return moviePage->_castFuture.done; }));
   moviePage->flushBuild();
   expectPlain("shared movie page", nav->topState(), {kTitle, description, "<i>g</i>", "<b>Cast</b>"});
-
-  vireo::Preferences::instance().setString(QStringLiteral("api_name"), kTitle);
-  nav->setHome(vireo::make<LeastHome>(QColor(Qt::black)));
-  ASSERT_TRUE(nav->topState());
-  nav->topState()->flushBuild();
-  expectPlain("a skin home", nav->topState(), {kTitle});
 
   QWidget host;
   host.resize(800, 600);

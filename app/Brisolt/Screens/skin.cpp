@@ -27,6 +27,7 @@ void sharedValues(skin::SkinParams& p) {
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;
+  p.grid.posterTraceEveryKey = false;
   p.search.downReachesTryAgain = true;
   // The series page as its description draws it; its sizes are given in points.
   skin::SeriePageLook& s = p.seriePage;

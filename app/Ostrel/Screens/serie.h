@@ -1,6 +1,7 @@
 #pragma once
-// The Ostrel series page: the shared series page, where OK on an episode chooses it and a
-// second OK plays it; related titles open Ostrel's own pages.
+// The Ostrel series page: the shared series page, where the episode played is the one OK
+// was pressed on (moving the focus alone chooses nothing); related titles open Ostrel's
+// own pages.
 #include "ui/serie/serie.h"
 
 namespace Ostrel {

@@ -35,12 +35,12 @@ skin::SkinParams makeParams() {
   };
   p.bar.searchColumn = 5;
   p.bar.searchIconPx = 20;
-  p.bar.backArrowFocus = false;
   p.carouselGlow = QColor(255, 0, 0, 77);  // red at 30 %
   p.homeInitialColumn = 1;
   p.moviesInitialColumn = 3;
   p.seriesInitialColumn = 2;
   p.refusedKeysRebuild = false;
+  p.panelFontUnit = skin::FontUnit::Pixels;
   p.grid.rowHeight = 190;  // the tile and 10 px
   p.grid.tryAgainUpColumn = 0;
   p.grid.filterActionsWhileTryAgain = true;

@@ -100,7 +100,8 @@ class MoviesWidget : public skin::GenreRow {
 class MovieWidget : public skin::PosterTile {
   Q_OBJECT
  public:
-  explicit MovieWidget(QWidget* parent = nullptr) : skin::PosterTile(parent) {}
+  // The Brisolt tile: the picture inside the focused card's border.
+  explicit MovieWidget(QWidget* parent = nullptr) : skin::PosterTile(parent, skin::TileLook::framed()) {}
 };
 
 }  // namespace Quorrin

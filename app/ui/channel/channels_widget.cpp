@@ -42,4 +42,9 @@ void ChannelsWidget::bindTile(QWidget* w, int index, bool focused, bool animate)
   tile->setFocused(focused, animate);
 }
 
-qreal ChannelsWidget::titlePixelSize() const { return skin::pt(titleSize_); }
+void ChannelsWidget::setTitleUnit(skin::FontUnit unit) {
+  titleUnit_ = unit;
+  updateTitle();
+}
+
+qreal ChannelsWidget::titlePixelSize() const { return skin::fontPx(titleUnit_, titleSize_); }

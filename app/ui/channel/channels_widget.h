@@ -31,6 +31,8 @@ class ChannelsWidget : public skin::ChannelsRow {
 
   const QList<Channel>& channels() const override { return channels_; }
   ChannelWidget* tileAt(int index) const;
+  // The unit of `titleSize` (points unless told otherwise).
+  void setTitleUnit(skin::FontUnit unit);
 
  protected:
   int itemCount() const override { return static_cast<int>(channels_.size()); }
@@ -41,4 +43,5 @@ class ChannelsWidget : public skin::ChannelsRow {
  private:
   QList<Channel> channels_;
   qreal titleSize_ = 15;
+  skin::FontUnit titleUnit_ = skin::FontUnit::Points;
 };

@@ -21,14 +21,14 @@ skin::SkinParams makeParams() {
   };
   p.bar.searchColumn = 0;
   p.bar.highestColumn = 7;
-  p.bar.backArrowFocus = false;
   p.homeInitialColumn = 1;
   p.moviesInitialColumn = 2;
   p.seriesInitialColumn = 3;
   p.refusedKeysRebuild = true;
+  p.panelFontUnit = skin::FontUnit::Pixels;
   p.home.tryAgainUpColumn = 0;
   p.home.barMovesWhileTryAgain = true;
-  p.home.downKeepsRowColumn = true;
+  p.home.continueWatchingPosition = false;
   p.grid.tilesPerRow = 8;
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
@@ -38,9 +38,11 @@ skin::SkinParams makeParams() {
   p.grid.settingsColumn = 6;
   p.grid.profileColumn = 7;
   p.grid.traceKeyCodes = true;
+  p.grid.moviesTraceRefusals = true;
   p.search.initialColumn = 5;
   p.search.shortestQuery = 0;
   p.search.downReachesTryAgain = true;
+  p.search.fieldLastColumn = 7;
   p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
   p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };

@@ -63,6 +63,7 @@ void HomeState::makeViews() {
   slides_->hide();
 
   tryAgain_ = new skin::TryAgainPanel(listener_);
+  tryAgain_->setFontUnit(classic::skinParams().panelFontUnit);
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
@@ -84,7 +85,10 @@ void HomeState::makeViews() {
                            if (i < 0 || i >= rows.size()) return;
                            vireo::ItemScrollController* controller = rowControllers.value(i);
                            if (!rows.at(i).has_value()) {
-                             if (!host->channels) host->channels = new ChannelsWidget(host);
+                             if (!host->channels) {
+                               host->channels = new ChannelsWidget(host);
+                               host->channels->setTitleUnit(skin::FontUnit::Pixels);
+                             }
                              host->show(host->channels);
                              host->channels->setValues(channels, i, focusedColumn, focusedRow, controller, 15,
                                                        QStringLiteral("TV channels"));

@@ -146,6 +146,7 @@ void ClassicGridState::makeViews() {
   background_ = new FocusBackground(color_, listener_);
 
   tryAgain_ = new skin::TryAgainPanel(listener_, skin::GridState::tryAgainTexts(kind_));
+  tryAgain_->setFontUnit(params().panelFontUnit);
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 

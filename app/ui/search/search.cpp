@@ -56,6 +56,8 @@ void SearchState::makeViews() {
   tryAgain_ = new skin::TryAgainPanel(listener_, tryAgainTexts());
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
+  empty_->setFontUnit(searchParams().panelFontUnit);
+  tryAgain_->setFontUnit(searchParams().panelFontUnit);
 
   rowsPanel_ = new QWidget(listener_);
   rowsPanel_->setObjectName(QStringLiteral("searchRows"));

@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
 
 #include <vireo/label.h>
 #include <vireo/paint.h>
@@ -30,6 +32,23 @@ void setLook(QLabel* l, const QFont& f, const QColor& c) {
   l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
 }
 }  // namespace
+
+QScrollArea* pageScroll(QWidget* parent, QWidget* body) {
+  auto* area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setFocusPolicy(Qt::NoFocus);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setWidgetResizable(true);
+  for (QWidget* w : {static_cast<QWidget*>(area->viewport()), body}) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+  }
+  area->setWidget(body);
+  return area;
+}
 
 QSize gradientWatchSize(const QString& label) {
   const QFontMetricsF m(watchFont());
@@ -178,13 +197,24 @@ void DetailsStack::setWindowSize(int w, int h) {
   watchRow_->itemAt(1)->spacerItem()->changeSize(qRound(0.02 * w), 0);
   columnLayout_->invalidate();
   watchRow_->invalidate();
-  setFixedHeight(h);
+  fitHeight();
+}
+
+void DetailsStack::fitHeight() {
+  columnLayout_->activate();
+  const int columnWidth = std::max(0, width() - 40);
+  int column = columnLayout_->hasHeightForWidth() ? columnLayout_->totalHeightForWidth(columnWidth) : -1;
+  if (column < 0) column = columnLayout_->totalSizeHint().height();
+  // A column that runs on past the window keeps the side margin below it too.
+  setFixedHeight(std::max(h_, kColumnTop + column + 20));
 }
 
 void DetailsStack::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  backdrop_->setGeometry(rect());
-  column_->setGeometry(20, 220, std::max(0, width() - 40), std::max(0, height() - 220));
+  // The cover is as tall as the window; below it, if the column runs on, the page's black.
+  backdrop_->setGeometry(0, 0, width(), h_ > 0 ? std::min(h_, height()) : height());
+  column_->setGeometry(20, kColumnTop, std::max(0, width() - 40), std::max(0, height() - kColumnTop));
+  if (e->oldSize().width() != width()) fitHeight();
 }
 
 }  // namespace Brisolt

@@ -9,6 +9,7 @@
 
 class QPainter;
 class QBoxLayout;
+class QScrollArea;
 
 namespace vireo {
 class ExpandableText;
@@ -21,6 +22,9 @@ namespace Brisolt {
 
 // Where the description is cut.
 inline constexpr int kDescriptionCut = 100;
+
+// A vertical scroll view over `body` on black, without bars, that never takes the focus.
+QScrollArea* pageScroll(QWidget* parent, QWidget* body);
 
 // The box on the 0xFF3D8BFF to 0xFFEA4C89 gradient (radius 10) around a button padded 80
 // across and 12 down: a black play arrow and `label` in bold black; a red 5 px rim when
@@ -60,8 +64,13 @@ class DetailsStack : public QWidget {
   void setTexts(const QString& title, const QString& meta, const QString& lastLine);
   // The watch control that goes in the row before the "+".
   void setWatch(QWidget* watch);
-  // Sizes follow the window: `h` and `w` are its height and width.
+  // Sizes follow the window: `h` and `w` are its height and width. The stack is as tall as
+  // the window, or as its column when that runs on further (an expanded description).
   void setWindowSize(int w, int h);
+  // Fits the height again after the column changed.
+  void fitHeight();
+  // The column's top edge in the stack.
+  static constexpr int kColumnTop = 220;
   vireo::ExpandableText* description() const { return description_; }
   QLabel* title() const { return title_; }
   QLabel* meta() const { return meta_; }

@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <vireo/focus.h>
 #include <vireo/frames.h>
@@ -62,9 +63,12 @@ void MovieDetailScreenState::initState() {
   bar->addStretch();
   outer->addWidget(appBar);
 
+  // Below the bar, a scroll view over a stack as tall as the window: its last 56 px and
+  // an expanded description's overflow are reached by scrolling.
   stack_ = new DetailsStack(this);
-  outer->addWidget(stack_, 0, Qt::AlignTop);
-  outer->addStretch();
+  scroll_ = pageScroll(this, stack_);
+  scroll_->setObjectName(QStringLiteral("page"));
+  outer->addWidget(scroll_, 1);
   stack_->setImage(p.cover.value_or(QString()));
   // A missing year or duration reads "null", as the skin's other pages write it.
   const QString null = QStringLiteral("null");
@@ -94,6 +98,7 @@ void MovieDetailScreenState::build() {
   if (!stack_) return;
   stack_->setWindowSize(width(), height());
   stack_->description()->setContent(poster().description, _isExpanded);
+  stack_->fitHeight();
 }
 
 void MovieDetailScreenState::resizeEvent(QResizeEvent* e) {

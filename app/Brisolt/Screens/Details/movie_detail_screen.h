@@ -7,6 +7,7 @@
 #include "model/poster.h"
 #include "ui/player/play_rule.h"
 
+class QScrollArea;
 class QWidget;
 
 namespace vireo {
@@ -45,6 +46,8 @@ class MovieDetailScreenState : public vireo::State {
   void onUncovered() override { playStep.uncovered(); }
 
   DetailsStack* stack() const { return stack_; }
+  // The scroll view the stack lies in, under the bar.
+  QScrollArea* scrollView() const { return scroll_; }
   skin::DpadContainer* watch() const { return watch_; }
   QWidget* backButton() const { return back_; }
 
@@ -55,6 +58,7 @@ class MovieDetailScreenState : public vireo::State {
 
  private:
   QWidget* back_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   DetailsStack* stack_ = nullptr;
   skin::DpadContainer* watch_ = nullptr;
 };

@@ -33,23 +33,6 @@ void setLook(QLabel* l, const QFont& f, const QColor& c) {
   l->setStyleSheet(QStringLiteral("color: %1;").arg(c.name(QColor::HexArgb)));
 }
 
-QScrollArea* scrollView(QWidget* parent, QWidget* body) {
-  auto* area = new QScrollArea(parent);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setFocusPolicy(Qt::NoFocus);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setWidgetResizable(true);
-  for (QWidget* w : {static_cast<QWidget*>(area->viewport()), body}) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-  }
-  area->setWidget(body);
-  return area;
-}
-
 // One tab, "More Like This", with its indicator under the label.
 class TabBar : public QWidget {
  public:
@@ -156,7 +139,7 @@ void TVDetailScreenState::makeDesktop() {
   desktopEmpty_ = new QWidget(desktopBody_);
   desktopEmpty_->setObjectName(QStringLiteral("moreLikeThisArea"));
   v->addWidget(desktopEmpty_);
-  desktop_ = scrollView(this, desktopBody_);
+  desktop_ = pageScroll(this, desktopBody_);
   desktop_->setObjectName(QStringLiteral("desktop"));
 }
 
@@ -247,7 +230,7 @@ void TVDetailScreenState::makeMobile() {
   mobileEmpty_->setObjectName(QStringLiteral("moreLikeThisArea"));
   v->addWidget(mobileEmpty_);
   v->addStretch();
-  mobile_ = scrollView(this, mobileBody_);
+  mobile_ = pageScroll(this, mobileBody_);
   mobile_->setObjectName(QStringLiteral("mobile"));
 }
 

@@ -1,0 +1,91 @@
+// The panels of every skin's grids: before the first answer the page shows the bar and
+// nothing else (no "Loading..." panel); a failed first page shows "Try again" at the sizes
+// the skin writes (Ostrel's in pixels, the others' in points).
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "Brisolt/Screens/skin.h"
+#include "Halvex/Screens/skin.h"
+#include "Korvane/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
+#include "Quorrin/Screens/skin.h"
+#include "skin/grid_screen.h"
+#include "skin/nav_bar.h"
+#include "skin/try_again_panel.h"
+#include "skins_env.h"
+
+using skintest::ScreenTest;
+using skintest::server;
+
+namespace {
+
+std::string firstPage(const char* kind) { return std::string("/") + kind + "/by/filtres/0/created/0/"; }
+
+class GridPanels : public ScreenTest, public ::testing::WithParamInterface<const skin::SkinParams*> {
+ protected:
+  const skin::SkinParams& params() const { return *GetParam(); }
+  skin::GridState* open(bool series) {
+    nav->setHome(series ? params().routes.series(Qt::black) : params().routes.movies(Qt::black));
+    auto* grid = top<skin::GridState>();
+    if (grid) grid->flushBuild();
+    return grid;
+  }
+  // Rows of the page below the bar's widget that are not all black.
+  static int drawnRowsBelowTheBar(skin::GridState* grid) {
+    const QImage shot = grid->grab().toImage();
+    const int top = grid->bar()->geometry().bottom() + 1;
+    int drawn = 0;
+    for (int y = top; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); x += 2)
+        if (qGray(shot.pixel(x, y)) > 20) {
+          ++drawn;
+          break;
+        }
+    return drawn;
+  }
+};
+
+TEST_P(GridPanels, BeforeTheFirstAnswerOnlyTheBar) {
+  for (const bool series : {false, true}) {
+    SCOPED_TRACE(series ? "series" : "movies");
+    const char* kind = series ? "serie" : "movie";
+    server().clearFailures();
+    server().failPath(server().contentPath(firstPage(kind)), {fixture::FailKind::SlowBody, 200, 400});
+    skin::GridState* grid = open(series);
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->loaded || grid->errorVisible);
+    EXPECT_TRUE(grid->bar()->isVisible());
+    EXPECT_FALSE(grid->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(grid->contentPanel()->isVisible());
+    EXPECT_EQ(drawnRowsBelowTheBar(grid), 0);
+    // The answer brings the filter row and the grid.
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }, 10000));
+    grid->flushBuild();
+    EXPECT_GT(drawnRowsBelowTheBar(grid), 100);
+  }
+}
+
+TEST_P(GridPanels, TryAgainSizesInTheSkinsUnit) {
+  const bool pixels = params().name == QStringLiteral("Ostrel");
+  const qreal unit = pixels ? 1.0 : 4.0 / 3.0;
+  server().failPath(server().contentPath(firstPage("movie")), {fixture::FailKind::Status, 500, 0});
+  skin::GridState* grid = open(false);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->errorVisible; }));
+  grid->flushBuild();
+  skin::TryAgainPanel* panel = grid->tryAgainPanel();
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_DOUBLE_EQ(panel->titlePx(), 25 * unit);
+  EXPECT_DOUBLE_EQ(panel->hintPx(), 15 * unit);
+  EXPECT_DOUBLE_EQ(panel->button()->labelPx(), 12 * unit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, GridPanels,
+                         ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(),
+                                           &Quorrin::skinParams(), &Ostrel::skinParams()),
+                         [](const ::testing::TestParamInfo<const skin::SkinParams*>& info) {
+                           return info.param->name.toStdString();
+                         });
+
+}  // namespace
