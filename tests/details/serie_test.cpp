@@ -267,6 +267,30 @@ TEST_F(SeriePage, UpAndDownStartTheRowAtItsFirstCard) {
   EXPECT_EQ(s->relatedScrollController->lastRequest()->index, 0);
 }
 
+// The page's rows follow the focus row: the season chips keep the page at its top, a row
+// below them comes up (as far as the rows reach), Up brings the page back; the rows sit
+// where the page's scroll controller says.
+TEST_F(SeriePage, TheRowsScrollWithTheFocusRow) {
+  auto* s = open({season(1, "S1", {episode(11, "One", {mp4(11)})})});
+  QWidget* episodeBand = s->episodeRow()->parentWidget();
+  auto settled = [&] { return testenv::waitUntil([&] { return !s->scrollControllerY->isRunning(); }); };
+  auto bandTop = [&] { return episodeBand->mapTo(s->rows(), QPoint(0, 0)).y(); };
+  press(Qt::Key_Down);
+  ASSERT_EQ(s->focusedRow, 1);
+  EXPECT_EQ(s->scrollControllerY->target(), 0.0);
+  press(Qt::Key_Down);
+  ASSERT_EQ(s->focusedRow, 2);
+  const double down = s->scrollControllerY->target();
+  EXPECT_GT(down, 0.0);
+  EXPECT_LE(down, episodeBand->y());
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(bandTop(), episodeBand->y() - qRound(down));
+  press(Qt::Key_Up);
+  EXPECT_EQ(s->scrollControllerY->target(), 0.0);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(bandTop(), episodeBand->y());
+}
+
 // A poster without year, classification or duration: Brisolt, Halvex and Quorrin write "null"
 // in their places.
 TEST_F(SeriePage, BrisoltFactsOfAnAbsentValueReadNull) {

@@ -35,6 +35,7 @@ void ActorDetailState::initState() {
   const ActorDetail& w = widget<ActorDetail>();
   const Actor& a = w.actor;
   focusNode = new vireo::FocusNode(this, QStringLiteral("actor"));
+  scrollControllerY = new vireo::AnimatedValue(0.0, this);
   filmographyScrollController = new vireo::ItemScrollController(this);
   setAutoFillBackground(true);
   QPalette pal = palette();
@@ -50,7 +51,7 @@ void ActorDetailState::initState() {
   backdrop_->setSource(image);
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-  rows_ = new detail::DetailRows(listener_);
+  rows_ = new detail::DetailRows(scrollControllerY, listener_);
 
   header_ = new QWidget(rows_);
   header_->setObjectName(QStringLiteral("actorHeader"));
@@ -131,18 +132,16 @@ QCoro::Task<void> ActorDetailState::_getMoviesList() {
   return detail::reloadList<Poster>(this, posters, loading, request);
 }
 
+void ActorDetailState::_scrollToIndexY(int index) { rows_->scrollToRow(index); }
+void ActorDetailState::_scrollToIndexMovie(int index) { detail::scrollRowTo(filmographyScrollController, index, 0.04); }
+
 bool ActorDetailState::handleKey(const vireo::KeyEvent& k) {
   if (!k.isDown || k.androidKeyCode == 0) return false;
-  auto scrollY = [this] { rows_->scrollToRow(focusedRow); };
-  auto scrollFilm = [this] {
-    if (filmographyScrollController->isAttached())
-      filmographyScrollController->scrollTo(focusedColumn, 500, vireo::curves::easeInOutQuart, 0.04);
-  };
   switch (k.androidKeyCode) {
     case vireo::tvkeys::kUp:
       if (focusedRow > 0) {
         --focusedRow;
-        scrollY();
+        _scrollToIndexY(focusedRow);
       } else {
         detail::playSound();
       }
@@ -152,7 +151,7 @@ bool ActorDetailState::handleKey(const vireo::KeyEvent& k) {
         detail::playSound();
       } else {
         ++focusedRow;
-        scrollY();
+        _scrollToIndexY(focusedRow);
       }
       break;
     case vireo::tvkeys::kLeft:
@@ -160,13 +159,13 @@ bool ActorDetailState::handleKey(const vireo::KeyEvent& k) {
         detail::playSound();
       } else {
         --focusedColumn;
-        scrollFilm();
+        _scrollToIndexMovie(focusedColumn);
       }
       break;
     case vireo::tvkeys::kRight:
       if (focusedColumn + 1 < posters.size()) {
         ++focusedColumn;
-        scrollFilm();
+        _scrollToIndexMovie(focusedColumn);
       } else {
         detail::playSound();
       }

@@ -16,6 +16,7 @@ class QLabel;
 class MoviesWidget;
 class RelatedLoadingWidget;
 namespace vireo {
+class AnimatedValue;
 class NetworkImage;
 class BlurredImage;
 }  // namespace vireo
@@ -40,12 +41,16 @@ class ActorDetailState : public vireo::State {
   int focusedColumn = 0;
   int focusedRow = 1;
   vireo::FocusNode* focusNode = nullptr;
+  vireo::AnimatedValue* scrollControllerY = nullptr;
   vireo::ItemScrollController* filmographyScrollController = nullptr;
   bool loading = true;
   QList<Poster> posters;
 
   bool handleKey(const vireo::KeyEvent& key);
   void _goToMovieDetail();
+  // Row `index` of the page to the top; poster `index` to 4 % of the filmography row.
+  void _scrollToIndexY(int index);
+  void _scrollToIndexMovie(int index);
 
   vireo::BlurredImage* backdrop() const { return backdrop_; }
   vireo::NetworkImage* picture() const { return picture_; }

@@ -176,6 +176,7 @@ QWidget* ChannelDetailState::buildHeader(QWidget* parent) {
 }
 
 void ChannelDetailState::initState() {
+  scrollControllerY = new vireo::AnimatedValue(0.0, this);
   relatedScrollController = new vireo::ItemScrollController(this);
   sourcesScrollController = new vireo::ItemScrollController(this);
   focusNode = new vireo::FocusNode(this, QStringLiteral("channel"));
@@ -193,7 +194,7 @@ void ChannelDetailState::initState() {
 
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-  rows_ = new detail::DetailRows(listener_);
+  rows_ = new detail::DetailRows(scrollControllerY, listener_);
   header_ = buildHeader(rows_);
   rows_->addRow(header_);
 
@@ -275,9 +276,9 @@ QCoro::Task<void> ChannelDetailState::_getRelatedList() {
   return detail::reloadList<Channel>(this, relatedList, relatedLoading, request);
 }
 
-void ChannelDetailState::scrollRelated(int column) {
-  if (relatedScrollController->isAttached())
-    relatedScrollController->scrollTo(column, 500, vireo::curves::easeInOutQuart, 0.04);
+void ChannelDetailState::_scrollToIndexY(int row) { rows_->scrollToRow(row); }
+void ChannelDetailState::_scrollToIndexChannel(int column) {
+  detail::scrollRowTo(relatedScrollController, column, 0.04);
 }
 
 bool ChannelDetailState::handleKey(const vireo::KeyEvent& k) {
@@ -294,11 +295,11 @@ bool ChannelDetailState::handleKey(const vireo::KeyEvent& k) {
       focusedColumn = 0;
       if (focusedRow > 0) {
         --focusedRow;
-        rows_->scrollToRow(focusedRow);
+        _scrollToIndexY(focusedRow);
       } else {
         detail::playSound();
       }
-      if (focusedRow == 1) scrollRelated(0);
+      if (focusedRow == 1) _scrollToIndexChannel(0);
       break;
     case vireo::tvkeys::kDown:
       if (sourcesDialogVisible) {
@@ -311,9 +312,9 @@ bool ChannelDetailState::handleKey(const vireo::KeyEvent& k) {
         detail::playSound();
       } else {
         ++focusedRow;
-        rows_->scrollToRow(focusedRow);
+        _scrollToIndexY(focusedRow);
       }
-      if (focusedRow == 1) scrollRelated(0);
+      if (focusedRow == 1) _scrollToIndexChannel(0);
       break;
     case vireo::tvkeys::kLeft:
       if (sourcesDialogVisible || focusedColumn == 0) {
@@ -321,7 +322,7 @@ bool ChannelDetailState::handleKey(const vireo::KeyEvent& k) {
         break;
       }
       --focusedColumn;
-      if (focusedRow == 1) scrollRelated(focusedColumn);
+      if (focusedRow == 1) _scrollToIndexChannel(focusedColumn);
       break;
     case vireo::tvkeys::kRight:
       if (sourcesDialogVisible) {
@@ -331,7 +332,7 @@ bool ChannelDetailState::handleKey(const vireo::KeyEvent& k) {
         else ++focusedColumn;
       } else if (focusedColumn + 1 < relatedList.size() && focusedColumn < kLastRelatedColumn) {
         ++focusedColumn;
-        scrollRelated(focusedColumn);
+        _scrollToIndexChannel(focusedColumn);
       } else {
         detail::playSound();
       }

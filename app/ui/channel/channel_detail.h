@@ -73,6 +73,7 @@ class ChannelDetailState : public vireo::State {
   bool inMyList = false;
   bool myListLoading = false;
   vireo::FocusNode* focusNode = nullptr;
+  vireo::AnimatedValue* scrollControllerY = nullptr;
   vireo::ItemScrollController* relatedScrollController = nullptr;
   vireo::ItemScrollController* sourcesScrollController = nullptr;
   play_rule::PlayStep playStep;
@@ -89,6 +90,9 @@ class ChannelDetailState : public vireo::State {
   void _goToComments();
   void _goToReviews();
   void _goToChannel();
+  // Row `row` of the page to the top; related channel `column` to 4 % of its row.
+  void _scrollToIndexY(int row);
+  void _scrollToIndexChannel(int column);
   void selectSource(int index);
   void closeSourceDialog();
   // A tap on header button `column`: the mark moves at once, the action follows.
@@ -122,7 +126,6 @@ class ChannelDetailState : public vireo::State {
   QCoro::Task<void> sendMyList();
   void centre();
   void later(int ms, void (ChannelDetailState::*action)());
-  void scrollRelated(int column);
   QWidget* buildHeader(QWidget* parent);
 
   vireo::Focus* listener_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
+#include <vireo/item_scroll.h>
 #include <vireo/label.h>
 #include <vireo/network_image.h>
 #include <vireo/paint.h>
@@ -25,6 +26,10 @@ QString orAbsent(const std::optional<QString>& s, const QString& absent) { retur
 }  // namespace
 
 void playSound() { vireo::print(QStringLiteral("play sound")); }
+
+void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment) {
+  if (row && row->isAttached()) row->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
+}
 
 void afterTap(vireo::State* page, int ms, std::function<void()> action) {
   QPointer<vireo::State> self(page);
@@ -178,12 +183,15 @@ void DetailHeader::resizeEvent(QResizeEvent* e) {
     right->setGeometry(40 + w + 30, 10, width() - w - 110, height() - 20);
 }
 
-DetailRows::DetailRows(QWidget* parent)
-    : QWidget(parent), content_(new QWidget(this)), layout_(new QVBoxLayout(content_)),
-      offset_(new vireo::AnimatedValue(0.0, this)) {
+DetailRows::DetailRows(vireo::AnimatedValue* scrollController, QWidget* parent)
+    : QWidget(parent), content_(new QWidget(this)), layout_(new QVBoxLayout(content_)), offset_(scrollController) {
   layout_->setContentsMargins(0, 0, 0, 30);
   layout_->setSpacing(14);
   offset_->setOnChange([this](double) { place(); });
+}
+
+DetailRows::~DetailRows() {
+  if (offset_) offset_->setOnChange(nullptr);
 }
 
 void DetailRows::addRow(QWidget* row) { layout_->addWidget(row); }

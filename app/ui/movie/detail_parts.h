@@ -25,6 +25,7 @@ class QHBoxLayout;
 class QVBoxLayout;
 namespace vireo {
 class BlurredImage;
+class ItemScrollController;
 class NetworkImage;
 class StarBar;
 }  // namespace vireo
@@ -38,6 +39,10 @@ void playSound();
 // put over it meanwhile (a key may have opened one), so it never opens a page on top of
 // that one.
 void afterTap(vireo::State* page, int ms, std::function<void()> action);
+
+// A page's row scrolled to item `index` at `alignment` over 500 ms; a row not shown yet
+// stays where it is.
+void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment);
 
 // " • " + each genre's title, and the genre ids joined with ",".
 QString genresText(const Poster& poster);
@@ -142,11 +147,13 @@ class DetailHeader : public QWidget {
   QHBoxLayout* buttons_;
 };
 
-// The page's rows, one under the other, scrolled only by `scrollToRow`.
+// The page's rows, one under the other, placed at the offset `scrollController` holds;
+// the page owns the controller and moves it only by `scrollToRow`.
 class DetailRows : public QWidget {
   Q_OBJECT
  public:
-  explicit DetailRows(QWidget* parent);
+  DetailRows(vireo::AnimatedValue* scrollController, QWidget* parent);
+  ~DetailRows() override;
   void addRow(QWidget* row);
   // Brings row `index` to the top (as far as the rows reach), over 500 ms.
   void scrollToRow(int index);
@@ -160,7 +167,7 @@ class DetailRows : public QWidget {
   void place();
   QWidget* content_;
   QVBoxLayout* layout_;
-  vireo::AnimatedValue* offset_;
+  QPointer<vireo::AnimatedValue> offset_;
 };
 
 // The blurred cover behind a page: sigma, under 50 % black; the project's picture when

@@ -45,6 +45,7 @@ MovieState::MovieState(MovieFlags flags) : flags_(std::move(flags)) {}
 
 void MovieState::initState() {
   const Poster& p = movie().poster;
+  scrollControllerY = new vireo::AnimatedValue(0.0, this);
   castScrollController = new vireo::ItemScrollController(this);
   relatedScrollController = new vireo::ItemScrollController(this);
   focusNode = new vireo::FocusNode(this, QStringLiteral("movie"));
@@ -56,7 +57,7 @@ void MovieState::initState() {
   backdrop_ = detail::backdrop(p, 10, this);
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-  rows_ = new detail::DetailRows(listener_);
+  rows_ = new detail::DetailRows(scrollControllerY, listener_);
 
   header_ = new detail::DetailHeader(p, movie().genresText, true, rows_);
   play_ = new detail::DetailButton(kFaPlay, true, header_);
@@ -139,17 +140,15 @@ QCoro::Task<void> MovieState::_getRelatedList() {
   return detail::reloadList<Poster>(this, relatedList, relatedLoading, request);
 }
 
-namespace {
-void scrollRow(vireo::ItemScrollController* c, int index, double alignment) {
-  if (c && c->isAttached()) c->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
-}
-}  // namespace
+void MovieState::_scrollToIndexY(int row) { rows_->scrollToRow(row); }
+void MovieState::_scrollToIndexCats(int i) { detail::scrollRowTo(castScrollController, i, 0.05); }
+void MovieState::_scrollToIndexMovie(int i) { detail::scrollRowTo(relatedScrollController, i, 0.04); }
 
 bool MovieState::handleKey(const vireo::KeyEvent& k) {
   if (!k.isDown || k.androidKeyCode == 0) return false;
   auto scrollFocused = [this] {
-    if (focusedRow == 1) scrollRow(castScrollController, focusedColumn, 0.05);
-    if (focusedRow == 2) scrollRow(relatedScrollController, focusedColumn, 0.04);
+    if (focusedRow == 1) _scrollToIndexCats(focusedColumn);
+    if (focusedRow == 2) _scrollToIndexMovie(focusedColumn);
   };
   switch (k.androidKeyCode) {
     case vireo::tvkeys::kUp:
@@ -160,7 +159,7 @@ bool MovieState::handleKey(const vireo::KeyEvent& k) {
         detail::playSound();
       } else {
         focusedRow += up ? -1 : 1;
-        rows_->scrollToRow(focusedRow);
+        _scrollToIndexY(focusedRow);
       }
       scrollFocused();
       break;

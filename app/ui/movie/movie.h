@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <vireo/curves.h>
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
@@ -66,6 +67,7 @@ class MovieState : public vireo::State {
   int focusedColumn = 0;
   int focusedRow = 0;
   vireo::FocusNode* focusNode = nullptr;
+  vireo::AnimatedValue* scrollControllerY = nullptr;
   vireo::ItemScrollController* castScrollController = nullptr;
   vireo::ItemScrollController* relatedScrollController = nullptr;
   bool castLoading = true;
@@ -86,6 +88,10 @@ class MovieState : public vireo::State {
   void _goToReviews();
   void _goToActorDetail();
   void _goToMovieDetail();
+  // Row `row` of the page to the top; cast card and related card `i` to 5 % and 4 %.
+  void _scrollToIndexY(int row);
+  void _scrollToIndexCats(int i);
+  void _scrollToIndexMovie(int i);
 
   // Pointer taps: the mark moves at once, the action follows after the tap's delay.
   void tapPlay();

@@ -61,10 +61,6 @@ Act actOf(const SerieFlags& flags, const vireo::KeyEvent& k) {
   }
 }
 
-void scrollTo(vireo::ItemScrollController* c, int index, double alignment) {
-  if (c && c->isAttached()) c->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
-}
-
 bool tapRelease(QObject* o, QEvent* e, const std::function<void(int)>& onTap) {
   if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseButtonRelease) return false;
   auto* me = static_cast<QMouseEvent*>(e);
@@ -117,6 +113,7 @@ void SerieState::initState() {
   const auto& w = widget<Serie>();
   poster_ = w.poster;
   color_ = w.color;
+  scrollControllerY = new vireo::AnimatedValue(0.0, this);
   castScrollController = new vireo::ItemScrollController(this);
   relatedScrollController = new vireo::ItemScrollController(this);
   episodeScrollController = new vireo::ItemScrollController(this);
@@ -130,7 +127,7 @@ void SerieState::initState() {
   if (flags_.backdropSigma > 0) backdrop_ = detail::backdrop(poster_, flags_.backdropSigma, this);
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-  rows_ = new detail::DetailRows(listener_);
+  rows_ = new detail::DetailRows(scrollControllerY, listener_);
 
   const skin::SeriePageLook& look = flags_.look;
   header_ = new detail::DetailHeader(poster_, w.genresText, false, rows_, flags_.absentFact);
@@ -292,16 +289,25 @@ int SerieState::lastColumn() const {
   }
 }
 
+void SerieState::_scrollToIndexY(int row) { rows_->scrollToRow(row); }
+
+void SerieState::_scrollToIndexSeason(int column) {
+  if (!seasonList.isEmpty()) detail::scrollRowTo(seasonScrollController, column, 0.05);
+}
+
+void SerieState::_scrollToIndexEpisode(int column) {
+  if (!seasonList.isEmpty()) detail::scrollRowTo(episodeScrollController, column, 0.05);
+}
+
+void SerieState::_scrollToIndexCats(int column) { detail::scrollRowTo(castScrollController, column, 0.05); }
+void SerieState::_scrollToIndexSerie(int column) { detail::scrollRowTo(relatedScrollController, column, 0.04); }
+
 void SerieState::scrollFocusedRow() {
   switch (focusedRow) {
-    case 1:
-      if (!seasonList.isEmpty()) scrollTo(seasonScrollController, focusedColumn, 0.05);
-      break;
-    case 2:
-      if (!seasonList.isEmpty()) scrollTo(episodeScrollController, focusedColumn, 0.05);
-      break;
-    case 3: scrollTo(castScrollController, focusedColumn, 0.05); break;
-    case 4: scrollTo(relatedScrollController, focusedColumn, 0.04); break;
+    case 1: _scrollToIndexSeason(focusedColumn); break;
+    case 2: _scrollToIndexEpisode(focusedColumn); break;
+    case 3: _scrollToIndexCats(focusedColumn); break;
+    case 4: _scrollToIndexSerie(focusedColumn); break;
     default: break;
   }
 }
@@ -320,7 +326,7 @@ bool SerieState::handleKey(const vireo::KeyEvent& k) {
       } else {
         focusedRow += up ? -1 : 1;
         // The season chips sit right under the header: the page stays at its top.
-        rows_->scrollToRow(focusedRow == 1 ? 0 : focusedRow);
+        _scrollToIndexY(focusedRow == 1 ? 0 : focusedRow);
         if (focusedRow == 2 && flags_.episodeFollowsFocus) episodeIndex = 0;
       }
       scrollFocusedRow();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+#include <vireo/curves.h>
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
@@ -86,6 +87,7 @@ class SerieState : public vireo::State {
   int seasonIndex = 0;
   std::optional<int> episodeIndex;
   vireo::FocusNode* focusNode = nullptr;
+  vireo::AnimatedValue* scrollControllerY = nullptr;
   vireo::ItemScrollController* castScrollController = nullptr;
   vireo::ItemScrollController* relatedScrollController = nullptr;
   vireo::ItemScrollController* episodeScrollController = nullptr;
@@ -118,6 +120,13 @@ class SerieState : public vireo::State {
   void _goToSerieDetail();
   void _addMylist();
   void _goToTrailer();
+  // Row `row` of the page to the top; a chip, an episode, a cast card (5 %) or a related
+  // card (4 %) to its place in its row. Chips and episodes only once seasons came.
+  void _scrollToIndexY(int row);
+  void _scrollToIndexSeason(int column);
+  void _scrollToIndexEpisode(int column);
+  void _scrollToIndexCats(int column);
+  void _scrollToIndexSerie(int column);
 
   void tapPlay();
   void tapTrailer();
