@@ -4,17 +4,18 @@
 
 namespace skin {
 
-QString actionName(GridKind kind, GridAction a) {
-  const bool movies = kind == GridKind::Movies;
+QString actionName(GridAction a) {
   switch (a) {
     case GridAction::SelectFilter: return QStringLiteral("_selectFilter");
     case GridAction::GoToSearch: return QStringLiteral("_goToSearch");
     case GridAction::GoToHome: return QStringLiteral("_goToHome");
-    case GridAction::GoToOtherGrid: return movies ? QStringLiteral("_goToSeries") : QStringLiteral("_goToMovies");
+    case GridAction::GoToSeries: return QStringLiteral("_goToSeries");
+    case GridAction::GoToMovies: return QStringLiteral("_goToMovies");
     case GridAction::GoToSettings: return QStringLiteral("_goToSettings");
     case GridAction::GoToProfile: return QStringLiteral("_goToProfile");
     case GridAction::GoToExtra: return QStringLiteral("_goToExtra");
-    case GridAction::GoToDetail: return movies ? QStringLiteral("_goToMovieDetail") : QStringLiteral("_goToSerieDetail");
+    case GridAction::GoToMovieDetail: return QStringLiteral("_goToMovieDetail");
+    case GridAction::GoToSerieDetail: return QStringLiteral("_goToSerieDetail");
     case GridAction::TryAgain: return QStringLiteral("_tryAgain");
     case GridAction::SelectedGenre: return QStringLiteral("_selectedGenre");
     case GridAction::ShowGenresDialog: return QStringLiteral("_showGenresDialog");
@@ -54,13 +55,16 @@ QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const Gri
   if (r == -1 && c >= 1 && c <= m.orders.size() && filterActs) out.append(GridAction::SelectFilter);
   if (r == -2 && c == p.bar.searchColumn) out.append(GridAction::GoToSearch);
   if (r == -2 && c == p.bar.columnOf(BarTarget::Home)) out.append(GridAction::GoToHome);
-  if (r == -2 && c == p.bar.columnOf(otherTarget(kind))) out.append(GridAction::GoToOtherGrid);
+  const bool movies = kind == GridKind::Movies;
+  if (r == -2 && c == p.bar.columnOf(otherTarget(kind)))
+    out.append(movies ? GridAction::GoToSeries : GridAction::GoToMovies);
   if (r == -2 && p.grid.settingsColumn >= 0 && c == p.grid.settingsColumn) out.append(GridAction::GoToSettings);
   if (r == -2 && p.grid.profileColumn >= 0 && c == p.grid.profileColumn) out.append(GridAction::GoToProfile);
   if (r == -2 && c == p.bar.columnOf(BarTarget::Extra) && p.routes.extra) out.append(GridAction::GoToExtra);
-  if (m.focusedPoster(p.grid.tilesPerRow)) out.append(GridAction::GoToDetail);
+  if (m.focusedPoster(p.grid.tilesPerRow))
+    out.append(movies ? GridAction::GoToMovieDetail : GridAction::GoToSerieDetail);
   if (m.errorVisible && r == -1) out.append(GridAction::TryAgain);
-  if (m.genreDialogVisible) out.append(GridAction::SelectedGenre);
+  if (m.dialogVisible) out.append(GridAction::SelectedGenre);
   else if (r == -1 && c == 0 && filterActs) out.append(GridAction::ShowGenresDialog);
   return out;
 }
@@ -94,7 +98,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
   int& c = m.focusedColumn;
   const int tiles = p.grid.tilesPerRow;
   const int ownPill = p.bar.columnOf(ownTarget(kind));
-  const bool pickerBefore = m.genreDialogVisible;
+  const bool pickerBefore = m.dialogVisible;
   auto focusInGrid = [&] {
     res.scroll = true;
     res.scrollColumn = c;
@@ -120,7 +124,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
         } else {
           refuse();
         }
-      } else if (m.genreDialogVisible) {
+      } else if (m.dialogVisible) {
         if (m.dialogCursor > 0) --m.dialogCursor;
         else refuse("play sound");
       } else if (r == -2) {
@@ -144,7 +148,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
         showIndex = false;
         if (r == -2) r = -1;
         else refuse();
-      } else if (m.genreDialogVisible) {
+      } else if (m.dialogVisible) {
         if (m.dialogCursor < m.genres.size() - 1) ++m.dialogCursor;
         else refuse("play sound");
       } else if (r >= -1 && r + 1 >= m.rowCount()) {
@@ -165,7 +169,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
     case K::ArrowLeft:
     case K::ArrowRight: {
       const bool left = key == K::ArrowLeft;
-      if (m.genreDialogVisible) {
+      if (m.dialogVisible) {
         refuse();
       } else if (r == -2) {
         if (left ? c > p.grid.barLowestColumn : c < p.bar.lastColumn()) c += left ? -1 : 1;

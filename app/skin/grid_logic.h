@@ -23,16 +23,18 @@ enum class GridAction {
   SelectFilter,
   GoToSearch,
   GoToHome,
-  GoToOtherGrid,  // movies: _goToSeries; series: _goToMovies
+  GoToSeries,       // the movies grid
+  GoToMovies,       // the series grid
   GoToSettings,
   GoToProfile,
-  GoToExtra,      // the skin's own bar pill (live TV): Enter does what its tap does
-  GoToDetail,     // movies: _goToMovieDetail; series: _goToSerieDetail
+  GoToExtra,        // the skin's own bar pill (live TV): Enter does what its tap does
+  GoToMovieDetail,  // the movies grid
+  GoToSerieDetail,  // the series grid
   TryAgain,
   SelectedGenre,
   ShowGenresDialog,
 };
-QString actionName(GridKind kind, GridAction a);
+QString actionName(GridAction a);
 
 // The bar target of the grid's own page, and of the other grid.
 BarTarget ownTarget(GridKind kind);
@@ -52,7 +54,7 @@ struct GridModel {
   int dialogCursor = 0;
   int selectedGenre = 0;
   QList<int> rowLengths;
-  bool genreDialogVisible = false;
+  bool dialogVisible = false;
   bool errorVisible = false;
   bool loaded = false;
 

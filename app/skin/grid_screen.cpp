@@ -114,7 +114,7 @@ void GridState::makeViews() {
   grid_->setRowExtent(std::max(p.grid.rowHeight, PosterTile::kHeight));
   grid_->setRowPadding(kLeading - PosterTile::kMargin, kLeading);
   if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
-  grid_->setController(gridController);
+  grid_->setController(gridScrollController);
   grid_->setDelegate(
       [this](QWidget* parent) -> QWidget* { return params().views.makePosterTile(parent); },
       [this](QWidget* w, const vireo::GridTile& t) {
@@ -178,13 +178,14 @@ void GridState::build() {
     boundVersion_ = contentVersion_;
     grid_->setItemCount(0);
   }
-  grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  grid_->setRowControllers(
+      std::vector<vireo::ItemScrollController*>(rowScrollControllers.begin(), rowScrollControllers.end()));
   grid_->setItemCount(static_cast<int>(posters.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
   if (dialog_)
     dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                       [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
+                       [this](int i) { selectGenre(i); }, selectedGenre, dialogVisible);
 }
 
 void GridState::_goToSearch() {
@@ -198,10 +199,14 @@ void GridState::_goToHome() {
   nav()->pushReplacement(params().routes.forBar(BarTarget::Home, color()), vireo::Transition::ZeroLength);
 }
 
-void GridState::_goToOtherGrid() {
-  const BarTarget other = otherTarget(kind());
-  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(other))) return;
-  nav()->pushReplacement(params().routes.forBar(other, color()), vireo::Transition::ZeroLength);
+void GridState::_goToMovies() { replaceWithGrid(BarTarget::Movies); }
+void GridState::_goToSeries() { replaceWithGrid(BarTarget::Series); }
+
+void GridState::replaceWithGrid(BarTarget grid) {
+  // The grid's own pill opens nothing.
+  if (grid == ownTarget(kind())) return;
+  if (!(focusedRow == -2 && focusedColumn == params().bar.columnOf(grid))) return;
+  nav()->pushReplacement(params().routes.forBar(grid, color()), vireo::Transition::ZeroLength);
 }
 
 void GridState::_goToExtra() {
@@ -218,7 +223,7 @@ void GridState::pushDetail(const Poster& poster) {
   if (screen) nav()->push(std::move(screen), vireo::Transition::ZeroLength);
 }
 
-void GridState::_goToDetail() {
+void GridState::openFocusedPoster() {
   const std::optional<int> index = focusedPoster(params().grid.tilesPerRow);
   if (!index) return;
   pushDetail(posters.at(*index));
@@ -226,7 +231,7 @@ void GridState::_goToDetail() {
 }
 
 bool GridState::onWillPop() {
-  if (genreDialogVisible) {
+  if (dialogVisible) {
     closeGenreDialog();
     return false;
   }

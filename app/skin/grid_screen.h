@@ -50,16 +50,16 @@ class GridState : public GridStateBase {
   static TryAgainTexts tryAgainTexts(GridKind kind);
 
   void _goToHome() override;
-  void _goToOtherGrid() override;
+  void _goToMovies() override;
+  void _goToSeries() override;
   void _goToExtra() override;
   void _goToSearch() override;
-  void _goToDetail() override;
 
   bool onWillPop() override;
 
   // The views, for whoever needs to look at them.
   NavBar* bar() const { return bar_; }
-  TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
   UpArrow* upArrow() const { return upArrow_; }
   QWidget* contentPanel() const { return content_; }
   GenreButton* genreButton() const { return genreButton_; }
@@ -71,8 +71,10 @@ class GridState : public GridStateBase {
   void resizeEvent(QResizeEvent* e) override;
   void makeViews() override;
   void pushDetail(const Poster& poster) override;
+  void openFocusedPoster() override;
 
  private:
+  void replaceWithGrid(BarTarget grid);
   void layoutViews();
   void layoutContent();
 

@@ -12,7 +12,7 @@
 namespace skin {
 
 GridStateBase::GridStateBase(GridStateOptions options)
-    : gridController(new vireo::ItemScrollController(this)),
+    : gridScrollController(new vireo::ItemScrollController(this)),
       genreListController(new vireo::ItemScrollController(this)),
       focusNode(new vireo::FocusNode(this, options.focusName)),
       options_(std::move(options)) {}
@@ -39,10 +39,11 @@ void GridStateBase::initState() {
 void GridStateBase::countRowsAndControllers(bool fresh) {
   countRows(gridParams().grid.tilesPerRow);
   if (fresh) {
-    qDeleteAll(rowControllers);
-    rowControllers.clear();
+    qDeleteAll(rowScrollControllers);
+    rowScrollControllers.clear();
   }
-  while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
+  while (rowScrollControllers.size() < rowLengths.size())
+    rowScrollControllers.append(new vireo::ItemScrollController(this));
 }
 
 QCoro::Task<std::optional<vireo::HttpResponse>> GridStateBase::requestPage(qint64 genreId, QString order,
@@ -157,7 +158,7 @@ void GridStateBase::_selectFilter() {
 void GridStateBase::_showGenresDialog() {
   if (focusedRow != -1 || focusedColumn != 0) return;
   if (errorVisible && !gridParams().grid.filterActionsWhileTryAgain) return;
-  setState([this] { genreDialogVisible = true; });
+  setState([this] { dialogVisible = true; });
   QPointer<GridStateBase> self(this);
   vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
     if (self && self->mounted())
@@ -169,7 +170,7 @@ void GridStateBase::_showGenresDialog() {
 void GridStateBase::_selectedGenre() {
   setState([this] {
     selectedGenre = std::clamp(dialogCursor, 0, std::max(0, static_cast<int>(genres.size()) - 1));
-    genreDialogVisible = false;
+    dialogVisible = false;
   });
   _getList();
 }
@@ -178,18 +179,18 @@ void GridStateBase::selectGenre(int index) {
   setState([&] { dialogCursor = index; });
   QPointer<GridStateBase> self(this);
   vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->genreDialogVisible) self->_selectedGenre();
+    if (self && self->mounted() && self->dialogVisible) self->_selectedGenre();
   });
 }
 
 void GridStateBase::closeGenreDialog() {
-  setState([this] { genreDialogVisible = false; });
+  setState([this] { dialogVisible = false; });
 }
 
 void GridStateBase::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
+  if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, kScrollMs, gridParams().grid.rowScrollCurve, 0.04);
-  gridController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
+  gridScrollController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
 }
 
 bool GridStateBase::handleKey(const vireo::KeyEvent& key) {
@@ -198,7 +199,7 @@ bool GridStateBase::handleKey(const vireo::KeyEvent& key) {
   if (options_.keysNeedRemoteCode && key.androidKeyCode == 0) return false;
   // A held Enter opens one page, not one per repeat.
   if (key.isActivate() && key.isRepeat) return true;
-  const bool pickerBefore = genreDialogVisible;
+  const bool pickerBefore = dialogVisible;
   const GridKeyResult r = gridKey(gridParams(), kind(), *this, key.key);
   for (const QString& line : r.prints) vireo::print(line);
   if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
@@ -208,11 +209,13 @@ bool GridStateBase::handleKey(const vireo::KeyEvent& key) {
       case GridAction::SelectFilter: _selectFilter(); break;
       case GridAction::GoToSearch: _goToSearch(); break;
       case GridAction::GoToHome: _goToHome(); break;
-      case GridAction::GoToOtherGrid: _goToOtherGrid(); break;
+      case GridAction::GoToMovies: _goToMovies(); break;
+      case GridAction::GoToSeries: _goToSeries(); break;
       case GridAction::GoToSettings: _goToSettings(); break;
       case GridAction::GoToProfile: _goToProfile(); break;
       case GridAction::GoToExtra: _goToExtra(); break;
-      case GridAction::GoToDetail: _goToDetail(); break;
+      case GridAction::GoToMovieDetail: _goToMovieDetail(); break;
+      case GridAction::GoToSerieDetail: _goToSerieDetail(); break;
       case GridAction::TryAgain: _tryAgain(); break;
       case GridAction::SelectedGenre: _selectedGenre(); break;
       case GridAction::ShowGenresDialog: _showGenresDialog(); break;
@@ -221,7 +224,7 @@ bool GridStateBase::handleKey(const vireo::KeyEvent& key) {
     if (!mounted()) return true;
   }
   if (r.rebuild || options_.rebuildOnEveryKey) setState();
-  if (genreDialogVisible && (pickerBefore || options_.scrollPickerOnOpeningKey))
+  if (dialogVisible && (pickerBefore || options_.scrollPickerOnOpeningKey))
     genreListController->scrollTo(dialogCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
   return true;
 }
@@ -239,6 +242,14 @@ void GridStateBase::tapGenreButton() {
 
 void GridStateBase::tapUpArrow() {
   setState([this] { focusedRow = -1; });
+}
+
+void GridStateBase::_goToMovieDetail() {
+  if (kind() == GridKind::Movies) openFocusedPoster();
+}
+
+void GridStateBase::_goToSerieDetail() {
+  if (kind() == GridKind::Series) openFocusedPoster();
 }
 
 void GridStateBase::tapTile(int row, int column) {

@@ -44,9 +44,9 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   virtual const SkinParams& gridParams() const = 0;
   virtual GridKind kind() const = 0;
 
-  vireo::ItemScrollController* gridController;
+  vireo::ItemScrollController* gridScrollController;
   vireo::ItemScrollController* genreListController;
-  QList<vireo::ItemScrollController*> rowControllers;
+  QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* focusNode;
 
   QCoro::Task<void> _getGenres();
@@ -64,11 +64,14 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   // The bar's and the grid's Enter actions; a grid without the column does nothing.
   virtual void _goToSearch() = 0;
   virtual void _goToHome() = 0;
-  virtual void _goToOtherGrid() = 0;
+  virtual void _goToMovies() = 0;
+  virtual void _goToSeries() = 0;
   virtual void _goToSettings() {}
   virtual void _goToProfile() {}
   virtual void _goToExtra() {}
-  virtual void _goToDetail() = 0;
+  // Enter on a poster: the movies grid opens its movie page, the series grid its series page.
+  void _goToMovieDetail();
+  void _goToSerieDetail();
 
   // The key listener's handler; returns whether the key was the grid's.
   bool handleKey(const vireo::KeyEvent& key);
@@ -90,6 +93,8 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   void initState() override;
   virtual void makeViews() = 0;
   virtual void pushDetail(const Poster& poster) = 0;
+  // Enter's poster on this grid's page, when there is one.
+  virtual void openFocusedPoster() = 0;
   vireo::Navigator* nav() const;
 
  private:

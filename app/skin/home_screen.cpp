@@ -110,7 +110,7 @@ void HomeState::makeViews() {
                          [this](QWidget* w, int i) {
                            auto* host = static_cast<HomeRowHost*>(w);
                            if (i < 0 || i >= rows.size()) return;
-                           vireo::ItemScrollController* controller = rowControllers.value(i);
+                           vireo::ItemScrollController* controller = rowScrollControllers.value(i);
                            if (!rows.at(i).has_value()) {
                              if (!host->channels) {
                                host->channels = params().views.makeChannelsRow(host);
@@ -264,7 +264,7 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
 }
 
 void HomeState::_scrollList(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
+  if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, 300, vireo::curves::easeInOut, 0.04);
 }
 

@@ -67,7 +67,7 @@ class HomeState : public HomeStateBase {
   // The views, for whoever needs to look at them.
   NavBar* bar() const { return bar_; }
   SlideWidget* carousel() const { return carousel_; }
-  TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
   QWidget* rowsPanel() const { return rowsPanel_; }
   ContinueWatchingRow* continueWatchingRow() const { return cwRow_; }
   vireo::ItemList* rowsList() const { return rowsList_; }

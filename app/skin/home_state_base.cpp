@@ -24,8 +24,8 @@ vireo::Navigator* HomeStateBase::nav() const { return navigator() ? navigator() 
 QCoro::Task<void> HomeStateBase::_getList() {
   rowLengths.clear();
   rowColumns.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
+  qDeleteAll(rowScrollControllers);
+  rowScrollControllers.clear();
   ++loads_;
   loading_ = true;
   QPointer<HomeStateBase> self(this);
@@ -46,7 +46,7 @@ QCoro::Task<void> HomeStateBase::_getList() {
   rowLengths = std::move(content.rowLengths);
   for (int i = 0; i < rows.size(); ++i) {
     rowColumns.append(0);
-    rowControllers.append(new vireo::ItemScrollController(this));
+    rowScrollControllers.append(new vireo::ItemScrollController(this));
   }
   slideIndex = std::clamp(slideIndex, 0, std::max(0, static_cast<int>(slides.size()) - 1));
   if (options_.clampRowAfterLoad && focusedRow >= rows.size()) focusedRow = -1;
@@ -83,7 +83,7 @@ bool HomeStateBase::runActions(const QList<HomeAction>& actions) {
 }
 
 void HomeStateBase::_scrollToIndexXY(int column, int row) {
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
+  if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
   listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
 }

@@ -38,7 +38,7 @@ class HomeStateBase : public vireo::ResumableState, public HomeModel {
 
   vireo::CarouselController* carouselController;
   vireo::ItemScrollController* listController;
-  QList<vireo::ItemScrollController*> rowControllers;
+  QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* focusNode;
 
   QCoro::Task<void> _getList();

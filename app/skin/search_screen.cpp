@@ -96,7 +96,7 @@ void SearchState::makeViews() {
       [this](QWidget* w, int i) {
         if (i < 0 || i >= rows.size()) return;
         static_cast<GenreRow*>(w)->setValues(rows[i].title.value_or(QString()), rows[i].posters, focusedRow,
-                                             focusedColumn, i, rowControllers.value(i));
+                                             focusedColumn, i, rowScrollControllers.value(i));
       });
   list_->hide();
 

@@ -55,8 +55,8 @@ class SearchState : public SearchStateBase {
 
   void tapBack();
 
-  TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
-  QWidget* emptyPanel() const { return empty_; }
+  TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
+  QWidget* _emptyWidget() const { return empty_; }
   vireo::ItemList* resultList() const { return list_; }
   UpArrow* upArrow() const { return upArrow_; }
   QWidget* backButton() const { return back_; }

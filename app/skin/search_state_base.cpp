@@ -69,8 +69,8 @@ QCoro::Task<void> SearchStateBase::_getList() {
   rowColumns.clear();
   rows.clear();
   posters.clear();
-  qDeleteAll(rowControllers);
-  rowControllers.clear();
+  qDeleteAll(rowScrollControllers);
+  rowScrollControllers.clear();
   ++contentVersion_;
   ++queries_;
   const QString text = field_->text();
@@ -90,7 +90,7 @@ QCoro::Task<void> SearchStateBase::_getList() {
   if (!posters.isEmpty()) {
     resultsArrived();
     rows.append(Genre{0, resultRowTitle(), posters});
-    rowControllers.append(new vireo::ItemScrollController(this));
+    rowScrollControllers.append(new vireo::ItemScrollController(this));
     rowColumns.append(0);
     rowLengths.append(static_cast<int>(posters.size()));
   }
@@ -118,8 +118,8 @@ void SearchStateBase::_tryAgain() {
 }
 
 void SearchStateBase::_scrollToIndexXY(int column, int row) {
-  if (options_.scrollNeedsRows && rowControllers.isEmpty()) return;
-  if (vireo::ItemScrollController* c = rowControllers.value(row))
+  if (options_.scrollNeedsRows && rowScrollControllers.isEmpty()) return;
+  if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
   listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
 }

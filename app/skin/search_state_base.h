@@ -42,7 +42,7 @@ class SearchStateBase : public vireo::State, public SearchModel {
   static TryAgainTexts tryAgainTexts();
 
   vireo::ItemScrollController* listController;
-  QList<vireo::ItemScrollController*> rowControllers;
+  QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* fieldFocusNode;
 
   QCoro::Task<void> _getList();
@@ -56,7 +56,7 @@ class SearchStateBase : public vireo::State, public SearchModel {
   void tapTryAgain();
   void tapUpArrow();
 
-  vireo::TextField* field() const { return field_; }
+  vireo::TextField* queryController() const { return field_; }
   // Answers that came back, applied or dropped as stale; queries sent.
   int answers() const { return answers_; }
   int queries() const { return queries_; }

@@ -106,7 +106,7 @@ TEST_F(ClassicGrid, CentreOnTryAgainPerColumn) {
     server().setContent(kFirstMovies, 500, "{}");
     ClassicGridState* g = openGrid();
     ASSERT_TRUE(g->errorVisible);
-    EXPECT_EQ(g->tryAgainPanel()->hint(), QStringLiteral("Check your Internet connection and try again!"));
+    EXPECT_EQ(g->_tryAgainWidget()->hint(), QStringLiteral("Check your Internet connection and try again!"));
     // Down from the bar changes only the row.
     press(Qt::Key_Left);
     press(Qt::Key_Left);
@@ -114,13 +114,13 @@ TEST_F(ClassicGrid, CentreOnTryAgainPerColumn) {
     press(Qt::Key_Down);
     EXPECT_EQ(g->focusedRow, -1);
     EXPECT_EQ(g->focusedColumn, c.column);
-    EXPECT_TRUE(g->tryAgainPanel()->button()->focusedLook());
+    EXPECT_TRUE(g->_tryAgainWidget()->button()->focusedLook());
     server().setContent(kFirstMovies, 200, body(posters(1, 3)));
     server().setContent(c.path, 200, body(posters(1, 3)));
     press(Qt::Key_Return);
     ASSERT_TRUE(testenv::waitUntil([&] { return g->loaded && g->answers() == g->listLoads(); }));
     EXPECT_EQ(g->selectedOrder, c.order);
-    EXPECT_EQ(g->genreDialogVisible, c.picker);
+    EXPECT_EQ(g->dialogVisible, c.picker);
     EXPECT_GE(requests(c.path), 1);
   }
 }
@@ -129,8 +129,8 @@ TEST_F(ClassicGrid, SeriesTextsAndTheAccountPageBeforeAndAfterALogIn) {
   server().setContent(kFirstSeries, 503, "{}");
   SeriesState* g = openGrid<SeriesState>(false);
   ASSERT_TRUE(g);
-  EXPECT_EQ(g->tryAgainPanel()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
-  EXPECT_EQ(g->tryAgainPanel()->button()->label(), QStringLiteral("Try Again"));
+  EXPECT_EQ(g->_tryAgainWidget()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
+  EXPECT_EQ(g->_tryAgainWidget()->button()->label(), QStringLiteral("Try Again"));
   EXPECT_EQ(g->chips()->chipText(1), QStringLiteral("Newest"));
   EXPECT_EQ(g->chips()->chipText(4), QStringLiteral("Imdb Rating"));
   EXPECT_EQ(g->focusedColumn, 3);
@@ -197,7 +197,7 @@ TEST_F(ClassicGrid, BackLeavesForTheLauncherWithThePickerOpen) {
   server().setContent(kFirstMovies, 200, body(posters(1, 3)));
   ClassicGridState* g = openGrid();
   keys({Qt::Key_Down, Qt::Key_Return});
-  ASSERT_TRUE(g->genreDialogVisible);
+  ASSERT_TRUE(g->dialogVisible);
   press(Qt::Key_Escape);
   ASSERT_TRUE(testenv::waitUntil([&] { return topType() == QStringLiteral("AndroidTVLauncher2"); }));
   EXPECT_EQ(nav->depth(), 1);

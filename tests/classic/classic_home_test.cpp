@@ -225,14 +225,14 @@ TEST_F(ClassicHome, TryAgainPanelAndItsKeys) {
   ASSERT_TRUE(home);
   EXPECT_TRUE(home->errorVisible);
   EXPECT_FALSE(home->loaded);
-  EXPECT_TRUE(home->tryAgainPanel()->isVisible());
-  EXPECT_EQ(home->tryAgainPanel()->hint(), QStringLiteral("Check your Internet connection and try again!"));
+  EXPECT_TRUE(home->_tryAgainWidget()->isVisible());
+  EXPECT_EQ(home->_tryAgainWidget()->hint(), QStringLiteral("Check your Internet connection and try again!"));
   // Its sizes in pixels: 25, 15 and the button's 12.
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->titlePx(), 25);
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->hintPx(), 15);
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->button()->labelPx(), 12);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->hintPx(), 15);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->button()->labelPx(), 12);
   press(Qt::Key_Down);
-  EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  EXPECT_TRUE(home->_tryAgainWidget()->button()->focusedLook());
   press(Qt::Key_Up);
   EXPECT_EQ(home->focusedRow, -2);
   EXPECT_EQ(home->focusedColumn, 0);  // Search

@@ -172,7 +172,7 @@ skin::GridModel gridModel(Grid kind) {
   const int n = kind == Grid::Posters40 || kind == Grid::Picker ? 40 : kind == Grid::Posters9 ? 9 : 0;
   for (int i = 0; i < n; ++i) m.posters.append(Poster{});
   m.countRows(P().grid.tilesPerRow);
-  m.genreDialogVisible = kind == Grid::Picker;
+  m.dialogVisible = kind == Grid::Picker;
   return m;
 }
 
@@ -208,15 +208,15 @@ TEST(ClassicGridKeys, Table) {
       // Centre, in its order; several may act at once.
       {"ok on 0: search", M, Grid::Posters40, -2, 0, K::Enter, -2, 0, {GridAction::GoToSearch}},
       {"ok on 1: home", S, Grid::Posters40, -2, 1, K::Enter, -2, 1, {GridAction::GoToHome}},
-      {"ok on 2 of series: movies", S, Grid::Posters40, -2, 2, K::Enter, -2, 2, {GridAction::GoToOtherGrid}},
+      {"ok on 2 of series: movies", S, Grid::Posters40, -2, 2, K::Enter, -2, 2, {GridAction::GoToMovies}},
       {"ok on 2 of movies: nothing", M, Grid::Posters40, -2, 2, K::Enter, -2, 2},
-      {"ok on 3 of movies: series", M, Grid::Posters40, -2, 3, K::Enter, -2, 3, {GridAction::GoToOtherGrid}},
+      {"ok on 3 of movies: series", M, Grid::Posters40, -2, 3, K::Enter, -2, 3, {GridAction::GoToSeries}},
       {"ok on 4: nothing", M, Grid::Posters40, -2, 4, K::Enter, -2, 4},
       {"ok on 6: settings", M, Grid::Posters40, -2, 6, K::Enter, -2, 6, {GridAction::GoToSettings}},
       {"ok on 7: account", S, Grid::Posters40, -2, 7, K::Enter, -2, 7, {GridAction::GoToProfile}},
       {"ok on a chip", M, Grid::Posters40, -1, 5, K::Enter, -1, 5, {GridAction::SelectFilter}},
       {"ok on the genre button", M, Grid::Posters40, -1, 0, K::Enter, -1, 0, {GridAction::ShowGenresDialog}},
-      {"ok on a poster", S, Grid::Posters40, 3, 2, K::Enter, 3, 2, {GridAction::GoToDetail}},
+      {"ok on a poster", S, Grid::Posters40, 3, 2, K::Enter, 3, 2, {GridAction::GoToSerieDetail}},
       {"ok in the picker takes the line", M, Grid::Picker, -1, 0, K::Enter, -1, 0, {GridAction::SelectedGenre}},
       {"failed: ok on try again at a chip column also sorts", M, Grid::Failed, -1, 4, K::Enter, -1, 4,
        {GridAction::SelectFilter, GridAction::TryAgain}},

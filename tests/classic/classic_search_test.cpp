@@ -27,7 +27,7 @@ class ClassicSearch : public ClassicTest {
     return s;
   }
   void type(SearchState* s, const QString& text) {
-    for (QChar ch : text) QTest::keyClick(s->field()->editor(), ch.toLatin1());
+    for (QChar ch : text) QTest::keyClick(s->queryController()->editor(), ch.toLatin1());
   }
   static void answer(const std::string& query, const QJsonArray& found) {
     server().setContent("/search/" + query + "/", 200, body(QJsonObject{{"posters", found}}));
@@ -60,8 +60,8 @@ TEST_F(ClassicSearch, EveryEditAsksTheEmptyTextIncluded) {
   SearchState* s = openSearch();
   ASSERT_TRUE(s);
   type(s, "ab");
-  QTest::keyClick(s->field()->editor(), Qt::Key_Backspace);
-  QTest::keyClick(s->field()->editor(), Qt::Key_Backspace);
+  QTest::keyClick(s->queryController()->editor(), Qt::Key_Backspace);
+  QTest::keyClick(s->queryController()->editor(), Qt::Key_Backspace);
   ASSERT_TRUE(settled(s));
   EXPECT_EQ(s->queries(), 4);
   EXPECT_EQ(requests("/search/a/"), 2);
@@ -90,9 +90,9 @@ TEST_F(ClassicSearch, TheLastPosterIsSummarisedUntilTheFocusMoves) {
   type(s, "z");
   ASSERT_TRUE(settled(s));
   s->flushBuild();
-  EXPECT_TRUE(s->emptyPanel()->isVisible());
-  EXPECT_DOUBLE_EQ(s->emptyPanel()->titlePx(), 25);  // pixels
-  EXPECT_DOUBLE_EQ(s->emptyPanel()->hintPx(), 15);
+  EXPECT_TRUE(s->_emptyWidget()->isVisible());
+  EXPECT_DOUBLE_EQ(s->_emptyWidget()->titlePx(), 25);  // pixels
+  EXPECT_DOUBLE_EQ(s->_emptyWidget()->hintPx(), 15);
   EXPECT_EQ(s->selectedPoster->id, 11);
 }
 
@@ -117,13 +117,13 @@ TEST_F(ClassicSearch, DownFromTheFieldReachesTryAgain) {
   ASSERT_TRUE(settled(s));
   s->flushBuild();
   ASSERT_TRUE(s->errorVisible);
-  EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
-  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->titlePx(), 25);  // the home's panel, in pixels
-  EXPECT_DOUBLE_EQ(s->tryAgainPanel()->button()->labelPx(), 12);
-  EXPECT_FALSE(s->tryAgainPanel()->button()->focusedLook());
+  EXPECT_EQ(s->_tryAgainWidget()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
+  EXPECT_DOUBLE_EQ(s->_tryAgainWidget()->titlePx(), 25);  // the home's panel, in pixels
+  EXPECT_DOUBLE_EQ(s->_tryAgainWidget()->button()->labelPx(), 12);
+  EXPECT_FALSE(s->_tryAgainWidget()->button()->focusedLook());
   press(Qt::Key_Down);
   EXPECT_EQ(s->focusedRow, 0);
-  EXPECT_TRUE(s->tryAgainPanel()->button()->focusedLook());
+  EXPECT_TRUE(s->_tryAgainWidget()->button()->focusedLook());
   answer("x", posters(70, 2));
   press(Qt::Key_Return);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->loaded; }));

@@ -43,7 +43,7 @@ GridModel model(const SkinParams& p, Grid kind) {
   const int n = kind == Grid::Posters13 ? tiles + 1 : kind == Grid::Rows2 ? 2 * tiles : kind == Grid::Empty ? 0 : 5 * tiles;
   for (int i = 0; i < n; ++i) m.posters.append(Poster{});
   m.countRows(tiles);
-  m.genreDialogVisible = kind == Grid::Picker;
+  m.dialogVisible = kind == Grid::Picker;
   return m;
 }
 
@@ -83,7 +83,7 @@ std::vector<KeyCase> cases() {
        just({GridAction::GoToSearch})},
       {"enter home", Grid::Rows5, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home), just({GridAction::GoToHome})},
       {"enter the other grid", Grid::Rows5, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series),
-       just({GridAction::GoToOtherGrid})},
+       just({GridAction::GoToSeries})},
       {"enter the own pill does nothing", Grid::Rows5, bar(BarTarget::Movies), K::Enter, bar(BarTarget::Movies)},
       // The filter row.
       {"filter up to the own pill", Grid::Rows5, at(-1, 4), K::ArrowUp, bar(BarTarget::Movies)},
@@ -110,7 +110,7 @@ std::vector<KeyCase> cases() {
       {"left stops at 0", Grid::Rows5, at(1, 0), K::ArrowLeft, at(1, 0), none, false, false, true},
       {"left in a row", Grid::Rows5, at(1, 4), K::ArrowLeft, at(1, 3), none, true, false, false, nullptr,
        [](const GridModel& m) { EXPECT_EQ(m.selectedIndex, m.rowLengths[0] + 3); }},
-      {"enter on a poster", Grid::Rows5, at(2, 3), K::Enter, at(2, 3), just({GridAction::GoToDetail})},
+      {"enter on a poster", Grid::Rows5, at(2, 3), K::Enter, at(2, 3), just({GridAction::GoToMovieDetail})},
       // Paging: two rows left below the new focus.
       {"5 rows: down into row 2 pages", Grid::Rows5, at(1, 4), K::ArrowDown, at(2, 4), none, true, true},
       {"5 rows: down into row 1 does not", Grid::Rows5, at(0, 4), K::ArrowDown, at(1, 4), none, true, false},
@@ -234,9 +234,12 @@ TEST_P(GridKeys, SeriesKind) {
   GridModel m = model(p, Grid::Rows5);
   m.focusedRow = -2;
   m.focusedColumn = p.bar.columnOf(BarTarget::Movies);
-  EXPECT_EQ(skin::gridKey(p, GridKind::Series, m, K::Enter).actions, QList<GridAction>{GridAction::GoToOtherGrid});
+  EXPECT_EQ(skin::gridKey(p, GridKind::Series, m, K::Enter).actions, QList<GridAction>{GridAction::GoToMovies});
   m.focusedColumn = p.bar.columnOf(BarTarget::Series);
   EXPECT_TRUE(skin::gridKey(p, GridKind::Series, m, K::Enter).actions.isEmpty());
+  m.focusedRow = 1;
+  m.focusedColumn = 2;
+  EXPECT_EQ(skin::gridKey(p, GridKind::Series, m, K::Enter).actions, QList<GridAction>{GridAction::GoToSerieDetail});
 }
 
 // Rows of 12 and what is left after a reload to fewer posters.

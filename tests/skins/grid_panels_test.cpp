@@ -56,7 +56,7 @@ TEST_P(GridPanels, BeforeTheFirstAnswerOnlyTheBar) {
     ASSERT_TRUE(grid);
     ASSERT_FALSE(grid->loaded || grid->errorVisible);
     EXPECT_TRUE(grid->bar()->isVisible());
-    EXPECT_FALSE(grid->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(grid->_tryAgainWidget()->isVisible());
     EXPECT_FALSE(grid->contentPanel()->isVisible());
     EXPECT_EQ(drawnRowsBelowTheBar(grid), 0);
     // The answer brings the filter row and the grid.
@@ -74,7 +74,7 @@ TEST_P(GridPanels, TryAgainSizesInTheSkinsUnit) {
   ASSERT_TRUE(grid);
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->errorVisible; }));
   grid->flushBuild();
-  skin::TryAgainPanel* panel = grid->tryAgainPanel();
+  skin::TryAgainPanel* panel = grid->_tryAgainWidget();
   ASSERT_TRUE(panel->isVisible());
   EXPECT_DOUBLE_EQ(panel->titlePx(), 25 * unit);
   EXPECT_DOUBLE_EQ(panel->hintPx(), 15 * unit);

@@ -94,7 +94,7 @@ TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
   EXPECT_TRUE(qobject_cast<Korvane::MoviesState*>(grid));
   EXPECT_EQ(grid->grid()->itemCount(), 60);
   EXPECT_EQ(grid->grid()->rowCount(), 5);
-  EXPECT_EQ(grid->rowControllers.size(), 5);
+  EXPECT_EQ(grid->rowScrollControllers.size(), 5);
   EXPECT_EQ(grid->genreButton()->title(), QStringLiteral("All genres"));
   // The bar starts on the page's own pill.
   EXPECT_TRUE(grid->bar()->pill(3)->isFocusedLook());
@@ -108,8 +108,10 @@ TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
   ASSERT_TRUE(tile);
   EXPECT_TRUE(tile->focused());
   EXPECT_EQ(tile->poster().title, QStringLiteral("Poster 3"));
-  EXPECT_EQ(grid->rowControllers[0]->lastRequest(), (vireo::ScrollRequest{2, 500, vireo::curves::fastOutSlowIn, 0.04}));
-  EXPECT_EQ(grid->gridController->lastRequest(), (vireo::ScrollRequest{0, 500, vireo::curves::easeInOutQuart, 0.0}));
+  EXPECT_EQ(grid->rowScrollControllers[0]->lastRequest(),
+            (vireo::ScrollRequest{2, 500, vireo::curves::fastOutSlowIn, 0.04}));
+  EXPECT_EQ(grid->gridScrollController->lastRequest(),
+            (vireo::ScrollRequest{0, 500, vireo::curves::easeInOutQuart, 0.0}));
   EXPECT_FALSE(grid->bar()->isShown());
   keys({Qt::Key_Down, Qt::Key_Down});
   EXPECT_EQ(grid->moreLoads(), 1);
@@ -121,7 +123,7 @@ TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
   EXPECT_EQ(grid->page, 2);
   grid->flushBuild();
   EXPECT_EQ(grid->grid()->rowCount(), 6);
-  EXPECT_EQ(grid->rowControllers.size(), 6);
+  EXPECT_EQ(grid->rowScrollControllers.size(), 6);
   EXPECT_EQ(ids(grid->posters).last(), 72);
 }
 
@@ -157,7 +159,7 @@ TEST_F(KorvaneGrid, PickerPicksTheFourthGenreAndBackClosesItThenGoesHome) {
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->genres.size() == 7; }));
   EXPECT_EQ(grid->genres[1].title, QStringLiteral("Action"));
   keys({Qt::Key_Down, Qt::Key_Return});
-  ASSERT_TRUE(grid->genreDialogVisible);
+  ASSERT_TRUE(grid->dialogVisible);
   auto* dialog = dynamic_cast<GenresDialog*>(grid->genresDialog());
   ASSERT_TRUE(dialog);
   EXPECT_TRUE(dialog->isVisible());
@@ -175,7 +177,7 @@ TEST_F(KorvaneGrid, PickerPicksTheFourthGenreAndBackClosesItThenGoesHome) {
   EXPECT_EQ(grid->focusedRow, -1);
   EXPECT_EQ(grid->focusedColumn, 0);
   press(Qt::Key_Return);
-  EXPECT_FALSE(grid->genreDialogVisible);
+  EXPECT_FALSE(grid->dialogVisible);
   EXPECT_EQ(grid->selectedGenre, 3);
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->posters.size() == 5; }));
   EXPECT_EQ(sent(filtres("movie", 3, "created", 0)), 1);
@@ -185,9 +187,9 @@ TEST_F(KorvaneGrid, PickerPicksTheFourthGenreAndBackClosesItThenGoesHome) {
 
   // Back with the picker open closes it; Back again goes to the home, in black.
   press(Qt::Key_Return);
-  ASSERT_TRUE(grid->genreDialogVisible);
+  ASSERT_TRUE(grid->dialogVisible);
   press(Qt::Key_Escape);
-  EXPECT_FALSE(grid->genreDialogVisible);
+  EXPECT_FALSE(grid->dialogVisible);
   EXPECT_EQ(topType(), QStringLiteral("Korvane::Movies"));
   press(Qt::Key_Escape);
   ASSERT_EQ(topType(), QStringLiteral("Korvane::Home"));
@@ -230,24 +232,24 @@ TEST_F(KorvaneGrid, BadBodyShowsTryAgainWithTheTextsOfEachKind) {
     EXPECT_FALSE(grid->loaded);
     EXPECT_TRUE(grid->posters.isEmpty());
     EXPECT_EQ(grid->grid()->rowCount(), 0);
-    EXPECT_TRUE(grid->tryAgainPanel()->isVisible());
+    EXPECT_TRUE(grid->_tryAgainWidget()->isVisible());
     EXPECT_FALSE(grid->contentPanel()->isVisible());
-    EXPECT_EQ(grid->tryAgainPanel()->title(), QStringLiteral("Something wrong !"));
-    EXPECT_EQ(grid->tryAgainPanel()->hint(), c.hint);
-    EXPECT_EQ(grid->tryAgainPanel()->button()->label(), c.button);
+    EXPECT_EQ(grid->_tryAgainWidget()->title(), QStringLiteral("Something wrong !"));
+    EXPECT_EQ(grid->_tryAgainWidget()->hint(), c.hint);
+    EXPECT_EQ(grid->_tryAgainWidget()->button()->label(), c.button);
     // The series grid keeps its up arrow; the movies grid has none without posters.
     EXPECT_EQ(grid->upArrow()->isVisibleTo(grid), c.series);
     // Down from the bar focuses the button; Enter there reloads with the same filter.
     press(Qt::Key_Down);
-    EXPECT_TRUE(grid->tryAgainPanel()->button()->focusedLook());
+    EXPECT_TRUE(grid->_tryAgainWidget()->button()->focusedLook());
     server().clearFailures();
     server().setContent(filtres(c.kind, 0, "created", 0), 200, page(1, 2));
     press(Qt::Key_Return);
     ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
     EXPECT_EQ(sent(filtres(c.kind, 0, "created", 0)), 2);
-    EXPECT_FALSE(grid->genreDialogVisible);
+    EXPECT_FALSE(grid->dialogVisible);
     grid->flushBuild();
-    EXPECT_FALSE(grid->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(grid->_tryAgainWidget()->isVisible());
     EXPECT_EQ(grid->grid()->itemCount(), 2);
   }
 }
@@ -263,9 +265,9 @@ TEST_F(KorvaneGrid, AnOldGenresPageThatArrivesLateIsDropped) {
   const int before = grid->answers();
   // Genre 1 by its picker line, then genre 2 before genre 1's page has come.
   grid->tapGenreButton();
-  ASSERT_TRUE(testenv::waitUntil([&] { return grid->genreDialogVisible; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->dialogVisible; }));
   grid->selectGenre(1);
-  ASSERT_TRUE(testenv::waitUntil([&] { return !grid->genreDialogVisible; }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !grid->dialogVisible; }));
   keys({Qt::Key_Return, Qt::Key_Down, Qt::Key_Return});
   EXPECT_EQ(grid->selectedGenre, 2);
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == before + 2; }));

@@ -149,13 +149,13 @@ TEST_F(KorvaneHome, LoadsTheFrontPage) {
   EXPECT_EQ(home->rows[2]->title, QStringLiteral("Drama"));
   EXPECT_EQ(home->rowLengths, (QList<int>{3, 6, 4}));
   EXPECT_EQ(home->rowColumns, (QList<int>{0, 0, 0}));
-  EXPECT_EQ(home->rowControllers.size(), 3);
+  EXPECT_EQ(home->rowScrollControllers.size(), 3);
 
   // What shows: the bar on its Home pill, the carousel, the channels row and the genre rows.
   EXPECT_TRUE(home->carousel()->isVisible());
   EXPECT_TRUE(qobject_cast<Korvane::SlideWidget*>(home->carousel()));
   EXPECT_EQ(home->carousel()->slides().size(), 3);
-  EXPECT_FALSE(home->tryAgainPanel()->isVisible());
+  EXPECT_FALSE(home->_tryAgainWidget()->isVisible());
   EXPECT_TRUE(qobject_cast<Korvane::NavigationWidget*>(home->bar()));
   EXPECT_TRUE(home->bar()->pill(1)->isFocusedLook());
   EXPECT_TRUE(home->bar()->pill(1)->isCurrent());
@@ -192,7 +192,7 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   EXPECT_FALSE(home->carousel()->glowing());
   EXPECT_FALSE(home->bar()->isShown());
   EXPECT_DOUBLE_EQ(home->bar()->shift(), 100.0);
-  EXPECT_EQ(home->rowControllers[0]->lastRequest(),
+  EXPECT_EQ(home->rowScrollControllers[0]->lastRequest(),
             (vireo::ScrollRequest{0, 300, vireo::curves::easeInOut, 0.04}));
   ASSERT_TRUE(home->channelsRowAt(0));
   EXPECT_TRUE(home->channelsRowAt(0)->titleHighlighted());
@@ -200,7 +200,7 @@ TEST_F(KorvaneHome, FocusMovesTheHighlightAndScrolls) {
   // Down and Right in the Action row: tile 1 is focused, the row and the list scroll
   // together (500 ms, fast-out-slow-in at 4 %; quartic ease-in-out, row at the top).
   keys({Qt::Key_Down, Qt::Key_Right});
-  EXPECT_EQ(home->rowControllers[1]->lastRequest(),
+  EXPECT_EQ(home->rowScrollControllers[1]->lastRequest(),
             (vireo::ScrollRequest{1, 500, vireo::curves::fastOutSlowIn, 0.04}));
   EXPECT_EQ(home->listController->lastRequest(), (vireo::ScrollRequest{1, 500, vireo::curves::easeInOutQuart, 0.0}));
   skin::GenreRow* action = home->genreRowAt(1);
@@ -242,16 +242,16 @@ TEST_F(KorvaneHome, FailedLoadShowsTheTryAgainPanel) {
     ASSERT_TRUE(home);
     EXPECT_TRUE(home->errorVisible);
     EXPECT_FALSE(home->loaded);
-    EXPECT_TRUE(home->tryAgainPanel()->isVisible());
+    EXPECT_TRUE(home->_tryAgainWidget()->isVisible());
     EXPECT_FALSE(home->carousel()->isVisible());
     EXPECT_FALSE(home->rowsPanel()->isVisible());
-    EXPECT_FALSE(home->tryAgainPanel()->button()->focusedLook());
+    EXPECT_FALSE(home->_tryAgainWidget()->button()->focusedLook());
     // Right does nothing; Down reaches the button, which shows focused.
     press(Qt::Key_Right);
     EXPECT_EQ(home->focusedColumn, 1);
     press(Qt::Key_Down);
     EXPECT_EQ(home->focusedRow, -1);
-    EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+    EXPECT_TRUE(home->_tryAgainWidget()->button()->focusedLook());
     // Enter on it loads again; this time the server answers.
     server().clearFailures();
     serveFrontPage();
@@ -261,7 +261,7 @@ TEST_F(KorvaneHome, FailedLoadShowsTheTryAgainPanel) {
     EXPECT_FALSE(home->errorVisible);
     EXPECT_EQ(server().countRequests("GET", server().contentPath("/first/")), asked + 1);
     home->flushBuild();
-    EXPECT_FALSE(home->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(home->_tryAgainWidget()->isVisible());
     EXPECT_EQ(home->rows.size(), 3);
     server().clearAnswers();
   }
@@ -273,10 +273,10 @@ TEST_F(KorvaneHome, TryAgainTapReloadsAndLeavesTheFocusOnTheBar) {
   ASSERT_TRUE(home && home->errorVisible);
   server().clearFailures();
   serveFrontPage();
-  QTest::mouseClick(home->tryAgainPanel()->button(), Qt::LeftButton);
+  QTest::mouseClick(home->_tryAgainWidget()->button(), Qt::LeftButton);
   home->flushBuild();
   EXPECT_EQ(home->focusedRow, -1);
-  EXPECT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  EXPECT_TRUE(home->_tryAgainWidget()->button()->focusedLook());
   ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
   home->flushBuild();
   EXPECT_EQ(home->focusedRow, -2);
@@ -290,7 +290,7 @@ TEST_F(KorvaneHome, TryAgainWhileLoadingStartsNothing) {
   skin::HomeState* home = open();
   ASSERT_TRUE(home && home->errorVisible);
   press(Qt::Key_Down);
-  ASSERT_TRUE(home->tryAgainPanel()->button()->focusedLook());
+  ASSERT_TRUE(home->_tryAgainWidget()->button()->focusedLook());
   server().clearFailures();
   serveFrontPage();
   server().failPath(server().contentPath("/first/"), {fixture::FailKind::SlowBody, 200, 800});

@@ -49,7 +49,7 @@ class KorvaneSearch : public ScreenTest {
     return s;
   }
   void type(skin::SearchState* s, const QString& text) {
-    QTest::keyClicks(s->field()->editor(), text);
+    QTest::keyClicks(s->queryController()->editor(), text);
     s->flushBuild();
   }
   int sent(const std::string& endpoint) { return server().countRequests("GET", server().contentPath(endpoint)); }
@@ -75,7 +75,7 @@ TEST_F(KorvaneSearch, ThreeCharactersSendTheTextAndShowOneRow) {
   ASSERT_EQ(s->rows.size(), 1);
   EXPECT_EQ(s->rows[0].title, QStringLiteral("Films and TV series"));
   EXPECT_TRUE(s->resultList()->isVisible());
-  EXPECT_FALSE(s->emptyPanel()->isVisible());
+  EXPECT_FALSE(s->_emptyWidget()->isVisible());
   skin::GenreRow* row = s->resultRowAt(0);
   ASSERT_TRUE(row);
   EXPECT_EQ(row->title(), QStringLiteral("Films and TV series"));
@@ -89,7 +89,8 @@ TEST_F(KorvaneSearch, ThreeCharactersSendTheTextAndShowOneRow) {
   EXPECT_TRUE(row->tileAt(0)->focused());
   press(Qt::Key_Right);
   press(Qt::Key_Right);
-  EXPECT_EQ(s->rowControllers[0]->lastRequest(), (vireo::ScrollRequest{2, 500, vireo::curves::fastOutSlowIn, 0.04}));
+  EXPECT_EQ(s->rowScrollControllers[0]->lastRequest(),
+            (vireo::ScrollRequest{2, 500, vireo::curves::fastOutSlowIn, 0.04}));
   press(Qt::Key_Return);
   ASSERT_EQ(topType(), QStringLiteral("Korvane::Serie"));
   EXPECT_EQ(static_cast<const Korvane::Serie*>(nav->topRoute()->screen.get())->poster.id, 12);
@@ -97,7 +98,7 @@ TEST_F(KorvaneSearch, ThreeCharactersSendTheTextAndShowOneRow) {
   press(Qt::Key_Escape);
   ASSERT_EQ(topType(), QStringLiteral("Korvane::Search"));
   // Back on the search: its text, results and focus are as they were.
-  EXPECT_EQ(s->field()->text(), QStringLiteral("the"));
+  EXPECT_EQ(s->queryController()->text(), QStringLiteral("the"));
   EXPECT_EQ(s->focusedColumn, 2);
   press(Qt::Key_Right);
   press(Qt::Key_Return);
@@ -113,7 +114,7 @@ TEST_F(KorvaneSearch, ThreeCharactersSendTheTextAndShowOneRow) {
   EXPECT_TRUE(s->fieldFocusNode->hasFocus());
 
   // Back to two characters: the results hide, nothing is sent, the row can be entered.
-  QTest::keyClick(s->field()->editor(), Qt::Key_Backspace);
+  QTest::keyClick(s->queryController()->editor(), Qt::Key_Backspace);
   s->flushBuild();
   EXPECT_FALSE(s->loaded);
   EXPECT_FALSE(s->resultList()->isVisible());
@@ -159,14 +160,14 @@ TEST_F(KorvaneSearch, FailuresShowTryAgainAndTheNextAnswerRemovesIt) {
     type(s, QStringLiteral("abc"));
     ASSERT_TRUE(testenv::waitUntil([&] { return s->errorVisible; }));
     s->flushBuild();
-    EXPECT_TRUE(s->tryAgainPanel()->isVisible());
-    EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
-    EXPECT_EQ(s->tryAgainPanel()->button()->label(), QStringLiteral("Try again"));
+    EXPECT_TRUE(s->_tryAgainWidget()->isVisible());
+    EXPECT_EQ(s->_tryAgainWidget()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
+    EXPECT_EQ(s->_tryAgainWidget()->button()->label(), QStringLiteral("Try again"));
     EXPECT_TRUE(s->rows.isEmpty());
     // A tap on the button shows it focused and searches again 100 ms later.
-    QTest::mouseClick(s->tryAgainPanel()->button(), Qt::LeftButton);
+    QTest::mouseClick(s->_tryAgainWidget()->button(), Qt::LeftButton);
     s->flushBuild();
-    EXPECT_TRUE(s->tryAgainPanel()->button()->focusedLook());
+    EXPECT_TRUE(s->_tryAgainWidget()->button()->focusedLook());
     ASSERT_TRUE(testenv::waitUntil([&] { return s->queries() == 2; }));
     ASSERT_TRUE(testenv::waitUntil([&] { return s->answers() == 2; }));
     EXPECT_EQ(s->focusedRow, -2);
@@ -176,7 +177,7 @@ TEST_F(KorvaneSearch, FailuresShowTryAgainAndTheNextAnswerRemovesIt) {
     ASSERT_TRUE(testenv::waitUntil([&] { return s->loaded; }));
     s->flushBuild();
     EXPECT_FALSE(s->errorVisible);
-    EXPECT_FALSE(s->tryAgainPanel()->isVisible());
+    EXPECT_FALSE(s->_tryAgainWidget()->isVisible());
     EXPECT_EQ(s->rows.size(), 1);
   }
 }
@@ -195,7 +196,7 @@ TEST_F(KorvaneSearch, NothingFoundShowsTheEmptyPanel) {
     type(s, QStringLiteral("zzz"));
     ASSERT_TRUE(testenv::waitUntil([&] { return s->loaded; }));
     s->flushBuild();
-    EXPECT_TRUE(s->emptyPanel()->isVisible());
+    EXPECT_TRUE(s->_emptyWidget()->isVisible());
     EXPECT_TRUE(s->rows.isEmpty());
     press(Qt::Key_Down);
     EXPECT_EQ(s->focusedRow, -2);

@@ -298,17 +298,17 @@ TEST_P(ChannelFailures, ShowTheErrorPanelAndTryAgainRecovers) {
   Ostrel::ChannelsState* s = open();
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->loadFailed);
-  EXPECT_TRUE(s->tryAgainPanel()->isVisible());
-  EXPECT_EQ(s->tryAgainPanel()->title(), QStringLiteral("Something wrong !"));
-  EXPECT_EQ(s->tryAgainPanel()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
-  EXPECT_EQ(s->tryAgainPanel()->button()->label(), QStringLiteral("Try Again"));
+  EXPECT_TRUE(s->_tryAgainWidget()->isVisible());
+  EXPECT_EQ(s->_tryAgainWidget()->title(), QStringLiteral("Something wrong !"));
+  EXPECT_EQ(s->_tryAgainWidget()->hint(), QStringLiteral("Please check your internet connexion and try again  !"));
+  EXPECT_EQ(s->_tryAgainWidget()->button()->label(), QStringLiteral("Try Again"));
   EXPECT_FALSE(s->contentPanel()->isVisible());
   server().clearFailures();
   // From the bar's first item, so the centre runs no filter action besides.
   keys({Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down});
   EXPECT_EQ(s->focusedRow, -1);
   EXPECT_EQ(s->focusedColumn, 1);
-  EXPECT_TRUE(s->tryAgainPanel()->button()->focusedLook());
+  EXPECT_TRUE(s->_tryAgainWidget()->button()->focusedLook());
   keys({Qt::Key_Left, Qt::Key_Right, Qt::Key_Down});  // edges on the button
   EXPECT_EQ(s->focusedColumn, 1);
   // A dropped connection may be sent again by the network stack itself.
@@ -316,7 +316,7 @@ TEST_P(ChannelFailures, ShowTheErrorPanelAndTryAgainRecovers) {
   keys({Qt::Key_Return});
   ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown; }));
   s->flushBuild();
-  EXPECT_FALSE(s->tryAgainPanel()->isVisible());
+  EXPECT_FALSE(s->_tryAgainWidget()->isVisible());
   EXPECT_EQ(s->grid()->itemCount(), 7);
   EXPECT_EQ(sent(filtres(0, 0, 0, "created")), before + 1);
 }

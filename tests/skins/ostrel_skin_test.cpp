@@ -238,27 +238,27 @@ TEST_F(OstrelHome, PanelsInPixels) {
   auto* home = top<skin::HomeState>();
   ASSERT_TRUE(home);
   ASSERT_TRUE(testenv::waitUntil([&] { return home->errorVisible; }));
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->titlePx(), 25);
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->hintPx(), 15);
-  EXPECT_DOUBLE_EQ(home->tryAgainPanel()->button()->labelPx(), 12);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->hintPx(), 15);
+  EXPECT_DOUBLE_EQ(home->_tryAgainWidget()->button()->labelPx(), 12);
 
   server().setContent("/search/abc/", 200, R"({"posters":[]})");
   server().failPath(server().contentPath("/search/abx/"), {fixture::FailKind::Status, 500, 0});
   nav->setHome(vireo::make<Ostrel::Search>(kColor));
   auto* search = top<skin::SearchState>();
   ASSERT_TRUE(search);
-  QTest::keyClicks(search->field()->editor(), QStringLiteral("abc"));
+  QTest::keyClicks(search->queryController()->editor(), QStringLiteral("abc"));
   ASSERT_TRUE(testenv::waitUntil([&] { return search->loaded; }));
   search->flushBuild();
-  auto* empty = qobject_cast<skin::EmptyPanel*>(search->emptyPanel());
+  auto* empty = qobject_cast<skin::EmptyPanel*>(search->_emptyWidget());
   ASSERT_TRUE(empty && empty->isVisible());
   EXPECT_DOUBLE_EQ(empty->titlePx(), 25);
   EXPECT_DOUBLE_EQ(empty->hintPx(), 15);
-  QTest::keyClick(search->field()->editor(), Qt::Key_Backspace);
-  QTest::keyClicks(search->field()->editor(), QStringLiteral("x"));
+  QTest::keyClick(search->queryController()->editor(), Qt::Key_Backspace);
+  QTest::keyClicks(search->queryController()->editor(), QStringLiteral("x"));
   ASSERT_TRUE(testenv::waitUntil([&] { return search->errorVisible; }));
-  EXPECT_DOUBLE_EQ(search->tryAgainPanel()->titlePx(), 25);
-  EXPECT_DOUBLE_EQ(search->tryAgainPanel()->button()->labelPx(), 12);
+  EXPECT_DOUBLE_EQ(search->_tryAgainWidget()->titlePx(), 25);
+  EXPECT_DOUBLE_EQ(search->_tryAgainWidget()->button()->labelPx(), 12);
 }
 
 // On the grids, the sort positions act while "Try again" shows: Enter on the button reached

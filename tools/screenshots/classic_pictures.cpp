@@ -41,7 +41,7 @@ void classicPictures(vireo::Navigator& nav, fixture::Server&, const Tools& t) {
     t.waitFor([&] { return search->fieldFocusNode->hasFocus(); }, 5000);
     for (QChar ch : QStringLiteral("the")) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QCoreApplication::sendEvent(search->field()->editor(), &press);
+      QCoreApplication::sendEvent(search->queryController()->editor(), &press);
     }
     if (t.waitFor([&] { return search->loaded && search->answers() == search->queries(); }, 20000)) {
       t.save(QStringLiteral("classic_search.png"));

@@ -525,7 +525,7 @@ int main(int argc, char** argv) {
     waitFor([&] { return search->fieldFocusNode->hasFocus(); }, 5000);
     for (QChar ch : QStringLiteral("the")) {
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-      QCoreApplication::sendEvent(search->field()->editor(), &press);
+      QCoreApplication::sendEvent(search->queryController()->editor(), &press);
     }
     if (waitFor([&] { return search->loaded; }, 20000)) {
       key(nav, Qt::Key_Down);
@@ -560,7 +560,7 @@ int main(int argc, char** argv) {
       waitFor([&] { return search->fieldFocusNode->hasFocus(); }, 5000);
       for (QChar ch : QStringLiteral("the")) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(search->field()->editor(), &press);
+        QCoreApplication::sendEvent(search->queryController()->editor(), &press);
       }
       if (waitFor([&] { return search->loaded; }, 20000)) {
         key(nav, Qt::Key_Down);

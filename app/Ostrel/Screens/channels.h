@@ -128,7 +128,7 @@ class ChannelsState : public vireo::State {
   int staleAnswers() const { return staleAnswers_; }
 
   skin::NavBar* bar() const { return bar_; }
-  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
   QWidget* contentPanel() const { return content_; }
   skin::GenreButton* categoryButton() const { return categoryButton_; }
   skin::GenreButton* countryButton() const { return countryButton_; }

@@ -83,7 +83,7 @@ void HomeState::makeViews() {
                          [this](QWidget* w, int i) {
                            auto* host = static_cast<HomeRowHost*>(w);
                            if (i < 0 || i >= rows.size()) return;
-                           vireo::ItemScrollController* controller = rowControllers.value(i);
+                           vireo::ItemScrollController* controller = rowScrollControllers.value(i);
                            if (!rows.at(i).has_value()) {
                              if (!host->channels) {
                                host->channels = new ChannelsWidget(host);

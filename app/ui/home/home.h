@@ -57,7 +57,7 @@ class HomeState : public skin::HomeStateBase {
   NavigationWidget* bar() const { return bar_; }
   SlideWidget* slidesArea() const { return slides_; }
   FocusBackground* background() const { return background_; }
-  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
   QWidget* rowsPanel() const { return rowsPanel_; }
   skin::UpArrow* upArrow() const { return upArrow_; }
   MoviesWidget* genreRowAt(int row) const;

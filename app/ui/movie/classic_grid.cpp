@@ -169,7 +169,7 @@ void ClassicGridState::makeViews() {
   grid_->setRowExtent(std::max(params().grid.rowHeight, skin::PosterTile::kHeight));
   grid_->setRowPadding(kLeading - skin::PosterTile::kMargin, kLeading);
   grid_->setBehavior(std::make_shared<const MyBehavior>());
-  grid_->setController(gridController);
+  grid_->setController(gridScrollController);
   grid_->setDelegate([](QWidget* parent) -> QWidget* { return new MovieWidget(parent); },
                      [this](QWidget* w, const vireo::GridTile& t) {
                        if (t.index < 0 || t.index >= posters.size()) return;
@@ -242,12 +242,13 @@ void ClassicGridState::build() {
     boundVersion_ = contentVersion_;
     grid_->setItemCount(0);
   }
-  grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  grid_->setRowControllers(
+      std::vector<vireo::ItemScrollController*>(rowScrollControllers.begin(), rowScrollControllers.end()));
   grid_->setItemCount(static_cast<int>(posters.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
   dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                     [this](int i) { selectGenre(i); }, selectedGenre, genreDialogVisible);
+                     [this](int i) { selectGenre(i); }, selectedGenre, dialogVisible);
   dialog_->raise();
 }
 
@@ -262,11 +263,14 @@ void ClassicGridState::_goToHome() {
   nav()->pushReplacement(vireo::make<Home>(color_), vireo::Transition::ZeroLength);
 }
 
-void ClassicGridState::_goToOtherGrid() {
+void ClassicGridState::_goToMovies() {
+  if (kind_ == skin::GridKind::Series && focusedRow == -2 && focusedColumn == 2)
+    nav()->pushReplacement(vireo::make<Movies>(color_), vireo::Transition::ZeroLength);
+}
+
+void ClassicGridState::_goToSeries() {
   if (kind_ == skin::GridKind::Movies && focusedRow == -2 && focusedColumn == 3)
     nav()->pushReplacement(vireo::make<Series>(color_), vireo::Transition::ZeroLength);
-  else if (kind_ == skin::GridKind::Series && focusedRow == -2 && focusedColumn == 2)
-    nav()->pushReplacement(vireo::make<Movies>(color_), vireo::Transition::ZeroLength);
 }
 
 void ClassicGridState::_goToSettings() {
@@ -281,7 +285,7 @@ void ClassicGridState::pushDetail(const Poster& poster) {
   else nav()->push(vireo::make<Serie>(color_, poster), vireo::Transition::ZeroLength);
 }
 
-void ClassicGridState::_goToDetail() {
+void ClassicGridState::openFocusedPoster() {
   if (focusedRow < 0) return;
   const Poster* poster = focusedIndexPoster();
   if (!poster) return;

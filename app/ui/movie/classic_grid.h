@@ -75,10 +75,10 @@ class ClassicGridState : public skin::GridStateBase {
 
   void _goToSearch() override;
   void _goToHome() override;
-  void _goToOtherGrid() override;
+  void _goToMovies() override;
+  void _goToSeries() override;
   void _goToSettings() override;
   void _goToProfile() override = 0;
-  void _goToDetail() override;
 
   bool onWillPop() override;
   void tapChip(int chip);
@@ -86,7 +86,7 @@ class ClassicGridState : public skin::GridStateBase {
   NavigationWidget* bar() const { return bar_; }
   FocusBackground* background() const { return background_; }
   MovieShortDetailMiniWidget* header() const { return header_; }
-  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
+  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
   skin::UpArrow* upArrow() const { return upArrow_; }
   QWidget* contentPanel() const { return content_; }
   skin::GenreButton* genreButton() const { return genreButton_; }
@@ -99,6 +99,7 @@ class ClassicGridState : public skin::GridStateBase {
   void resizeEvent(QResizeEvent* e) override;
   void makeViews() override;
   void pushDetail(const Poster& poster) override;
+  void openFocusedPoster() override;
 
  private:
   void layoutViews();

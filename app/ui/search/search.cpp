@@ -75,7 +75,7 @@ void SearchState::makeViews() {
       [this](QWidget* w, int i) {
         if (i < 0 || i >= rows.size()) return;
         static_cast<MoviesWidget*>(w)->setValues(rows[i].title.value_or(QString()), rows[i].posters, focusedRow,
-                                                 focusedColumn, i, rowControllers.value(i));
+                                                 focusedColumn, i, rowScrollControllers.value(i));
       });
 
   makeField(listener_, 6);

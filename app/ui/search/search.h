@@ -54,8 +54,8 @@ class SearchState : public skin::SearchStateBase {
 
   FocusBackground* background() const { return background_; }
   MovieShortDetailWidget* summary() const { return summary_; }
-  skin::TryAgainPanel* tryAgainPanel() const { return tryAgain_; }
-  skin::EmptyPanel* emptyPanel() const { return empty_; }
+  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
+  skin::EmptyPanel* _emptyWidget() const { return empty_; }
   skin::UpArrow* upArrow() const { return upArrow_; }
   MoviesWidget* resultRowAt(int row) const;
 
