@@ -5,10 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
-
-#include <vireo/navigator.h>
-#include <vireo/timers.h>
 
 #include "skin/details_parts.h"
 #include "skin/style.h"
@@ -184,25 +180,7 @@ void SlideItemWidget::paintEvent(QPaintEvent*) {
   p.drawPixmap(f.topLeft(), cache_);
 }
 
-void SlideItemWidget::tapWatch() {
-  const Slide slide = slide_;
-  const skin::SkinParams* params = &params_;
-  QPointer<SlideItemWidget> self(this);
-  vireo::Timer::singleShot(this, kOpenStepMs, [self, slide, params] {
-    if (!self) return;
-    vireo::Timer::singleShot(self, kOpenStepMs, [self, slide, params] {
-      if (!self) return;
-      vireo::State* state = skin::stateOf(self);
-      vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
-      if (!nav) return;
-      skin::ScreenPtr next;
-      // A series opens in black, whatever the home's colour.
-      if (slide.poster) next = params->routes.posterTarget(Qt::black, *slide.poster);
-      else if (slide.channel && params->routes.channelDetail) next = params->routes.channelDetail(*slide.channel);
-      if (next) nav->push(std::move(next), vireo::Transition::ZeroLength);
-    });
-  });
-}
+void SlideItemWidget::tapWatch() { openAfter({kOpenStepMs, kOpenStepMs}); }
 
 WatchNowButton::WatchNowButton(SlideItemWidget* page) : QWidget(page), page_(page) {
   setObjectName(QStringLiteral("watchNowButton"));
