@@ -6,6 +6,7 @@
 #include <vireo/network_image.h>
 #include <vireo/secure_store.h>
 #include <vireo/star_bar.h>
+#include <vireo/timers.h>
 
 #include "Components/loading_indicator.h"
 #include "details_env.h"
@@ -470,12 +471,35 @@ TEST_P(HeaderOk, OpensItsPage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeaderOk,
-                         ::testing::Values(ButtonCase{"website", 1, false, {}},
-                                           ButtonCase{"rate_logged_out", 3, false, "Login"},
-                                           ButtonCase{"rate_logged_in", 3, true, "ReviewAdd"},
-                                           ButtonCase{"comments", 4, false, "Comments"},
-                                           ButtonCase{"reviews", 5, false, "Reviews"}),
+const ButtonCase kHeaderButtons[] = {{"website", 1, false, {}},
+                                     {"rate_logged_out", 3, false, "Login"},
+                                     {"rate_logged_in", 3, true, "ReviewAdd"},
+                                     {"comments", 4, false, "Comments"},
+                                     {"reviews", 5, false, "Reviews"}};
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderOk, ::testing::ValuesIn(kHeaderButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A double tap on a button that opens a page opens it once: the second tap's open, on its
+// way when the first page covers the channel page, finds the page covered.
+class HeaderDoubleTap : public ChannelPage, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(HeaderDoubleTap, OpensOnePage) {
+  const ButtonCase& c = GetParam();
+  if (c.logged) vireo::Preferences::instance().setBool("LOGGED_USER", true);
+  auto* s = open(channel(42, {}));
+  vireo::FakeClock clock;
+  const int depth = window->nav->depth();
+  QTest::mouseClick(s->button(c.column), Qt::LeftButton);
+  clock.advance(80);
+  QTest::mouseClick(s->button(c.column), Qt::LeftButton);
+  clock.advance(1000);
+  EXPECT_EQ(topName(), c.opened);
+  EXPECT_EQ(routesNamed(c.opened), 1);
+  EXPECT_EQ(window->nav->depth(), depth + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kHeaderButtons + 1, std::end(kHeaderButtons)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The chooser on its own.

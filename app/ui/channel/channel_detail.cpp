@@ -491,10 +491,8 @@ void ChannelDetailState::closeSourceDialog() {
 }
 
 void ChannelDetailState::later(int ms, void (ChannelDetailState::*action)()) {
-  QPointer<ChannelDetailState> self(this);
-  vireo::Timer::singleShot(this, ms, [self, action] {
-    if (self && self->mounted()) ((*self).*action)();
-  });
+  // Like every delayed tap: a second tap's action finds the page covered by the first's.
+  detail::afterTap(this, ms, [this, action] { (this->*action)(); });
 }
 
 void ChannelDetailState::tapButton(int column) {
