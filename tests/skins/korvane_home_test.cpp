@@ -13,6 +13,7 @@
 
 #include <vireo/curves.h>
 #include <vireo/frames.h>
+#include <vireo/network_image.h>
 #include <vireo/paint.h>
 
 #include <vireo/preferences.h>
@@ -481,15 +482,21 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   skin::GenreRow* action = home->genreRowAt(1);
   skin::GenreRow* drama = home->genreRowAt(2);
   ASSERT_TRUE(action && drama);
-  // Everything shown once, and the pictures come (each repaints its tile): the window
-  // is left until nothing has painted for a while.
+  // Everything shown once, and the pictures come (each repaints its tile, and a refused
+  // one may answer late on a busy machine): the window is left until every shown picture
+  // has its answer and nothing has painted for a while.
+  const auto picturesAnswered = [&] {
+    for (const vireo::NetworkImage* image : nav->window()->findChildren<vireo::NetworkImage*>())
+      if (image->isVisible() && !image->source().isEmpty() && !image->isLoaded() && !image->hasFailed()) return false;
+    return true;
+  };
   {
     testenv::PaintWatch quiet(nav->window());
     int stillPolls = 0;
     ASSERT_TRUE(testenv::waitUntil([&] {
       vireo::Frames::pump();
       QCoreApplication::processEvents();
-      stillPolls = quiet.widgets.isEmpty() ? stillPolls + 1 : 0;
+      stillPolls = quiet.widgets.isEmpty() && picturesAnswered() ? stillPolls + 1 : 0;
       quiet.widgets.clear();
       return stillPolls >= 25;
     }));
@@ -509,7 +516,9 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
       << "painted " << watch.painted.boundingRect().x() << "," << watch.painted.boundingRect().y() << " "
       << watch.painted.boundingRect().width() << "x" << watch.painted.boundingRect().height();
   EXPECT_FALSE(watch.paintedInside(home->bar()));
-  EXPECT_FALSE(watch.paintedInside(drama));
+  for (const QWidget* w : watch.widgets)
+    EXPECT_FALSE(w == drama || drama->isAncestorOf(w)) << "painted in the next row: " << w->metaObject()->className()
+                                                       << " " << qPrintable(w->objectName());
 }
 
 // Enter held down (auto-repeat) acts once: one page, one player, never a pile of them.
