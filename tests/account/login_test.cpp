@@ -338,6 +338,9 @@ TEST_F(LoginTest, AFailingSecureStoreLeavesNobodyLoggedInAndTheConsoleSaysWhy) {
     for (const QString& line : console.lines())
       for (const QString& secret : {kDemoToken, kDemoSalt, kDemoCode})
         EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+    // The value the store did accept is not left behind for the next start.
+    EXPECT_TRUE(testenv::waitUntil([] { return vireo::SecureStore::instance().memoryBackendValues().isEmpty(); }))
+        << vireo::SecureStore::instance().memoryBackendValues().keys().join(' ').toStdString();
     window->nav->pop();
   }
 }

@@ -167,6 +167,14 @@ QCoro::Task<void> LoginState::_login(QString code) {
                                     "secret service (GNOME Keyring, KWallet or another Secret Service provider): %2")
                          .arg(tokenKept ? QStringLiteral("salt") : QStringLiteral("token"),
                               store.failureReason(tokenKept ? kSaltUser : kTokenUser)));
+        // Half a log-in is none: the value that was kept goes again.
+        if (saltKept || tokenKept) {
+          const bool gone = co_await store.remove(saltKept ? kSaltUser : kTokenUser);
+          if (!self || !self->mounted()) co_return;
+          if (!gone) vireo::print(QStringLiteral("Log-in: the user's %1 kept in the secret service could not be removed again: %2")
+                                      .arg(saltKept ? QStringLiteral("salt") : QStringLiteral("token"),
+                                           store.failureReason(saltKept ? kSaltUser : kTokenUser)));
+        }
         self->refuse(QString::fromLatin1(kCancelled));
       } else {
         vireo::Preferences& prefs = vireo::Preferences::instance();
