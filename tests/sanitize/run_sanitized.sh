@@ -10,10 +10,11 @@ build="${1:?usage: run_sanitized.sh <build-dir> [jobs]}"
 jobs="${2:-$(nproc)}"
 
 # Line tables are all a report's stack needs; full debug information makes the build
-# about a quarter slower and its objects twice as large.
+# about a quarter slower and its objects twice as large. At -O2 the sanitizers' checks
+# nearly double each file's compile time against -O1, which finds the same faults.
 cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WERROR=ON \
-  -DLUMORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
+  -DLUMORA_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 # Only what the tests run: the tools and benchmarks are built and checked by the plain build.
 cmake --build "$build" -j "$jobs" --target sanitized_tests
 
