@@ -72,7 +72,7 @@ void GenreButton::mouseReleaseEvent(QMouseEvent* e) {
 
 vireo::State* GridScreen::createState() const { return new GridState(); }
 
-GridState::GridState() : GridStateBase(GridStateOptions{QStringLiteral("grid")}) {}
+GridState::GridState(GridStateOptions options) : GridStateBase(std::move(options)) {}
 
 GridState::~GridState() = default;
 
@@ -92,6 +92,7 @@ void GridState::makeViews() {
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
 
   const int page = p.bar.columnOf(ownTarget(kind()));
+  // A skin whose bar is not the shared one has its factory make none and draws it in a slot.
   bar_ = p.views.bar ? p.views.bar(listener_, page, color()) : new NavBar(p, focusedRow, focusedColumn, page, color(), listener_);
 
   tryAgain_ = new TryAgainPanel(listener_, tryAgainTexts(kind()));
@@ -132,6 +133,8 @@ void GridState::makeViews() {
   if (dialog_)
     dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
                        [this](int i) { selectGenre(i); }, selectedGenre, false);
+  makeSlots(listener_);
+  if (dialog_) dialog_->pickerWidget()->raise();
   layoutViews();
 }
 
@@ -143,7 +146,7 @@ void GridState::resizeEvent(QResizeEvent* e) {
 void GridState::layoutViews() {
   if (!listener_) return;
   listener_->setGeometry(rect());
-  bar_->resize(width(), bar_->barHeight() + 40);
+  if (bar_) bar_->resize(width(), bar_->barHeight() + 40);
   tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
   layoutContent();
@@ -151,20 +154,25 @@ void GridState::layoutViews() {
 
 void GridState::layoutContent() {
   if (!content_) return;
-  // Half the page plus 200 under the bar, plus 250 while the bar is away.
-  const double h = std::min<double>(height(), height() / 2.0 + 200 + 50 * panelRise_->value());
+  // Half the page and a band more, and more again while the bar is away.
+  const GridParams& g = params().grid;
+  const double rise = panelRise_->value();
+  const double h = std::min<double>(height(), height() / 2.0 + g.panelAboveHalf + g.panelRise * rise);
   content_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
-  genreButton_->setGeometry(kLeading, 0, genreButton_->sizeHint().width(), kFilterRowHeight);
+  genreButton_->setGeometry(g.filterLeft, 0, genreButton_->sizeHint().width(), kFilterRowHeight);
   grid_->setGeometry(0, kFilterRowHeight + 10, width(), std::max(0, content_->height() - kFilterRowHeight - 10));
+  layoutSlots(rise);
 }
 
 void GridState::build() {
   if (!listener_) return;
-  bar_->setFocusPair(focusedRow, focusedColumn);
+  if (bar_) bar_->setFocusPair(focusedRow, focusedColumn);
   tryAgain_->setVisible(errorVisible);
   tryAgain_->button()->setFocusedLook(errorVisible && focusedRow == -1);
-  // The movies grid has its up arrow only over posters; the series grid always.
-  upArrow_->setVisible(kind() == GridKind::Series || (!posters.isEmpty() && !errorVisible));
+  // The movies grid has its up arrow only over posters, unless the skin says always; the
+  // series grid always.
+  upArrow_->setVisible(kind() == GridKind::Series || !params().grid.moviesUpArrowOverPostersOnly ||
+                       (!posters.isEmpty() && !errorVisible));
   upArrow_->setShown(focusedRow >= 0);
 
   content_->setVisible(loaded);
@@ -186,6 +194,7 @@ void GridState::build() {
   if (dialog_)
     dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
                        [this](int i) { selectGenre(i); }, selectedGenre, dialogVisible);
+  buildSlots();
 }
 
 void GridState::_goToSearch() {

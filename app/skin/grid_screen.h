@@ -2,7 +2,8 @@
 // The movies and series grids: the top bar, a filter row with the genre button (and six
 // sort positions the keys reach), and rows of posters that grow page by page as the
 // focus moves down, with the genre picker over them. One design for every skin; a
-// skin's Movies and Series bind its SkinParams.
+// skin's Movies and Series bind its SkinParams, and a skin that draws more (the classic
+// backdrop, summary and sort chips) fills the slots below in its binding.
 #include <QColor>
 #include <QList>
 #include <qcoro/qcorotask.h>
@@ -39,7 +40,7 @@ class GridScreen : public vireo::Screen {
 class GridState : public GridStateBase {
   Q_OBJECT
  public:
-  GridState();
+  explicit GridState(GridStateOptions options = GridStateOptions{QStringLiteral("grid")});
   ~GridState() override;
 
   const SkinParams& params() const { return widget<GridScreen>().params; }
@@ -72,6 +73,13 @@ class GridState : public GridStateBase {
   void makeViews() override;
   void pushDetail(const Poster& poster) override;
   void openFocusedPoster() override;
+
+  // Slots for the parts only some skins' grids draw: made once over the shared views on
+  // `layer`, the page they lie on; refreshed at every rebuild; laid out after the shared
+  // views, `rise` going from 0 (the focus above the posters) to 1.
+  virtual void makeSlots(QWidget* layer) { Q_UNUSED(layer); }
+  virtual void buildSlots() {}
+  virtual void layoutSlots(double rise) { Q_UNUSED(rise); }
 
  private:
   void replaceWithGrid(BarTarget grid);

@@ -17,7 +17,7 @@ BarKeyResult barKey(const BarParams& bar, int lowestColumn, int& column, vireo::
   BarKeyResult r;
   switch (key) {
     case vireo::LogicalKey::ArrowRight:
-      if (column < bar.searchColumn) {
+      if (column < bar.lastColumn()) {
         ++column;
         r.moved = true;
       }

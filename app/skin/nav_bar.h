@@ -23,7 +23,7 @@ struct BarKeyResult {
   bool leave = false;            // Down: the screen decides where the focus goes
 };
 
-// Left stops at `lowestColumn`, Right at the search column; Up does nothing.
+// Left stops at `lowestColumn`, Right at the bar's last column; Up does nothing.
 BarKeyResult barKey(const BarParams& bar, int lowestColumn, int& column, vireo::LogicalKey key);
 
 class BarItem : public QWidget {

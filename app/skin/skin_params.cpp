@@ -61,7 +61,7 @@ GenrePicker* SkinViews::makeGenrePicker(QWidget* parent) const {
 
 PosterTile* SkinViews::makePosterTile(QWidget* parent) const {
   PosterTile* tile = posterTile ? posterTile(parent) : new PosterTile(parent);
-  tile->setBackdrop(Qt::black);
+  if (tilesOnBlack) tile->setBackdrop(Qt::black);
   return tile;
 }
 

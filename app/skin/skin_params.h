@@ -58,6 +58,9 @@
 // (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, a movies
 // grid that prints the moves it turns away, and send every edit of their search, the
 // empty text included (shortest text 0), whose field's unseen column runs from 0 to 7.
+// Their grids' panel is half the page plus 20 (plus 30 more with the focus in the
+// posters), the genre button 45 in, the up arrow always there, and the tiles over the
+// backdrop that follows the focus.
 // The classic home has no continue-watching position, and its panels are in pixels.
 //
 // Every skin's home keeps the continue-watching position between the carousel and row 0,
@@ -261,8 +264,10 @@ struct SkinViews {
   // The skin's own or else the app's; nullptr when neither is there.
   ChannelsRow* makeChannelsRow(QWidget* parent) const;
   GenrePicker* makeGenrePicker(QWidget* parent) const;
-  // The skin's tile, or the shared one, standing on the skin pages' black: its resting
-  // picture is composed over black once and drawn opaque.
+  // The tiles stand on the pages' black (not over a picture that shows through).
+  bool tilesOnBlack = true;
+  // The skin's tile, or the shared one; standing on black, its resting picture is
+  // composed over black once and drawn opaque.
   PosterTile* makePosterTile(QWidget* parent) const;
 };
 
@@ -348,6 +353,13 @@ struct GridParams {
   // The movies grid prints "playing sound " ("play sound" at the picker's ends) when it
   // turns a move away; otherwise it prints nothing.
   bool moviesTraceRefusals = false;
+  // The panel under the posters' filter row: half the page plus `panelAboveHalf`, plus
+  // `panelRise` more while the focus is in the posters; the genre button `filterLeft` in.
+  int panelAboveHalf = 200;
+  int panelRise = 50;
+  int filterLeft = 40;
+  // The movies grid shows its up arrow only over posters; otherwise always, as the series grid.
+  bool moviesUpArrowOverPostersOnly = true;
 };
 
 // The home.

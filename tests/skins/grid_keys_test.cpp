@@ -10,6 +10,7 @@
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
+#include "ui/home/classic_params.h"
 #include "key_positions.h"
 #include "skin/grid_logic.h"
 
@@ -62,19 +63,32 @@ struct KeyCase {
 };
 
 QList<GridAction> none(const SkinParams&) { return {}; }
+
+// The remote's code of a D-pad key.
+int tvCode(K key) {
+  switch (key) {
+    case K::ArrowUp: return 19;
+    case K::ArrowDown: return 20;
+    case K::ArrowLeft: return 21;
+    case K::ArrowRight: return 22;
+    default: return 23;
+  }
+}
 std::function<QList<GridAction>(const SkinParams&)> just(QList<GridAction> a) {
   return [a](const SkinParams&) { return a; };
 }
 
 std::vector<KeyCase> cases() {
   const auto lastColumn = [](const SkinParams& p) { return p.grid.tilesPerRow - 1; };
+  // The search pill, or the column past it where the bar has more.
+  const auto lastBarColumn = [](const SkinParams& p) { return p.bar.lastColumn(); };
   return {
       // The bar.
       {"bar up does nothing", Grid::Rows5, bar(BarTarget::Movies), K::ArrowUp, bar(BarTarget::Movies), none, false,
        false, true},
       {"bar right", Grid::Rows5, bar(BarTarget::Movies), K::ArrowRight, bar(BarTarget::Movies, 1)},
-      {"bar right stops at search", Grid::Rows5, bar(BarTarget::Search), K::ArrowRight, bar(BarTarget::Search), none,
-       false, false, true},
+      {"bar right stops at the last column", Grid::Rows5, {-2, lastBarColumn}, K::ArrowRight, {-2, lastBarColumn},
+       none, false, false, true},
       {"bar left stops at the lowest pill", Grid::Rows5,
        {-2, [](const SkinParams& p) { return p.grid.barLowestColumn; }}, K::ArrowLeft,
        {-2, [](const SkinParams& p) { return p.grid.barLowestColumn; }}, none, false, false, true},
@@ -138,7 +152,7 @@ std::vector<KeyCase> cases() {
        true},
       {"failed: right on the button does nothing", Grid::Failed, at(-1, 2), K::ArrowRight, at(-1, 2), none, false,
        false, true},
-      {"failed: the bar keeps its rule", Grid::Failed, bar(BarTarget::Home), K::ArrowRight, bar(BarTarget::Series)},
+      {"failed: the bar keeps its rule", Grid::Failed, bar(BarTarget::Home), K::ArrowRight, bar(BarTarget::Home, 1)},
       {"failed: enter on the button", Grid::Failed, at(-1, 3), K::Enter, at(-1, 3),
        [](const SkinParams& p) {
          return p.grid.filterActionsWhileTryAgain ? QList<GridAction>{GridAction::SelectFilter, GridAction::TryAgain}
@@ -174,8 +188,8 @@ TEST_P(GridKeys, KeyTable) {
     }
     EXPECT_EQ(r.loadMore, c.loadMore);
     EXPECT_EQ(r.rebuild, c.refused ? p.refusedKeysRebuild : true);
-    // The movies grid prints nothing.
-    EXPECT_TRUE(r.prints.isEmpty());
+    // The movies grid prints nothing, unless the skin's traces the moves it turns away.
+    EXPECT_EQ(r.prints.isEmpty(), !(c.refused && p.grid.moviesTraceRefusals));
     if (c.check) c.check(m);
   }
 }
@@ -229,7 +243,10 @@ TEST_P(GridKeys, SeriesKind) {
     const GridKeyResult r = skin::gridKey(p, GridKind::Series, m, c.key);
     EXPECT_EQ(m.focusedRow, c.to.row);
     EXPECT_EQ(m.focusedColumn, c.to.column(p));
-    EXPECT_EQ(r.prints, c.prints);
+    QStringList prints = c.prints;
+    // A skin that traces key codes names the key's remote code in place of "null".
+    if (p.grid.traceKeyCodes) prints.first() = QStringLiteral("Focus Node 0 %1").arg(tvCode(c.key));
+    EXPECT_EQ(r.prints, prints);
   }
   GridModel m = model(p, Grid::Rows5);
   m.focusedRow = -2;
@@ -242,7 +259,7 @@ TEST_P(GridKeys, SeriesKind) {
   EXPECT_EQ(skin::gridKey(p, GridKind::Series, m, K::Enter).actions, QList<GridAction>{GridAction::GoToSerieDetail});
 }
 
-// Rows of 12 and what is left after a reload to fewer posters.
+// Rows of a skin's tiles and what is left after a reload to fewer posters.
 TEST_P(GridKeys, RowsAndClamping) {
   const SkinParams& p = *GetParam();
   const int tiles = p.grid.tilesPerRow;
@@ -275,7 +292,8 @@ TEST_P(GridKeys, RowsAndClamping) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
-                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams(),
+                                                            &classic::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

@@ -10,6 +10,7 @@
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
+#include "ui/home/classic_params.h"
 #include "key_positions.h"
 #include "skin/home_logic.h"
 #include "skin/nav_bar.h"
@@ -74,12 +75,23 @@ struct KeyCase {
   std::function<QList<HomeAction>(const SkinParams&)> actionsFor = nullptr;  // in place of `actions`
 };
 
+// The bar's last column: the search pill, or past it where the bar has more.
+Pos lastBar(int delta = 0) {
+  return {-2, [delta](const SkinParams& p) { return p.bar.lastColumn() + delta; }};
+}
+
+// What Enter on column 0 does: nothing (the back arrow answers a pointer), or the search
+// where the bar begins with it.
+QList<HomeAction> enterColumn0(const SkinParams& p) {
+  return p.bar.searchColumn == 0 ? QList<HomeAction>{HomeAction::GoToSearch} : QList<HomeAction>{};
+}
+
 std::vector<KeyCase> homeCases() {
   return {
       // The bar.
-      {"bar right", Home::Loaded, bar(BarTarget::Search, -1), K::ArrowRight, bar(BarTarget::Search)},
-      {"bar right stops at search", Home::Loaded, bar(BarTarget::Search), K::ArrowRight, bar(BarTarget::Search),
-       {}, Scroll::None, 0, 0, 0, false, false},
+      {"bar right", Home::Loaded, lastBar(-1), K::ArrowRight, lastBar()},
+      {"bar right stops at the last column", Home::Loaded, lastBar(), K::ArrowRight, lastBar(), {}, Scroll::None, 0,
+       0, 0, false, false},
       {"bar left", Home::Loaded, at(-2, 1), K::ArrowLeft, at(-2, 0)},
       {"bar left stops at 0", Home::Loaded, at(-2, 0), K::ArrowLeft, at(-2, 0), {}, Scroll::None, 0, 0, 0, false, false},
       {"bar up does nothing", Home::Loaded, at(-2, 2), K::ArrowUp, at(-2, 2), {}, Scroll::None, 0, 0, 0, false, true},
@@ -90,9 +102,10 @@ std::vector<KeyCase> homeCases() {
       {"enter movies", Home::Loaded, bar(BarTarget::Movies), K::Enter, bar(BarTarget::Movies), {HomeAction::GoToMovies}},
       {"enter series", Home::Loaded, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series), {HomeAction::GoToSeries}},
       {"enter home pill does nothing", Home::Loaded, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home)},
-      // Column 0 has no item: the back arrow answers a pointer only.
-      {"enter on column 0 does nothing", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0)},
-      {"select on column 0 does nothing", Home::Loaded, at(-2, 0), K::Select, at(-2, 0)},
+      {"enter on column 0", Home::Loaded, at(-2, 0), K::Enter, at(-2, 0), {}, Scroll::None, 0, 0, 0, false, false,
+       nullptr, enterColumn0},
+      {"select on column 0", Home::Loaded, at(-2, 0), K::Select, at(-2, 0), {}, Scroll::None, 0, 0, 0, false, false,
+       nullptr, enterColumn0},
       // The carousel.
       {"carousel up to home pill", Home::Loaded, at(-1, 3), K::ArrowUp, bar(BarTarget::Home)},
       {"carousel down to continue watching", Home::Loaded, at(-1, 3), K::ArrowDown, at(-3, 0), {}, Scroll::None, 0, 0,
@@ -148,8 +161,10 @@ std::vector<KeyCase> homeCases() {
        {HomeAction::GoToMovieDetail}},
       // The try-again panel: only the move between the bar and its button.
       {"failed: down to the button", Home::Failed, at(-2, 1), K::ArrowDown, at(-1, 1)},
-      {"failed: up back to the bar", Home::Failed, at(-1, 3), K::ArrowUp, bar(BarTarget::Home)},
-      {"failed: right does nothing", Home::Failed, at(-2, 1), K::ArrowRight, at(-2, 1), {}, Scroll::None, 0, 0, 0,
+      {"failed: up back to the bar", Home::Failed, at(-1, 3), K::ArrowUp,
+       {-2, [](const SkinParams& p) { return p.home.tryAgainUpColumn.value_or(p.bar.columnOf(BarTarget::Home)); }}},
+      {"failed: right does nothing, or walks the bar", Home::Failed, at(-2, 1), K::ArrowRight,
+       {-2, [](const SkinParams& p) { return p.home.barMovesWhileTryAgain ? 2 : 1; }}, {}, Scroll::None, 0, 0, 0,
        false, true},
       {"failed: no turn on the button", Home::Failed, at(-1, 1), K::ArrowLeft, at(-1, 1), {}, Scroll::None, 0, 0, 0,
        false, true},
@@ -161,11 +176,26 @@ std::vector<KeyCase> homeCases() {
   };
 }
 
+// A home without a continue-watching position goes between the carousel and row 0.
+std::vector<KeyCase> noContinueWatchingCases() {
+  return {
+      {"carousel down: row 0 at its column", Home::Loaded, at(-1, 3), K::ArrowDown, at(0, 2), {}, Scroll::ToIndexXY, 2,
+       0, 0, false, false, [](HomeModel& m) { m.rowColumns[0] = 2; }},
+      {"row 0 up: the carousel, column 0", Home::Loaded, at(0, 3), K::ArrowUp, at(-1, 0)},
+  };
+}
+
 class SkinKeys : public ::testing::TestWithParam<const SkinParams*> {};
 
 TEST_P(SkinKeys, HomeKeyTable) {
   const SkinParams& p = *GetParam();
-  for (const KeyCase& c : homeCases()) {
+  std::vector<KeyCase> cases = homeCases();
+  if (!p.home.continueWatchingPosition) {
+    // No row -3 there.
+    std::erase_if(cases, [](const KeyCase& c) { return c.from.row == -3 || c.to.row == -3; });
+    for (const KeyCase& c : noContinueWatchingCases()) cases.push_back(c);
+  }
+  for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.name);
     HomeModel m = model(c.home);
     if (c.tweak) c.tweak(m);
@@ -206,13 +236,15 @@ TEST_P(SkinKeys, RowsRememberTheirColumn) {
   EXPECT_EQ(up.scroll, Scroll::ToIndexXY);
   EXPECT_EQ(up.scrollColumn, 5);
   EXPECT_EQ(up.scrollRow, 2);
-  // Up to the first row and once more: the continue-watching row; then the carousel and
-  // the Home pill.
+  // Up to the first row and once more: the continue-watching row, where there is one; then
+  // the carousel and the Home pill.
   skin::homeKey(p, m, K::ArrowUp);
   skin::homeKey(p, m, K::ArrowUp);
-  skin::homeKey(p, m, K::ArrowUp);
-  EXPECT_EQ(m.focusedRow, -3);
-  EXPECT_EQ(m.focusedColumn, 0);
+  if (p.home.continueWatchingPosition) {
+    skin::homeKey(p, m, K::ArrowUp);
+    EXPECT_EQ(m.focusedRow, -3);
+    EXPECT_EQ(m.focusedColumn, 0);
+  }
   skin::homeKey(p, m, K::ArrowUp);
   skin::homeKey(p, m, K::ArrowUp);
   EXPECT_EQ(m.focusedRow, -2);
@@ -231,9 +263,10 @@ TEST_P(SkinKeys, BarKeyTable) {
     bool leave;
   };
   const int search = p.bar.searchColumn;
+  const int last = p.bar.lastColumn();
   const std::vector<Case> cases = {
       {"right", 0, 1, K::ArrowRight, 2, BarTarget::None, false},
-      {"right stops at search", 0, search, K::ArrowRight, search, BarTarget::None, false},
+      {"right stops at the last column", 0, last, K::ArrowRight, last, BarTarget::None, false},
       {"left on the home stops at 0", 0, 0, K::ArrowLeft, 0, BarTarget::None, false},
       {"left on a grid stops at 1", 1, 1, K::ArrowLeft, 1, BarTarget::None, false},
       {"up does nothing", 0, 2, K::ArrowUp, 2, BarTarget::None, false},
@@ -245,7 +278,7 @@ TEST_P(SkinKeys, BarKeyTable) {
        BarTarget::Series, false},
       {"enter home", 0, p.bar.columnOf(BarTarget::Home), K::Enter, p.bar.columnOf(BarTarget::Home), BarTarget::Home,
        false},
-      {"enter column 0", 0, 0, K::Enter, 0, BarTarget::None, false},
+      {"enter column 0", 0, 0, K::Enter, 0, search == 0 ? BarTarget::Search : BarTarget::None, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,7 +291,8 @@ TEST_P(SkinKeys, BarKeyTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, SkinKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
-                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()),
+                                                            &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams(),
+                                                            &classic::skinParams()),
                          [](const ::testing::TestParamInfo<const SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

@@ -2,6 +2,7 @@
 
 #include "ui/home/home.h"
 #include "ui/movie/movies.h"
+#include "ui/movie/movies_widget.h"
 #include "ui/search/search.h"
 #include "ui/serie/serie.h"
 #include "ui/serie/series.h"
@@ -39,6 +40,10 @@ skin::SkinParams makeParams() {
   p.grid.profileColumn = 7;
   p.grid.traceKeyCodes = true;
   p.grid.moviesTraceRefusals = true;
+  p.grid.panelAboveHalf = 20;
+  p.grid.panelRise = 30;
+  p.grid.filterLeft = 45;
+  p.grid.moviesUpArrowOverPostersOnly = false;
   p.search.initialColumn = 5;
   p.search.shortestQuery = 0;
   p.search.downReachesTryAgain = true;
@@ -48,6 +53,11 @@ skin::SkinParams makeParams() {
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
+  // The grids draw the classic bar in a slot of their own, and their tiles over the backdrop.
+  p.views.bar = [](QWidget*, int, QColor) -> skin::NavBar* { return nullptr; };
+  p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
+  p.views.tilesOnBlack = false;
+  p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };
   return p;
 }
 

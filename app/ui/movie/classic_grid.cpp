@@ -5,29 +5,17 @@
 #include <QPainter>
 #include <QPointer>
 
-#include <vireo/grid_list.h>
+#include <vireo/curves.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
-#include <vireo/print.h>
 #include <vireo/timers.h>
 
-#include "api/api_rest.h"
-#include "skin/grid_screen.h"
-#include "skin/poster_tile.h"
 #include "skin/style.h"
-#include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
-#include "ui/dialogs/genres_dialog.h"
-#include "ui/home/classic_params.h"
-#include "ui/home/home.h"
 #include "ui/home/newhome2.h"
 #include "ui/movie/movie.h"
 #include "ui/movie/movie_short_detail.h"
-#include "ui/movie/movies.h"
-#include "ui/movie/movies_widget.h"
-#include "ui/search/search.h"
 #include "ui/serie/serie.h"
-#include "ui/serie/series.h"
 #include "ui/setting/settings.h"
 #include "widget/focus_background.h"
 #include "widget/navigation_widget.h"
@@ -35,7 +23,6 @@
 namespace {
 constexpr int kFilterRowHeight = 50;
 constexpr int kSide = 45;
-constexpr int kLeading = 40;
 constexpr int kChipPad = 12;
 constexpr int kChipIcon = 18;
 
@@ -51,8 +38,6 @@ constexpr Chip kChips[6] = {
     {"Title", "Title", 0xe262, false},            {"Year", "Year", 0xe916, false},
 };
 QFont chipFont() { return skin::textFont(13, QFont::Medium); }
-
-const skin::SkinParams& params() { return classic::skinParams(); }
 }  // namespace
 
 SortChips::SortChips(skin::GridKind kind, QWidget* parent)
@@ -124,153 +109,44 @@ void SortChips::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
 }
 
-ClassicGridState::ClassicGridState(skin::GridKind kind, QColor color)
-    : skin::GridStateBase(skin::GridStateOptions{QStringLiteral("classicGrid"), true, true, true, true}),
-      kind_(kind),
-      color_(color) {}
+ClassicGridState::ClassicGridState()
+    : skin::GridState(skin::GridStateOptions{QStringLiteral("classicGrid"), true, true, true, true}) {}
 
 ClassicGridState::~ClassicGridState() = default;
-
-const skin::SkinParams& ClassicGridState::gridParams() const { return params(); }
 
 const Poster* ClassicGridState::focusedIndexPoster() const {
   if (selectedIndex < 0 || selectedIndex >= posters.size()) return nullptr;
   return &posters.at(selectedIndex);
 }
 
-void ClassicGridState::makeViews() {
-  listener_ = new vireo::Focus(this, focusNode);
-  listener_->setObjectName(QStringLiteral("gridKeys"));
-  listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
-
-  background_ = new FocusBackground(color_, listener_);
-
-  tryAgain_ = new skin::TryAgainPanel(listener_, skin::GridState::tryAgainTexts(kind_));
-  tryAgain_->setFontUnit(params().panelFontUnit);
-  tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
-  tryAgain_->hide();
-
-  header_ = new MovieShortDetailMiniWidget(color_, Poster{}, listener_);
+void ClassicGridState::makeSlots(QWidget* layer) {
+  background_ = new FocusBackground(color(), layer);
+  background_->lower();
+  header_ = new MovieShortDetailMiniWidget(color(), Poster{}, layer);
   header_->hide();
-
-  upArrow_ = new skin::UpArrow(listener_);
-  upArrow_->onTap = [this] { tapUpArrow(); };
-
-  content_ = new QWidget(listener_);
-  content_->setObjectName(QStringLiteral("gridPanel"));
-  content_->hide();
-  genreButton_ = new skin::GenreButton(content_);
-  genreButton_->setOnTap([this] { tapGenreButton(); });
-  chips_ = new SortChips(kind_, content_);
+  header_->stackUnder(upArrow());
+  chips_ = new SortChips(kind(), contentPanel());
   chips_->setOnTap([this](int chip) { tapChip(chip); });
-  grid_ = new vireo::GridList(params().grid.tilesPerRow, content_);
-  grid_->setObjectName(QStringLiteral("grid"));
-  grid_->setTileExtent(skin::PosterTile::kWidth);
-  grid_->setRowExtent(std::max(params().grid.rowHeight, skin::PosterTile::kHeight));
-  grid_->setRowPadding(kLeading - skin::PosterTile::kMargin, kLeading);
-  grid_->setBehavior(std::make_shared<const MyBehavior>());
-  grid_->setController(gridScrollController);
-  grid_->setDelegate([](QWidget* parent) -> QWidget* { return new MovieWidget(parent); },
-                     [this](QWidget* w, const vireo::GridTile& t) {
-                       if (t.index < 0 || t.index >= posters.size()) return;
-                       auto* tile = static_cast<MovieWidget*>(w);
-                       tile->setPoster(posters.at(t.index));
-                       tile->setFocused(t.focused, t.sameItem);
-                     });
-  grid_->setOnTap([this](const vireo::GridTile& t) { tapTile(t.row, t.column); });
-
-  rise_ = new vireo::AnimatedValue(0.0, this);
-  rise_->setOnChange([this](double) { layoutContent(); });
-
-  bar_ = new NavigationWidget(focusedRow, focusedColumn, kind_ == skin::GridKind::Movies ? 2 : 3, color_, listener_);
-
-  dialog_ = new GenresDialog([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                             [this](int i) { selectGenre(i); }, selectedGenre, false, listener_);
-  layoutViews();
+  bar_ = new NavigationWidget(focusedRow, focusedColumn, kind() == skin::GridKind::Movies ? 2 : 3, color(), layer);
 }
 
-void ClassicGridState::resizeEvent(QResizeEvent* e) {
-  vireo::State::resizeEvent(e);
-  layoutViews();
-}
-
-void ClassicGridState::layoutViews() {
-  if (!listener_) return;
-  listener_->setGeometry(rect());
+void ClassicGridState::layoutSlots(double rise) {
   background_->setGeometry(rect());
   bar_->resize(width(), NavigationWidget::barHeight() + 20);
-  tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
-  upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
-  dialog_->setGeometry(rect());
-  layoutContent();
-}
-
-void ClassicGridState::layoutContent() {
-  if (!content_) return;
-  const double t = rise_->value();
-  header_->setGeometry(0, static_cast<int>(70 + (40 - 70) * t), width(), MovieShortDetailMiniWidget::kHeight);
-  const double h = std::min<double>(height(), height() / 2.0 + 20 + 30 * t);
-  content_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
-  genreButton_->setGeometry(kSide, 0, genreButton_->sizeHint().width(), kFilterRowHeight);
+  header_->setGeometry(0, static_cast<int>(70 + (40 - 70) * rise), width(), MovieShortDetailMiniWidget::kHeight);
   chips_->resize(chips_->sizeHint());
-  chips_->move(std::max(genreButton_->geometry().right() + 10, width() - kSide - chips_->width()), 0);
-  grid_->setGeometry(0, kFilterRowHeight + 10, width(), std::max(0, content_->height() - kFilterRowHeight - 10));
+  chips_->move(std::max(genreButton()->geometry().right() + 10, width() - kSide - chips_->width()), 0);
 }
 
-void ClassicGridState::build() {
-  if (!listener_) return;
+void ClassicGridState::buildSlots() {
   const Poster* shown = focusedIndexPoster();
   background_->setPicture(!shown ? QString()
                           : shown->cover && !shown->cover->isEmpty() ? *shown->cover
                                                                      : FocusBackground::placeholderAsset());
   bar_->setFocusPair(focusedRow, focusedColumn);
-  tryAgain_->setVisible(errorVisible);
-  tryAgain_->button()->setFocusedLook(errorVisible && focusedRow == -1);
   header_->setVisible(shown && !errorVisible);
-  if (shown) header_->setValues(color_, *shown);
-  upArrow_->setShown(focusedRow >= 0);
-
-  content_->setVisible(loaded);
-  const double rise = focusedRow >= 0 ? 1.0 : 0.0;
-  if (rise_->target() != rise) rise_->animateTo(rise, kPanelMs, vireo::curves::linear);
-  genreButton_->setValues(genres.value(selectedGenre, skin::allGenres()).title.value_or(QString()),
-                          focusedRow == -1 && focusedColumn == 0 && !errorVisible);
+  if (shown) header_->setValues(color(), *shown);
   chips_->setValues(selectedOrder, focusedRow == -1 && focusedColumn >= 1 && focusedColumn <= 6 ? focusedColumn : 0);
-  if (genreButton_->width() != genreButton_->sizeHint().width()) layoutContent();
-
-  if (boundVersion_ != contentVersion_) {
-    boundVersion_ = contentVersion_;
-    grid_->setItemCount(0);
-  }
-  grid_->setRowControllers(
-      std::vector<vireo::ItemScrollController*>(rowScrollControllers.begin(), rowScrollControllers.end()));
-  grid_->setItemCount(static_cast<int>(posters.size()));
-  grid_->setFocusedTile(focusedRow, focusedColumn);
-
-  dialog_->setValues([this] { closeGenreDialog(); }, dialogCursor, genres, genreListController,
-                     [this](int i) { selectGenre(i); }, selectedGenre, dialogVisible);
-  dialog_->raise();
-}
-
-void ClassicGridState::_goToSearch() {
-  if (!(focusedRow == -2 && focusedColumn == 0)) return;
-  nav()->push(vireo::make<Search>(color_), vireo::Transition::ZeroLength);
-  focusNode->requestFocus();
-}
-
-void ClassicGridState::_goToHome() {
-  if (!(focusedRow == -2 && focusedColumn == 1)) return;
-  nav()->pushReplacement(vireo::make<Home>(color_), vireo::Transition::ZeroLength);
-}
-
-void ClassicGridState::_goToMovies() {
-  if (kind_ == skin::GridKind::Series && focusedRow == -2 && focusedColumn == 2)
-    nav()->pushReplacement(vireo::make<Movies>(color_), vireo::Transition::ZeroLength);
-}
-
-void ClassicGridState::_goToSeries() {
-  if (kind_ == skin::GridKind::Movies && focusedRow == -2 && focusedColumn == 3)
-    nav()->pushReplacement(vireo::make<Series>(color_), vireo::Transition::ZeroLength);
 }
 
 void ClassicGridState::_goToSettings() {
@@ -281,8 +157,8 @@ void ClassicGridState::_goToSettings() {
 
 void ClassicGridState::pushDetail(const Poster& poster) {
   // Every poster of a grid opens its grid's page, whatever its type.
-  if (kind_ == skin::GridKind::Movies) nav()->push(vireo::make<Movie>(color_, poster), vireo::Transition::ZeroLength);
-  else nav()->push(vireo::make<Serie>(color_, poster), vireo::Transition::ZeroLength);
+  if (kind() == skin::GridKind::Movies) nav()->push(vireo::make<Movie>(color(), poster), vireo::Transition::ZeroLength);
+  else nav()->push(vireo::make<Serie>(color(), poster), vireo::Transition::ZeroLength);
 }
 
 void ClassicGridState::openFocusedPoster() {

@@ -3,31 +3,14 @@
 // chips, rows of 8 posters that grow page by page as the focus moves down, a compact
 // summary of the focused poster over its cover, and the genre picker. `Movies` and
 // `Series` are twins that differ in what they ask for and open.
-#include <QColor>
-#include <QList>
-#include <qcoro/qcorotask.h>
+#include <QWidget>
+#include <functional>
 
-#include <vireo/focus.h>
-#include <vireo/item_scroll.h>
-#include <vireo/resumable.h>
-#include <vireo/screen.h>
-
-#include "skin/grid_logic.h"
-#include "skin/grid_state_base.h"
+#include "skin/grid_screen.h"
 
 class FocusBackground;
-class GenresDialog;
 class MovieShortDetailMiniWidget;
 class NavigationWidget;
-namespace vireo {
-class GridList;
-class AnimatedValue;
-}  // namespace vireo
-namespace skin {
-class GenreButton;
-class TryAgainPanel;
-class UpArrow;
-}  // namespace skin
 
 // The six sort chips in their bordered box.
 class SortChips : public QWidget {
@@ -57,26 +40,21 @@ class SortChips : public QWidget {
   std::function<void(int)> onTap_;
 };
 
-class ClassicGridState : public skin::GridStateBase {
+// The shared grid with the classic values, filling its slots with the backdrop, the
+// compact summary and the sort chips, and the classic bar in place of the shared one.
+class ClassicGridState : public skin::GridState {
   Q_OBJECT
  public:
   static constexpr int kChipTapMs = 50;
 
-  ClassicGridState(skin::GridKind kind, QColor color);
+  ClassicGridState();
   ~ClassicGridState() override;
 
-  const skin::SkinParams& gridParams() const override;
-  skin::GridKind kind() const override { return kind_; }
-  QColor color() const { return color_; }
   // The poster the header, the background and Enter use.
   int focusedIndex() const { return selectedIndex; }
   // The poster at `focusedIndex`, when the list reaches it.
   const Poster* focusedIndexPoster() const;
 
-  void _goToSearch() override;
-  void _goToHome() override;
-  void _goToMovies() override;
-  void _goToSeries() override;
   void _goToSettings() override;
   void _goToProfile() override = 0;
 
@@ -86,37 +64,18 @@ class ClassicGridState : public skin::GridStateBase {
   NavigationWidget* bar() const { return bar_; }
   FocusBackground* background() const { return background_; }
   MovieShortDetailMiniWidget* header() const { return header_; }
-  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
-  skin::UpArrow* upArrow() const { return upArrow_; }
-  QWidget* contentPanel() const { return content_; }
-  skin::GenreButton* genreButton() const { return genreButton_; }
   SortChips* chips() const { return chips_; }
-  vireo::GridList* grid() const { return grid_; }
-  GenresDialog* genresDialog() const { return dialog_; }
 
  protected:
-  void build() override;
-  void resizeEvent(QResizeEvent* e) override;
-  void makeViews() override;
+  void makeSlots(QWidget* layer) override;
+  void buildSlots() override;
+  void layoutSlots(double rise) override;
   void pushDetail(const Poster& poster) override;
   void openFocusedPoster() override;
 
  private:
-  void layoutViews();
-  void layoutContent();
-
-  skin::GridKind kind_;
-  QColor color_;
-  vireo::Focus* listener_ = nullptr;
   FocusBackground* background_ = nullptr;
   NavigationWidget* bar_ = nullptr;
   MovieShortDetailMiniWidget* header_ = nullptr;
-  skin::TryAgainPanel* tryAgain_ = nullptr;
-  skin::UpArrow* upArrow_ = nullptr;
-  QWidget* content_ = nullptr;
-  skin::GenreButton* genreButton_ = nullptr;
   SortChips* chips_ = nullptr;
-  vireo::GridList* grid_ = nullptr;
-  GenresDialog* dialog_ = nullptr;
-  vireo::AnimatedValue* rise_ = nullptr;
 };

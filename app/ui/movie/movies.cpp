@@ -1,11 +1,8 @@
 #include "ui/movie/movies.h"
 
 #include "ui/auth/login.h"
-#include "ui/home/classic_params.h"
 
-vireo::State* Movies::createState() const { return new MoviesState(color); }
-
-MoviesState::MoviesState(QColor color) : ClassicGridState(skin::GridKind::Movies, color) {}
+vireo::State* Movies::createState() const { return new MoviesState(); }
 
 void MoviesState::_goToProfile() {
   if (!(focusedRow == -2 && focusedColumn == classic::skinParams().grid.profileColumn)) return;

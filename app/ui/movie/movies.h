@@ -3,14 +3,12 @@
 // `Login` from the bar's last column.
 #include <QColor>
 
-#include <vireo/screen.h>
-
+#include "ui/home/classic_params.h"
 #include "ui/movie/classic_grid.h"
 
-class Movies : public vireo::Screen {
+class Movies : public skin::GridScreen {
  public:
-  explicit Movies(QColor color) : color(color) {}
-  const QColor color;
+  explicit Movies(QColor color) : skin::GridScreen(classic::skinParams(), skin::GridKind::Movies, color) {}
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Movies"); }
 };
@@ -18,6 +16,5 @@ class Movies : public vireo::Screen {
 class MoviesState : public ClassicGridState {
   Q_OBJECT
  public:
-  explicit MoviesState(QColor color);
   void _goToProfile() override;
 };

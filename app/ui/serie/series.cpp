@@ -10,9 +10,7 @@
 #include "ui/auth/profile.h"
 #include "ui/home/classic_params.h"
 
-vireo::State* Series::createState() const { return new SeriesState(color); }
-
-SeriesState::SeriesState(QColor color) : ClassicGridState(skin::GridKind::Series, color) {}
+vireo::State* Series::createState() const { return new SeriesState(); }
 
 void SeriesState::initState() {
   ClassicGridState::initState();

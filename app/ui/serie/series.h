@@ -4,14 +4,12 @@
 // is read at the start and again whenever the screen comes back to the front.
 #include <QColor>
 
-#include <vireo/screen.h>
-
+#include "ui/home/classic_params.h"
 #include "ui/movie/classic_grid.h"
 
-class Series : public vireo::Screen {
+class Series : public skin::GridScreen {
  public:
-  explicit Series(QColor color) : color(color) {}
-  const QColor color;
+  explicit Series(QColor color) : skin::GridScreen(classic::skinParams(), skin::GridKind::Series, color) {}
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Series"); }
 };
@@ -19,7 +17,6 @@ class Series : public vireo::Screen {
 class SeriesState : public ClassicGridState {
   Q_OBJECT
  public:
-  explicit SeriesState(QColor color);
   bool logged = false;
   void getLogged();
   void _goToProfile() override;
