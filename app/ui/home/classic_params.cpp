@@ -3,7 +3,7 @@
 #include "ui/home/home.h"
 #include "ui/movie/movies.h"
 #include "ui/search/search.h"
-#include "ui/serie/serie.h"
+#include "details/serie.h"
 #include "ui/serie/series.h"
 
 namespace classic {

@@ -1,6 +1,6 @@
 #include "ui/movie/movies.h"
 
-#include "ui/auth/login.h"
+#include "account/login.h"
 #include "ui/home/classic_params.h"
 
 vireo::State* Movies::createState() const { return new MoviesState(color); }
