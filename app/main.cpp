@@ -9,9 +9,9 @@
 
 #include "config/config.h"
 #include "route_observer.h"
-#include "ui/auth/account_screens.h"
+#include "account/account_screens.h"
 #include "updater/splash_screen.h"
-#include "ui/home/newhome2.h"
+#include "launcher/newhome2.h"
 
 void MyHttpOverrides::install() {
   vireo::Http::setClientFactory(&MyHttpOverrides::createHttpClient);
@@ -61,6 +61,7 @@ vireo::AppConfig MyApp::build() {
 namespace app {
 QCoro::Task<void> main() {
   MyHttpOverrides::install();
+  bindSkins();
   // The UI binding and the video engine are ready once the engine runs this.
   if (auto* wm = vireo::WindowManager::instance()) co_await wm->ensureInitialized();
   vireo::WakeLock::enable();

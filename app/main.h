@@ -23,6 +23,10 @@ class MyApp {
 };
 
 namespace app {
+// Hands the shared skin screens what lies above them: the launcher, the players, the classic
+// channel row and the genre picker. Run before any skin screen opens.
+void bindSkins();
+
 // The application's entry point, run once by the engine on its UI thread.
 QCoro::Task<void> main();
 }  // namespace app

@@ -1,15 +1,16 @@
-// The shared skin screens (app/skin/) know nothing of the classic screens; the app hands
-// them the launcher, the player and the two shared views they show when it loads.
+// The shared skin screens (app/skin/) know nothing of the rooms above them; the entry point
+// hands them the launcher, the player and the two shared views before the first screen.
+#include "main.h"
 #include "skin/skin_params.h"
 #include "ui/channel/channels_widget.h"
-#include "ui/dialogs/genres_dialog.h"
-#include "ui/home/newhome2.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/video_player.h"
+#include "skin/genres_dialog.h"
+#include "launcher/newhome2.h"
+#include "player/play_rule.h"
+#include "player/video_player.h"
 
-namespace {
+namespace app {
 
-const bool bound = [] {
+void bindSkins() {
   skin::SkinRoutes& routes = skin::appRoutes();
   routes.launcher = [] { return vireo::make<AndroidTVLauncher2>(); };
   routes.play = [](vireo::Navigator* nav, const skin::PlayRequest& r, vireo::Transition t) {
@@ -32,7 +33,6 @@ const bool bound = [] {
   views.genrePicker = [](QWidget* parent) -> skin::GenrePicker* {
     return new GenresDialog({}, 0, {}, nullptr, {}, 0, false, parent);
   };
-  return true;
-}();
+}
 
-}  // namespace
+}  // namespace app

@@ -29,7 +29,7 @@
 #include "demo_fixture.h"
 #include "blank_window.h"
 #include "test_env.h"
-#include "ui/auth/user_session.h"
+#include "account/user_session.h"
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

@@ -11,8 +11,8 @@
 
 #include "account_env.h"
 #include "key_hold.h"
-#include "ui/auth/account_screens.h"
-#include "ui/review/review_widget.h"
+#include "account/account_screens.h"
+#include "community/review_widget.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The name and password forms: their checks, what they send, what an accepted answer
 // stores, and the old token kept when the server sends none.
 #include "account_env.h"
-#include "ui/auth/edit.h"
-#include "ui/auth/password.h"
+#include "account/edit.h"
+#include "account/password.h"
 
 namespace {
 

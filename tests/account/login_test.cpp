@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 
 #include "account_env.h"
-#include "ui/auth/login.h"
+#include "account/login.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vireo/item_scroll.h>
 
 #include "account_env.h"
-#include "ui/pages/contact.h"
-#include "ui/pages/privacy.h"
+#include "settings/contact.h"
+#include "settings/privacy.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vireo/item_scroll.h>
 
 #include "account_env.h"
-#include "ui/auth/edit.h"
-#include "ui/auth/password.h"
-#include "ui/auth/profile.h"
-#include "ui/auth/subscriptions.h"
-#include "ui/comment/comment_panels.h"
+#include "account/edit.h"
+#include "account/password.h"
+#include "account/profile.h"
+#include "account/subscriptions.h"
+#include "community/comment_panels.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The subtitle settings: what the rows show and store for the keys and the arrow taps,
 // the wrap-around of the colour tables, and the two rows that open other pages.
 #include "account_env.h"
-#include "ui/pages/contact.h"
-#include "ui/pages/privacy.h"
-#include "ui/setting/settings.h"
+#include "settings/contact.h"
+#include "settings/privacy.h"
+#include "settings/settings.h"
 
 namespace {
 

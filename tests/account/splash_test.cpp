@@ -4,8 +4,8 @@
 #include <vireo/timers.h>
 
 #include "account_env.h"
-#include "ui/auth/account_page.h"
-#include "ui/auth/splash.h"
+#include "account/account_page.h"
+#include "account/splash.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "classic_env.h"
 #include "skin/grid_screen.h"
 #include "skin/try_again_panel.h"
-#include "ui/dialogs/genres_dialog.h"
+#include "skin/genres_dialog.h"
 #include "ui/movie/movie_short_detail.h"
 #include "ui/movie/movies.h"
 #include "ui/serie/series.h"

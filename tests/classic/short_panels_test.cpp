@@ -4,7 +4,7 @@
 
 #include "classic_env.h"
 #include "model/json_reader.h"
-#include "ui/movie/detail_parts.h"
+#include "details/detail_parts.h"
 #include "ui/movie/movie_short_detail.h"
 #include "ui/home/home.h"
 #include "widget/slide_widget.h"

@@ -6,8 +6,8 @@
 #include <vireo/network_image.h>
 
 #include "details_env.h"
-#include "ui/actor/actor_detail.h"
-#include "ui/actor/cast_widget.h"
+#include "details/actor_detail.h"
+#include "details/cast_widget.h"
 #include "ui/movie/movies_widget.h"
 
 namespace {

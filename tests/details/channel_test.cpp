@@ -10,14 +10,14 @@
 
 #include "Components/loading_indicator.h"
 #include "details_env.h"
-#include "ui/auth/account_screens.h"
-#include "ui/channel/channel_detail.h"
+#include "account/account_screens.h"
+#include "details/channel_detail.h"
 #include "ui/channel/channels_widget.h"
-#include "ui/channel/playweb.h"
-#include "ui/dialogs/sources_dialog.h"
-#include "ui/dialogs/subscribe_dialog.h"
-#include "ui/movie/detail_parts.h"
-#include "ui/player/video_player.h"
+#include "details/playweb.h"
+#include "details/sources_dialog.h"
+#include "details/subscribe_dialog.h"
+#include "details/detail_parts.h"
+#include "player/video_player.h"
 
 namespace {
 

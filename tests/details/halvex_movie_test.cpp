@@ -5,7 +5,7 @@
 
 #include "Halvex/Screens/movies_detail.h"
 #include "details_env.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 #include <vireo/label.h>
 
 namespace details {

@@ -7,12 +7,12 @@
 #include "Components/action_button.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
-#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/skin.h"
 #include "details_env.h"
-#include "ui/movie/detail_parts.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/windows_player_page.h"
-#include "ui/serie/serie.h"
+#include "details/detail_parts.h"
+#include "player/play_rule.h"
+#include "player/windows_player_page.h"
+#include "details/serie.h"
 
 namespace {
 

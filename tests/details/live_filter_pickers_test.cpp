@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "details_env.h"
-#include "ui/dialogs/live_filter_dialogs.h"
+#include "Ostrel/Screens/live_filter_dialogs.h"
 
 namespace {
 

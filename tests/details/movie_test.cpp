@@ -6,14 +6,14 @@
 #include <vireo/timers.h>
 
 #include "details_env.h"
-#include "ui/actor/actor_detail.h"
-#include "ui/actor/cast_widget.h"
-#include "ui/auth/account_screens.h"
+#include "details/actor_detail.h"
+#include "details/cast_widget.h"
+#include "account/account_screens.h"
 #include "ui/home/home.h"
-#include "ui/movie/detail_parts.h"
-#include "ui/movie/movie.h"
+#include "details/detail_parts.h"
+#include "details/movie.h"
 #include "ui/movie/movies_widget.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "details_env.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 namespace {
 

@@ -7,22 +7,21 @@
 
 #include <vireo/star_bar.h>
 
-#include "Brisolt/Screens/serie.h"
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Quorrin/Screens/skin.h"
 #include "details_env.h"
-#include "Ostrel/Screens/serie.h"
+#include "Ostrel/Screens/skin.h"
 #include "skin/rating_text.h"
 #include "skin/style.h"
 #include "ui/home/home.h"
-#include "ui/movie/detail_parts.h"
-#include "ui/movie/movie.h"
+#include "details/detail_parts.h"
+#include "details/movie.h"
 #include "ui/movie/movies_widget.h"
-#include "ui/player/video_player.h"
-#include "ui/serie/serie.h"
+#include "player/video_player.h"
+#include "details/serie.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "player_env.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/channel/playweb.h"
+#include "details/channel_detail.h"
+#include "details/playweb.h"
 
 namespace {
 

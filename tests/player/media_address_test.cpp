@@ -14,9 +14,9 @@
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "player_env.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/windows_player_page.h"
+#include "details/channel_detail.h"
+#include "player/play_rule.h"
+#include "player/windows_player_page.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "Components/icons.h"
 #include "model/continue_watching.h"
 #include "player_env.h"
-#include "ui/player/player_controls.h"
+#include "player/player_controls.h"
 
 namespace {
 

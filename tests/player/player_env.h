@@ -25,8 +25,8 @@
 #include "Components/snack_bar.h"
 #include "config/config.h"
 #include "test_env.h"
-#include "ui/player/position_saver.h"
-#include "ui/player/video_player.h"
+#include "player/position_saver.h"
+#include "player/video_player.h"
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

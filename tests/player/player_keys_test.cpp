@@ -8,7 +8,7 @@
 
 #include "Components/action_button.h"
 #include "player_env.h"
-#include "ui/player/player_controls.h"
+#include "player/player_controls.h"
 
 namespace {
 

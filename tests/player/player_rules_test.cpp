@@ -5,7 +5,7 @@
 #include <vireo/http.h>
 
 #include "Components/icons.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "Components/action_button.h"
 #include "player_env.h"
-#include "ui/player/player_controls.h"
-#include "ui/player/windows_controls.h"
+#include "player/player_controls.h"
+#include "player/windows_controls.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "Components/loading_widget.h"
 #include "Components/snack_bar.h"
 #include "player_env.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/windows_controls.h"
-#include "ui/player/windows_player_page.h"
+#include "player/play_rule.h"
+#include "player/windows_controls.h"
+#include "player/windows_player_page.h"
 
 namespace {
 

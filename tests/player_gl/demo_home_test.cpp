@@ -17,7 +17,7 @@
 
 #include "../player/player_env.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
-#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/skin.h"
 #include "model/continue_watching.h"
 #include "skin/nav_bar.h"
 

@@ -11,7 +11,7 @@
 
 #include "../player/player_env.h"
 #include "paint_watch.h"
-#include "ui/player/windows_player_page.h"
+#include "player/windows_player_page.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "app_env.h"
 #include "remote_navigation.h"
 #include "route_observer.h"
-#include "ui/home/newhome2.h"
+#include "launcher/newhome2.h"
 #include "updater/splash_screen.h"
 
 namespace {

@@ -10,15 +10,15 @@
 #include <vireo/network_image.h>
 #include <vireo/timers.h>
 
-#include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
-#include "Korvane/Screens/home.h"
-#include "Ostrel/Screens/home.h"
+#include "Korvane/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "app_env.h"
 #include "faulty_folder.h"
 #include "skin/try_again_panel.h"
-#include "ui/home/newhome2.h"
+#include "launcher/newhome2.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app_env.h"
-#include "ui/auth/account_screens.h"
+#include "account/account_screens.h"
 #include "updater/splash_screen.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
-#include "Korvane/Screens/navigation_widget.h"
 #include "Korvane/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"

@@ -12,7 +12,7 @@
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "skins_env.h"
 #include "skin/dpad_container.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 #include "watch_keys.h"
 
 using Ostrel::ChannelDetailsScreenState;

@@ -9,7 +9,7 @@
 #include <vireo/print.h>
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
-#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/skin.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;

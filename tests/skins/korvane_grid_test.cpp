@@ -12,8 +12,7 @@
 #include <vireo/timers.h>
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
-#include "Korvane/Screens/home.h"
-#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/skin.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"
@@ -22,7 +21,7 @@
 #include "skin/up_arrow.h"
 #include "key_hold.h"
 #include "skins_env.h"
-#include "ui/dialogs/genres_dialog.h"
+#include "skin/genres_dialog.h"
 
 using skintest::ScreenTest;
 using skintest::server;

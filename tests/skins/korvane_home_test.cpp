@@ -21,13 +21,8 @@
 #include <vireo/timers.h>
 
 #include "paint_watch.h"
-#include "Korvane/Screens/home.h"
-#include "Korvane/Screens/movies.h"
-#include "Korvane/Screens/movies_widget.h"
-#include "Korvane/Screens/navigation_widget.h"
-#include "Korvane/Screens/search.h"
+#include "Korvane/Screens/skin.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
-#include "Korvane/Screens/slide_widget.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
 #include "api/api_rest.h"
@@ -38,12 +33,11 @@
 #include "skin/try_again_panel.h"
 #include "key_hold.h"
 #include "skins_env.h"
-#include <vireo/preferences.h>
-#include "ui/channel/channel_detail.h"
-#include "ui/channel/channel_widget.h"
+#include "details/channel_detail.h"
+#include "details/channel_widget.h"
 #include "ui/channel/channels_widget.h"
-#include "ui/home/newhome2.h"
-#include "ui/player/video_player.h"
+#include "launcher/newhome2.h"
+#include "player/video_player.h"
 
 using skintest::ScreenTest;
 using skintest::server;

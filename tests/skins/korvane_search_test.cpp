@@ -11,7 +11,7 @@
 #include <vireo/text_field.h>
 
 #include "Korvane/Screens/Details/movie_detail_screen.h"
-#include "Korvane/Screens/search.h"
+#include "Korvane/Screens/skin.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "skin/genre_row.h"
 #include "skin/poster_tile.h"

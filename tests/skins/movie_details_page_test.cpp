@@ -12,13 +12,13 @@
 #include <vireo/print.h>
 
 #include "Components/loading_indicator.h"
-#include "Ostrel/Screens/movie_details_screen.h"
+#include "Ostrel/Screens/skin.h"
 #include "browser_spy.h"
 #include "skin/details_parts.h"
 #include "skin/dpad_container.h"
 #include "skin/style.h"
 #include "skins_env.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 #include "watch_keys.h"
 
 using skin::MovieDetailsPageState;

@@ -13,7 +13,6 @@
 #include <vireo/timers.h>
 
 #include "Ostrel/Screens/channels.h"
-#include "Ostrel/Screens/movies.h"
 #include "Ostrel/Screens/skin.h"
 #include "skin/grid_screen.h"
 #include "skin/home_screen.h"
@@ -21,9 +20,9 @@
 #include "skin/try_again_panel.h"
 #include "key_hold.h"
 #include "skins_env.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/channel/channel_widget.h"
-#include "ui/dialogs/live_filter_dialogs.h"
+#include "details/channel_detail.h"
+#include "details/channel_widget.h"
+#include "Ostrel/Screens/live_filter_dialogs.h"
 
 using skintest::ScreenTest;
 using skintest::server;

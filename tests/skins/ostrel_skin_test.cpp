@@ -11,13 +11,7 @@
 #include <vireo/timers.h>
 
 #include "Ostrel/Screens/channel_details_screen.h"
-#include "Ostrel/Screens/home.h"
-#include "Ostrel/Screens/movie_details_screen.h"
-#include "Ostrel/Screens/movies.h"
-#include "Ostrel/Screens/navigation_widget.h"
-#include "Ostrel/Screens/search.h"
-#include "Ostrel/Screens/serie.h"
-#include "Ostrel/Screens/slide_widget.h"
+#include "Ostrel/Screens/skin.h"
 #include "skin/channels_row.h"
 #include "skin/genre_row.h"
 #include "skin/nav_bar.h"
@@ -25,7 +19,7 @@
 #include "skin/search_screen.h"
 #include "skin/try_again_panel.h"
 #include "skins_env.h"
-#include "ui/channel/channel_widget.h"
+#include "details/channel_widget.h"
 #include "ui/channel/channels_widget.h"
 
 using skin::BarTarget;

@@ -10,7 +10,7 @@
 #include "Components/loading_indicator.h"
 #include "Components/loading_widget.h"
 #include "test_env.h"
-#include "ui/dialogs/genres_dialog.h"
+#include "skin/genres_dialog.h"
 
 namespace {
 

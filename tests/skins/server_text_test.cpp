@@ -13,7 +13,7 @@
 #include "Components/snack_bar.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Ostrel/Screens/channel_details_screen.h"
-#include "Ostrel/Screens/movie_details_screen.h"
+#include "Ostrel/Screens/skin.h"
 #include "skins_env.h"
 
 namespace {

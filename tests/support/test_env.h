@@ -18,6 +18,9 @@
 
 namespace testenv {
 
+// Run once before the tests; the programs that test the app bind it here (app_setup.cpp).
+void setUpProgram();
+
 // The directory's, the web site's and the QR service's addresses on a local port that
 // refuses at once: their build defaults are names that never resolve, yet each request
 // still asks the name server, and a lookup left running when a program ends reads as a

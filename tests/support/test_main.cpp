@@ -27,6 +27,9 @@ QString makeUntrustedCa() {
   return dir;
 }
 
+// A program that links the app replaces this with app_setup.cpp's.
+__attribute__((weak)) void setUpProgram() {}
+
 QString scratchDir() {
   const QString d = root->path() + QStringLiteral("/scratch-%1").arg(++counter);
   QDir().mkpath(d);
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setOrganizationName(QStringLiteral("io.lumora"));
   QCoreApplication::setApplicationName(QStringLiteral("Lumora"));
   std::setlocale(LC_NUMERIC, "C");
+  testenv::setUpProgram();
   const int rc = RUN_ALL_TESTS();
   delete testenv::root;
   return rc;

@@ -25,10 +25,11 @@
 #include <vireo/carousel.h>
 #include <vireo/navigator.h>
 
-#include "Brisolt/Screens/home.h"
+#include "Brisolt/Screens/skin.h"
 #include "fixture_home.h"
 #include "frame_series.h"
 #include "skin/slide_carousel.h"
+#include "main.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--turns", 4, 1);

@@ -19,9 +19,10 @@
 
 #include <vireo/navigator.h>
 
-#include "Korvane/Screens/movies.h"
+#include "Korvane/Screens/skin.h"
 #include "fixture_home.h"
 #include "frame_series.h"
+#include "main.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rows", 100, 3);

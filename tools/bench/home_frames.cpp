@@ -33,9 +33,10 @@
 #include <vireo/network_image.h>
 #include <vireo/preferences.h>
 
-#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/skin.h"
 #include "fixture_home.h"
 #include "frame_series.h"
+#include "main.h"
 
 namespace {
 
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   QSize size(1280, 720);

@@ -22,6 +22,7 @@
 #include "Ostrel/Screens/channels.h"
 #include "fixture_home.h"
 #include "frame_series.h"
+#include "main.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rows", 200, 3);

@@ -19,8 +19,9 @@
 #include <vireo/preferences.h>
 #include <vireo/video.h>
 
-#include "ui/player/position_saver.h"
-#include "ui/player/video_player.h"
+#include "player/position_saver.h"
+#include "player/video_player.h"
+#include "main.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
   const QString url = QString::fromUtf8(argv[1]);
   const int cycles = QString::fromUtf8(argv[2]).toInt();

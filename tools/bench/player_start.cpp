@@ -39,7 +39,8 @@
 #include <vireo/startup.h>
 #include <vireo/video.h>
 
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
+#include "main.h"
 
 namespace {
 
@@ -191,6 +192,7 @@ int main(int argc, char** argv) {
   }
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
   const QString mode = QString::fromUtf8(argv[1]);
   const QString url = QString::fromUtf8(argv[2]);

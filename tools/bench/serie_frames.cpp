@@ -20,7 +20,8 @@
 
 #include "fixture_home.h"
 #include "frame_series.h"
-#include "ui/serie/serie.h"
+#include "details/serie.h"
+#include "main.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);

@@ -10,12 +10,12 @@
 
 #include <vireo/timers.h>
 
-#include "ui/auth/edit.h"
-#include "ui/auth/splash.h"
-#include "ui/auth/login.h"
-#include "ui/auth/password.h"
-#include "ui/auth/profile.h"
-#include "ui/auth/subscriptions.h"
+#include "account/edit.h"
+#include "account/splash.h"
+#include "account/login.h"
+#include "account/password.h"
+#include "account/profile.h"
+#include "account/subscriptions.h"
 
 namespace pictures {
 

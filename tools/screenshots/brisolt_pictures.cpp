@@ -7,10 +7,7 @@
 
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
-#include "Brisolt/Screens/home.h"
-#include "Brisolt/Screens/movies.h"
-#include "Brisolt/Screens/search.h"
-#include "Brisolt/Screens/serie.h"
+#include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "skin/grid_screen.h"

@@ -10,13 +10,13 @@
 #include <vireo/timers.h>
 #include <vireo/text_field.h>
 
-#include "ui/comment/comment_add.h"
-#include "ui/comment/comments.h"
-#include "ui/pages/contact.h"
-#include "ui/review/review_add.h"
-#include "ui/review/reviews.h"
-#include "ui/pages/privacy.h"
-#include "ui/setting/settings.h"
+#include "community/comment_add.h"
+#include "community/comments.h"
+#include "settings/contact.h"
+#include "community/review_add.h"
+#include "community/reviews.h"
+#include "settings/privacy.h"
+#include "settings/settings.h"
 
 namespace pictures {
 

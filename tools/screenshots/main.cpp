@@ -30,18 +30,12 @@
 #include "Components/action_button.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
-#include "Korvane/Screens/home.h"
+#include "Korvane/Screens/skin.h"
 #include "brisolt_pictures.h"
 #include "halvex_quorrin_pictures.h"
-#include "Korvane/Screens/movies.h"
-#include "Korvane/Screens/search.h"
 #include "model/continue_watching.h"
 #include "Ostrel/Screens/channel_details_screen.h"
-#include "Ostrel/Screens/home.h"
-#include "Ostrel/Screens/movie_details_screen.h"
-#include "Ostrel/Screens/movies.h"
-#include "Ostrel/Screens/search.h"
-#include "Ostrel/Screens/serie.h"
+#include "Ostrel/Screens/skin.h"
 #include "account_pictures.h"
 #include "community_pictures.h"
 #include "classic_pictures.h"
@@ -53,16 +47,17 @@
 #include "skin/home_screen.h"
 #include "skin/search_screen.h"
 #include <vireo/text_field.h>
-#include "ui/actor/actor_detail.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/dialogs/genres_dialog.h"
-#include "ui/home/newhome2.h"
-#include "ui/dialogs/live_filter_dialogs.h"
-#include "ui/movie/movie.h"
-#include "ui/player/video_player.h"
-#include "ui/player/windows_controls.h"
-#include "ui/player/windows_player_page.h"
-#include "ui/serie/serie.h"
+#include "details/actor_detail.h"
+#include "details/channel_detail.h"
+#include "skin/genres_dialog.h"
+#include "launcher/newhome2.h"
+#include "Ostrel/Screens/live_filter_dialogs.h"
+#include "details/movie.h"
+#include "player/video_player.h"
+#include "player/windows_controls.h"
+#include "player/windows_player_page.h"
+#include "details/serie.h"
+#include "main.h"
 
 namespace {
 
@@ -249,6 +244,7 @@ int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
   QApplication app(argc, argv);
+  app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   QString out = QStringLiteral("screenshots");

@@ -1,14 +1,9 @@
 #include "Brisolt/Screens/skin.h"
 
+#include <QColor>
+
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
-#include "Brisolt/Screens/home.h"
-#include "Brisolt/Screens/movie_widget.h"
-#include "Brisolt/Screens/movies.h"
-#include "Brisolt/Screens/movies_widget.h"
-#include "Brisolt/Screens/navigation_widget.h"
-#include "Brisolt/Screens/search.h"
-#include "Brisolt/Screens/serie.h"
 #include "Brisolt/Screens/slide_widget.h"
 #include "model/continue_watching.h"
 #include "skin/skin_binding.h"
@@ -86,5 +81,16 @@ const skin::SkinParams& skinParams() {
 }
 
 SerieFlags serieFlags() { return serieFlagsOpening<Serie, MovieDetailScreen>(skinParams().seriePage); }
+
+
+vireo::State* Home::createState() const { return new HomeState(); }
+
+vireo::State* Search::createState() const { return new SearchState(); }
+
+vireo::State* Movies::createState() const { return new MoviesState(); }
+
+vireo::State* Series::createState() const { return new SeriesState(); }
+
+vireo::State* Serie::createState() const { return new SerieState(serieFlags()); }
 
 }  // namespace Brisolt

@@ -21,8 +21,8 @@
 #include "Components/icons.h"
 #include "skin/rating_text.h"
 #include "skin/style.h"
-#include "ui/movie/detail_parts.h"
-#include "ui/player/video_player.h"
+#include "details/detail_parts.h"
+#include "player/video_player.h"
 #include "widget/glyph.h"
 
 namespace Halvex {

@@ -9,7 +9,7 @@
 #include <vireo/screen.h>
 
 #include "model/poster.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 class QLabel;
 class QScrollArea;

@@ -1,19 +1,14 @@
 #include "Korvane/Screens/skin.h"
 
+#include <QColor>
+
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
-#include "Korvane/Screens/home.h"
-#include "Korvane/Screens/movie_widget.h"
-#include "Korvane/Screens/movies.h"
-#include "Korvane/Screens/movies_widget.h"
-#include "Korvane/Screens/navigation_widget.h"
-#include "Korvane/Screens/search.h"
-#include "Korvane/Screens/slide_widget.h"
 #include "model/continue_watching.h"
 #include "skin/skin_binding.h"
 #include "Ostrel/Screens/channel_details_screen.h"
-#include "ui/channel/channel_detail.h"
+#include "details/channel_detail.h"
 
 namespace Korvane {
 
@@ -53,5 +48,14 @@ const skin::SkinParams& skinParams() {
   static const skin::SkinParams params = makeParams();
   return params;
 }
+
+
+vireo::State* Home::createState() const { return new HomeState(); }
+
+vireo::State* Search::createState() const { return new SearchState(); }
+
+vireo::State* Movies::createState() const { return new MoviesState(); }
+
+vireo::State* Series::createState() const { return new SeriesState(); }
 
 }  // namespace Korvane

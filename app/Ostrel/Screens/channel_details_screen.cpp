@@ -11,8 +11,8 @@
 
 #include "skin/details_parts.h"
 #include "skin/dpad_container.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/video_player.h"
+#include "player/play_rule.h"
+#include "player/video_player.h"
 
 namespace Ostrel {
 

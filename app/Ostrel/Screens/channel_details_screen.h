@@ -4,7 +4,7 @@
 #include <vireo/screen.h>
 
 #include "model/channel.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 namespace vireo {
 class FocusNode;

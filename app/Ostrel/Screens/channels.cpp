@@ -15,9 +15,9 @@
 #include "skin/nav_bar.h"
 #include "skin/style.h"
 #include "skin/try_again_panel.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/channel/channel_widget.h"
-#include "ui/dialogs/live_filter_dialogs.h"
+#include "details/channel_detail.h"
+#include "details/channel_widget.h"
+#include "Ostrel/Screens/live_filter_dialogs.h"
 
 namespace Ostrel {
 

@@ -12,7 +12,7 @@
 #include "skin/poster_tile.h"
 #include "skin/search_screen.h"
 #include "skin/skin_params.h"
-#include "ui/serie/serie.h"
+#include "details/serie.h"
 
 namespace Quorrin {
 

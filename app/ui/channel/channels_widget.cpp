@@ -1,8 +1,8 @@
 #include "ui/channel/channels_widget.h"
 
 #include "skin/style.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/channel/channel_widget.h"
+#include "details/channel_detail.h"
+#include "details/channel_widget.h"
 
 ChannelsWidget::ChannelsWidget(QWidget* parent)
     : skin::ChannelsRow(kListHeight, parent, kTitle, QFont::Black, kListHeight) {

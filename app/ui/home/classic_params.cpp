@@ -4,7 +4,7 @@
 #include "ui/movie/movies.h"
 #include "ui/movie/movies_widget.h"
 #include "ui/search/search.h"
-#include "ui/serie/serie.h"
+#include "details/serie.h"
 #include "ui/serie/series.h"
 
 namespace classic {

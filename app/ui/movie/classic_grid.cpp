@@ -12,11 +12,11 @@
 
 #include "skin/style.h"
 #include "skin/up_arrow.h"
-#include "ui/home/newhome2.h"
-#include "ui/movie/movie.h"
+#include "launcher/newhome2.h"
+#include "details/movie.h"
 #include "ui/movie/movie_short_detail.h"
-#include "ui/serie/serie.h"
-#include "ui/setting/settings.h"
+#include "details/serie.h"
+#include "settings/settings.h"
 #include "widget/focus_background.h"
 #include "widget/navigation_widget.h"
 

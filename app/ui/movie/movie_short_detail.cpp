@@ -11,8 +11,8 @@
 
 #include "skin/rating_text.h"
 #include "skin/style.h"
-#include "ui/channel/channel_detail.h"
-#include "ui/movie/detail_parts.h"
+#include "details/channel_detail.h"
+#include "details/detail_parts.h"
 #include "ui/movie/movies_widget.h"
 
 namespace {

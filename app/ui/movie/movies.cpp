@@ -1,6 +1,7 @@
 #include "ui/movie/movies.h"
 
-#include "ui/auth/login.h"
+#include "account/login.h"
+#include "ui/home/classic_params.h"
 
 vireo::State* Movies::createState() const { return new MoviesState(); }
 

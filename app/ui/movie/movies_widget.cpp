@@ -3,8 +3,8 @@
 #include <QPainter>
 
 #include "skin/style.h"
-#include "ui/movie/movie.h"
-#include "ui/serie/serie.h"
+#include "details/movie.h"
+#include "details/serie.h"
 
 std::shared_ptr<const vireo::Screen> classicPosterPage(QColor color, const Poster& poster) {
   if (poster.type == QStringLiteral("serie")) return vireo::make<Serie>(color, poster);

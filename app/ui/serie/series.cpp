@@ -6,8 +6,8 @@
 #include <vireo/print.h>
 #include <vireo/timers.h>
 
-#include "ui/auth/login.h"
-#include "ui/auth/profile.h"
+#include "account/login.h"
+#include "account/profile.h"
 #include "ui/home/classic_params.h"
 
 vireo::State* Series::createState() const { return new SeriesState(); }

@@ -14,7 +14,7 @@
 #include "Components/icons.h"
 #include "skin/details_parts.h"
 #include "skin/dpad_container.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 
 namespace Brisolt {
 

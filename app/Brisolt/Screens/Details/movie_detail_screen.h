@@ -5,7 +5,7 @@
 #include <vireo/screen.h>
 
 #include "model/poster.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 class QScrollArea;
 class QWidget;

@@ -17,7 +17,7 @@
 #include "Brisolt/Screens/Details/details_parts.h"
 #include "skin/details_parts.h"
 #include "skin/style.h"
-#include "ui/player/video_player.h"
+#include "player/video_player.h"
 
 namespace Brisolt {
 

@@ -11,7 +11,7 @@
 #include <vireo/traversal.h>
 
 #include "model/channel.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 namespace vireo {
 class NetworkImage;

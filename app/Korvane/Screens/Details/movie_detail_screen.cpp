@@ -24,8 +24,8 @@
 #include "Components/loading_indicator.h"
 #include "api/api_rest.h"
 #include "model/json_reader.h"
-#include "ui/player/play_rule.h"
-#include "ui/player/video_player.h"
+#include "player/play_rule.h"
+#include "player/video_player.h"
 
 namespace Korvane {
 

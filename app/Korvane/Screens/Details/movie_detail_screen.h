@@ -10,7 +10,7 @@
 
 #include "model/actor.h"
 #include "model/poster.h"
-#include "ui/player/play_rule.h"
+#include "player/play_rule.h"
 
 class QLabel;
 class QPropertyAnimation;

@@ -1,8 +1,8 @@
 #include "Korvane/Screens/Details/newmoviedetail.h"
 
-#include "Korvane/Screens/movies.h"
-#include "ui/player/windows_player_page.h"
-#include "ui/serie/serie.h"
+#include "Korvane/Screens/skin.h"
+#include "player/windows_player_page.h"
+#include "details/serie.h"
 
 namespace Korvane {
 

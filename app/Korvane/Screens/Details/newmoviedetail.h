@@ -4,7 +4,7 @@
 // domain-replaced player page and whose Back leads to the Korvane movies grid.
 #include <QColor>
 
-#include "ui/movie/movie.h"
+#include "details/movie.h"
 
 namespace Korvane {
 

@@ -3,7 +3,7 @@
 // with its back arrow, and related titles that stay in the Korvane skin.
 #include <QColor>
 
-#include "ui/serie/serie.h"
+#include "details/serie.h"
 
 namespace Korvane {
 

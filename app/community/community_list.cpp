@@ -1,0 +1,84 @@
+#include "community/community_list.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include <vireo/frames.h>
+#include <vireo/item_scroll.h>
+
+namespace community {
+
+namespace {
+constexpr double kPanelShare = 3.0;
+constexpr int kRowMargin = 12;
+}  // namespace
+
+CommunityListState::CommunityListState(const QString& label)
+    : focusNode(new vireo::FocusNode(this, label)), scrollController(new vireo::ItemScrollController(this)) {}
+
+void CommunityListState::makeList(const QString& image, const QString& title, const QString& subtitle,
+                                  char32_t headerGlyph, QWidget* error, QWidget* empty, Rows rows,
+                                  vireo::Focus::KeyHandler keys, std::function<void()> load) {
+  rows_ = std::move(rows);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  page_ = new CommunityPage(this, focusNode, image, title, subtitle, kPanelShare);
+  page_->setOnKey(std::move(keys));
+  layout->addWidget(page_);
+  error->setParent(page_->panel());
+  empty->setParent(page_->panel());
+  panel_ = makeListPanel(page_, headerGlyph, error, empty, scrollController);
+  QPointer<CommunityListState> self(this);
+  panel_.list->setDelegate(
+      [self](QWidget* parent) {
+        // Rows sit in a frame that leaves a gap around each.
+        auto* frame = new QWidget(parent);
+        auto* l = new QVBoxLayout(frame);
+        l->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
+        if (self) l->addWidget(self->rows_.make(frame));
+        return frame;
+      },
+      [self](QWidget* item, int index) {
+        if (!self || index >= self->rowCount() || !item->layout() || !item->layout()->itemAt(0)) return;
+        self->rows_.bind(item->layout()->itemAt(0)->widget(), index);
+      });
+  page_->setOnResized([self] {
+    if (self) self->setState();
+  });
+  build();
+  vireo::Frames::addPostFrameCallback(
+      [self, load] {
+        if (!self || !self->mounted()) return;
+        self->focusNode->requestFocus();
+        load();
+      },
+      this);
+}
+
+void CommunityListState::build() {
+  if (!panel_.list) return;
+  QPointer<CommunityListState> self(this);
+  panel_.list->setItemExtents([self](int i) {
+    if (!self || i >= self->rowCount()) return 80.0;
+    return double(self->rows_.height(i, self->panel_.list->width() - 2 * kRowMargin) + 8);
+  });
+  panel_.show(tryAgain, loaded, rowCount(), countText());
+}
+
+void CommunityListState::_showData() {
+  setState([this] {
+    tryAgain = false;
+    loaded = true;
+    focusRow = std::clamp(focusRow, 0, std::max(0, rowCount() - 1));
+  });
+}
+
+void CommunityListState::_showTryAgain() {
+  setState([this] {
+    tryAgain = true;
+    loaded = false;
+  });
+}
+
+}  // namespace community

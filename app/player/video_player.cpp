@@ -1,0 +1,936 @@
+#include "player/video_player.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <stdexcept>
+
+#include <vireo/http.h>
+#include <vireo/label.h>
+#include <vireo/navigator.h>
+#include <vireo/platform.h>
+#include <vireo/preferences.h>
+#include <vireo/print.h>
+#include <vireo/startup.h>
+#include <vireo/timers.h>
+#include <vireo/traversal.h>
+
+#include "Components/action_button.h"
+#include "Components/icons.h"
+#include "Components/loading_indicator.h"
+#include "Components/snack_bar.h"
+#include "player/player_controls.h"
+#include "player/play_rule.h"
+#include "player/position_saver.h"
+
+vireo::State* VideoPlayer2::createState() const { return new VideoPlayerScreenState(); }
+
+namespace player {
+
+QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension) {
+  QString out = url;
+  out.replace(QStringLiteral("/file-Transcode/playlist.m3u8"), QStringLiteral("/file") + extension);
+  out.replace(QStringLiteral(".m3u8"), extension);
+  return out;
+}
+
+QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension) {
+  static const QRegularExpression transcode(QStringLiteral("-Transcode/playlist\\.m3u8$"));
+  static const QRegularExpression playlist(QStringLiteral("\\.m3u8"));
+  for (const QRegularExpression* re : {&transcode, &playlist}) {
+    if (!re->match(url).hasMatch()) continue;
+    QString out = url;
+    out.replace(*re, extension);
+    return out;
+  }
+  return url;
+}
+
+bool needsProbe(const std::optional<Poster>& poster) {
+  if (!poster || !poster->type) return false;
+  return *poster->type == QLatin1String("movie") || *poster->type == QLatin1String("serie");
+}
+
+QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url) {
+  if (!vireo::webAddress(url)) return {};
+  QStringList derived = {url};
+  if (needsProbe(poster)) {
+    const bool movie = *poster->type == QLatin1String("movie");
+    derived.clear();
+    for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
+      derived.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
+  }
+  QStringList out;
+  for (const QString& candidate : derived)
+    if (const std::optional<QString> web = vireo::webAddress(candidate)) out.append(*web);
+  return out;
+}
+
+QString loadFailureText(const QString& failure) { return QStringLiteral("Failed to load video: ") + failure; }
+
+QString getFullLanguageName(const std::optional<QString>& code) {
+  static const QHash<QString, QString> names = {
+      {"aar", "Afar"},
+      {"abk", "Abkhazian"},
+      {"afr", "Afrikaans"},
+      {"aka", "Akan"},
+      {"alb", "Albanian"},
+      {"amh", "Amharic"},
+      {"ara", "Arabic"},
+      {"arg", "Aragonese"},
+      {"arm", "Armenian"},
+      {"asm", "Assamese"},
+      {"ava", "Avaric"},
+      {"ave", "Avestan"},
+      {"aym", "Aymara"},
+      {"aze", "Azerbaijani"},
+      {"bak", "Bashkir"},
+      {"bam", "Bambara"},
+      {"baq", "Basque"},
+      {"bel", "Belarusian"},
+      {"ben", "Bengali"},
+      {"bih", "Bihari"},
+      {"bis", "Bislama"},
+      {"bos", "Bosnian"},
+      {"bre", "Breton"},
+      {"bul", "Bulgarian"},
+      {"bur", "Burmese"},
+      {"cat", "Catalan"},
+      {"cha", "Chamorro"},
+      {"che", "Chechen"},
+      {"chi", "Chinese"},
+      {"chu", "Church Slavic"},
+      {"chv", "Chuvash"},
+      {"cor", "Cornish"},
+      {"cos", "Corsican"},
+      {"cre", "Cree"},
+      {"cze", "Czech"},
+      {"dan", "Danish"},
+      {"div", "Divehi"},
+      {"dut", "Dutch"},
+      {"dzo", "Dzongkha"},
+      {"eng", "English"},
+      {"epo", "Esperanto"},
+      {"est", "Estonian"},
+      {"ewe", "Ewe"},
+      {"fao", "Faroese"},
+      {"fij", "Fijian"},
+      {"fin", "Finnish"},
+      {"fre", "French"},
+      {"fry", "Frisian"},
+      {"ful", "Fulah"},
+      {"geo", "Georgian"},
+      {"ger", "German"},
+      {"gla", "Gaelic (Scottish)"},
+      {"gle", "Irish"},
+      {"glg", "Galician"},
+      {"glv", "Manx"},
+      {"gre", "Greek"},
+      {"guj", "Gujarati"},
+      {"hat", "Haitian"},
+      {"hau", "Hausa"},
+      {"heb", "Hebrew"},
+      {"her", "Herero"},
+      {"hin", "Hindi"},
+      {"hmo", "Hiri Motu"},
+      {"hrv", "Croatian"},
+      {"hun", "Hungarian"},
+      {"ibo", "Igbo"},
+      {"ice", "Icelandic"},
+      {"ido", "Ido"},
+      {"iii", "Sichuan Yi"},
+      {"iku", "Inuktitut"},
+      {"ile", "Interlingue"},
+      {"ina", "Interlingua"},
+      {"ind", "Indonesian"},
+      {"ipk", "Inupiaq"},
+      {"ita", "Italian"},
+      {"jav", "Javanese"},
+      {"jpn", "Japanese"},
+      {"kal", "Kalaallisut"},
+      {"kan", "Kannada"},
+      {"kas", "Kashmiri"},
+      {"kaz", "Kazakh"},
+      {"khm", "Khmer"},
+      {"kik", "Kikuyu"},
+      {"kin", "Kinyarwanda"},
+      {"kir", "Kyrgyz"},
+      {"kom", "Komi"},
+      {"kon", "Kongo"},
+      {"kor", "Korean"},
+      {"kua", "Kuanyama"},
+      {"kur", "Kurdish"},
+      {"lao", "Lao"},
+      {"lat", "Latin"},
+      {"lav", "Latvian"},
+      {"lim", "Limburgish"},
+      {"lin", "Lingala"},
+      {"lit", "Lithuanian"},
+      {"ltz", "Luxembourgish"},
+      {"lub", "Luba-Katanga"},
+      {"lug", "Ganda"},
+      {"mac", "Macedonian"},
+      {"mal", "Malayalam"},
+      {"mao", "Maori"},
+      {"mar", "Marathi"},
+      {"may", "Malay"},
+      {"mlg", "Malagasy"},
+      {"mlt", "Maltese"},
+      {"mon", "Mongolian"},
+      {"nau", "Nauru"},
+      {"nav", "Navajo"},
+      {"nbl", "South Ndebele"},
+      {"nde", "North Ndebele"},
+      {"ndo", "Ndonga"},
+      {"nep", "Nepali"},
+      {"nno", "Norwegian Nynorsk"},
+      {"nob", "Norwegian Bokmål"},
+      {"nor", "Norwegian"},
+      {"nya", "Chichewa"},
+      {"oci", "Occitan"},
+      {"oji", "Ojibwa"},
+      {"ori", "Oriya"},
+      {"orm", "Oromo"},
+      {"oss", "Ossetian"},
+      {"pan", "Punjabi"},
+      {"per", "Persian"},
+      {"pol", "Polish"},
+      {"por", "Portuguese"},
+      {"pus", "Pashto"},
+      {"que", "Quechua"},
+      {"roh", "Romansh"},
+      {"rum", "Romanian"},
+      {"run", "Rundi"},
+      {"rus", "Russian"},
+      {"sag", "Sango"},
+      {"san", "Sanskrit"},
+      {"sin", "Sinhala"},
+      {"slo", "Slovak"},
+      {"slv", "Slovenian"},
+      {"sme", "Northern Sami"},
+      {"smo", "Samoan"},
+      {"sna", "Shona"},
+      {"snd", "Sindhi"},
+      {"som", "Somali"},
+      {"sot", "Southern Sotho"},
+      {"spa", "Spanish"},
+      {"srd", "Sardinian"},
+      {"srp", "Serbian"},
+      {"ssw", "Swati"},
+      {"sun", "Sundanese"},
+      {"swa", "Swahili"},
+      {"swe", "Swedish"},
+      {"tah", "Tahitian"},
+      {"tam", "Tamil"},
+      {"tat", "Tatar"},
+      {"tel", "Telugu"},
+      {"tgk", "Tajik"},
+      {"tgl", "Tagalog"},
+      {"tha", "Thai"},
+      {"tib", "Tibetan"},
+      {"tir", "Tigrinya"},
+      {"ton", "Tongan"},
+      {"tsn", "Tswana"},
+      {"tso", "Tsonga"},
+      {"tuk", "Turkmen"},
+      {"tur", "Turkish"},
+      {"twi", "Twi"},
+      {"uig", "Uighur"},
+      {"ukr", "Ukrainian"},
+      {"urd", "Urdu"},
+      {"uzb", "Uzbek"},
+      {"ven", "Venda"},
+      {"vie", "Vietnamese"},
+      {"vol", "Volapük"},
+      {"wel", "Welsh"},
+      {"wln", "Walloon"},
+      {"wol", "Wolof"},
+      {"xho", "Xhosa"},
+      {"yid", "Yiddish"},
+      {"yor", "Yoruba"},
+      {"zha", "Zhuang"},
+      {"zho", "Chinese"},
+      {"zul", "Zulu"},
+  };
+  if (!code || code->isEmpty()) return QStringLiteral("Unknown");
+  const auto it = names.constFind(code->toLower());
+  if (it != names.constEnd()) return *it;
+  return QStringLiteral("Subtitle (") + *code + QStringLiteral(")");
+}
+
+QString _formatDuration(qint64 us) {
+  const qint64 total = std::max<qint64>(0, us) / 1000000;
+  const qint64 hours = total / 3600;
+  const qint64 minutes = total / 60 - hours * 60;
+  const qint64 seconds = total - (total / 60) * 60;
+  auto two = [](qint64 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
+  if (hours == 0) return two(minutes) + QLatin1Char(':') + two(seconds);
+  return two(hours) + QLatin1Char(':') + two(minutes) + QLatin1Char(':') + two(seconds);
+}
+
+QList<vireo::VideoTrack> filterVideoTracks(const QList<vireo::VideoTrack>& tracks) {
+  QList<vireo::VideoTrack> out;
+  QStringList seen;
+  for (const auto& t : tracks) {
+    if (t.id.isEmpty() || t.codec.isEmpty() || t.width.value_or(0) <= 0 || t.height.value_or(0) <= 0) continue;
+    const QString key = t.codec + QLatin1Char('-') + QString::number(*t.width) + QLatin1Char('x') +
+                        QString::number(*t.height);
+    if (seen.contains(key)) continue;
+    seen.append(key);
+    out.append(t);
+  }
+  return out;
+}
+
+QList<vireo::VideoTrack> filterTracks(const QList<vireo::VideoTrack>& tracks) {
+  QList<vireo::VideoTrack> out;
+  for (const auto& t : tracks)
+    if (!t.id.isEmpty() && !t.codec.isEmpty()) out.append(t);
+  return out;
+}
+
+QString videoTrackLabel(const vireo::VideoTrack& t) {
+  return t.codec + QStringLiteral(" (") + QString::number(t.width.value_or(0)) + QLatin1Char('x') +
+         QString::number(t.height.value_or(0)) + QLatin1Char(')');
+}
+
+char16_t volumeIcon(double volume) {
+  if (volume <= 0) return icons::kVolumeOff;
+  if (volume < 50) return icons::kVolumeDown;
+  return icons::kVolumeUp;
+}
+
+QString rateLabel(double rate) {
+  QString n = QString::number(rate, 'g', 6);
+  if (!n.contains(QLatin1Char('.'))) n += QStringLiteral(".0");
+  return n + QLatin1Char('x');
+}
+
+}  // namespace player
+
+namespace {
+
+const char* kMenuStyle =
+    "QMenu { background: rgba(28,28,30,245); color: white; border: 1px solid rgba(255,255,255,40);"
+    " border-radius: 10px; padding: 6px; font-size: 14px; }"
+    "QMenu::item { padding: 8px 28px 8px 16px; border-radius: 6px; }"
+    "QMenu::item:selected { background: rgba(255,255,255,40); }";
+
+std::optional<QString> languageOf(const vireo::VideoTrack& t) {
+  if (t.language.isEmpty()) return std::nullopt;
+  return t.language;
+}
+
+[[noreturn]] void fail(const char* text) { throw std::runtime_error(text); }
+
+vireo::VideoHeaders keepAlive() { return {{QByteArrayLiteral("Connection"), QByteArrayLiteral("keep-alive")}}; }
+
+void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure);
+
+QString checked(const std::optional<vireo::VideoTrack>& current, const vireo::VideoTrack& t, const QString& label) {
+  return current && current->id == t.id ? QStringLiteral("\u2713 ") + label : label;
+}
+
+}  // namespace
+
+namespace {
+void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure) {
+  // A screen that closed meanwhile released its player: nothing to report then.
+  if (!self || !self->mounted()) return;
+  const QString text = player::loadFailureText(failure);
+  vireo::print(text);
+  if (self->snackBar()) self->snackBar()->showMessage(text);
+}
+}  // namespace
+
+QMenu* VideoPlayerScreenState::openMenu() const { return openMenu_; }
+
+QString VideoPlayerScreenState::firstUrl() const {
+  const auto& sources = w().sources;
+  if (sources.isEmpty() || !sources.first().url) return {};
+  return *sources.first().url;
+}
+
+void VideoPlayerScreenState::initState() {
+  setObjectName(QStringLiteral("VideoPlayer2"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+
+  play_rule::playerMounted();
+  counted_ = true;
+  vireo::PlayerConfiguration config;
+  _player = new vireo::VideoPlayer(config, this);
+  listen();
+
+  spinner_ = new LoadingIndicator(this, 56, 4.5, Qt::white);
+  spinner_->setObjectName(QStringLiteral("bufferingIndicator"));
+  spinner_->hide();
+
+  // The controls are built while the engine opens the media (the opening sequence builds
+  // them right after it hands the engine the winner), not before: the first picture then
+  // waits for the network and the engine only. Probes that take long get them anyway.
+  _initializePlayer();
+  if (!controls_) {
+    QPointer<VideoPlayerScreenState> self(this);
+    vireo::Timer::singleShot(this, kControlsLatestMs, [self] {
+      if (self && self->mounted()) self->ensureControls();
+    });
+  }
+}
+
+void VideoPlayerScreenState::buildControlsNow() {
+  if (controls_) return;
+  ensureControls();
+  if (vireo::tracing()) vireo::trace(QStringLiteral("player: controls built"));
+}
+
+void VideoPlayerScreenState::ensureControls() {
+  if (controls_) return;
+  controls_ = new QWidget(this);
+  controls_->setObjectName(QStringLiteral("controls"));
+
+  back_ = new ActionButton(icons::kArrowBack, 26, controls_);
+  back_->setObjectName(QStringLiteral("backButton"));
+  back_->setBackground(QColor(0, 0, 0, 128));
+  QPointer<VideoPlayerScreenState> self(this);
+  back_->setOnPressed([self] {
+    if (self && self->navigator()) self->navigator()->pop();
+  });
+
+  bottom_ = new GradientPanel(controls_);
+  bottom_->setObjectName(QStringLiteral("bottomControls"));
+  auto* column = new QVBoxLayout(bottom_);
+  column->setContentsMargins(24, 96, 24, 16);
+  column->setSpacing(4);
+
+  auto* timeRow = new QHBoxLayout();
+  timeRow->setSpacing(14);
+  const QString timeStyle = QStringLiteral("color: white; font-size: 12px;");
+  positionText_ = vireo::plainLabel(bottom_);
+  positionText_->setObjectName(QStringLiteral("positionText"));
+  positionText_->setStyleSheet(timeStyle);
+  durationText_ = vireo::plainLabel(bottom_);
+  durationText_->setObjectName(QStringLiteral("durationText"));
+  durationText_->setStyleSheet(timeStyle);
+  progress_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), bottom_);
+  progress_->setObjectName(QStringLiteral("progressSlider"));
+  progress_->setStep(10000);
+  progress_->setOnChanged([self](qint64 v) {
+    if (!self) return;
+    self->setState([&] {
+      self->_isDragging = true;
+      self->_dragPosition = v;
+    });
+  });
+  progress_->setOnChangeEnd([self](qint64 v) {
+    if (self) self->endDrag(v);
+  });
+  timeRow->addWidget(positionText_);
+  timeRow->addWidget(progress_, 1);
+  timeRow->addWidget(durationText_);
+  column->addLayout(timeRow);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->setSpacing(6);
+  playPause_ = new ActionButton(icons::kPlayArrow, 28, bottom_);
+  playPause_->setObjectName(QStringLiteral("playPauseButton"));
+  playPause_->setOnPressed([self] {
+    if (!self || !self->_player) return;
+    if (self->_isPlaying)
+      self->_player->pause();
+    else
+      self->_player->play();
+  });
+  volumeIcon_ = vireo::plainLabel(bottom_);
+  volumeIcon_->setObjectName(QStringLiteral("volumeIcon"));
+  volumeIcon_->setFont(icons::font(22));
+  volumeIcon_->setStyleSheet(QStringLiteral("color: white;"));
+  volumeIcon_->setFixedWidth(30);
+  volumeIcon_->setAlignment(Qt::AlignCenter);
+  volumeSlider_ = new PlayerSlider(Qt::white, QColor(255, 255, 255, 77), bottom_);
+  volumeSlider_->setObjectName(QStringLiteral("volumeSlider"));
+  volumeSlider_->setFixedWidth(100);
+  volumeSlider_->setRange(100);
+  volumeSlider_->setValue(100);
+  volumeSlider_->setStep(5);
+  auto setVolume = [self](qint64 v) {
+    if (!self || !self->_player) return;
+    self->_player->setVolume(static_cast<double>(v));
+  };
+  volumeSlider_->setOnChanged(setVolume);
+  volumeSlider_->setOnChangeEnd(setVolume);
+
+  audioButton_ = new ActionButton(icons::kAudiotrack, 24, bottom_);
+  audioButton_->setObjectName(QStringLiteral("audioButton"));
+  audioButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("audio"));
+  });
+  subtitleButton_ = new ActionButton(icons::kSubtitles, 24, bottom_);
+  subtitleButton_->setObjectName(QStringLiteral("subtitleButton"));
+  subtitleButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("subtitle"));
+  });
+  videoButton_ = new ActionButton(icons::kHd, 24, bottom_);
+  videoButton_->setObjectName(QStringLiteral("videoTrackButton"));
+  videoButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("video"));
+  });
+  speedButton_ = new ActionButton(icons::kSpeed, 24, bottom_);
+  speedButton_->setObjectName(QStringLiteral("speedButton"));
+  speedButton_->setOnPressed([self] {
+    if (self) self->openMenuFor(QStringLiteral("speed"));
+  });
+  fullScreenButton_ = new ActionButton(icons::kFullscreen, 26, bottom_);
+  fullScreenButton_->setObjectName(QStringLiteral("fullScreenButton"));
+  fullScreenButton_->setOnPressed([self] {
+    if (self) self->_toggleFullScreen();
+  });
+
+  buttons->addWidget(playPause_);
+  buttons->addSpacing(4);
+  buttons->addWidget(volumeIcon_);
+  buttons->addWidget(volumeSlider_);
+  buttons->addStretch(1);
+  auto* trackMenus = new QHBoxLayout();
+  trackMenus->setSpacing(12);
+  trackMenus->addWidget(audioButton_);
+  trackMenus->addWidget(subtitleButton_);
+  trackMenus->addWidget(videoButton_);
+  buttons->addLayout(trackMenus);
+  buttons->addSpacing(12);
+  buttons->addWidget(speedButton_);
+  buttons->addWidget(fullScreenButton_);
+  column->addLayout(buttons);
+
+  snackBar_ = new SnackBar(this);
+
+  layoutChildren();
+  // The first build ran without them: bring them up to date, and give them the focus the
+  // page holds.
+  if (mounted()) build();
+}
+
+void VideoPlayerScreenState::listen() {
+  vireo::VideoPlayer* p = _player;
+  connect(p, &vireo::VideoPlayer::playingChanged, this, [this](bool playing) {
+    if (!mounted()) return;
+    setState([&] { _isPlaying = playing; });
+  });
+  connect(p, &vireo::VideoPlayer::durationChanged, this, [this](qint64 us) {
+    if (!mounted()) return;
+    setState([&] { _duration = us; });
+  });
+  connect(p, &vireo::VideoPlayer::positionChanged, this, [this](qint64 us) {
+    if (mounted()) onPosition(us);
+  });
+  connect(p, &vireo::VideoPlayer::tracksChanged, this, [this](const vireo::VideoTracks& t) {
+    if (mounted()) onTracks(t);
+  });
+  connect(p, &vireo::VideoPlayer::selectedTracksChanged, this, [this](const vireo::SelectedVideoTracks& s) {
+    if (!mounted()) return;
+    setState([&] {
+      _currentVideoTrack = s.video;
+      _currentAudioTrack = s.audio;
+      _currentSubtitleTrack = s.subtitle;
+    });
+  });
+  connect(p, &vireo::VideoPlayer::bufferingChanged, this, [this](bool b) {
+    if (!mounted()) return;
+    setState([&] { _isBuffering = b; });
+  });
+  connect(p, &vireo::VideoPlayer::volumeChanged, this, [this](double v) {
+    if (!mounted()) return;
+    setState([&] { volume_ = v; });
+  });
+  connect(p, &vireo::VideoPlayer::completedChanged, this, [this](bool completed) {
+    // The end of the media is a final save too: the last position is kept even when
+    // the screen is never closed.
+    if (completed && mounted()) _saveLastWatchedPosition(_position);
+  });
+  connect(p, &vireo::VideoPlayer::error, this, [this](const QString&) {
+    if (mounted()) showSnack(QStringLiteral("Player error"));
+  });
+}
+
+void VideoPlayerScreenState::onPosition(qint64 us) {
+  setState([&] { _position = us; });
+  const qint64 seconds = us / 1000000;
+  if (seconds % 5 != 0 || _duration / 1000000 <= 60 || us >= _duration - 10000000) return;
+  // The position just before the resume seek lands is not where the user is.
+  if (resumeSeeking_) return;
+  // One save per second of position, not one per event within it.
+  if (seconds == lastSavedSecond_) return;
+  lastSavedSecond_ = seconds;
+  _saveLastWatchedPosition(us);
+}
+
+void VideoPlayerScreenState::onTracks(const vireo::VideoTracks& t) {
+  setState([&] {
+    _videoTracks = player::filterVideoTracks(t.video);
+    _audioTracks = player::filterTracks(t.audio);
+    _subtitleTracks = player::filterTracks(t.subtitle);
+  });
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
+  QPointer<VideoPlayerScreenState> self(this);
+  // The screen's arguments, kept here: the state may go while this runs.
+  const QList<Source> sources = w().sources;
+  const std::optional<Poster> poster = w().poster;
+  QString failure;
+  try {
+    if (sources.isEmpty()) fail("There is no source to play.");
+    QString winner;
+    if (!player::needsProbe(poster)) {
+      // Channels: the source the caller chose, as it is, if it is a web address.
+      const Source& chosen = sources.at(std::clamp<int>(w().sourceIndex, 0, sources.size() - 1));
+      if (!chosen.url) fail("The source has no address.");
+      winner = player::candidateUrls(poster, *chosen.url).value(0);
+    } else {
+      if (!sources.first().url) fail("The source has no address.");
+      const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
+      for (const QString& candidate : candidates) {
+        if (vireo::tracing()) vireo::trace(QStringLiteral("player: probe sent"));
+        QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, self);
+        // Made while the first probe travels.
+        self->ensureVideoView();
+        const vireo::HttpResult r = co_await std::move(probe);
+        if (!self || !self->mounted()) co_return;
+        if (vireo::tracing())
+          vireo::trace(QStringLiteral("player: probe answered %1").arg(r.ok() ? r.response->statusCode : 0));
+        if (r.ok() && r.response->statusCode == 200) {
+          winner = candidate;
+          break;
+        }
+      }
+    }
+    if (winner.isEmpty()) fail(player::kNoPlayableMedia);
+    // The view takes the engine's pictures from the first frame on: it must be bound
+    // before anything is opened.
+    self->ensureVideoView();
+    // The open is asked for in the turn the winner is known; the controls are built
+    // once the engine has it (at once when it is up), while it works on its own threads.
+    connect(
+        self->_player, &vireo::VideoPlayer::openHanded, self,
+        [self] {
+          if (self && self->mounted()) self->buildControlsNow();
+        },
+        Qt::SingleShotConnection);
+    QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
+    if (vireo::tracing()) vireo::trace(QStringLiteral("player: open asked"));
+    co_await std::move(opening);
+    if (!self || !self->mounted()) co_return;
+    co_await self->_waitUntilDurationLoaded();
+    if (!self || !self->mounted()) co_return;
+    const qint64 resumeMs = self->_loadLastWatchedPosition();
+    // The stored position is read: from here on a save can no longer hide it, whatever
+    // the seek to it does.
+    self->resumeRead_ = true;
+    if (resumeMs > 0 && resumeMs < self->_duration / 1000 - 10000) {
+      self->resumeSeeking_ = true;
+      try {
+        co_await self->_player->seek(resumeMs);
+      } catch (...) {
+        if (self) self->resumeSeeking_ = false;
+        throw;
+      }
+      if (!self || !self->mounted()) co_return;
+      self->resumeSeeking_ = false;
+    }
+    co_await self->_waitUntilDurationLoaded();
+  } catch (const std::exception& e) {
+    failure = QString::fromUtf8(e.what());
+  }
+  if (failure.isEmpty()) co_return;
+  // The page stays, with its controls (not built yet when no probe won).
+  if (self && self->mounted()) self->ensureControls();
+  reportFailure(self, failure);
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_waitUntilDurationLoaded() {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (!mounted() || !_player) co_return;
+    const qint64 d = _player->duration();
+    if (d >= 1000) {
+      setState([&] { _duration = d; });
+      co_return;
+    }
+    // False when this state went away meanwhile: then nothing of it may be touched.
+    if (!co_await vireo::delay(this, 300)) co_return;
+  }
+}
+
+qint64 VideoPlayerScreenState::_loadLastWatchedPosition() const {
+  const QString url = firstUrl();
+  if (url.isEmpty()) return 0;
+  return vireo::Preferences::instance().getInt(QStringLiteral("resume_") + url).value_or(0);
+}
+
+void VideoPlayerScreenState::_saveLastWatchedPosition(qint64 positionUs) {
+  // Before the resume step has read the stored position, a save would overwrite the
+  // place this opening is meant to start from; such saves are dropped.
+  if (!resumeRead_) return;
+  const VideoPlayer2& s = w();
+  PositionSave save;
+  save.url = firstUrl();
+  if (save.url.isEmpty()) return;
+  save.positionUs = positionUs;
+  save.durationUs = _duration;
+  save.sourceIndex = s.sourceIndex;
+  save.videoId = s.videoId;
+  save.poster = s.poster;
+  save.sources = s.sources;
+  save.episode = s.episode;
+  save.season = s.season;
+  save.seasons = s.seasons;
+  PositionSaveQueue::enqueue(std::move(save));
+}
+
+void VideoPlayerScreenState::_toggleControls() {
+  if (_isBuffering) return;
+  setState([&] { _showControls = !_showControls; });
+}
+
+QCoro::Task<void> VideoPlayerScreenState::_toggleFullScreen() {
+  QPointer<VideoPlayerScreenState> self(this);
+  vireo::WindowManager* wm = vireo::WindowManager::instance();
+  if (!wm) co_return;
+  const bool wasFull = wm->isFullScreen();
+  if (wasFull) {
+    wm->setFullScreen(false);
+    wm->setHasShadow(true);
+    wm->setAsFrameless();
+  } else {
+    wm->setFullScreen(false);
+    wm->setHasShadow(false);
+    wm->setAsFrameless();
+    wm->setFullScreen(true);
+  }
+  if (self) self->setState([&] { self->_isFullScreen = !wasFull; });
+  co_return;
+}
+
+void VideoPlayerScreenState::_setAudioTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setAudioTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+void VideoPlayerScreenState::_setSubtitleTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setSubtitleTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+void VideoPlayerScreenState::_setVideoTrack(const std::optional<vireo::VideoTrack>& track) {
+  if (_player) _player->setVideoTrack(track ? track->id : QStringLiteral("auto"));
+}
+
+QCoro::Task<void> VideoPlayerScreenState::endDrag(qint64 ms) {
+  QPointer<VideoPlayerScreenState> self(this);
+  try {
+    if (_player) co_await _player->seek(ms);
+  } catch (const std::exception& e) {
+    vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
+  }
+  if (self) self->setState([&] { self->_isDragging = false; });
+}
+
+QMenu* VideoPlayerScreenState::makeMenu(const QString& name) {
+  if (openMenu_) openMenu_->close();
+  auto* menu = new QMenu(this);
+  menu->setObjectName(name);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setAttribute(Qt::WA_TranslucentBackground);
+  menu->setWindowFlag(Qt::FramelessWindowHint);
+  menu->setWindowFlag(Qt::NoDropShadowWindowHint);
+  menu->setStyleSheet(QString::fromLatin1(kMenuStyle));
+  openMenu_ = menu;
+  return menu;
+}
+
+void VideoPlayerScreenState::showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above) {
+  const QSize hint = menu->sizeHint();
+  // The list stays inside the window: below the button when it fits, otherwise above,
+  // and pushed in from the window's edges.
+  const QRect win(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+  const QPoint top = anchor->mapToGlobal(QPoint(0, 0));
+  const int below = top.y() + anchor->height() + 4;
+  const int aboveY = top.y() - hint.height() - 4;
+  int y = above ? aboveY : below;
+  if (!above && below + hint.height() > win.bottom() + 1) y = aboveY;
+  y = std::clamp(y, win.top(), std::max(win.top(), win.bottom() + 1 - hint.height()));
+  int x = top.x() + anchor->width() / 2 - hint.width() / 2;
+  x = std::clamp(x, win.left(), std::max(win.left(), win.right() + 1 - hint.width()));
+  menu->popup(QPoint(x, y));
+}
+
+namespace {
+// A remote user sees at once where Enter goes: the chosen item, else the first.
+void highlightCurrent(QMenu* m) {
+  const QList<QAction*> items = m->actions();
+  if (items.isEmpty()) return;
+  QAction* current = items.first();
+  for (QAction* a : items)
+    if (a->text().startsWith(QStringLiteral("\u2713 "))) current = a;
+  m->setActiveAction(current);
+}
+}  // namespace
+
+void VideoPlayerScreenState::openMenuFor(const QString& which) {
+  ensureControls();
+  QPointer<VideoPlayerScreenState> self(this);
+  if (which == QLatin1String("audio")) {
+    QMenu* m = makeMenu(QStringLiteral("audioMenu"));
+    m->addAction(QStringLiteral("Auto"), this, [self] {
+      if (self) self->_setAudioTrack(std::nullopt);
+    });
+    for (const auto& t : _audioTracks)
+      m->addAction(checked(_currentAudioTrack, t, player::getFullLanguageName(languageOf(t))), this, [self, t] {
+        if (self) self->_setAudioTrack(t);
+      });
+    showMenuBelowOrAbove(m, audioButton_, false);
+    highlightCurrent(m);
+  } else if (which == QLatin1String("subtitle")) {
+    QMenu* m = makeMenu(QStringLiteral("subtitleMenu"));
+    // "Disable" switches subtitles off, as its label says.
+    m->addAction(QStringLiteral("Disable"), this, [self] {
+      if (self && self->_player) self->_player->setSubtitleTrack(QStringLiteral("no"));
+    });
+    for (const auto& t : _subtitleTracks)
+      m->addAction(checked(_currentSubtitleTrack, t, player::getFullLanguageName(languageOf(t))), this,
+                   [self, t] {
+                     if (self) self->_setSubtitleTrack(t);
+                   });
+    showMenuBelowOrAbove(m, subtitleButton_, false);
+    highlightCurrent(m);
+  } else if (which == QLatin1String("video")) {
+    QMenu* m = makeMenu(QStringLiteral("videoTrackMenu"));
+    m->addAction(QStringLiteral("Auto"), this, [self] {
+      if (self) self->_setVideoTrack(std::nullopt);
+    });
+    for (const auto& t : _videoTracks)
+      m->addAction(checked(_currentVideoTrack, t, player::videoTrackLabel(t)), this, [self, t] {
+        if (self) self->_setVideoTrack(t);
+      });
+    showMenuBelowOrAbove(m, videoButton_, false);
+    highlightCurrent(m);
+  } else if (which == QLatin1String("speed")) {
+    QMenu* m = makeMenu(QStringLiteral("speedMenu"));
+    for (const double rate : player::kRates)
+      m->addAction(player::rateLabel(rate), this, [self, rate] {
+        if (self && self->_player) self->_player->setRate(rate);
+      });
+    showMenuBelowOrAbove(m, speedButton_, true);
+    highlightCurrent(m);
+  }
+}
+
+void VideoPlayerScreenState::showSnack(const QString& text) {
+  ensureControls();
+  if (snackBar_) snackBar_->showMessage(text);
+}
+
+void VideoPlayerScreenState::build() {
+  ensureVideoView();
+  spinner_->setVisible(_isBuffering || _isDragging);
+  spinner_->raise();
+  if (!controls_) return;
+  QWidget* focused = vireo::currentFocusWidget(this);
+  if (!_showControls && focused && controls_->isAncestorOf(focused)) {
+    // Hidden controls cannot hold the focus: the page keeps it until they are back.
+    lastFocusedControl_ = focused;
+    setFocus(Qt::OtherFocusReason);
+  }
+  controls_->setVisible(_showControls);
+  if (_showControls && focused == this) focusControls();
+
+  positionText_->setText(player::_formatDuration(_position));
+  durationText_->setText(_duration < 1000 ? QStringLiteral("--:--") : player::_formatDuration(_duration));
+  const qint64 maxMs = _duration < 1000 ? 1 : _duration / 1000;
+  progress_->setRange(maxMs);
+  if (!progress_->isDragging())
+    progress_->setValue(_isDragging ? _dragPosition : std::clamp<qint64>(_position / 1000, 0, _duration / 1000));
+
+  playPause_->setIcon(_isPlaying ? icons::kPause : icons::kPlayArrow);
+  volumeIcon_->setText(icons::glyph(player::volumeIcon(volume_)));
+  if (!volumeSlider_->isDragging()) volumeSlider_->setValue(static_cast<qint64>(volume_ + 0.5));
+  fullScreenButton_->setIcon(_isFullScreen ? icons::kFullscreenExit : icons::kFullscreen);
+}
+
+void VideoPlayerScreenState::ensureVideoView() {
+  if (_videoController) return;
+  vireo::VideoControllerConfiguration vc;
+  vc.enableHardwareAcceleration = true;
+  vc.scale = 1.0;
+  vc.fit = vireo::VideoFit::Fill;
+  vc.fill = Qt::black;
+  _videoController = new vireo::VideoController(_player, vc, this);
+  video_ = new vireo::VideoView(_videoController, this);
+  video_->setObjectName(QStringLiteral("videoView"));
+  video_->lower();
+  video_->show();
+  layoutChildren();
+}
+
+void VideoPlayerScreenState::layoutChildren() {
+  const QRect r = rect();
+  if (video_) video_->setGeometry(r);
+  spinner_->move((r.width() - spinner_->width()) / 2, (r.height() - spinner_->height()) / 2);
+  if (!controls_) return;
+  controls_->setGeometry(r);
+  back_->move(16, 16);
+  const int h = bottom_->sizeHint().height();
+  bottom_->setGeometry(0, r.height() - h, r.width(), h);
+}
+
+void VideoPlayerScreenState::resizeEvent(QResizeEvent* e) {
+  vireo::State::resizeEvent(e);
+  layoutChildren();
+}
+
+void VideoPlayerScreenState::mouseReleaseEvent(QMouseEvent* e) {
+  // Taps that no control took land here.
+  if (e->button() == Qt::LeftButton) _toggleControls();
+  e->accept();
+}
+
+void VideoPlayerScreenState::focusControls() {
+  if (!controls_) return;
+  QWidget* target = lastFocusedControl_ && controls_->isAncestorOf(lastFocusedControl_) ? lastFocusedControl_.data()
+                                                                                         : playPause_;
+  if (target->isVisible()) target->setFocus(Qt::OtherFocusReason);
+}
+
+void VideoPlayerScreenState::focusInEvent(QFocusEvent* e) {
+  vireo::State::focusInEvent(e);
+  // The page itself is given the focus when it opens or comes back on top.
+  if (_showControls && controls_ && controls_->isVisible()) focusControls();
+}
+
+void VideoPlayerScreenState::keyPressEvent(QKeyEvent* e) {
+  const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*e, true);
+  // With the controls hidden the first key only shows them, as a tap does. Back keys
+  // still leave: a remote user must always be able to get out.
+  if (!_showControls && !k.isBack()) {
+    if (!k.isRepeat) _toggleControls();
+    e->accept();
+    return;
+  }
+  vireo::State::keyPressEvent(e);
+}
+
+void VideoPlayerScreenState::dispose() {
+  if (counted_) play_rule::playerDisposed();
+  counted_ = false;
+  if (openMenu_) openMenu_->close();
+  // The player goes first, without waiting; then the last position is saved.
+  if (_player) _player->release();
+  _saveLastWatchedPosition(_position);
+}

@@ -1,4 +1,0 @@
-#include "ui/channel/playweb.h"
-
-CustomPlayerFragment::CustomPlayerFragment(QList<Source> list)
-    : VideoPlayer2(0, std::move(list), QString(), std::optional<Poster>()) {}

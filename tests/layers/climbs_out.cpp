@@ -1,0 +1,2 @@
+// Wrong way: a path that climbs out of its folder past the include roots.
+#include "../details/serie.h"

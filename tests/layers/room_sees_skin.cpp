@@ -1,0 +1,2 @@
+// Wrong way: a room reaching up into a skin.
+#include "Brisolt/Screens/skin.h"
