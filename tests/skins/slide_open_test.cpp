@@ -13,8 +13,8 @@
 
 #include "Brisolt/Screens/slide_widget.h"
 #include "Halvex/Screens/slide_widget.h"
-#include "Korvane/Screens/slide_widget.h"
-#include "Ostrel/Screens/slide_widget.h"
+#include "Korvane/Screens/skin.h"
+#include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/slide_widget.h"
 #include "skin/home_screen.h"
 #include "skins_env.h"
