@@ -456,12 +456,16 @@ TEST(NavigatorFade, RunsFromThePushNotFromTheFirstTickAfterIt) {
   Window w;
   w.nav->setHome(vtest::probe(QStringLiteral("A"), journal));
   w.nav->push(vtest::probe(QStringLiteral("B"), journal), vireo::Transition::Default);
-  auto* effect = qobject_cast<QGraphicsOpacityEffect*>(w.top()->graphicsEffect());
+  // Held by a guarded pointer: on a busy machine the first tick can come after the whole
+  // fade, which then ends at once and deletes the effect.
+  QPointer<QGraphicsOpacityEffect> effect = qobject_cast<QGraphicsOpacityEffect*>(w.top()->graphicsEffect());
   ASSERT_TRUE(effect);
   EXPECT_EQ(effect->opacity(), 0.0);
   QThread::msleep(180);  // the UI thread busy right after the push
-  ASSERT_TRUE(testenv::waitUntil([&] { return effect->opacity() > 0.0; }, 5000));
-  EXPECT_GE(effect->opacity(), 0.7) << "180 ms of a 250 ms fade had passed";
+  ASSERT_TRUE(testenv::waitUntil([&] { return !effect || effect->opacity() > 0.0; }, 5000));
+  if (effect) {
+    EXPECT_GE(effect->opacity(), 0.7) << "180 ms of a 250 ms fade had passed";
+  }
   // And the fade still ends: the page is left without the effect.
   EXPECT_TRUE(testenv::waitUntil([&] { return w.top()->graphicsEffect() == nullptr; }, 5000));
   vireo::Navigator::setAnimationsEnabled(false);
