@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include <vireo/navigator.h>
+#include <vireo/preferences.h>
 #include <vireo/timers.h>
 
 #include "skin/style.h"
@@ -61,6 +62,11 @@ void BarItem::setLogo(const QString& asset) {
   update();
 }
 
+void BarItem::setLogoSource(const QString& url) {
+  logo_.setSource(url);
+  update();
+}
+
 void BarItem::setLook(bool current, bool focused) {
   if (current == current_ && focused == focused_) return;
   current_ = current;
@@ -70,16 +76,30 @@ void BarItem::setLook(bool current, bool focused) {
 
 QColor BarItem::background() const {
   if (current_ && focused_) return Qt::white;
-  if (current_) return kind_ == Kind::SearchPill ? white(70) : white(24);
+  if (current_) return kind_ == Kind::SearchPill || brightCurrent_ ? white(70) : white(24);
   if (focused_) return white(24);
   return Qt::transparent;
 }
 
 QColor BarItem::foreground() const {
   if (current_ && focused_) return Qt::black;
-  if (current_) return kind_ == Kind::SearchPill ? QColor(Qt::black) : white(60);
+  if (current_) return kind_ == Kind::SearchPill || brightCurrent_ ? QColor(Qt::black) : white(60);
   if (focused_) return Qt::white;
   return white(60);
+}
+
+qreal BarItem::preferredWidth(int rowHeight) const {
+  auto whole = [this](qreal w) { return whole_ ? std::floor(w) : w; };
+  switch (kind_) {
+    case Kind::Pill:
+      return whole(QFontMetricsF(textFont(textPx_, QFont::Medium)).horizontalAdvance(text_)) + 2 * padding_;
+    case Kind::SearchPill:
+      if (text_.isEmpty()) return whole(glyphPx_) + 2 * padding_;
+      return whole(QFontMetricsF(textFont(textPx_, QFont::Medium)).horizontalAdvance(text_) + glyphPx_ + 6) +
+             2 * padding_;
+    default:
+      return preferredSize(rowHeight).width();
+  }
 }
 
 QSize BarItem::preferredSize(int rowHeight) const {
@@ -93,12 +113,9 @@ QSize BarItem::preferredSize(int rowHeight) const {
       const int w = img.isNull() ? h * 3 : img.width() * h / std::max(1, img.height());
       return QSize(w, h);
     }
-    case Kind::Pill: {
-      const QFontMetricsF fm(textFont(textPx_, QFont::Medium));
-      return QSize(static_cast<int>(fm.horizontalAdvance(text_)) + 36, 40);
-    }
+    case Kind::Pill:
     case Kind::SearchPill:
-      return QSize(static_cast<int>(glyphPx_) + 36, 40);
+      return QSize(static_cast<int>(std::ceil(preferredWidth(rowHeight))), 40);
     case Kind::Slot:
       return QSize(slot_.width, rowHeight);
   }
@@ -109,7 +126,7 @@ void BarItem::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const QRectF r = rect();
+  const QRectF r = box_.isNull() ? QRectF(rect()) : box_;
   switch (kind_) {
     case Kind::Back: {
       p.setPen(Qt::NoPen);
@@ -164,9 +181,17 @@ void BarItem::paintEvent(QPaintEvent*) {
         p.setFont(textFont(textPx_, QFont::Medium));
         p.setPen(foreground());
         p.drawText(r, Qt::AlignCenter, text_);
-      } else {
+      } else if (text_.isEmpty()) {
         const QRectF icon(r.center().x() - glyphPx_ / 2, r.center().y() - glyphPx_ / 2, glyphPx_, glyphPx_);
         vireo::paintIcon(p, icon, vireo::icons::search, foreground());
+      } else {
+        QRectF text = r.adjusted(padding_, 0, -padding_, 0);
+        vireo::paintIcon(p, QRectF(text.left(), r.center().y() - glyphPx_ / 2, glyphPx_, glyphPx_),
+                         vireo::icons::search, foreground());
+        text.setLeft(text.left() + glyphPx_ + 6);
+        p.setFont(textFont(textPx_, QFont::Medium));
+        p.setPen(foreground());
+        p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft, text_);
       }
       break;
     }
@@ -196,15 +221,19 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
       color_(color),
       shift_(focusedRow < 0 ? -params.bar.shownTop : params.bar.hiddenShift, this) {
   setObjectName(QStringLiteral("navigationBar"));
-  back_ = new BarItem(BarItem::Kind::Back, this);
-  back_->setObjectName(QStringLiteral("barBack"));
-  back_->setOnTap([this] { tapBack(); });
+  const BarParams& b = params.bar;
+  if (b.backArrow) {
+    back_ = new BarItem(BarItem::Kind::Back, this);
+    back_->setObjectName(QStringLiteral("barBack"));
+    back_->setOnTap([this] { tapBack(); });
+  }
   logo_ = new BarItem(BarItem::Kind::Logo, this);
   logo_->setObjectName(QStringLiteral("barLogo"));
-  logo_->setLogo(params.bar.logoAsset);
+  logo_->setLogo(b.logoAsset);
   for (const BarPill& pill : params.bar.pills) {
     auto* item = new BarItem(BarItem::Kind::Pill, this);
     item->setObjectName(QStringLiteral("pill-%1").arg(pill.column));
+    item->setPillShape(b.pillPadding, b.wholePillWidths, b.brightOwnPill);
     item->setText(pill.label, params_.fontPx(pill.fontPt));
     const int column = pill.column;
     item->setOnTap([this, column] { tapPill(column); });
@@ -212,7 +241,9 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
   }
   auto* search = new BarItem(BarItem::Kind::SearchPill, this);
   search->setObjectName(QStringLiteral("pill-%1").arg(params.bar.searchColumn));
+  search->setPillShape(b.pillPadding, b.wholePillWidths, b.brightOwnPill);
   search->setGlyph(vireo::icons::search, params.bar.searchIconPx);
+  if (!b.searchLabel.isEmpty()) search->setText(b.searchLabel, params_.fontPx(b.searchLabelPt));
   const int searchColumn = params.bar.searchColumn;
   search->setOnTap([this, searchColumn] { tapPill(searchColumn); });
   pills_.append(search);
@@ -232,7 +263,20 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
   }
   shift_.setOnChange([this](double s) { move(x(), -static_cast<int>(std::lround(s))); });
   move(0, -static_cast<int>(std::lround(shift_.value())));
+  refreshLogo();
   refreshLooks();
+}
+
+void NavBar::refreshLogo() {
+  const BarParams& b = params_.bar;
+  if (b.logoPreference.isEmpty()) return;
+  const QString value = vireo::Preferences::instance().getString(b.logoPreference).value_or(QString());
+  if (value == logoValue_) return;
+  logoValue_ = value;
+  networkLogo_ = value.startsWith(QStringLiteral("http"));
+  if (networkLogo_) logo_->setLogoSource(value);
+  else logo_->setLogo(b.logoAsset);
+  layoutItems();
 }
 
 int NavBar::barHeight() const { return params_.bar.topMargin + params_.bar.rowHeight + params_.bar.bottomMargin; }
@@ -247,6 +291,7 @@ void NavBar::setFocusPair(int focusedRow, int focusedColumn) {
   const bool wasShown = focusedRow_ < 0;
   focusedRow_ = focusedRow;
   focusedColumn_ = focusedColumn;
+  refreshLogo();
   const bool shown = focusedRow_ < 0;
   const double target = shown ? shownShift() : params_.bar.hiddenShift;
   if (shown != wasShown || shift_.target() != target) shift_.animateTo(target, params_.bar.slideMs, vireo::curves::linear);
@@ -264,39 +309,44 @@ void NavBar::layoutItems() {
   const auto& b = params_.bar;
   const int rowTop = b.topMargin;
   const int rowH = b.rowHeight;
-  auto place = [&](BarItem* item, int x) {
-    const QSize s = item->preferredSize(rowH);
-    item->setGeometry(x, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
-    return x + s.width();
+  // An item between pixels takes the pixels it touches and draws at its true place.
+  auto placeAt = [&](BarItem* item, qreal x, qreal w, int h) {
+    const int left = static_cast<int>(std::floor(x));
+    const int right = static_cast<int>(std::ceil(x + w));
+    item->setGeometry(left, rowTop + (rowH - h) / 2, right - left, h);
+    item->setPaintBox(QRectF(x - left, 0, w, h));
+    return x + w;
   };
-  int x = b.sideMargin;
-  x = place(back_, x) + 14;
-  const QSize logo = logo_->preferredSize(std::min(b.logoHeight, rowH));
-  logo_->setGeometry(x, rowTop + (rowH - logo.height()) / 2, logo.width(), logo.height());
-  x += logo.width() + 18;
+  auto place = [&](BarItem* item, qreal x) {
+    return placeAt(item, x, item->preferredWidth(rowH), item->preferredSize(rowH).height());
+  };
+  BarItem* search = pills_.last();
+  const bool searchLeads = !b.pills.isEmpty() && b.searchColumn < b.pills.first().column;
+  qreal x = b.sideMargin;
+  if (back_) x = place(back_, x) + 14;
+  const int logoH = std::min(b.logoHeight, rowH);
+  const int logoW = !b.logoBoxWidth ? logo_->preferredSize(logoH).width()
+                    : networkLogo_  ? b.networkLogoWidth
+                                    : *b.logoBoxWidth;
+  placeAt(logo_, x, logoW, logoH);
+  x += (b.logoBoxWidth ? *b.logoBoxWidth : logoW) + b.logoGap;
+  if (searchLeads) x = place(search, x) + 6;
   for (int i = 0; i + 1 < pills_.size(); ++i) x = place(pills_[i], x) + 6;
   if (slot_) {
     x += b.slot->gapBefore - 6;
     const QWidget* win = window();
     const int h = static_cast<int>(std::lround(b.slot->heightFor(win ? win->size() : size(), rowH)));
-    slot_->setGeometry(x, rowTop + (rowH - h) / 2, b.slot->width, h);
+    placeAt(slot_, x, b.slot->width, h);
     x += b.slot->width + 6;
   }
   // The search pill and the icons sit at the right end, after a gap that shrinks to
   // nothing on a narrow window; then they run on past the edge, in their order, rather
   // than over each other.
-  BarItem* search = pills_.last();
-  const QSize ss = search->preferredSize(rowH);
-  int tail = ss.width() + 10;
+  qreal tail = searchLeads ? 0 : search->preferredWidth(rowH) + 10;
   for (int i = 0; i < icons_.size(); ++i) tail += icons_[i]->preferredSize(rowH).width() + (i > 0 ? 6 : 0);
-  int at = std::max(x, width() - b.sideMargin - tail);
-  search->setGeometry(at, rowTop + (rowH - ss.height()) / 2, ss.width(), ss.height());
-  at += ss.width() + 10;
-  for (BarItem* icon : icons_) {
-    const QSize s = icon->preferredSize(rowH);
-    icon->setGeometry(at, rowTop + (rowH - s.height()) / 2, s.width(), s.height());
-    at += s.width() + 6;
-  }
+  qreal at = std::max(x, width() - b.sideMargin - tail);
+  if (!searchLeads) at = place(search, at) + 10;
+  for (BarItem* icon : icons_) at = place(icon, at) + 6;
 }
 
 void NavBar::resizeEvent(QResizeEvent* e) {

@@ -1,7 +1,7 @@
 #pragma once
-// The skins' top bar: back arrow, logo, page pills, search pill and two icons. It draws
-// the focus pair of the screen that shows it, slides out of view while that focus is
-// in the content, and opens pages when tapped. Keys are the screen's business; the
+// The skins' top bar: back arrow, logo, page pills, search pill and two icons, each as
+// the skin's values say. It draws the focus pair of the screen that shows it, slides out
+// of view while that focus is in the content, and opens pages when tapped. Keys are the screen's business; the
 // bar's key table is here so that every screen moves over the bar the same way.
 #include <QColor>
 #include <QList>
@@ -41,8 +41,12 @@ class BarItem : public QWidget {
   }
   // The picture of a logo, of a picture icon, or of a slot.
   void setLogo(const QString& asset);
+  // A logo from the network in place of the asset.
+  void setLogoSource(const QString& url);
   // Whether the logo's picture was found among the assets.
   bool logoLoaded() const;
+  // The logo's asset name or network address.
+  QString source() const { return logo_.source(); }
   // A slot's look (its gradient, corner radius and picture).
   void setSlot(const BarSlot& slot) {
     slot_ = slot;
@@ -50,12 +54,21 @@ class BarItem : public QWidget {
   }
   // Pill look: whether it is the current page's pill and whether it holds the focus.
   void setLook(bool current, bool focused);
+  // A pill's text padding, whether it takes whole pixels, and its own-page look.
+  void setPillShape(qreal padding, bool whole, bool brightCurrent) {
+    padding_ = padding;
+    whole_ = whole;
+    brightCurrent_ = brightCurrent;
+  }
+  // Where the item draws inside its widget, for a place between pixels.
+  void setPaintBox(const QRectF& box) { box_ = box; }
   bool isCurrent() const { return current_; }
   bool isFocusedLook() const { return focused_; }
   QColor background() const;
   QColor foreground() const;
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
   QSize preferredSize(int rowHeight) const;
+  qreal preferredWidth(int rowHeight) const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -72,6 +85,10 @@ class BarItem : public QWidget {
   BarSlot slot_;
   bool current_ = false;
   bool focused_ = false;
+  qreal padding_ = 18;
+  bool whole_ = true;
+  bool brightCurrent_ = false;
+  QRectF box_;
   std::function<void()> onTap_;
 };
 
@@ -97,6 +114,7 @@ class NavBar : public QWidget {
   bool isShown() const { return focusedRow_ < 0; }
 
   BarItem* pill(int column) const;
+  // None when the skin's bar has no back arrow.
   BarItem* backButton() const { return back_; }
   BarItem* logo() const { return logo_; }
   QList<BarItem*> pills() const { return pills_; }
@@ -118,6 +136,8 @@ class NavBar : public QWidget {
  private:
   double shownShift() const { return -params_.bar.shownTop; }
   void refreshLooks();
+  // The logo of the preference, when the skin has one.
+  void refreshLogo();
   void layoutItems();
   void open(int column);
 
@@ -133,6 +153,8 @@ class NavBar : public QWidget {
   BarItem* slot_ = nullptr;
   QList<BarItem*> icons_;
   QPointer<QWidget> watchedWindow_;  // the slot's height follows the window's
+  QString logoValue_;
+  bool networkLogo_ = false;
 };
 
 }  // namespace skin

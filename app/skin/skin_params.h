@@ -181,6 +181,24 @@ struct BarSlot {
 struct BarParams {
   QString logoAsset;
   int logoHeight = 60;
+  // A preference whose "http" value replaces the logo with that network picture, in a box
+  // `networkLogoWidth` wide; looked up again at every rebuild. Empty: the asset only.
+  QString logoPreference;
+  int networkLogoWidth = 150;
+  // The logo's box and the gap after it; none: the picture's width at the row's height.
+  std::optional<int> logoBoxWidth;
+  int logoGap = 18;
+  bool backArrow = true;
+  // Space left and right of a pill's text; whole: pills take whole pixels.
+  qreal pillPadding = 18;
+  bool wholePillWidths = true;
+  // The own page's pill, unfocused: 70% white under black text as the search pill's;
+  // otherwise 24% white under 60% white text.
+  bool brightOwnPill = false;
+  // Text after the search pill's icon (none: the icon alone). A search pill whose column
+  // is below the text pills' leads them; otherwise it sits at the right end.
+  QString searchLabel;
+  qreal searchLabelPt = 15;
   QList<BarPill> pills;  // the text pills, left to right
   int searchColumn = 4;  // the search pill's column, the highest bar column unless `highestColumn`
   // Right on the bar stops here; none: at the search column.

@@ -13,7 +13,6 @@
 #include "ui/movie/movies.h"
 #include "ui/serie/series.h"
 #include "widget/focus_background.h"
-#include "widget/navigation_widget.h"
 
 using namespace classictest;
 

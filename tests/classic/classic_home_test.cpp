@@ -8,10 +8,10 @@
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
 #include "ui/channel/channels_widget.h"
+#include "ui/home/classic_params.h"
 #include "ui/home/home.h"
 #include "ui/movie/movies_widget.h"
 #include "widget/focus_background.h"
-#include "widget/navigation_widget.h"
 #include "widget/slide_widget.h"
 
 using namespace classictest;

@@ -16,6 +16,7 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 
+#include "skin/nav_bar.h"
 #include "skin/poster_tile.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "skins_env.h"
@@ -199,7 +200,7 @@ TEST_F(ServerPictures, ScreensShowTheErrorPictureForAPath) {
   // app's own logo.
   vireo::Preferences::instance().setString(QStringLiteral("api_logo"), QStringLiteral("file://") + path);
   nav->setHome(vireo::make<Home>(QColor(Qt::black)));
-  auto* logo = nav->topState()->findChild<vireo::NetworkImage*>(QStringLiteral("barLogo"));
+  auto* logo = nav->topState()->findChild<skin::BarItem*>(QStringLiteral("barLogo"));
   ASSERT_TRUE(logo);
   EXPECT_EQ(logo->source(), QStringLiteral("assets/images/logo.png"));
   EXPECT_EQ(watch.opens(), 0);

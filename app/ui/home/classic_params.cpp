@@ -1,5 +1,6 @@
 #include "ui/home/classic_params.h"
 
+#include "skin/style.h"
 #include "ui/home/home.h"
 #include "ui/movie/movies.h"
 #include "ui/movie/movies_widget.h"
@@ -14,7 +15,19 @@ namespace {
 skin::SkinParams makeParams() {
   skin::SkinParams p;
   p.name = QStringLiteral("Classic");
+  p.fontUnit = skin::FontUnit::Pixels;
   p.bar.logoAsset = QStringLiteral("assets/images/logo.png");
+  p.bar.logoPreference = QStringLiteral("api_logo");
+  p.bar.logoHeight = 50;
+  p.bar.logoBoxWidth = 170;
+  p.bar.logoGap = 50;
+  p.bar.backArrow = false;
+  p.bar.pillPadding = 16;
+  p.bar.wholePillWidths = false;
+  p.bar.brightOwnPill = true;
+  p.bar.searchLabel = QStringLiteral("Search");
+  p.bar.background = {skin::black(87), skin::black(54), Qt::transparent};
+  p.bar.rightIcons = {};
   p.bar.pills = {
       {1, QStringLiteral("Home"), 14, skin::BarTarget::Home},
       {2, QStringLiteral("Movie"), 15, skin::BarTarget::Movies},
@@ -53,8 +66,10 @@ skin::SkinParams makeParams() {
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
-  // The grids draw the classic bar in a slot of their own, and their tiles over the backdrop.
-  p.views.bar = [](QWidget*, int, QColor) -> skin::NavBar* { return nullptr; };
+  p.views.bar = [](QWidget* parent, int page, QColor c) -> skin::NavBar* {
+    return new NavigationWidget(-2, 1, page, c, parent);
+  };
+  // The grids draw their tiles over the backdrop.
   p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };
   p.views.tilesOnBlack = false;
   p.views.scrollBehavior = [] { return std::make_shared<const MyBehavior>(); };

@@ -6,6 +6,7 @@
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
 
+#include "skin/nav_bar.h"
 #include "skin/skin_params.h"
 
 // The scroll behaviour of the classic lists: the plain default.
@@ -16,3 +17,16 @@ namespace classic {
 const skin::SkinParams& skinParams();
 
 }  // namespace classic
+
+// The classic top bar: the shared bar with the classic values, its tabs named by column.
+class NavigationWidget : public skin::NavBar {
+  Q_OBJECT
+ public:
+  NavigationWidget(int focusedRow, int focusedColumn, int page, QColor color, QWidget* parent = nullptr)
+      : skin::NavBar(classic::skinParams(), focusedRow, focusedColumn, page, color, parent) {}
+  QString tabText(int tab) const { return pill(tab) ? pill(tab)->text() : QString(); }
+  bool tabFocused(int tab) const { return pill(tab) && pill(tab)->isFocusedLook(); }
+  void tapTab(int tab) {
+    if (pill(tab)) tapPill(tab);
+  }
+};

@@ -20,7 +20,6 @@
 #include "ui/search/search.h"
 #include "ui/serie/series.h"
 #include "widget/focus_background.h"
-#include "widget/navigation_widget.h"
 #include "widget/slide_widget.h"
 
 namespace {
@@ -119,7 +118,7 @@ void HomeState::layoutViews() {
   listener_->setGeometry(rect());
   background_->setGeometry(rect());
   upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
-  bar_->resize(width(), NavigationWidget::barHeight() + 20);
+  bar_->resize(width(), bar_->barHeight() + 40);
   slides_->relayout();
   tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   layoutRowsPanel();

@@ -10,6 +10,7 @@
 #include <vireo/paint.h>
 #include <vireo/timers.h>
 
+#include "skin/nav_bar.h"
 #include "skin/style.h"
 #include "skin/up_arrow.h"
 #include "launcher/newhome2.h"
@@ -18,7 +19,6 @@
 #include "details/serie.h"
 #include "settings/settings.h"
 #include "widget/focus_background.h"
-#include "widget/navigation_widget.h"
 
 namespace {
 constexpr int kFilterRowHeight = 50;
@@ -127,12 +127,12 @@ void ClassicGridState::makeSlots(QWidget* layer) {
   header_->stackUnder(upArrow());
   chips_ = new SortChips(kind(), contentPanel());
   chips_->setOnTap([this](int chip) { tapChip(chip); });
-  bar_ = new NavigationWidget(focusedRow, focusedColumn, kind() == skin::GridKind::Movies ? 2 : 3, color(), layer);
+  // The bar's band runs over the summary and the panels.
+  bar()->raise();
 }
 
 void ClassicGridState::layoutSlots(double rise) {
   background_->setGeometry(rect());
-  bar_->resize(width(), NavigationWidget::barHeight() + 20);
   header_->setGeometry(0, static_cast<int>(70 + (40 - 70) * rise), width(), MovieShortDetailMiniWidget::kHeight);
   chips_->resize(chips_->sizeHint());
   chips_->move(std::max(genreButton()->geometry().right() + 10, width() - kSide - chips_->width()), 0);
@@ -143,7 +143,6 @@ void ClassicGridState::buildSlots() {
   background_->setPicture(!shown ? QString()
                           : shown->cover && !shown->cover->isEmpty() ? *shown->cover
                                                                      : FocusBackground::placeholderAsset());
-  bar_->setFocusPair(focusedRow, focusedColumn);
   header_->setVisible(shown && !errorVisible);
   if (shown) header_->setValues(color(), *shown);
   chips_->setValues(selectedOrder, focusedRow == -1 && focusedColumn >= 1 && focusedColumn <= 6 ? focusedColumn : 0);

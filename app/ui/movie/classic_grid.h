@@ -10,7 +10,6 @@
 
 class FocusBackground;
 class MovieShortDetailMiniWidget;
-class NavigationWidget;
 
 // The six sort chips in their bordered box.
 class SortChips : public QWidget {
@@ -41,7 +40,7 @@ class SortChips : public QWidget {
 };
 
 // The shared grid with the classic values, filling its slots with the backdrop, the
-// compact summary and the sort chips, and the classic bar in place of the shared one.
+// compact summary and the sort chips.
 class ClassicGridState : public skin::GridState {
   Q_OBJECT
  public:
@@ -61,7 +60,6 @@ class ClassicGridState : public skin::GridState {
   bool onWillPop() override;
   void tapChip(int chip);
 
-  NavigationWidget* bar() const { return bar_; }
   FocusBackground* background() const { return background_; }
   MovieShortDetailMiniWidget* header() const { return header_; }
   SortChips* chips() const { return chips_; }
@@ -75,7 +73,6 @@ class ClassicGridState : public skin::GridState {
 
  private:
   FocusBackground* background_ = nullptr;
-  NavigationWidget* bar_ = nullptr;
   MovieShortDetailMiniWidget* header_ = nullptr;
   SortChips* chips_ = nullptr;
 };
