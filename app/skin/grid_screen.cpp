@@ -92,7 +92,6 @@ void GridState::makeViews() {
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
 
   const int page = p.bar.columnOf(ownTarget(kind()));
-  // A skin whose bar is not the shared one has its factory make none and draws it in a slot.
   bar_ = p.views.bar ? p.views.bar(listener_, page, color()) : new NavBar(p, focusedRow, focusedColumn, page, color(), listener_);
 
   tryAgain_ = new TryAgainPanel(listener_, tryAgainTexts(kind()));
@@ -146,7 +145,7 @@ void GridState::resizeEvent(QResizeEvent* e) {
 void GridState::layoutViews() {
   if (!listener_) return;
   listener_->setGeometry(rect());
-  if (bar_) bar_->resize(width(), bar_->barHeight() + 40);
+  bar_->resize(width(), bar_->barHeight() + 40);
   tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
   layoutContent();
@@ -166,7 +165,7 @@ void GridState::layoutContent() {
 
 void GridState::build() {
   if (!listener_) return;
-  if (bar_) bar_->setFocusPair(focusedRow, focusedColumn);
+  bar_->setFocusPair(focusedRow, focusedColumn);
   tryAgain_->setVisible(errorVisible);
   tryAgain_->button()->setFocusedLook(errorVisible && focusedRow == -1);
   // The movies grid has its up arrow only over posters, unless the skin says always; the
