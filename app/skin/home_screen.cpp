@@ -31,7 +31,9 @@ using HomeRowHost = RowHost<GenreRow, ChannelsRow>;
 
 vireo::State* HomeScreen::createState() const { return new HomeState(); }
 
-HomeState::HomeState() : HomeStateBase(HomeStateOptions{QStringLiteral("home")}) {}
+HomeState::HomeState() : HomeState(HomeStateOptions{QStringLiteral("home")}) {}
+
+HomeState::HomeState(HomeStateOptions options) : HomeStateBase(std::move(options)) {}
 
 HomeState::~HomeState() { unwatchContinueWatching(); }
 
@@ -50,6 +52,7 @@ void HomeState::initState() {
 }
 
 void HomeState::watchContinueWatching() {
+  if (!params().continueWatching.read) return;  // a home without the row
   vireo::Preferences& store = vireo::Preferences::instance();
   if (cwStore_ == &store) return;
   // A store opened anew (tests, tools) may hold another list.
@@ -78,10 +81,10 @@ void HomeState::makeViews() {
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setObjectName(QStringLiteral("homeKeys"));
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
+  makeSlots(listener_);
 
-  auto* arrow = new UpArrow(listener_);
-  arrow->onTap = [this] { tapUpArrow(); };
-  upArrow_ = arrow;
+  upArrow_ = new UpArrow(listener_);
+  upArrow_->onTap = [this] { tapUpArrow(); };
 
   carousel_ = p.views.carousel ? p.views.carousel(listener_, color()) : new SlideWidget(p, color(), listener_);
   carousel_->hide();
@@ -152,12 +155,13 @@ void HomeState::layoutViews() {
   carousel_->relayout();
   tryAgain_->setGeometry(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   layoutRowsPanel();
+  layoutSlots();
 }
 
 void HomeState::layoutRowsPanel() {
   if (!rowsPanel_) return;
   const int cw = cwRow_->preferredHeight(size());
-  double low = height() / 2.0 - 80;
+  double low = std::max(0.0, height() / 2.0 - params().home.panelBelowHalf);
   if (cw > 0 && !rows.isEmpty()) {
     // The continue-watching row must not push the first content row out of sight: the
     // panel grows by what it takes, up to the carousel's band (whose lowest 20 px hold
@@ -167,7 +171,7 @@ void HomeState::layoutRowsPanel() {
     const double room = height() - (params().carouselBand.rectFor(size(), false).bottom() - 20);
     low = std::max(low, std::min(room, cw + first));
   }
-  const double high = std::max(low, height() / 2.0 + 280);
+  const double high = std::max(low, height() / 2.0 + params().home.panelAboveHalf);
   const double h = std::min<double>(height(), low + (high - low) * panelRise_->value());
   rowsPanel_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
   cwRow_->setGeometry(0, 0, width(), cw);
@@ -186,7 +190,7 @@ ChannelsRow* HomeState::channelsRowAt(int row) const {
 void HomeState::build() {
   if (!listener_) return;
   bar_->setFocusPair(focusedRow, focusedColumn);
-  static_cast<UpArrow*>(upArrow_)->setShown(focusedRow >= 0);
+  upArrow_->setShown(focusedRow >= 0);
 
   carousel_->setVisible(loaded);
   if (loaded) {
@@ -215,6 +219,7 @@ void HomeState::build() {
     cwStale_ = false;
     readForRow();
   }
+  buildSlots();
 }
 
 void HomeState::showContinueWatching() {

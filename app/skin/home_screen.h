@@ -24,6 +24,7 @@ namespace skin {
 
 class NavBar;
 class SlideWidget;
+class UpArrow;
 class GenreRow;
 class ContinueWatchingRow;
 class TryAgainPanel;
@@ -59,7 +60,7 @@ class HomeState : public HomeStateBase {
   static QString _formatDuration(qint64 seconds);
 
   // The key listener's handler; returns whether the key was the home's.
-  bool handleKey(const vireo::KeyEvent& key);
+  virtual bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
   // Back on top (the player closed): the row shows what the player stored.
   void onUncovered() override { setState(); }
@@ -71,7 +72,7 @@ class HomeState : public HomeStateBase {
   QWidget* rowsPanel() const { return rowsPanel_; }
   ContinueWatchingRow* continueWatchingRow() const { return cwRow_; }
   vireo::ItemList* rowsList() const { return rowsList_; }
-  QWidget* upArrow() const { return upArrow_; }
+  UpArrow* upArrow() const { return upArrow_; }
   // The row view of content row `row` while it is built, or nullptr.
   GenreRow* genreRowAt(int row) const;
   ChannelsRow* channelsRowAt(int row) const;
@@ -79,8 +80,14 @@ class HomeState : public HomeStateBase {
   int continueWatchingReads() const { return cwReads_; }
 
  protected:
+  explicit HomeState(HomeStateOptions options);
   void initState() override;
   void build() override;
+  // Slots for the parts only some skins' homes draw: made first, under the shared views,
+  // on `layer`; refreshed at every rebuild, placed whenever the views are.
+  virtual void makeSlots(QWidget* layer) { Q_UNUSED(layer); }
+  virtual void buildSlots() {}
+  virtual void layoutSlots() {}
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
   ScreenPtr posterTarget(const Poster& poster) const override;
@@ -102,7 +109,7 @@ class HomeState : public HomeStateBase {
   QWidget* rowsPanel_ = nullptr;
   ContinueWatchingRow* cwRow_ = nullptr;
   vireo::ItemList* rowsList_ = nullptr;
-  QWidget* upArrow_ = nullptr;
+  UpArrow* upArrow_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;  // 0 above the content, 1 in it
   int cwReads_ = 0;
   int cwGeneration_ = 0;

@@ -61,7 +61,9 @@
 // Their grids' panel is half the page plus 20 (plus 30 more with the focus in the
 // posters), the genre button 45 in, the up arrow always there, and the tiles over the
 // backdrop that follows the focus.
-// The classic home has no continue-watching position, and its panels are in pixels.
+// The classic home has no continue-watching position, and its panels are in pixels; its
+// carousel shows one whole page at a time without a glow, in a band 70 px down (40 px with
+// the focus in the rows), and its rows' panel rises from half the page less 70 to half.
 //
 // Every skin's home keeps the continue-watching position between the carousel and row 0,
 // empty or not, and its bar column 0 lights nothing (the back arrow is for a pointer).
@@ -304,6 +306,14 @@ struct CarouselBand {
   QRectF rectFor(QSize screen, bool inContent) const;
 };
 
+// How the carousel shows its pages in the band.
+struct CarouselLook {
+  qreal viewportFraction = 0.8;  // a page's width as a share of the band's
+  bool enlargeCentre = true;     // the centre page larger than its neighbours
+  // Room above and below the band for the glow; 0: no glow.
+  int glowRoom = 36;
+};
+
 // Sizes of the home's rows.
 struct RowParams {
   int genreTitleHeight = 34;
@@ -391,6 +401,10 @@ struct HomeParams {
   // from the carousel enters row 0 at its remembered column and Up from row 0 comes back
   // to the carousel.
   bool continueWatchingPosition = true;
+  // The rows' panel rises from half the page less `panelBelowHalf` to half the page plus
+  // `panelAboveHalf` while the focus is in the rows.
+  int panelBelowHalf = 80;
+  int panelAboveHalf = 280;
 };
 
 // The search screen.
@@ -412,6 +426,7 @@ struct SkinParams {
   BarParams bar;
   QColor carouselGlow;
   CarouselBand carouselBand;
+  CarouselLook carousel;
   RowParams rows;
   // The unit of the font sizes the skin's description gives (bar pills, row titles).
   FontUnit fontUnit = FontUnit::Points;

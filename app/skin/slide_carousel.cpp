@@ -61,23 +61,26 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
   setObjectName(QStringLiteral("slideWidget"));
   vireo::CarouselOptions o;
   o.height = 0;  // 70 % of the screen, held to the band: the band is always the smaller
-  o.viewportFraction = 0.8;
+  o.viewportFraction = params_.carousel.viewportFraction;
   o.enableInfiniteScroll = true;
   o.autoPlay = true;
   o.autoPlayIntervalMs = 4000;
   o.autoPlayAnimationMs = 800;
   o.autoPlayCurve = vireo::curves::fastOutSlowIn;
-  o.enlargeCenterPage = true;
+  o.enlargeCenterPage = params_.carousel.enlargeCentre;
   o.enlargeFactor = 0.3;
   carousel_->setOptions(o);
   carousel_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
-        SlidePage* page = params_.views.slidePage ? params_.views.slidePage(parent) : new SlidePage(params_, parent);
+        SlidePage* page = makePage(parent);
         page->setOpacity(visibility());
         return page;
       },
       [this](QWidget* w, int index) {
-        if (index >= 0 && index < slides_.size()) static_cast<SlidePage*>(w)->setSlide(slides_.at(index));
+        if (index < 0 || index >= slides_.size()) return;
+        auto* page = static_cast<SlidePage*>(w);
+        page->setSlide(slides_.at(index));
+        page->setCarouselFocused(focusedRow_ == -1);
       });
   carousel_->setPaintBehind([this](QPainter& p, const QRectF& box, int, QWidget* w) {
     if (!glowing() || visibility() <= 0.0) return;
@@ -88,9 +91,10 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
     vireo::paintShadow(p, frame, page ? page->cornerRadius() : 8, glow, 50);
   });
   carousel_->setOnPageChanged([this](int index) { pageChanged(index); });
-  lift_.setOnChange([this](double) {
+  lift_.setOnChange([this](double lift) {
     relayout();
     applyFade();
+    liftChanged(lift);
   });
   dot_.setOnChange([this](double) { update(); });
 }
@@ -121,7 +125,19 @@ void SlideWidget::setValues(vireo::CarouselController* carouselController, int f
     dot_.animateTo(slideIndex_, kDotsMs, vireo::curves::easeInOut);
   }
   if (lift_.target() != (inContent ? 1.0 : 0.0)) lift_.animateTo(inContent ? 1.0 : 0.0, kMoveMs, vireo::curves::linear);
-  if (glowChanged) carousel_->update();
+  if (glowChanged) {
+    markPages();
+    carousel_->update();
+  }
+}
+
+SlidePage* SlideWidget::makePage(QWidget* parent) {
+  return params_.views.slidePage ? params_.views.slidePage(parent) : new SlidePage(params_, parent);
+}
+
+void SlideWidget::markPages() {
+  for (QWidget* w : carousel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* page = qobject_cast<SlidePage*>(w)) page->setCarouselFocused(focusedRow_ == -1);
 }
 
 void SlideWidget::relayout() {
@@ -132,7 +148,8 @@ void SlideWidget::relayout() {
   const double t = lift_.value();
   const QRectF r(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
                  a.height() + (b.height() - a.height()) * t);
-  const QRect g = r.toRect().adjusted(0, -kGlowRoom, 0, kGlowRoom);
+  const int room = params_.carousel.glowRoom;
+  const QRect g = r.toRect().adjusted(0, -room, 0, room);
   if (geometry() != g) setGeometry(g);
 }
 
@@ -158,7 +175,7 @@ void SlideWidget::resizeEvent(QResizeEvent* e) {
   const QWidget* top = window();
   const int want = static_cast<int>((top ? top->height() : height()) * 0.7);
   vireo::CarouselOptions o = carousel_->options();
-  o.height = std::max(1, std::min(height() - 2 * kGlowRoom, want));
+  o.height = std::max(1, std::min(height() - 2 * params_.carousel.glowRoom, want));
   carousel_->setOptions(o);
   carousel_->setGeometry(rect());
 }
@@ -179,7 +196,7 @@ void SlideWidget::paintEvent(QPaintEvent*) {
     total += widths[static_cast<size_t>(i)] + (i ? gap : 0);
   }
   qreal x = width() - 50 - total;
-  const qreal y = height() - kGlowRoom - 10 - dot;
+  const qreal y = height() - params_.carousel.glowRoom - 10 - dot;
   for (int i = 0; i < n; ++i) {
     const qreal weight = std::max(0.0, 1.0 - std::abs(i - at));
     const QColor faint = white(24);

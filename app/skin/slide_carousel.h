@@ -24,7 +24,9 @@ class SlidePage : public QWidget {
   virtual void setSlide(const Slide& slide);
   const Slide& slide() const { return slide_; }
   // The carousel's fade, applied by the page when it paints.
-  void setOpacity(qreal opacity);
+  virtual void setOpacity(qreal opacity);
+  // Whether the home's focus is on the carousel (for a page that shows it).
+  virtual void setCarouselFocused(bool focused) { Q_UNUSED(focused); }
   qreal opacity() const { return opacity_; }
   // The page's box inside its widget (the glow frames it).
   virtual QRectF frameRect() const { return QRectF(rect()); }
@@ -50,8 +52,6 @@ class SlideWidget : public QWidget {
   static constexpr int kMoveMs = 200;
   static constexpr int kDotsMs = 300;
   static constexpr int kTurnMs = 300;
-  // Room above and below the band for the pages' glow.
-  static constexpr int kGlowRoom = 36;
 
   SlideWidget(const SkinParams& params, QColor color, QWidget* parent = nullptr);
   SlideWidget(const SkinParams& params, vireo::CarouselController* carouselController, int focusedRow, int slideIndex,
@@ -65,10 +65,11 @@ class SlideWidget : public QWidget {
   int focusedRow() const { return focusedRow_; }
   int slideIndex() const { return slideIndex_; }
   const QList<Slide>& slides() const { return slides_; }
-  bool glowing() const { return focusedRow_ == -1; }
+  bool glowing() const { return focusedRow_ == -1 && params_.carousel.glowRoom > 0; }
   // 1 fully shown, 0 faded out.
   double visibility() const { return 1.0 - lift_.value(); }
   vireo::Carousel* carousel() const { return carousel_; }
+  QColor color() const { return color_; }
 
   // The band for a screen of `screen` size: below the bar while the focus is above the
   // content, higher up and smaller while it is in the content, as the skin places it.
@@ -79,10 +80,16 @@ class SlideWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  // A page for the carousel; the skin's page unless a binding makes its own. Called only
+  // once the slides are in, never while this is constructed.
+  virtual SlidePage* makePage(QWidget* parent);
+  // The move towards the content went on (0 above it, 1 in it).
+  virtual void liftChanged(double lift) { Q_UNUSED(lift); }
 
  private:
   void pageChanged(int index);
   void applyFade();
+  void markPages();
 
   const SkinParams& params_;
   QColor color_;

@@ -1,18 +1,15 @@
 #pragma once
-// The slides area of the classic home: a 16:9 carousel of slides that turns every 4 s,
-// with page dots, giving way to a summary of the focused tile while the home's focus is
-// in its rows. A slide draws no picture: the home shows the slide's image behind it.
+// The slides of the classic home: the shared carousel with the classic values (one whole
+// page at a time, no glow, the band 70 px down), a page that shows a slide's text and
+// "Watch now" (the home shows the slide's image behind it), and a summary of the focused
+// tile that takes the carousel's place while the home's focus is in its rows.
 #include <QColor>
-#include <QList>
-#include <QPointer>
-#include <QWidget>
-#include <functional>
 #include <optional>
 
-#include <vireo/carousel.h>
-#include <vireo/curves.h>
-
+#include "model/channel.h"
+#include "model/poster.h"
 #include "model/slide.h"
+#include "skin/slide_carousel.h"
 #include "ui/movie/movie_short_detail.h"
 
 class QGraphicsOpacityEffect;
@@ -38,54 +35,41 @@ class SlideItemWidget : public ShortDetailBase {
   Slide slide_;
 };
 
-class SlideWidget : public QWidget {
+// The carousel's page: a slide item filling it, faded as a whole.
+class SlideItemPage : public skin::SlidePage {
   Q_OBJECT
  public:
-  static constexpr int kMoveMs = 200;
-  static constexpr int kFadeMs = 200;
-  static constexpr int kDotsMs = 300;
-  static constexpr int kTurnMs = 300;
-  static constexpr int kIntervalMs = 4000;
-  static constexpr int kAutoTurnMs = 800;
-
-  SlideWidget(vireo::CarouselController* controller, int focusedRow, int slideIndex, const QList<Slide>& slides,
-              std::function<void(int)> onPageChanged, std::optional<Poster> poster, std::optional<Channel> channel,
-              QColor color, QWidget* parent = nullptr);
-
-  // The home's values, handed in at every rebuild.
-  void setValues(vireo::CarouselController* controller, int focusedRow, int slideIndex, const QList<Slide>& slides,
-                 std::function<void(int)> onPageChanged, const std::optional<Poster>& poster,
-                 const std::optional<Channel>& channel);
-  // Places the area in its parent for the present focus row (call on resize).
-  void relayout();
-
-  int slideIndex() const { return slideIndex_; }
-  bool summaryShown() const { return focusedRow_ >= 0; }
-  vireo::Carousel* carousel() const { return carousel_; }
-  MovieShortDetailWidget* summary() const { return summary_; }
-  QWidget* dots() const { return dots_; }
-  // The area's box in its parent for a parent of `size`.
-  static QRect areaFor(QSize size, bool inRows);
-  double activeDot() const { return dot_.value(); }
+  SlideItemPage(QColor color, QWidget* parent);
+  void setSlide(const Slide& slide) override;
+  void setOpacity(qreal opacity) override;
+  void setCarouselFocused(bool focused) override { item_->setFocusedLook(focused); }
+  SlideItemWidget* item() const { return item_; }
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  void pageChanged(int index);
-  void applyFades();
-
   QColor color_;
-  int focusedRow_;
-  int slideIndex_;
-  QList<Slide> slides_;
-  std::function<void(int)> onPageChanged_;
-  vireo::Carousel* carousel_;
-  QWidget* dots_;
+  SlideItemWidget* item_;
+  QGraphicsOpacityEffect* fade_;
+};
+
+class SlideWidget : public skin::SlideWidget {
+  Q_OBJECT
+ public:
+  SlideWidget(QColor color, QWidget* parent = nullptr);
+
+  // The tile the summary shows while the focus is in the rows.
+  void setSummary(const std::optional<Poster>& poster, const std::optional<Channel>& channel);
+  bool summaryShown() const { return focusedRow() >= 0; }
+  MovieShortDetailWidget* summary() const { return summary_; }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override;
+  skin::SlidePage* makePage(QWidget* parent) override { return new SlideItemPage(color(), parent); }
+  void liftChanged(double lift) override;
+
+ private:
   MovieShortDetailWidget* summary_;
-  QGraphicsOpacityEffect* carouselFade_;
-  QGraphicsOpacityEffect* dotsFade_;
   QGraphicsOpacityEffect* summaryFade_;
-  vireo::AnimatedValue rows_;  // 0 above the rows, 1 in them
-  vireo::AnimatedValue dot_;   // where the wide dot is
 };

@@ -1,12 +1,15 @@
 #include "ui/home/classic_params.h"
 
+#include "details/channel_detail.h"
 #include "skin/style.h"
+#include "ui/channel/channels_widget.h"
 #include "ui/home/home.h"
 #include "ui/movie/movies.h"
 #include "ui/movie/movies_widget.h"
 #include "ui/search/search.h"
 #include "details/serie.h"
 #include "ui/serie/series.h"
+#include "widget/slide_widget.h"
 
 namespace classic {
 
@@ -43,6 +46,10 @@ skin::SkinParams makeParams() {
   p.home.tryAgainUpColumn = 0;
   p.home.barMovesWhileTryAgain = true;
   p.home.continueWatchingPosition = false;
+  p.home.panelBelowHalf = 70;
+  p.home.panelAboveHalf = 0;
+  p.carouselBand.topAbove = 70;
+  p.carousel = {1.0, false, 0};
   p.grid.tilesPerRow = 8;
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
@@ -66,8 +73,16 @@ skin::SkinParams makeParams() {
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };
   p.routes.search = [](QColor c) { return vireo::make<Search>(c); };
   p.routes.seriesDetail = [](QColor c, const Poster& poster) { return vireo::make<Serie>(c, poster); };
+  p.routes.channelDetail = [](const Channel& channel) { return vireo::make<ChannelDetail>(channel); };
   p.views.bar = [](QWidget* parent, int page, QColor c) -> skin::NavBar* {
     return new NavigationWidget(-2, 1, page, c, parent);
+  };
+  p.views.carousel = [](QWidget* parent, QColor c) -> skin::SlideWidget* { return new SlideWidget(c, parent); };
+  p.views.genreRow = [](QWidget* parent, QColor c) -> skin::GenreRow* { return new MoviesWidget(c, parent); };
+  p.views.channelsRow = [](QWidget* parent) -> skin::ChannelsRow* {
+    auto* row = new ChannelsWidget(parent);
+    row->setTitleUnit(skin::FontUnit::Pixels);
+    return row;
   };
   // The grids draw their tiles over the backdrop.
   p.views.posterTile = [](QWidget* parent) -> skin::PosterTile* { return new MovieWidget(parent); };

@@ -11,14 +11,29 @@ std::shared_ptr<const vireo::Screen> classicPosterPage(QColor color, const Poste
   return vireo::make<Movie>(color, poster);
 }
 
+namespace {
+// The row takes the shared sizes, its list the height it is given.
+const skin::SkinParams& rowParams() {
+  static const skin::SkinParams params = [] {
+    skin::SkinParams p;
+    p.rows.genreListHeight = 0;
+    return p;
+  }();
+  return params;
+}
+}  // namespace
+
+MoviesWidget::MoviesWidget(QColor color, QWidget* parent) : GenreRow(rowParams(), color, parent), color_(color) {
+  setObjectName(QStringLiteral("moviesWidget"));
+  setMinimumHeight(preferredHeight());
+}
+
 MoviesWidget::MoviesWidget(const QString& title, const QList<Poster>& posters, std::optional<int> titleSize,
                            int focusedRow, int focusedColumn, int row, vireo::ItemScrollController* scrollController,
                            QColor color, QWidget* parent)
-    : TileRow(MovieWidget::kWidth, parent), titleSize_(titleSize), color_(color) {
-  setObjectName(QStringLiteral("moviesWidget"));
-  takeValues(title, focusedRow, focusedColumn, row);
-  setValues(title, posters, focusedRow, focusedColumn, scrollController);
-  setMinimumHeight(preferredHeight());
+    : MoviesWidget(color, parent) {
+  titleSize_ = titleSize;
+  setValues(title, posters, focusedRow, focusedColumn, row, scrollController);
 }
 
 void MoviesWidget::setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
@@ -26,28 +41,10 @@ void MoviesWidget::setValues(const QString& title, const QList<Poster>& posters,
   setValues(title, posters, focusedRow, focusedColumn, row(), scrollController);
 }
 
-void MoviesWidget::setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
-                             int row, vireo::ItemScrollController* scrollController) {
-  const bool titleChanged = takeValues(title, focusedRow, focusedColumn, row);
-  const bool same = posters.constData() == posters_.constData() && posters.size() == posters_.size();
-  if (!same) {
-    posters_ = posters;
-    resetItems(static_cast<int>(posters_.size()));
-  }
-  refreshList(scrollController);
-  if (titleChanged || !same) updateTitle();
-}
-
 MovieWidget* MoviesWidget::tileAt(int index) const { return qobject_cast<MovieWidget*>(list()->itemWidget(index)); }
 
-void MoviesWidget::bindTile(QWidget* w, int index, bool focused, bool animate) {
-  auto* tile = static_cast<MovieWidget*>(w);
-  tile->setPoster(posters_.at(index));
-  tile->setFocused(focused, animate);
-}
-
 skin::TileRow::Target MoviesWidget::tapTarget(int index) const {
-  const Poster poster = posters_.at(index);
+  const Poster poster = posters().at(index);
   const QColor color = color_;
   return [poster, color] { return classicPosterPage(color, poster); };
 }

@@ -9,8 +9,8 @@
 #include <vireo/item_scroll.h>
 
 #include "model/poster.h"
+#include "skin/genre_row.h"
 #include "skin/poster_tile.h"
-#include "skin/tile_row.h"
 
 // One poster card.
 class MovieWidget : public skin::PosterTile {
@@ -19,35 +19,31 @@ class MovieWidget : public skin::PosterTile {
   using skin::PosterTile::PosterTile;
 };
 
-class MoviesWidget : public skin::TileRow {
+// The shared genre row with the classic tiles, whose tap opens the classic page.
+class MoviesWidget : public skin::GenreRow {
   Q_OBJECT
  public:
   static constexpr int kListHeight = 196;
   static int preferredHeight() { return kTitleHeight + kListHeight; }
 
+  MoviesWidget(QColor color, QWidget* parent = nullptr);
   MoviesWidget(const QString& title, const QList<Poster>& posters, std::optional<int> titleSize, int focusedRow,
                int focusedColumn, int row, vireo::ItemScrollController* scrollController, QColor color,
                QWidget* parent = nullptr);
 
+  using skin::GenreRow::setValues;
   // The screen's values, handed in at every rebuild.
   void setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
                  vireo::ItemScrollController* scrollController);
-  // The same for a row that a list hands out again at another position.
-  void setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn, int row,
-                 vireo::ItemScrollController* scrollController);
 
-  const QList<Poster>& posters() const { return posters_; }
   MovieWidget* tileAt(int index) const;
   qreal titlePixelSize() const override;
 
  protected:
-  int itemCount() const override { return static_cast<int>(posters_.size()); }
   QWidget* makeTile(QWidget* parent) override { return new MovieWidget(parent); }
-  void bindTile(QWidget* tile, int index, bool focused, bool animate) override;
   Target tapTarget(int index) const override;
 
  private:
-  QList<Poster> posters_;
   std::optional<int> titleSize_;
   QColor color_;
 };
