@@ -13,6 +13,7 @@
 #include <fixture_server.h>
 #include <QNetworkReply>
 
+#include <vireo/detail/video_engine.h>
 #include <vireo/http.h>
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
@@ -102,7 +103,7 @@ class DetailsTest : public ::testing::Test {
     ASSERT_TRUE(server->start());
     vireo::Preferences::instance().setString("api_url", QString::fromStdString(server->httpBase()));
     // Players opened here make no sound and need no sound device.
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     window = std::make_unique<Window>();
   }
   void TearDown() override {

@@ -112,7 +112,7 @@ TEST_F(Playback, TheOpenGoesToTheEngineAsTheProbeWinsAndTheControlsAreBuiltMeanw
       // read takes it as soon as it is up).
       if (c.engineUpFirst && order.size() == 1) {
         latch->release();
-        page->_player->propertyText(QStringLiteral("idle-active"));
+        vireo::detail::propertyText(*page->_player, QStringLiteral("idle-active"));
       }
       // Runs once the turn that delivered the answer is over.
       QTimer::singleShot(0, &context, [&] {
@@ -123,7 +123,7 @@ TEST_F(Playback, TheOpenGoesToTheEngineAsTheProbeWinsAndTheControlsAreBuiltMeanw
       });
     });
     page = play(url("/media/long.m3u8"), movie(QStringLiteral("Film")));
-    vireo::VideoPlayer::setStartGate({});
+    vireo::detail::setStartGate({});
     ASSERT_TRUE(page);
     EXPECT_FALSE(hasControls()) << "no controls before the engine has the open";
     QObject::connect(page->_player, &vireo::VideoPlayer::openHanded, &context, [&](const QString& u) {

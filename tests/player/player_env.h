@@ -20,6 +20,7 @@
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
 #include <vireo/screen.h>
+#include <vireo/detail/video_engine.h>
 #include <vireo/video.h>
 
 #include "Components/snack_bar.h"
@@ -74,7 +75,7 @@ struct StartLatch {
   // For the players made until setStartGate({}) is called.
   static std::shared_ptr<StartLatch> install() {
     auto l = std::make_shared<StartLatch>();
-    vireo::VideoPlayer::setStartGate([l] {
+    vireo::detail::setStartGate([l] {
       std::unique_lock<std::mutex> lock(l->m);
       l->reached = true;
       if (!l->cv.wait_for(lock, std::chrono::seconds(20), [&] { return l->open; })) l->timedOut = true;
@@ -121,7 +122,7 @@ class PlayerTest : public ::testing::Test {
     // Screens find their images ("assets/images/...") under the source tree.
     if (qEnvironmentVariableIsSet("LUMORA_SOURCE_DIR")) vireo::Assets::setRoot(qEnvironmentVariable("LUMORA_SOURCE_DIR"));
     // Tests make no sound and need no sound device.
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     fixture::Options o;
     o.https = false;
     o.mediaDir = str(mediaDir());

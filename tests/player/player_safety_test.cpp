@@ -29,7 +29,7 @@ class PlayerSafety : public PlayerTest {
  protected:
   void TearDown() override {
     PlayerTest::TearDown();
-    vireo::VideoPlayer::clearExtraOptions();
+    vireo::detail::clearExtraOptions();
   }
 };
 
@@ -82,8 +82,8 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vireo::VideoPlayer::setExtraOption("ao", c.ao);
-    if (!c.option.isEmpty()) vireo::VideoPlayer::setExtraOption(c.option, c.value);
+    vireo::detail::setExtraOption("ao", c.ao);
+    if (!c.option.isEmpty()) vireo::detail::setExtraOption(c.option, c.value);
     if (c.envName) qputenv(c.envName, c.envValue);
     vireo::PrintCapture printed;
     auto* s = play(url("/media/short.mp4"));
@@ -98,7 +98,7 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
     EXPECT_TRUE(printed.contains("No sound device could be opened: playing without sound"));
     window->nav->pop();
     if (c.envName) qunsetenv(c.envName);
-    vireo::VideoPlayer::clearExtraOptions();
+    vireo::detail::clearExtraOptions();
   }
 }
 
@@ -198,7 +198,7 @@ TEST_F(PlayerSafety, AnUnseekableSeekFailsWhenPlaybackStartsBeforeTheRefusalIsRe
   // both wait to be read.
   QElapsedTimer busy;
   busy.start();
-  while (player.propertyText(QStringLiteral("time-pos")).toDouble() < 0.5 && busy.elapsed() < 20000)
+  while (vireo::detail::propertyText(player, QStringLiteral("time-pos")).toDouble() < 0.5 && busy.elapsed() < 20000)
     QThread::msleep(10);
   ASSERT_TRUE(testenv::waitUntil([&] { return done; }, 20000));
   ASSERT_TRUE(failure.has_value());

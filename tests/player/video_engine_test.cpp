@@ -87,18 +87,18 @@ TEST_F(Engine, SeekingWithNothingOpenFailsAndReleaseEndsWaits) {
 // a player let go before it started leaves nothing behind (the sanitizer build checks).
 TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
   vireo::PrintCapture printed;
-  vireo::VideoPlayer::setExtraOption(QStringLiteral("no-such-option"), QStringLiteral("1"));
+  vireo::detail::setExtraOption(QStringLiteral("no-such-option"), QStringLiteral("1"));
   auto player = std::make_unique<vireo::VideoPlayer>(nullOutput());
-  vireo::VideoPlayer::clearExtraOptions();
-  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
-  player->setEngineProperty("panscan", "0.25");
-  player->setEngineProperty("keepaspect", "no");
-  player->setEngineProperty("panscan", "0.5");
+  vireo::detail::clearExtraOptions();
+  vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  vireo::detail::setEngineProperty(*player, "panscan", "0.25");
+  vireo::detail::setEngineProperty(*player, "keepaspect", "no");
+  vireo::detail::setEngineProperty(*player, "panscan", "0.5");
   ASSERT_TRUE(testenv::waitUntil([&] { return player->isStarted(); }, 10000));
-  ASSERT_TRUE(player->handle());
-  EXPECT_TRUE(testenv::waitUntil([&] { return player->propertyText("panscan").startsWith("0.5"); }, 5000))
-      << player->propertyText("panscan").toStdString();
-  EXPECT_EQ(player->propertyText("keepaspect"), "no");
+  ASSERT_TRUE(vireo::detail::engineHandle(*player));
+  EXPECT_TRUE(testenv::waitUntil([&] { return vireo::detail::propertyText(*player, "panscan").startsWith("0.5"); }, 5000))
+      << vireo::detail::propertyText(*player, "panscan").toStdString();
+  EXPECT_EQ(vireo::detail::propertyText(*player, "keepaspect"), "no");
   EXPECT_TRUE(printed.contains("Video engine option no-such-option=1 refused"));
   // And it plays.
   EXPECT_FALSE(failureOf([&] { return player->open(url("/media/short.mp4")); }));
@@ -107,7 +107,7 @@ TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
 
   for (int i = 0; i < 3; ++i) {
     vireo::VideoPlayer gone{nullOutput()};
-    gone.setEngineProperty("panscan", "1.0");
+    vireo::detail::setEngineProperty(gone, "panscan", "1.0");
   }
   auto released = std::make_unique<vireo::VideoPlayer>(nullOutput());
   released->release();
@@ -119,12 +119,12 @@ TEST_F(Engine, WhatIsAskedWhileTheEngineStartsIsDoneOnceItHas) {
 TEST_F(Engine, CallsMadeBeforeTheEngineIsHandedOverReachItInOrderWithoutWaiting) {
   auto latch = ptest::StartLatch::install();
   vireo::VideoPlayer player{nullOutput()};
-  vireo::VideoPlayer::setStartGate({});
+  vireo::detail::setStartGate({});
   QStringList handed;
   QObject::connect(&player, &vireo::VideoPlayer::openHanded, &player, [&](const QString& u) { handed.append(u); });
   ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
 
-  player.setEngineProperty("panscan", "0.25");
+  vireo::detail::setEngineProperty(player, "panscan", "0.25");
   const QString first = url("/media/short.mp4");
   const QString second = url("/media/long.mp4");
   std::optional<QString> firstFailure, secondFailure, seekFailure;
@@ -138,14 +138,14 @@ TEST_F(Engine, CallsMadeBeforeTheEngineIsHandedOverReachItInOrderWithoutWaiting)
     done = true;
   };
   auto a = run(player.open(first), firstFailure, firstDone);
-  player.setEngineProperty("panscan", "0.5");
+  vireo::detail::setEngineProperty(player, "panscan", "0.5");
   auto b = run(player.open(second, {{"Connection", "keep-alive"}}), secondFailure, secondDone);
   auto c = run(player.seek(30000), seekFailure, seekDone);
   // Every call above returned while the engine was held, and the events go on.
   testenv::waitUntil([] { return false; }, 100);
   EXPECT_FALSE(latch->passed);
   EXPECT_FALSE(player.isStarted());
-  EXPECT_FALSE(player.handle());
+  EXPECT_FALSE(vireo::detail::engineHandle(player));
   EXPECT_TRUE(handed.isEmpty()) << "nothing reached the engine before it was there";
   EXPECT_FALSE(firstDone || secondDone || seekDone);
 
@@ -157,8 +157,8 @@ TEST_F(Engine, CallsMadeBeforeTheEngineIsHandedOverReachItInOrderWithoutWaiting)
   EXPECT_FALSE(secondFailure);
   EXPECT_FALSE(seekFailure);
   // The later open and the later value won: both reached the engine after the earlier ones.
-  EXPECT_EQ(player.propertyText("path"), second);
-  EXPECT_TRUE(player.propertyText("panscan").startsWith("0.5")) << player.propertyText("panscan").toStdString();
+  EXPECT_EQ(vireo::detail::propertyText(player, "path"), second);
+  EXPECT_TRUE(vireo::detail::propertyText(player, "panscan").startsWith("0.5")) << vireo::detail::propertyText(player, "panscan").toStdString();
   // The seek asked before the engine existed landed in the second file.
   ASSERT_TRUE(testenv::waitUntil([&] { return player.position() >= 30000000; }, 10000));
   EXPECT_LT(player.position(), 40000000);
@@ -176,11 +176,11 @@ TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
                         Case{"released while handed over", false, true},
                         Case{"deleted while handed over", true, true}}) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(testenv::waitUntil([] { return vireo::VideoPlayer::liveEngines() == 0; }, 10000))
+    ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000))
         << "engines of earlier players are gone";
     auto latch = ptest::StartLatch::install();
     auto player = std::make_unique<vireo::VideoPlayer>(nullOutput());
-    vireo::VideoPlayer::setStartGate({});
+    vireo::detail::setStartGate({});
     bool started = false;
     QObject::connect(player.get(), &vireo::VideoPlayer::started, [&] { started = true; });
     std::optional<QString> failure;
@@ -195,7 +195,7 @@ TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
     };
     auto task = wait();
     ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
-    EXPECT_EQ(vireo::VideoPlayer::liveEngines(), 1);
+    EXPECT_EQ(vireo::detail::liveEngines(), 1);
     if (c.afterTheStart) {
       latch->release();
       // No event is handled meanwhile: the hand-over stays queued.
@@ -213,7 +213,7 @@ TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
     ASSERT_TRUE(testenv::waitUntil([&] { return done; }, 5000));
     EXPECT_EQ(failure, "The player was released");
     latch->release();
-    EXPECT_TRUE(testenv::waitUntil([] { return vireo::VideoPlayer::liveEngines() == 0; }, 10000));
+    EXPECT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000));
     testenv::waitUntil([] { return false; }, 50);
     EXPECT_FALSE(started);
     if (player) {
@@ -253,12 +253,12 @@ TEST_F(Engine, AnEngineThatCannotStartFailsWhatIsAskedBeforeItsHandOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // An output file of no known format: the engine refuses to start.
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("o"), ptest::mediaDir() + "/no-such-folder/out.no-such-format");
+    vireo::detail::setExtraOption(QStringLiteral("o"), ptest::mediaDir() + "/no-such-folder/out.no-such-format");
     auto latch = ptest::StartLatch::install();
     vireo::VideoPlayer player{nullOutput()};
-    vireo::VideoPlayer::setStartGate({});
-    vireo::VideoPlayer::clearExtraOptions();
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::detail::setStartGate({});
+    vireo::detail::clearExtraOptions();
+    vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     HandOverHold hold;
     player.installEventFilter(&hold);
     ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));

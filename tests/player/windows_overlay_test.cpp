@@ -20,7 +20,7 @@ using testenv::focusedName;
 class Overlay : public ::testing::Test {
  protected:
   void SetUp() override {
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     vireo::AnimatedValue::setAnimationsEnabled(false);
     // A page on a navigator, as the player page is: the keys take their usual way.
     window = std::make_unique<ptest::Window>();

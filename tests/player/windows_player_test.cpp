@@ -54,7 +54,7 @@ class WindowsPlayer : public ptest::PlayerTest {
   }
   static bool playing(PlayerPageState* s) { return s && !s->loading && s->_player->isPlaying(); }
   // The URL libmpv itself reports as open.
-  static QString enginePath(PlayerPageState* s) { return s->_player->propertyText(QStringLiteral("path")); }
+  static QString enginePath(PlayerPageState* s) { return vireo::detail::propertyText(*s->_player, QStringLiteral("path")); }
   void press(int key, bool repeat = false) {
     testenv::pressKey(&window->view, key, {}, repeat);
     if (auto* s = window->nav->topState()) s->flushBuild();
@@ -151,7 +151,7 @@ TEST_F(WindowsPlayer, TheLoadingPanelGoesWhenPlaybackStartedBeforeTheOpenReturne
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->openedUrl().isEmpty(); }, 20000));
   QElapsedTimer busy;
   busy.start();
-  while (s->_player->propertyText(QStringLiteral("time-pos")).toDouble() < 0.3 && busy.elapsed() < 20000)
+  while (vireo::detail::propertyText(*s->_player, QStringLiteral("time-pos")).toDouble() < 0.3 && busy.elapsed() < 20000)
     QThread::msleep(10);
   EXPECT_TRUE(testenv::waitUntil([&] { return !s->loading; }, 20000));
   EXPECT_TRUE(s->_player->isPlaying());
@@ -220,7 +220,7 @@ TEST_F(WindowsPlayer, TheNextEpisodeStopsThePlayerBeneathSoOneStreamRuns) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(second); }, 20000));
   ASSERT_TRUE(testenv::waitUntil([&] { return !first->_player->isPlaying(); }, 5000));
   EXPECT_TRUE(first->stoppedBeneath());
-  EXPECT_EQ(first->_player->propertyText("idle-active"), "yes") << "the stream beneath is closed, not paused";
+  EXPECT_EQ(vireo::detail::propertyText(*first->_player, "idle-active"), "yes") << "the stream beneath is closed, not paused";
   EXPECT_TRUE(enginePath(second).endsWith("/media/short.mp4"));
   // Back on the first episode: it plays again from about where it was.
   const qint64 left = first->_player->position();
@@ -233,7 +233,7 @@ TEST_F(WindowsPlayer, TheNextEpisodeStopsThePlayerBeneathSoOneStreamRuns) {
 TEST_F(WindowsPlayer, ThePagesLayerShowsTheSubtitlesTheEngineNoLongerDraws) {
   auto* s = page(poster("movie"), {source(url("/media/tracks.mkv"))});
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(s); }, 20000));
-  EXPECT_EQ(s->_player->propertyText("sub-visibility"), "no");
+  EXPECT_EQ(vireo::detail::propertyText(*s->_player, "sub-visibility"), "no");
   // Held inside the first cue (0.5 to 2.4 s): a slow machine may otherwise have played
   // past both cues of the 5 s clip before the track is chosen.
   s->_player->pause();

@@ -10,6 +10,7 @@
 
 #include <vireo/curves.h>
 #include <vireo/focus.h>
+#include <vireo/detail/video_engine.h>
 #include <vireo/http.h>
 #include <vireo/network_image.h>
 #include <vireo/platform.h>
@@ -73,7 +74,7 @@ TEST(DemoHome, EnterOnAMoviePlaysIt) {
   auto& prefs = vireo::Preferences::openForTesting(testenv::scratchDir() + QStringLiteral("/prefs.json"));
   prefs.setString("api_url", QString::fromStdString(server.httpsBase()));
   prefs.setString("api_name", "Korvane");
-  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
 
   // The screens' own pictures (the Korvane logo) come from the source tree's assets.
   vireo::Assets::setRoot(source);

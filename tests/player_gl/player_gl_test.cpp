@@ -88,7 +88,7 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   testenv::PaintWatch paints(&window->view);
   auto latch = ptest::StartLatch::install();
   auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
-  vireo::VideoPlayer::setStartGate({});
+  vireo::detail::setStartGate({});
   ASSERT_TRUE(s);
   ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
   auto* surface = s->videoView()->findChild<QOpenGLWidget*>(QStringLiteral("videoSurface"));

@@ -17,6 +17,7 @@
 
 #include <vireo/navigator.h>
 #include <vireo/preferences.h>
+#include <vireo/detail/video_engine.h>
 #include <vireo/video.h>
 
 #include "player/position_saver.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   const int playMs = argc > 3 ? QString::fromUtf8(argv[3]).toInt() : -1;
   const QString prefs = QDir::tempPath() + QStringLiteral("/lumora-soak-prefs-%1.json").arg(QCoreApplication::applicationPid());
   vireo::Preferences::openForTesting(prefs);
-  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
 
   QWidget view;
   view.resize(1280, 720);

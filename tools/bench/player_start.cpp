@@ -32,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include <vireo/detail/video_engine.h>
 #include <vireo/http.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
@@ -51,7 +52,7 @@ class Blank : public vireo::Screen {
 };
 
 int lumora(const QString& url) {
-  vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+  vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
   QWidget view;
   view.resize(1280, 720);
   auto* layout = new QVBoxLayout(&view);

@@ -25,6 +25,7 @@
 #include <vireo/navigator.h>
 #include <vireo/platform.h>
 #include <vireo/preferences.h>
+#include <vireo/detail/video_engine.h>
 #include <vireo/video.h>
 
 #include "Components/action_button.h"
@@ -484,7 +485,7 @@ int main(int argc, char** argv) {
 
   if (!media.isEmpty()) {
     // Pictures need no sound device.
-    vireo::VideoPlayer::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
+    vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
     const QString path = out + QStringLiteral("/player_audio_menu.png");
     if (playerAudioMenu(nav, *server, path)) {
       std::printf("%s\n", qPrintable(path));

@@ -5,11 +5,25 @@
 #include <dlfcn.h>
 #include <mpv/client.h>
 #include <mpv/render.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QThreadPool>
 #include <atomic>
+#include <list>
 #include <mutex>
+#include <thread>
 
+#include "mpv_runtime.h"
 #include "vireo/video.h"
 
 namespace {
@@ -95,6 +109,113 @@ void preloadVideoEngine() {
   if (asked.exchange(true) || gLoaded) return;
   QThreadPool::globalInstance()->start([] { api(); });
 }
+
+namespace runtime {
+namespace {
+
+// Engines start and are destroyed off the UI thread (libmpv takes milliseconds to start,
+// and a stream stuck in a read can hold the core for a while); the threads are joined
+// when the process ends.
+class Workers {
+ public:
+  static Workers& instance() {
+    static Workers r;
+    return r;
+  }
+  void run(std::function<void()> job) {
+    std::lock_guard<std::mutex> lock(m_);
+    // Threads that finished are joined here, so that none piles up.
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (it->done->load()) {
+        it->thread.join();
+        it = jobs_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    jobs_.push_back(Job{std::thread([job = std::move(job), done] {
+                          job();
+                          done->store(true);
+                        }),
+                        done});
+  }
+  ~Workers() {
+    std::lock_guard<std::mutex> lock(m_);
+    for (auto& j : jobs_)
+      if (j.thread.joinable()) j.thread.join();
+  }
+
+ private:
+  struct Job {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::mutex m_;
+  std::list<Job> jobs_;
+};
+
+}  // namespace
+
+void runOnWorker(std::function<void()> job) { Workers::instance().run(std::move(job)); }
+
+// libmpv's TLS layer trusts either the system store or one file. When the process
+// trusts extra CAs (a test or demo setting), hand it one file with both. Reading the
+// system store is slow, so this runs for https media only, and once per set of CAs.
+QString caFileForEngine() {
+  const QList<QSslCertificate> configured = QSslConfiguration::defaultConfiguration().caCertificates();
+  if (configured.isEmpty()) return {};
+  QByteArray key;
+  for (const auto& c : configured) key += c.digest(QCryptographicHash::Sha256);
+  static QHash<QByteArray, QString> made;
+  if (made.contains(key)) return made.value(key);
+  const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
+  QSet<QByteArray> systemDigests;
+  for (const auto& c : system) systemDigests.insert(c.digest(QCryptographicHash::Sha256));
+  QList<QSslCertificate> extra;
+  for (const auto& c : configured)
+    if (!systemDigests.contains(c.digest(QCryptographicHash::Sha256))) extra.append(c);
+  QString path;
+  if (!extra.isEmpty()) {
+    QByteArray pem;
+    for (const auto& c : system) pem += c.toPem();
+    for (const auto& c : extra) pem += c.toPem();
+    path = QDir::tempPath() + QStringLiteral("/vireo-video-ca-%1-%2.pem")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(made.size());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pem) != pem.size()) {
+      path.clear();
+    } else {
+      static QStringList written;
+      if (written.isEmpty())
+        std::atexit([] {
+          for (const QString& p : written) QFile::remove(p);
+        });
+      written.append(path);
+    }
+  }
+  made.insert(key, path);
+  return path;
+}
+
+// An engine's decoder and demuxer threads allocate from arenas of their own; once the
+// engine is gone their freed memory stays with the process unless it is handed back, and
+// with one arena per thread every play/back cycle left about 10 MB behind.
+void limitArenas() {
+#if defined(__GLIBC__)
+  static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+  (void)once;
+#endif
+}
+
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace runtime
 }  // namespace vireo
 
 extern "C" {

@@ -1,31 +1,25 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
-#include <QCryptographicHash>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
-#include <QHash>
-#include <QSet>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QStandardPaths>
 #include <QTimer>
 #include <array>
 #include <atomic>
 #include <clocale>
-#include <condition_variable>
-#include <functional>
 #include <cmath>
-#include <list>
+#include <condition_variable>
+#include <coroutine>
+#include <deque>
+#include <functional>
 #include <mutex>
-#include <thread>
+#include <utility>
+#include <vector>
 
+#include "engine_properties.h"
+#include "mpv_runtime.h"
+#include "vireo/detail/video_engine.h"
 #include "vireo/http.h"
-#include "vireo/platform.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -38,114 +32,17 @@ QList<QPair<QString, QString>>& extraOptions() {
   return o;
 }
 
-// An engine's decoder and demuxer threads allocate from arenas of their own; once the
-// engine is gone their freed memory stays with the process unless it is handed back, and
-// with one arena per thread every play/back cycle left about 10 MB behind.
-void limitArenas() {
-#if defined(__GLIBC__)
-  static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
-  (void)once;
-#endif
-}
-void returnFreedMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
-
 std::atomic<int> gLiveEngines{0};
 
 void destroyEngineNow(mpv_handle* h) {
   mpv_terminate_destroy(h);
   --gLiveEngines;
-  returnFreedMemory();
+  runtime::returnFreedMemory();
 }
-
-// Engines start and are destroyed off the UI thread (libmpv takes milliseconds to start,
-// and a stream stuck in a read can hold the core for a while); the threads are joined
-// when the process ends.
-class Workers {
- public:
-  static Workers& instance() {
-    static Workers r;
-    return r;
-  }
-  void run(std::function<void()> job) {
-    std::lock_guard<std::mutex> lock(m_);
-    // Threads that finished are joined here, so that none piles up.
-    for (auto it = jobs_.begin(); it != jobs_.end();) {
-      if (it->done->load()) {
-        it->thread.join();
-        it = jobs_.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    jobs_.push_back(Job{std::thread([job = std::move(job), done] {
-                          job();
-                          done->store(true);
-                        }),
-                        done});
-  }
-  ~Workers() {
-    std::lock_guard<std::mutex> lock(m_);
-    for (auto& j : jobs_)
-      if (j.thread.joinable()) j.thread.join();
-  }
-
- private:
-  struct Job {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-  std::mutex m_;
-  std::list<Job> jobs_;
-};
 
 std::function<void()>& startGate() {
   static std::function<void()> g;
   return g;
-}
-
-// libmpv's TLS layer trusts either the system store or one file. When the process
-// trusts extra CAs (a test or demo setting), hand it one file with both. Reading the
-// system store is slow, so this runs for https media only, and once per set of CAs.
-QString caFileForEngine() {
-  const QList<QSslCertificate> configured = QSslConfiguration::defaultConfiguration().caCertificates();
-  if (configured.isEmpty()) return {};
-  QByteArray key;
-  for (const auto& c : configured) key += c.digest(QCryptographicHash::Sha256);
-  static QHash<QByteArray, QString> made;
-  if (made.contains(key)) return made.value(key);
-  const QList<QSslCertificate> system = QSslConfiguration::systemCaCertificates();
-  QSet<QByteArray> systemDigests;
-  for (const auto& c : system) systemDigests.insert(c.digest(QCryptographicHash::Sha256));
-  QList<QSslCertificate> extra;
-  for (const auto& c : configured)
-    if (!systemDigests.contains(c.digest(QCryptographicHash::Sha256))) extra.append(c);
-  QString path;
-  if (!extra.isEmpty()) {
-    QByteArray pem;
-    for (const auto& c : system) pem += c.toPem();
-    for (const auto& c : extra) pem += c.toPem();
-    path = QDir::tempPath() + QStringLiteral("/vireo-video-ca-%1-%2.pem")
-                                  .arg(QCoreApplication::applicationPid())
-                                  .arg(made.size());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(pem) != pem.size()) {
-      path.clear();
-    } else {
-      static QStringList written;
-      if (written.isEmpty())
-        std::atexit([] {
-          for (const QString& p : written) QFile::remove(p);
-        });
-      written.append(path);
-    }
-  }
-  made.insert(key, path);
-  return path;
 }
 
 QString nodeString(const mpv_node& n) {
@@ -158,12 +55,10 @@ std::optional<int> nodeInt(const mpv_node& n) {
   return std::nullopt;
 }
 
-}  // namespace
-
 // One request waiting for the engine: a command reply, or playback restarting after a
 // seek. The coroutine that waits is resumed from the event loop, never from inside the
 // event handler, so that it may do anything (even release the player).
-struct VideoPlayer::Pending {
+struct Pending {
   bool done = false;
   int error = 0;
   QString text;
@@ -187,29 +82,17 @@ struct VideoPlayer::Pending {
 
 // Holds no ownership: GCC 12 may end temporaries of a co_await operand at the
 // suspension, so the caller keeps the Pending alive in a named local.
-struct VideoPlayer::Awaiter {
+struct Awaiter {
   Pending* p;
   bool await_ready() const noexcept { return p->done; }
   void await_suspend(std::coroutine_handle<> h) { p->waiter = h; }
   void await_resume() const noexcept {}
 };
 
-void VideoPlayer::setExtraOption(const QString& name, const QString& value) {
-  auto& o = extraOptions();
-  for (auto& [k, v] : o)
-    if (k == name) {
-      v = value;
-      return;
-    }
-  o.append({name, value});
-}
-
-void VideoPlayer::clearExtraOptions() { extraOptions().clear(); }
-
 // What the start thread and the UI thread share. The start thread hands the engine over
 // with a queued call to the player, under the lock, and only while the player has not
 // given it up: a player that goes first never hears from it again.
-struct VideoPlayer::Startup {
+struct Startup {
   std::mutex m;
   std::condition_variable cv;
   bool finished = false;
@@ -220,8 +103,8 @@ struct VideoPlayer::Startup {
   QStringList lines;  // what the engine had to say while it started; the UI thread prints it
 };
 
-mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfiguration& config,
-                                     const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel) {
+mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
+                        const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel) {
   mpv_handle* h = mpv_create();
   if (!h) {
     lines.append(QStringLiteral("The video engine could not be created"));
@@ -288,47 +171,143 @@ mpv_handle* VideoPlayer::startEngine(QStringList& lines, const PlayerConfigurati
   }
   mpv_request_log_messages(h, logLevel.constData());
   for (const auto& [name, format] : std::initializer_list<std::pair<const char*, mpv_format>>{
-           {"pause", MPV_FORMAT_FLAG},
-           {"idle-active", MPV_FORMAT_FLAG},
-           {"eof-reached", MPV_FORMAT_FLAG},
-           {"time-pos", MPV_FORMAT_DOUBLE},
-           {"duration", MPV_FORMAT_DOUBLE},
-           {"volume", MPV_FORMAT_DOUBLE},
-           {"speed", MPV_FORMAT_DOUBLE},
-           {"paused-for-cache", MPV_FORMAT_FLAG},
-           {"track-list", MPV_FORMAT_NODE},
-           {"dwidth", MPV_FORMAT_INT64},
-           {"dheight", MPV_FORMAT_INT64},
-           {"vid", MPV_FORMAT_STRING},
-           {"aid", MPV_FORMAT_STRING},
-           {"sid", MPV_FORMAT_STRING},
-           {"current-ao", MPV_FORMAT_STRING},
+           {prop::kPause, MPV_FORMAT_FLAG},
+           {prop::kIdleActive, MPV_FORMAT_FLAG},
+           {prop::kEofReached, MPV_FORMAT_FLAG},
+           {prop::kTimePos, MPV_FORMAT_DOUBLE},
+           {prop::kDuration, MPV_FORMAT_DOUBLE},
+           {prop::kVolume, MPV_FORMAT_DOUBLE},
+           {prop::kSpeed, MPV_FORMAT_DOUBLE},
+           {prop::kPausedForCache, MPV_FORMAT_FLAG},
+           {prop::kTrackList, MPV_FORMAT_NODE},
+           {prop::kDisplayWidth, MPV_FORMAT_INT64},
+           {prop::kDisplayHeight, MPV_FORMAT_INT64},
+           {prop::kVideoId, MPV_FORMAT_STRING},
+           {prop::kAudioId, MPV_FORMAT_STRING},
+           {prop::kSubtitleId, MPV_FORMAT_STRING},
+           {prop::kCurrentAudioOutput, MPV_FORMAT_STRING},
            // The text of the subtitle on screen, also while the engine draws none itself.
-           {"sub-text", MPV_FORMAT_STRING}})
+           {prop::kSubtitleText, MPV_FORMAT_STRING}})
     mpv_observe_property(h, 0, name, format);
   return h;
 }
 
-VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(parent) {
+void destroyEngine(mpv_handle* h, mpv_render_context* sw) {
+  // A render context goes before its engine.
+  if (sw) mpv_render_context_free(sw);
+  destroyEngineNow(h);
+}
+
+QEvent::Type landEvent() {
+  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return type;
+}
+
+}  // namespace
+
+struct VideoPlayer::Engine {
+  explicit Engine(VideoPlayer* owner) : q(owner) {}
+
+  void start(PlayerConfiguration config);
+  // The start thread's hand-over, on the UI thread.
+  void land();
+  // Asks for the engine's waiting events to be read on the UI thread.
+  void wake();
+  void drainEvents();
+  void handleEvent(const mpv_event& e);
+  void updatePlaying();
+  void setBuffering(bool b);
+  void parseTracks(const void* node);
+  void updateSelected();
+  std::shared_ptr<Pending> expect(quint64 id);
+  std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
+  std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
+  std::shared_ptr<Pending> untilLoaded();
+  void settle(quint64 id, int error, const QString& text = {});
+  void failAllPending(const QString& why);
+  quint64 command(const QList<QByteArray>& args);
+  void setProperty(const char* name, const QByteArray& value);
+  // Runs `op` now when the engine is up, later (in order) while it starts, never once
+  // the player is released.
+  void whenUp(std::function<void()> op);
+  void whenStarted(QObject* context, std::function<void(mpv_handle*)> apply);
+  std::shared_ptr<void> holdCommands();
+  bool sendCommand(const QList<QByteArray>& args, quint64 id);
+  void sendOpen(const QString& url, const VideoHeaders& headers, quint64 id);
+  void drain();
+  void release();
+  QString propertyText(const QString& name);
+  bool isReleased() const { return released_ || (started_ && !handle_); }
+
+  VideoPlayer* const q;
+  std::shared_ptr<Startup> startup_;
+  std::deque<std::function<void()>> held_;
+  int holds_ = 0;
+  bool started_ = false;
+  bool released_ = false;
+  mpv_handle* handle_ = nullptr;
+  mpv_render_context* swContext_ = nullptr;
+  QString url_;
+  quint64 nextReply_ = 1;
+  std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
+  std::vector<std::shared_ptr<Pending>> restartWaiters_;
+  std::vector<std::shared_ptr<Pending>> loadWaiters_;
+  bool starting_ = false;  // a file was asked for and has neither loaded nor ended
+  bool paused_ = false;
+  bool idle_ = true;
+  bool eof_ = false;
+  bool loaded_ = false;
+  bool playing_ = false;
+  bool buffering_ = false;
+  bool pausedForCache_ = false;
+  bool seeking_ = false;
+  qint64 positionUs_ = 0;
+  qint64 durationUs_ = 0;
+  double volume_ = 100;
+  double rate_ = 1.0;
+  qint64 videoWidth_ = 0;
+  qint64 videoHeight_ = 0;
+  QString subtitleText_;
+  VideoTracks tracks_;
+  SelectedVideoTracks selected_;
+  // Per kind (video, audio, subtitle): the track the list marks selected, and the id the
+  // engine reports as chosen ("no" when switched off).
+  std::optional<VideoTrack> listSelected_[3];
+  QString chosenIds_[3];
+  QString configuredAo_;
+  bool warnedNoSound_ = false;
+  QStringList heldAudioLines_;
+};
+
+// What vireo's own views and the tests reach beneath a player.
+struct EngineAccess {
+  static VideoPlayer::Engine& of(const VideoPlayer& player) { return *player.d_; }
+};
+
+VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent)
+    : QObject(parent), d_(std::make_unique<Engine>(this)) {
+  d_->start(std::move(config));
+}
+
+void VideoPlayer::Engine::start(PlayerConfiguration config) {
   qRegisterMetaType<vireo::VideoTracks>();
   qRegisterMetaType<vireo::SelectedVideoTracks>();
   // libmpv refuses to start under a locale whose decimal point is not ".".
   std::setlocale(LC_NUMERIC, "C");
-  limitArenas();
+  runtime::limitArenas();
   configuredAo_ = config.ao;
   for (const auto& [k, v] : extraOptions())
     if (k == QLatin1String("ao")) configuredAo_ = v;
-  connect(this, &VideoPlayer::wakeup, this, &VideoPlayer::drainEvents, Qt::QueuedConnection);
   // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
   const QByteArray logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
   // The engine starts while the screen goes on with its own work (its view, a probe).
   startup_ = std::make_shared<Startup>();
-  startup_->owner = this;
+  startup_->owner = q;
   // A view on this player will render in software: its render context (some milliseconds
   // to make) is made here too, off the UI thread.
   const bool swPictures = config.vo == QLatin1String("libmpv") &&
                           VideoView::preferredBackend() == VideoView::Backend::Software;
-  Workers::instance().run([s = startup_, config = std::move(config), extras = extraOptions(), logLevel,
+  runtime::runOnWorker([s = startup_, config = std::move(config), extras = extraOptions(), logLevel,
                            gate = startGate(), swPictures] {
     QStringList lines;
     mpv_handle* h = startEngine(lines, config, extras, logLevel);
@@ -357,28 +336,13 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent) : QObject(
   });
 }
 
-void VideoPlayer::destroyEngine(mpv_handle* h, mpv_render_context* sw) {
-  // A render context goes before its engine.
-  if (sw) mpv_render_context_free(sw);
-  destroyEngineNow(h);
-}
-
-QEvent::Type VideoPlayer::landEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
-}
-
 bool VideoPlayer::event(QEvent* e) {
   if (e->type() != landEvent()) return QObject::event(e);
-  land();
+  d_->land();
   return true;
 }
 
-void VideoPlayer::setStartGate(std::function<void()> gate) { startGate() = std::move(gate); }
-
-int VideoPlayer::liveEngines() { return gLiveEngines.load(); }
-
-void VideoPlayer::land() {
+void VideoPlayer::Engine::land() {
   if (started_ || released_ || !startup_) return;
   mpv_handle* h = nullptr;
   QStringList lines;
@@ -394,30 +358,36 @@ void VideoPlayer::land() {
   handle_ = h;
   if (tracing()) trace(QStringLiteral("video engine: started"));
   for (const QString& line : lines) print(line);
-  QPointer<VideoPlayer> self(this);
+  QPointer<VideoPlayer> self(q);
   if (!handle_) {
     held_.clear();
     failAllPending(QStringLiteral("The video engine is not available"));
-    emit started();
+    emit q->started();
     return;
   }
   mpv_set_wakeup_callback(
       handle_,
       [](void* ctx) {
         // libmpv's thread: only hand over to the UI thread.
-        emit static_cast<VideoPlayer*>(ctx)->wakeup();
+        static_cast<Engine*>(ctx)->wake();
       },
       this);
   // What the engine reported while it started.
-  emit wakeup();
+  wake();
   // Views that take their holds now do it before what was asked meanwhile goes out.
-  emit started();
+  emit q->started();
   if (self) drain();
 }
 
-void VideoPlayer::drain() {
+void VideoPlayer::Engine::wake() {
+  // Queued to the player: dropped with it when it goes first.
+  VideoPlayer* player = q;
+  QMetaObject::invokeMethod(player, [player] { player->d_->drainEvents(); }, Qt::QueuedConnection);
+}
+
+void VideoPlayer::Engine::drain() {
   // In order; each may end with the player released, or take a hold.
-  QPointer<VideoPlayer> self(this);
+  QPointer<VideoPlayer> self(q);
   while (self && started_ && handle_ && holds_ == 0 && !held_.empty()) {
     std::function<void()> op = std::move(held_.front());
     held_.pop_front();
@@ -425,16 +395,16 @@ void VideoPlayer::drain() {
   }
 }
 
-std::shared_ptr<void> VideoPlayer::holdCommands() {
+std::shared_ptr<void> VideoPlayer::Engine::holdCommands() {
   ++holds_;
-  QPointer<VideoPlayer> self(this);
+  QPointer<VideoPlayer> self(q);
   return std::shared_ptr<void>(nullptr, [self](void*) {
     if (!self) return;
-    if (--self->holds_ == 0) self->drain();
+    if (--self->d_->holds_ == 0) self->d_->drain();
   });
 }
 
-void VideoPlayer::whenUp(std::function<void()> op) {
+void VideoPlayer::Engine::whenUp(std::function<void()> op) {
   // An engine that is up but whose hand-over waits behind other work is taken first (the
   // lock is only ever held for a moment): what was held before goes out ahead of `op`.
   if (!started_) land();
@@ -446,18 +416,18 @@ void VideoPlayer::whenUp(std::function<void()> op) {
   op();
 }
 
-void VideoPlayer::whenStarted(QObject* context, std::function<void(mpv_handle*)> apply) {
+void VideoPlayer::Engine::whenStarted(QObject* context, std::function<void(mpv_handle*)> apply) {
   QPointer<QObject> guard(context);
   whenUp([this, guard, apply = std::move(apply)] {
     if (guard && handle_) apply(handle_);
   });
 }
 
-void VideoPlayer::setEngineProperty(const char* name, const QByteArray& value) { setProperty(name, value); }
-
 VideoPlayer::~VideoPlayer() { release(); }
 
-void VideoPlayer::release() {
+void VideoPlayer::release() { d_->release(); }
+
+void VideoPlayer::Engine::release() {
   if (released_) return;
   if (!started_) {
     released_ = true;
@@ -472,23 +442,23 @@ void VideoPlayer::release() {
       sw = std::exchange(startup_->sw, nullptr);
     }
     startup_.reset();
-    if (h) Workers::instance().run([h, sw] { destroyEngine(h, sw); });
-    emit aboutToRelease();
+    if (h) runtime::runOnWorker([h, sw] { destroyEngine(h, sw); });
+    emit q->aboutToRelease();
     failAllPending(QStringLiteral("The player was released"));
     return;
   }
   if (!handle_) return;
-  emit aboutToRelease();
+  emit q->aboutToRelease();
   if (!handle_) return;
   released_ = true;
   mpv_handle* h = handle_;
   mpv_set_wakeup_callback(h, nullptr, nullptr);
   handle_ = nullptr;
   failAllPending(QStringLiteral("The player was released"));
-  Workers::instance().run([h, sw = std::exchange(swContext_, nullptr)] { destroyEngine(h, sw); });
+  runtime::runOnWorker([h, sw = std::exchange(swContext_, nullptr)] { destroyEngine(h, sw); });
 }
 
-void VideoPlayer::failAllPending(const QString& why) {
+void VideoPlayer::Engine::failAllPending(const QString& why) {
   auto pending = std::move(pending_);
   pending_.clear();
   for (auto& [id, p] : pending) {
@@ -503,7 +473,7 @@ void VideoPlayer::failAllPending(const QString& why) {
   for (auto& p : loads) p->finish(MPV_ERROR_GENERIC, why);
 }
 
-std::shared_ptr<VideoPlayer::Pending> VideoPlayer::expect(quint64 id) {
+std::shared_ptr<Pending> VideoPlayer::Engine::expect(quint64 id) {
   auto p = std::make_shared<Pending>();
   if (id == 0) {
     p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
@@ -513,7 +483,7 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::expect(quint64 id) {
   return p;
 }
 
-void VideoPlayer::settle(quint64 id, int error, const QString& text) {
+void VideoPlayer::Engine::settle(quint64 id, int error, const QString& text) {
   for (auto it = pending_.begin(); it != pending_.end(); ++it) {
     if (it->first != id) continue;
     auto p = it->second;
@@ -530,7 +500,7 @@ void VideoPlayer::settle(quint64 id, int error, const QString& text) {
   }
 }
 
-quint64 VideoPlayer::command(const QList<QByteArray>& args) {
+quint64 VideoPlayer::Engine::command(const QList<QByteArray>& args) {
   // The hand-over is taken before the id is given out, never after: an engine that could
   // not start would otherwise fail the waits before the caller has made this one's.
   if (!started_) land();
@@ -542,7 +512,7 @@ quint64 VideoPlayer::command(const QList<QByteArray>& args) {
   return id;
 }
 
-bool VideoPlayer::sendCommand(const QList<QByteArray>& args, quint64 id) {
+bool VideoPlayer::Engine::sendCommand(const QList<QByteArray>& args, quint64 id) {
   std::vector<const char*> argv;
   for (const QByteArray& a : args) argv.push_back(a.constData());
   argv.push_back(nullptr);
@@ -555,7 +525,7 @@ bool VideoPlayer::sendCommand(const QList<QByteArray>& args, quint64 id) {
   return false;
 }
 
-void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
+void VideoPlayer::Engine::setProperty(const char* name, const QByteArray& value) {
   whenUp([this, name = QByteArray(name), value] {
     QByteArray v = value;
     char* data = v.data();
@@ -563,25 +533,25 @@ void VideoPlayer::setProperty(const char* name, const QByteArray& value) {
   });
 }
 
-std::shared_ptr<VideoPlayer::Pending> VideoPlayer::startOpen(const QString& url, const VideoHeaders& headers) {
+std::shared_ptr<Pending> VideoPlayer::Engine::startOpen(const QString& url, const VideoHeaders& headers) {
   if (isReleased()) return expect(0);
   url_ = url;
   starting_ = true;
   const quint64 id = nextReply_++;
   std::shared_ptr<Pending> p = expect(id);
-  emit openRequested(url);
+  emit q->openRequested(url);
   whenUp([this, url, headers, id] { sendOpen(url, headers, id); });
   return p;
 }
 
-void VideoPlayer::sendOpen(const QString& url, const VideoHeaders& headers, quint64 id) {
+void VideoPlayer::Engine::sendOpen(const QString& url, const VideoHeaders& headers, quint64 id) {
   // Asynchronous sets: a core busy with an earlier stream must not hold the UI thread.
   // libmpv copies the values and runs its requests in order, so they apply before the load.
   if (url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive)) {
-    const QByteArray ca = QFile::encodeName(caFileForEngine());
+    const QByteArray ca = QFile::encodeName(runtime::caFileForEngine());
     if (!ca.isEmpty()) {
       const char* data = ca.constData();
-      mpv_set_property_async(handle_, 0, "tls-ca-file", MPV_FORMAT_STRING, &data);
+      mpv_set_property_async(handle_, 0, prop::kTlsCaFile, MPV_FORMAT_STRING, &data);
     }
   }
   // A list node: a single text would be split at every comma of a header value.
@@ -596,7 +566,7 @@ void VideoPlayer::sendOpen(const QString& url, const VideoHeaders& headers, quin
   mpv_node node;
   node.format = MPV_FORMAT_NODE_ARRAY;
   node.u.list = &list;
-  int rc = mpv_set_property_async(handle_, 0, "http-header-fields", MPV_FORMAT_NODE, &node);
+  int rc = mpv_set_property_async(handle_, 0, prop::kHttpHeaderFields, MPV_FORMAT_NODE, &node);
   QString why;
   if (rc < 0) {
     why = QStringLiteral("Could not set the request headers: ") + QString::fromUtf8(mpv_error_string(rc));
@@ -606,7 +576,7 @@ void VideoPlayer::sendOpen(const QString& url, const VideoHeaders& headers, quin
     rc = mpv_command_async(handle_, id, argv);
     if (rc >= 0) {
       if (tracing()) trace(QStringLiteral("video engine: open handed over"));
-      emit openHanded(url);
+      emit q->openHanded(url);
       return;
     }
     why = QString::fromUtf8(mpv_error_string(rc));
@@ -626,29 +596,29 @@ QCoro::Task<void> VideoPlayer::open(QString url, VideoHeaders headers) {
   // The engine opens paths, "file:" and its own local schemes as readily as the web.
   const std::optional<QString> web = webAddress(url);
   if (!web) throw VideoError(notWebMessage().toStdString());
-  const std::shared_ptr<Pending> p = startOpen(*web, headers);
+  const std::shared_ptr<Pending> p = d_->startOpen(*web, headers);
   co_await Awaiter{p.get()};
   if (p->error < 0) throw VideoError(p->text.toStdString());
 }
 
 void VideoPlayer::play() {
   if (isReleased()) return;
-  if (eof_) command({"seek", "0", "absolute"});
-  setProperty("pause", "no");
+  if (d_->eof_) d_->command({"seek", "0", "absolute"});
+  d_->setProperty(prop::kPause, "no");
 }
 
-void VideoPlayer::pause() { setProperty("pause", "yes"); }
+void VideoPlayer::pause() { d_->setProperty(prop::kPause, "yes"); }
 
 void VideoPlayer::playOrPause() {
-  if (playing_)
+  if (d_->playing_)
     pause();
   else
     play();
 }
 
-void VideoPlayer::stop() { command({QByteArrayLiteral("stop")}); }
+void VideoPlayer::stop() { d_->command({QByteArrayLiteral("stop")}); }
 
-std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
+std::shared_ptr<Pending> VideoPlayer::Engine::untilLoaded() {
   auto p = std::make_shared<Pending>();
   if (isReleased())
     p->finish(MPV_ERROR_UNINITIALIZED, QStringLiteral("The video engine is not available"));
@@ -659,8 +629,7 @@ std::shared_ptr<VideoPlayer::Pending> VideoPlayer::untilLoaded() {
   return p;
 }
 
-std::pair<std::shared_ptr<VideoPlayer::Pending>, std::shared_ptr<VideoPlayer::Pending>> VideoPlayer::startSeek(
-    qint64 ms) {
+std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> VideoPlayer::Engine::startSeek(qint64 ms) {
   const QByteArray seconds = QByteArray::number(static_cast<double>(ms) / 1000.0, 'f', 3);
   auto restart = std::make_shared<Pending>();
   restart->armed = false;
@@ -673,33 +642,47 @@ std::pair<std::shared_ptr<VideoPlayer::Pending>, std::shared_ptr<VideoPlayer::Pe
 
 QCoro::Task<void> VideoPlayer::seek(qint64 ms) {
   // The engine refuses to seek while a file is still opening: wait for it first.
-  const std::shared_ptr<Pending> loaded = untilLoaded();
+  const std::shared_ptr<Pending> loaded = d_->untilLoaded();
   co_await Awaiter{loaded.get()};
   if (loaded->error < 0) throw VideoError(loaded->text.toStdString());
-  const std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> waits = startSeek(ms);
+  const std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> waits = d_->startSeek(ms);
   co_await Awaiter{waits.first.get()};
   if (waits.first->error < 0) throw VideoError(waits.first->text.toStdString());
   co_await Awaiter{waits.second.get()};
   if (waits.second->error < 0) throw VideoError(waits.second->text.toStdString());
 }
 
-void VideoPlayer::setRate(double rate) { setProperty("speed", QByteArray::number(rate, 'g', 6)); }
+void VideoPlayer::setRate(double rate) { d_->setProperty(prop::kSpeed, QByteArray::number(rate, 'g', 6)); }
 
 void VideoPlayer::setVolume(double volume) {
-  setProperty("volume", QByteArray::number(std::clamp(volume, 0.0, 100.0), 'g', 6));
+  d_->setProperty(prop::kVolume, QByteArray::number(std::clamp(volume, 0.0, 100.0), 'g', 6));
 }
 
-void VideoPlayer::setVideoTrack(const QString& id) { setProperty("vid", id.toUtf8()); }
-void VideoPlayer::setAudioTrack(const QString& id) { setProperty("aid", id.toUtf8()); }
-void VideoPlayer::setSubtitleTrack(const QString& id) { setProperty("sid", id.toUtf8()); }
+void VideoPlayer::setVideoTrack(const QString& id) { d_->setProperty(prop::kVideoId, id.toUtf8()); }
+void VideoPlayer::setAudioTrack(const QString& id) { d_->setProperty(prop::kAudioId, id.toUtf8()); }
+void VideoPlayer::setSubtitleTrack(const QString& id) { d_->setProperty(prop::kSubtitleId, id.toUtf8()); }
 
-QString VideoPlayer::propertyText(const QString& name) const {
+qint64 VideoPlayer::duration() const { return d_->durationUs_; }
+bool VideoPlayer::isPlaying() const { return d_->playing_; }
+bool VideoPlayer::isBuffering() const { return d_->buffering_; }
+qint64 VideoPlayer::position() const { return d_->positionUs_; }
+double VideoPlayer::volume() const { return d_->volume_; }
+double VideoPlayer::rate() const { return d_->rate_; }
+bool VideoPlayer::isCompleted() const { return d_->eof_; }
+const VideoTracks& VideoPlayer::tracks() const { return d_->tracks_; }
+const SelectedVideoTracks& VideoPlayer::selectedTracks() const { return d_->selected_; }
+QString VideoPlayer::currentUrl() const { return d_->url_; }
+const QString& VideoPlayer::subtitleText() const { return d_->subtitleText_; }
+bool VideoPlayer::isReleased() const { return d_->isReleased(); }
+bool VideoPlayer::isStarted() const { return d_->started_; }
+
+QString VideoPlayer::Engine::propertyText(const QString& name) {
   if (!started_ && !released_ && startup_) {
     {
       std::unique_lock<std::mutex> lock(startup_->m);
       startup_->cv.wait(lock, [&] { return startup_->finished; });
     }
-    const_cast<VideoPlayer*>(this)->land();
+    land();
   }
   mpv_handle* h = handle_;
   if (!h) return {};
@@ -710,8 +693,8 @@ QString VideoPlayer::propertyText(const QString& name) const {
   return out;
 }
 
-void VideoPlayer::drainEvents() {
-  QPointer<VideoPlayer> self(this);
+void VideoPlayer::Engine::drainEvents() {
+  QPointer<VideoPlayer> self(q);
   while (self && handle_) {
     mpv_event* e = mpv_wait_event(handle_, 0);
     if (!e || e->event_id == MPV_EVENT_NONE) break;
@@ -730,20 +713,20 @@ void VideoPlayer::drainEvents() {
   for (auto& w : keep) restartWaiters_.push_back(w);
 }
 
-void VideoPlayer::setBuffering(bool b) {
+void VideoPlayer::Engine::setBuffering(bool b) {
   if (b == buffering_) return;
   buffering_ = b;
-  emit bufferingChanged(b);
+  emit q->bufferingChanged(b);
 }
 
-void VideoPlayer::updatePlaying() {
+void VideoPlayer::Engine::updatePlaying() {
   const bool p = loaded_ && !idle_ && !paused_ && !eof_;
   if (p == playing_) return;
   playing_ = p;
-  emit playingChanged(p);
+  emit q->playingChanged(p);
 }
 
-void VideoPlayer::handleEvent(const mpv_event& e) {
+void VideoPlayer::Engine::handleEvent(const mpv_event& e) {
   if (tracing()) {
     // As the UI thread reads them: the engine may have sent them a little earlier.
     const char* name = e.event_id == MPV_EVENT_START_FILE         ? "start-file"
@@ -762,57 +745,57 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       const bool isDouble = prop->format == MPV_FORMAT_DOUBLE;
       const bool flag = isFlag && *static_cast<int*>(prop->data) != 0;
       const double number = isDouble ? *static_cast<double*>(prop->data) : 0.0;
-      if (name == "pause") {
+      if (name == prop::kPause) {
         paused_ = flag;
         updatePlaying();
-      } else if (name == "idle-active") {
+      } else if (name == prop::kIdleActive) {
         idle_ = flag;
         updatePlaying();
-      } else if (name == "eof-reached") {
+      } else if (name == prop::kEofReached) {
         if (eof_ != flag) {
           eof_ = flag;
-          emit completedChanged(flag);
+          emit q->completedChanged(flag);
         }
         updatePlaying();
-      } else if (name == "time-pos") {
+      } else if (name == prop::kTimePos) {
         if (!isDouble) return;
         positionUs_ = std::max<qint64>(0, std::llround(number * 1e6));
-        emit positionChanged(positionUs_);
-      } else if (name == "duration") {
+        emit q->positionChanged(positionUs_);
+      } else if (name == prop::kDuration) {
         const qint64 d = isDouble && std::isfinite(number) ? std::max<qint64>(0, std::llround(number * 1e6)) : 0;
         if (d == durationUs_) return;
         durationUs_ = d;
-        emit durationChanged(d);
-      } else if (name == "volume") {
+        emit q->durationChanged(d);
+      } else if (name == prop::kVolume) {
         if (!isDouble) return;
         volume_ = number;
-        emit volumeChanged(number);
-      } else if (name == "speed") {
+        emit q->volumeChanged(number);
+      } else if (name == prop::kSpeed) {
         if (!isDouble) return;
         rate_ = number;
-        emit rateChanged(number);
-      } else if (name == "paused-for-cache") {
+        emit q->rateChanged(number);
+      } else if (name == prop::kPausedForCache) {
         pausedForCache_ = flag;
         setBuffering(pausedForCache_ || seeking_ || (!loaded_ && !idle_));
-      } else if (name == "track-list") {
+      } else if (name == prop::kTrackList) {
         if (prop->format == MPV_FORMAT_NODE) parseTracks(prop->data);
-      } else if (name == "dwidth" || name == "dheight") {
+      } else if (name == prop::kDisplayWidth || name == prop::kDisplayHeight) {
         const qint64 v = prop->format == MPV_FORMAT_INT64 ? *static_cast<int64_t*>(prop->data) : 0;
-        (name == "dwidth" ? videoWidth_ : videoHeight_) = v;
+        (name == prop::kDisplayWidth ? videoWidth_ : videoHeight_) = v;
         if (videoWidth_ > 0 && videoHeight_ > 0)
-          emit videoSizeChanged(static_cast<int>(videoWidth_), static_cast<int>(videoHeight_));
-      } else if (name == "vid" || name == "aid" || name == "sid") {
-        const int slot = name == "vid" ? 0 : name == "aid" ? 1 : 2;
+          emit q->videoSizeChanged(static_cast<int>(videoWidth_), static_cast<int>(videoHeight_));
+      } else if (name == prop::kVideoId || name == prop::kAudioId || name == prop::kSubtitleId) {
+        const int slot = name == prop::kVideoId ? 0 : name == prop::kAudioId ? 1 : 2;
         chosenIds_[slot] = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                              : QString();
         updateSelected();
-      } else if (name == "sub-text") {
+      } else if (name == prop::kSubtitleText) {
         const QString text = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                                : QString();
         if (text == subtitleText_) return;
         subtitleText_ = text;
-        emit subtitleTextChanged(text);
-      } else if (name == "current-ao") {
+        emit q->subtitleTextChanged(text);
+      } else if (name == prop::kCurrentAudioOutput) {
         const QString ao = prop->format == MPV_FORMAT_STRING ? QString::fromUtf8(*static_cast<char**>(prop->data))
                                                              : QString();
         if (ao.isEmpty()) return;
@@ -869,18 +852,18 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       for (auto& w : waiters) w->finish(MPV_ERROR_GENERIC, why);
       // A file that failed before it loaded settles the load waits. (A file ended
       // because a new one replaced it says "stop": the waits are for the new one.)
-      QPointer<VideoPlayer> self(this);
+      QPointer<VideoPlayer> self(q);
       if (starting_ && ef->reason == MPV_END_FILE_REASON_ERROR) {
         starting_ = false;
         auto loads = std::move(loadWaiters_);
         loadWaiters_.clear();
         for (auto& w : loads) w->finish(MPV_ERROR_LOADING_FAILED, why);
-        emit openFailed(why);
+        emit q->openFailed(why);
         if (!self) return;
       }
       if (ef->reason == MPV_END_FILE_REASON_ERROR) {
         print(QStringLiteral("Video engine: ") + why);
-        emit error(why);
+        emit q->error(why);
       }
       break;
     }
@@ -906,7 +889,7 @@ void VideoPlayer::handleEvent(const mpv_event& e) {
       // Error-level lines also come from harmless probing (hardware decoders that are
       // absent); only a fatal one is reported as a player error. An audio output that
       // cannot open is not one: playback goes on without sound, told in its own line.
-      if (m->log_level == MPV_LOG_LEVEL_FATAL && !audioOutput) emit error(text);
+      if (m->log_level == MPV_LOG_LEVEL_FATAL && !audioOutput) emit q->error(text);
       break;
     }
     default:
@@ -918,7 +901,7 @@ namespace {
 std::array<VideoTrack*, 3> targets(SelectedVideoTracks& s) { return {&s.video, &s.audio, &s.subtitle}; }
 }  // namespace
 
-void VideoPlayer::parseTracks(const void* data) {
+void VideoPlayer::Engine::parseTracks(const void* data) {
   const auto* node = static_cast<const mpv_node*>(data);
   VideoTracks t;
   t.video = {VideoTrack::autoTrack(), VideoTrack::noTrack()};
@@ -974,12 +957,12 @@ void VideoPlayer::parseTracks(const void* data) {
   for (int i = 0; i < 3; ++i) listSelected_[i] = anySelected[i] ? std::optional<VideoTrack>(*targets(sel)[i]) : std::nullopt;
   if (!(t == tracks_)) {
     tracks_ = t;
-    emit tracksChanged(t);
+    emit q->tracksChanged(t);
   }
   updateSelected();
 }
 
-void VideoPlayer::updateSelected() {
+void VideoPlayer::Engine::updateSelected() {
   SelectedVideoTracks sel;
   for (int i = 0; i < 3; ++i) {
     // Nothing selected: the user switched the kind off, or the engine chooses later.
@@ -990,34 +973,47 @@ void VideoPlayer::updateSelected() {
   }
   if (!(sel == selected_)) {
     selected_ = sel;
-    emit selectedTracksChanged(sel);
+    emit q->selectedTracksChanged(sel);
   }
 }
 
-// ---------------------------------------------------------------------------------------
+namespace detail {
 
-VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)
-    : QObject(parent), player_(player), config_(config) {
-  if (!player) return;
-  if (config_.wakelock) {
-    connect(player, &VideoPlayer::playingChanged, this, [](bool playing) {
-      if (playing) WakeLock::enable();
-    });
-  }
-  if (config_.pauseInBackground) {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-      if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) && player_) player_->pause();
-    });
-  }
-  player->setEngineProperty("keepaspect", config_.fit == VideoFit::Fill ? "no" : "yes");
-  player->setEngineProperty("panscan", config_.fit == VideoFit::Cover ? "1.0" : "0.0");
-  player->setEngineProperty("background", config_.fill.name(QColor::HexRgb).toUtf8());
+mpv_handle* engineHandle(const VideoPlayer& player) { return EngineAccess::of(player).handle_; }
+
+void whenStarted(VideoPlayer& player, QObject* context, std::function<void(mpv_handle*)> apply) {
+  EngineAccess::of(player).whenStarted(context, std::move(apply));
 }
 
-void VideoController::reportFrame() {
-  ++frames_;
-  if (frames_ == 1 && tracing()) trace(QStringLiteral("video view: first frame rendered"));
-  emit frameRendered(frames_);
+mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player) {
+  return std::exchange(EngineAccess::of(player).swContext_, nullptr);
 }
 
+std::shared_ptr<void> holdCommands(VideoPlayer& player) { return EngineAccess::of(player).holdCommands(); }
+
+void setEngineProperty(VideoPlayer& player, const char* name, const QByteArray& value) {
+  EngineAccess::of(player).setProperty(name, value);
+}
+
+QString propertyText(const VideoPlayer& player, const QString& name) {
+  return EngineAccess::of(player).propertyText(name);
+}
+
+void setExtraOption(const QString& name, const QString& value) {
+  auto& o = extraOptions();
+  for (auto& [k, v] : o)
+    if (k == name) {
+      v = value;
+      return;
+    }
+  o.append({name, value});
+}
+
+void clearExtraOptions() { extraOptions().clear(); }
+
+void setStartGate(std::function<void()> gate) { startGate() = std::move(gate); }
+
+int liveEngines() { return gLiveEngines.load(); }
+
+}  // namespace detail
 }  // namespace vireo

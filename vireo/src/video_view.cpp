@@ -12,7 +12,10 @@
 #include <QTimer>
 #include <cstdlib>
 
+#include "engine_properties.h"
+#include "vireo/detail/video_engine.h"
 #include "vireo/frames.h"
+#include "vireo/platform.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -40,8 +43,8 @@ class SoftwareSurface : public QWidget {
     connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
     // Bound before anything the player is asked to open reaches the engine.
     QPointer<VideoPlayer> p(player);
-    player->whenStarted(this, [this, p](mpv_handle* h) {
-      createContext(h, p ? p->takeSoftwareRenderContext() : nullptr);
+    detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
+      createContext(h, p ? detail::takeSoftwareRenderContext(*p) : nullptr);
     });
   }
   ~SoftwareSurface() override {
@@ -150,7 +153,7 @@ class GlSurface : public QOpenGLWidget {
         paintHold_.reset();
       });
       // Nothing opens before the engine's render context is bound to this surface.
-      hold_ = player->holdCommands();
+      hold_ = detail::holdCommands(*player);
     }
   }
   ~GlSurface() override {
@@ -172,7 +175,7 @@ class GlSurface : public QOpenGLWidget {
     if (player && !ctx_) {
       disconnect(contextLink_);
       contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
-      if (mpv_handle* h = player->handle()) {
+      if (mpv_handle* h = detail::engineHandle(*player)) {
         createContext(h);
       } else if (!player->isStarted() && !player->isReleased()) {
         // Made ready before the engine is up: bound as it comes, before what it holds
@@ -194,14 +197,14 @@ class GlSurface : public QOpenGLWidget {
 
   void bindOnStart() {
     VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (!ctx_ && isValid() && player && player->handle()) {
+    if (!ctx_ && isValid() && player && detail::engineHandle(*player)) {
       makeCurrent();
-      createContext(player->handle());
+      createContext(detail::engineHandle(*player));
       doneCurrent();
     }
     hold_.reset();
     // No open is coming from an engine that could not start.
-    if (!player || !player->handle()) paintHold_.reset();
+    if (!player || !detail::engineHandle(*player)) paintHold_.reset();
   }
 
   void paintGL() override {
@@ -298,6 +301,30 @@ bool glUsable() {
 
 }  // namespace
 
+VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)
+    : QObject(parent), player_(player), config_(config) {
+  if (!player) return;
+  if (config_.wakelock) {
+    connect(player, &VideoPlayer::playingChanged, this, [](bool playing) {
+      if (playing) WakeLock::enable();
+    });
+  }
+  if (config_.pauseInBackground) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if ((s == Qt::ApplicationHidden || s == Qt::ApplicationSuspended) && player_) player_->pause();
+    });
+  }
+  detail::setEngineProperty(*player, prop::kKeepAspect, config_.fit == VideoFit::Fill ? "no" : "yes");
+  detail::setEngineProperty(*player, prop::kPanScan, config_.fit == VideoFit::Cover ? "1.0" : "0.0");
+  detail::setEngineProperty(*player, prop::kBackground, config_.fill.name(QColor::HexRgb).toUtf8());
+}
+
+void VideoController::reportFrame() {
+  ++frames_;
+  if (frames_ == 1 && tracing()) trace(QStringLiteral("video view: first frame rendered"));
+  emit frameRendered(frames_);
+}
+
 VideoView::Backend VideoView::preferredBackend() {
   const QByteArray forced = qgetenv("VIREO_VIDEO_RENDERER");
   if (forced == "sw") return Backend::Software;
@@ -319,7 +346,8 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   if (VideoPlayer* player = controller ? controller->player() : nullptr)
-    player->setEngineProperty("hwdec", hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
+    detail::setEngineProperty(*player, prop::kHardwareDecoding,
+                              hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
   if (backend_ == Backend::OpenGL && controller)
     surface_ = new GlSurface(controller, this);
   else if (controller)

@@ -14,19 +14,11 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
-#include <vector>
-
-struct mpv_handle;
-struct mpv_render_context;
-struct mpv_event;
 
 namespace vireo {
 
@@ -109,11 +101,6 @@ class VideoPlayer : public QObject {
   explicit VideoPlayer(PlayerConfiguration config = {}, QObject* parent = nullptr);
   ~VideoPlayer() override;  // releases the engine if release() was not called
 
-  // Engine options applied to every player made afterwards, on top of its
-  // configuration (tests and benchmarks: "ao" = "null" plays without a sound device).
-  static void setExtraOption(const QString& name, const QString& value);
-  static void clearExtraOptions();
-
   // Opens one media URL with HTTP request headers. Returns once the engine has taken
   // the media (before its duration is known); playback then starts by itself. Only a web
   // address (vireo::webAddress) is handed to the engine: anything else fails with
@@ -135,55 +122,30 @@ class VideoPlayer : public QObject {
 
   // The duration the engine last reported, in microseconds; 0 while unknown. Every
   // state here comes from the engine's observed properties: reading it never waits.
-  qint64 duration() const { return durationUs_; }
+  qint64 duration() const;
 
-  bool isPlaying() const { return playing_; }
-  bool isBuffering() const { return buffering_; }
-  qint64 position() const { return positionUs_; }
-  double volume() const { return volume_; }
-  double rate() const { return rate_; }
-  bool isCompleted() const { return eof_; }
-  const VideoTracks& tracks() const { return tracks_; }
-  const SelectedVideoTracks& selectedTracks() const { return selected_; }
-  QString currentUrl() const { return url_; }
+  bool isPlaying() const;
+  bool isBuffering() const;
+  qint64 position() const;
+  double volume() const;
+  double rate() const;
+  bool isCompleted() const;
+  const VideoTracks& tracks() const;
+  const SelectedVideoTracks& selectedTracks() const;
+  QString currentUrl() const;
   // The subtitle text shown at the current position, whether or not the engine draws it.
-  const QString& subtitleText() const { return subtitleText_; }
+  const QString& subtitleText() const;
 
   // Stops playback and destroys the engine without waiting for it; the views bound to
   // this player let go of it first. Later calls do nothing; signals stop. A player
   // released before its engine has started leaves nothing behind.
   void release();
-  bool isReleased() const { return released_ || (started_ && !handle_); }
+  bool isReleased() const;
 
   // The engine starts on a thread of its own and is handed to the UI thread when it is
   // up; nothing here waits for it. Until then, commands and property sets are held and
   // handed over in the order they were made.
-  bool isStarted() const { return started_; }
-  // For the views: the raw handle once the engine has started, null before and after.
-  mpv_handle* handle() const { return handle_; }
-  // Runs `apply` on the UI thread with the handle once the engine has started, in order
-  // with the commands held until then; at once when it has. Never when `context` has
-  // gone, the player was released or the engine could not start.
-  void whenStarted(QObject* context, std::function<void(mpv_handle*)> apply);
-  // A software render context the start thread made along with the engine (views that
-  // render in software take it instead of making one on the UI thread); null when none
-  // was made or it was taken. The taker frees it before the player is released.
-  mpv_render_context* takeSoftwareRenderContext() { return std::exchange(swContext_, nullptr); }
-  // While the returned token lives, what is asked of the engine is held, in order, even
-  // once it has started (a view that must bind its render context before anything opens
-  // holds the player until it has).
-  std::shared_ptr<void> holdCommands();
-  // Sets an engine property without waiting (held until the engine has started).
-  void setEngineProperty(const char* name, const QByteArray& value);
-
-  // Reads an engine property as text, waiting for the engine (tests and diagnostics only).
-  QString propertyText(const QString& name) const;
-
-  // Tests: the next engine starts run `gate` on their start thread before they hand the
-  // engine over (a latch the test opens). Empty: no gate.
-  static void setStartGate(std::function<void()> gate);
-  // Engines made and not yet destroyed, in the whole process.
-  static int liveEngines();
+  bool isStarted() const;
 
  signals:
   void playingChanged(bool playing);
@@ -209,79 +171,13 @@ class VideoPlayer : public QObject {
   void started();
   // Emitted right before the engine goes, so that render contexts are freed first.
   void aboutToRelease();
-  // Internal: the engine has events waiting.
-  void wakeup();
 
  private:
-  struct Pending;
-  void drainEvents();
-  void handleEvent(const mpv_event& e);
-  void updatePlaying();
-  void setBuffering(bool b);
-  void parseTracks(const void* node);
-  void updateSelected();
-  std::shared_ptr<Pending> expect(quint64 id);
-  std::shared_ptr<Pending> startOpen(const QString& url, const VideoHeaders& headers);
-  std::pair<std::shared_ptr<Pending>, std::shared_ptr<Pending>> startSeek(qint64 ms);
-  std::shared_ptr<Pending> untilLoaded();
-  void settle(quint64 id, int error, const QString& text = {});
-  void failAllPending(const QString& why);
-  quint64 command(const QList<QByteArray>& args);
-  void setProperty(const char* name, const QByteArray& value);
-
-  struct Awaiter;
-  struct Startup;
-  static mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
-                                 const QList<QPair<QString, QString>>& extras, const QByteArray& logLevel);
-  static void destroyEngine(mpv_handle* h, mpv_render_context* sw);
-  // The start thread's hand-over, on the UI thread.
-  void land();
-  static QEvent::Type landEvent();
   bool event(QEvent* e) override;
-  // Runs `op` now when the engine is up, later (in order) while it starts, never once
-  // the player is released.
-  void whenUp(std::function<void()> op);
-  bool sendCommand(const QList<QByteArray>& args, quint64 id);
-  void sendOpen(const QString& url, const VideoHeaders& headers, quint64 id);
-
-  std::shared_ptr<Startup> startup_;
-  void drain();
-  std::deque<std::function<void()>> held_;
-  int holds_ = 0;
-  bool started_ = false;
-  bool released_ = false;
-  mpv_handle* handle_ = nullptr;
-  mpv_render_context* swContext_ = nullptr;
-  QString url_;
-  quint64 nextReply_ = 1;
-  std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
-  std::vector<std::shared_ptr<Pending>> restartWaiters_;
-  std::vector<std::shared_ptr<Pending>> loadWaiters_;
-  bool starting_ = false;  // a file was asked for and has neither loaded nor ended
-  bool paused_ = false;
-  bool idle_ = true;
-  bool eof_ = false;
-  bool loaded_ = false;
-  bool playing_ = false;
-  bool buffering_ = false;
-  bool pausedForCache_ = false;
-  bool seeking_ = false;
-  qint64 positionUs_ = 0;
-  qint64 durationUs_ = 0;
-  double volume_ = 100;
-  double rate_ = 1.0;
-  qint64 videoWidth_ = 0;
-  qint64 videoHeight_ = 0;
-  QString subtitleText_;
-  VideoTracks tracks_;
-  SelectedVideoTracks selected_;
-  // Per kind (video, audio, subtitle): the track the list marks selected, and the id the
-  // engine reports as chosen ("no" when switched off).
-  std::optional<VideoTrack> listSelected_[3];
-  QString chosenIds_[3];
-  QString configuredAo_;
-  bool warnedNoSound_ = false;
-  QStringList heldAudioLines_;
+  // The engine's state and its hand-over (vireo/detail/video_engine.h reaches it).
+  struct Engine;
+  friend struct EngineAccess;
+  std::unique_ptr<Engine> d_;
 };
 
 enum class VideoFit { Fill, Contain, Cover };

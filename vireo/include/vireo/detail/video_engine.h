@@ -1,0 +1,48 @@
+#pragma once
+// Beneath a VideoPlayer: its raw engine handle for the video views, and the hooks of the
+// tests and benchmarks. Only vireo and its tests include this.
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "vireo/video.h"
+
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace vireo::detail {
+
+// The raw handle once the engine has started, null before and after.
+mpv_handle* engineHandle(const VideoPlayer& player);
+// Runs `apply` on the UI thread with the handle once the engine has started, in order
+// with the commands held until then; at once when it has. Never when `context` has
+// gone, the player was released or the engine could not start.
+void whenStarted(VideoPlayer& player, QObject* context, std::function<void(mpv_handle*)> apply);
+// A software render context the start thread made along with the engine (views that
+// render in software take it instead of making one on the UI thread); null when none
+// was made or it was taken. The taker frees it before the player is released.
+mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player);
+// While the returned token lives, what is asked of the engine is held, in order, even
+// once it has started (a view that must bind its render context before anything opens
+// holds the player until it has).
+std::shared_ptr<void> holdCommands(VideoPlayer& player);
+// Sets an engine property without waiting (held until the engine has started).
+void setEngineProperty(VideoPlayer& player, const char* name, const QByteArray& value);
+
+// Reads an engine property as text, waiting for the engine (tests and diagnostics only).
+QString propertyText(const VideoPlayer& player, const QString& name);
+
+// Engine options applied to every player made afterwards, on top of its configuration
+// (tests and benchmarks: "ao" = "null" plays without a sound device).
+void setExtraOption(const QString& name, const QString& value);
+void clearExtraOptions();
+
+// Tests: the next engine starts run `gate` on their start thread before they hand the
+// engine over (a latch the test opens). Empty: no gate.
+void setStartGate(std::function<void()> gate);
+// Engines made and not yet destroyed, in the whole process.
+int liveEngines();
+
+}  // namespace vireo::detail
