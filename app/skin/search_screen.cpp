@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <vireo/curves.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
 #include <vireo/print.h>
@@ -51,16 +52,22 @@ class BackButton : public QWidget {
 vireo::State* SearchScreen::createState() const { return new SearchState(); }
 
 SearchState::SearchState()
-    : SearchStateBase(SearchStateOptions{QStringLiteral("searchField"), false, true, false, false}),
-      focusNode(new vireo::FocusNode(this, QStringLiteral("search"))) {}
+    : SearchState(SearchStateOptions{QStringLiteral("searchField"), false, true, false, false}, QStringLiteral("search")) {}
+
+SearchState::SearchState(SearchStateOptions options, const QString& keysFocusName)
+    : SearchStateBase(std::move(options)), focusNode(new vireo::FocusNode(this, keysFocusName)) {}
 
 SearchState::~SearchState() = default;
 
 void SearchState::initState() {
   focusedRow = -2;
   focusedColumn = params().search.initialColumn;
-  connect(fieldFocusNode, &vireo::FocusNode::focusChanged, this, &SearchState::_handleFocusChange);
   makeViews();
+  takeFirstFocus();
+}
+
+void SearchState::takeFirstFocus() {
+  connect(fieldFocusNode, &vireo::FocusNode::focusChanged, this, &SearchState::_handleFocusChange);
   // After the first frame the field takes the focus (it asks for it itself as well).
   vireo::Timer::singleShot(this, 0, [this] { fieldFocusNode->requestFocus(); });
 }
@@ -71,6 +78,7 @@ void SearchState::makeViews() {
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setObjectName(QStringLiteral("searchKeys"));
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });
+  makeSlots(listener_);
 
   auto* empty = new EmptyPanel(listener_);
   empty->setFontUnit(params().panelFontUnit);
@@ -81,7 +89,7 @@ void SearchState::makeViews() {
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
-  makeField(listener_, kFieldHeight / 2.0);
+  makeField(listener_, params().search.fieldRadius);
 
   list_ = new vireo::ItemList(vireo::Axis::Vertical, listener_);
   list_->setObjectName(QStringLiteral("searchResults"));
@@ -102,9 +110,13 @@ void SearchState::makeViews() {
 
   upArrow_ = new UpArrow(listener_);
   upArrow_->onTap = [this] { tapUpArrow(); };
-  auto* back = new BackButton(listener_);
-  back->onTap = [this] { tapBack(); };
-  back_ = back;
+  if (params().search.appBar) {
+    auto* back = new BackButton(listener_);
+    back->onTap = [this] { tapBack(); };
+    back_ = back;
+  }
+  down_ = new vireo::AnimatedValue(0.0, this);
+  down_->setOnChange([this](double) { layoutViews(); });
   layoutViews();
 }
 
@@ -115,15 +127,26 @@ void SearchState::resizeEvent(QResizeEvent* e) {
 
 void SearchState::layoutViews() {
   if (!listener_) return;
+  const SearchParams& look = params().search;
+  const double down = down_->value();
   listener_->setGeometry(rect());
-  back_->setGeometry(0, 0, kAppBarHeight, kAppBarHeight);
-  upArrow_->setGeometry(kSide, kAppBarHeight + 10, std::max(0, width() - 2 * kSide), 30);
+  if (back_) back_->setGeometry(0, 0, kAppBarHeight, kAppBarHeight);
+  const int bar = look.appBar ? kAppBarHeight : 0;
+  if (look.appBar) upArrow_->setGeometry(kSide, bar + 10, std::max(0, width() - 2 * kSide), 30);
+  else upArrow_->setGeometry(width() / 2 - 15, 10, 30, 30);
   const QRect panel(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   empty_->setGeometry(panel);
   tryAgain_->setGeometry(panel);
-  const int top = kAppBarHeight + 40;
-  field_->setGeometry(kSide, top, std::max(0, width() - 2 * kSide), kFieldHeight);
-  list_->setGeometry(0, top + kFieldHeight + kGap, width(), height() / 2 + 20);
+  const int top = bar + 40;
+  field_->setGeometry(kSide, static_cast<int>(top - look.fieldRise * down), std::max(0, width() - 2 * kSide),
+                      kFieldHeight);
+  if (look.resultsShortOfHalf) {
+    const double h = height() / 2.0 - *look.resultsShortOfHalf * (1.0 - down);
+    list_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
+  } else {
+    list_->setGeometry(0, top + kFieldHeight + kGap, width(), height() / 2 + 20);
+  }
+  layoutSlots(down);
 }
 
 GenreRow* SearchState::resultRowAt(int row) const {
@@ -144,6 +167,9 @@ void SearchState::build() {
   }
   list_->setItemCount(static_cast<int>(rows.size()));
   list_->refresh();
+  const double down = focusedRow >= 0 ? 1.0 : 0.0;
+  if (down_->target() != down) down_->animateTo(down, kMoveMs, vireo::curves::linear);
+  buildSlots();
 }
 
 void SearchState::onTextChanged(const QString& text) {

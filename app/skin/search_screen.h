@@ -16,8 +16,9 @@
 #include "skin/try_again_panel.h"
 
 namespace vireo {
+class AnimatedValue;
 class TextField;
-}
+}  // namespace vireo
 
 namespace skin {
 
@@ -37,6 +38,7 @@ class SearchState : public SearchStateBase {
  public:
   static constexpr int kKeyboardDelayMs = 500;
   static constexpr int kKeyboardRetryMs = 1000;
+  static constexpr int kMoveMs = 200;
 
   SearchState();
   ~SearchState() override;
@@ -63,11 +65,20 @@ class SearchState : public SearchStateBase {
   GenreRow* resultRowAt(int row) const;
 
  protected:
+  SearchState(SearchStateOptions options, const QString& keysFocusName);
   void initState() override;
   void build() override;
   void dispose() override;
   void resizeEvent(QResizeEvent* e) override;
   void focusFieldForEnter() override;
+  // How the field first takes the keys: at once, its keyboard as soon as it has them.
+  virtual void takeFirstFocus();
+  // Slots for the parts only some skins' searches draw: made first, under the shared
+  // views, on `layer`; refreshed at every rebuild; placed with the views, `down` going
+  // from 0 (the focus on the field) to 1 (below it).
+  virtual void makeSlots(QWidget* layer) { Q_UNUSED(layer); }
+  virtual void buildSlots() {}
+  virtual void layoutSlots(double down) { Q_UNUSED(down); }
 
  private:
   void makeViews();
@@ -79,6 +90,7 @@ class SearchState : public SearchStateBase {
   QWidget* empty_ = nullptr;
   vireo::ItemList* list_ = nullptr;
   UpArrow* upArrow_ = nullptr;
+  vireo::AnimatedValue* down_ = nullptr;  // 0 the focus on the field, 1 below it
 };
 
 }  // namespace skin

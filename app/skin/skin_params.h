@@ -57,7 +57,10 @@
 // The classic grids (not a skin) take the same design with 8 tiles a row, the
 // (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, a movies
 // grid that prints the moves it turns away, and send every edit of their search, the
-// empty text included (shortest text 0), whose field's unseen column runs from 0 to 7.
+// empty text included (shortest text 0), whose field's unseen column runs from 0 to 7;
+// that search has no app bar, a field with corners of 6 that slides up 100 px while the
+// focus is in the results, and its results at the bottom, 50 px short of half the page
+// while the focus is on the field.
 // Their grids' panel is half the page plus 20 (plus 30 more with the focus in the
 // posters), the genre button 45 in, the up arrow always there, and the tiles over the
 // backdrop that follows the focus.
@@ -417,6 +420,15 @@ struct SearchParams {
   // Left and Right on the field move its column, unseen, between 0 and this, and print
   // "playing sound " at either end; none: they leave the focus alone there.
   std::optional<int> fieldLastColumn;
+  // An app bar with a back arrow over the field, the up arrow under it across the field's
+  // width; none: the field at the top, the up arrow alone in the middle above it.
+  bool appBar = true;
+  qreal fieldRadius = 28;
+  // How far the field slides up while the focus is below it.
+  int fieldRise = 0;
+  // The results: under the field, half the page plus 20 high; when set, at the bottom,
+  // half the page high, less this while the focus is on the field.
+  std::optional<int> resultsShortOfHalf;
 };
 
 struct SkinParams {

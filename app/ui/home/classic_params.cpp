@@ -68,6 +68,10 @@ skin::SkinParams makeParams() {
   p.search.shortestQuery = 0;
   p.search.downReachesTryAgain = true;
   p.search.fieldLastColumn = 7;
+  p.search.appBar = false;
+  p.search.fieldRadius = 6;
+  p.search.fieldRise = 100;
+  p.search.resultsShortOfHalf = 50;
   p.routes.home = [](QColor c) { return vireo::make<Home>(c); };
   p.routes.movies = [](QColor c) { return vireo::make<Movies>(c); };
   p.routes.series = [](QColor c) { return vireo::make<Series>(c); };

@@ -1,52 +1,32 @@
 #pragma once
-// The classic search: a field whose every edit asks the content server, one row "Films
-// and TV series" of what came back, and a summary of one poster above it over that
-// poster's cover. Pushed by the classic home, its bar and the grids; Back pops it.
+// The classic search: the shared search with the classic values (every edit asks, the
+// empty text included), over the cover of one poster, whose summary stands above the
+// results: the last poster of an answer until the focus picks another. Pushed by the
+// classic home, its bar and the grids; Back pops it.
 #include <QColor>
-#include <QList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
-#include <vireo/focus.h>
-#include <vireo/item_scroll.h>
-#include <vireo/screen.h>
-
-#include "skin/search_logic.h"
-#include "skin/search_state_base.h"
+#include "skin/search_screen.h"
 
 class FocusBackground;
 class MovieShortDetailWidget;
 class MoviesWidget;
-namespace vireo {
-class TextField;
-class AnimatedValue;
-}  // namespace vireo
-namespace skin {
-class EmptyPanel;
-class TryAgainPanel;
-class UpArrow;
-}  // namespace skin
 
-class Search : public vireo::Screen {
+class Search : public skin::SearchScreen {
  public:
-  explicit Search(QColor color) : color(color) {}
-  const QColor color;
+  explicit Search(QColor color);
   vireo::State* createState() const override;
   QString typeName() const override { return QStringLiteral("Search"); }
 };
 
-class SearchState : public skin::SearchStateBase {
+class SearchState : public skin::SearchState {
   Q_OBJECT
  public:
-  static constexpr int kMoveMs = 200;
-
   SearchState();
   ~SearchState() override;
 
-  const skin::SkinParams& searchParams() const override;
-  QColor color() const { return widget<Search>().color; }
-
-  vireo::FocusNode* keyFocusNode;
+  // The screen's key focus, under its classic name.
+  vireo::FocusNode* const keyFocusNode;
   std::optional<Poster> selectedPoster;
 
   void onTextChanged(const QString& text) override;
@@ -54,29 +34,19 @@ class SearchState : public skin::SearchStateBase {
 
   FocusBackground* background() const { return background_; }
   MovieShortDetailWidget* summary() const { return summary_; }
-  skin::TryAgainPanel* _tryAgainWidget() const { return tryAgain_; }
-  skin::EmptyPanel* _emptyWidget() const { return empty_; }
-  skin::UpArrow* upArrow() const { return upArrow_; }
+  skin::EmptyPanel* _emptyWidget() const;
   MoviesWidget* resultRowAt(int row) const;
 
  protected:
-  void initState() override;
-  void build() override;
-  void resizeEvent(QResizeEvent* e) override;
+  void takeFirstFocus() override;
+  void focusFieldForEnter() override { focusFieldSoon(); }
+  void makeSlots(QWidget* layer) override;
+  void buildSlots() override;
+  void layoutSlots(double down) override;
   void resultsArrived() override;
   void keyHandled() override;
 
  private:
-  void makeViews();
-  void layoutViews();
-
-  vireo::Focus* listener_ = nullptr;
   FocusBackground* background_ = nullptr;
-  skin::UpArrow* upArrow_ = nullptr;
-  skin::EmptyPanel* empty_ = nullptr;
   MovieShortDetailWidget* summary_ = nullptr;
-  skin::TryAgainPanel* tryAgain_ = nullptr;
-  QWidget* rowsPanel_ = nullptr;
-  vireo::ItemList* list_ = nullptr;
-  vireo::AnimatedValue* down_ = nullptr;  // 0 the field shown, 1 the focus below it
 };
