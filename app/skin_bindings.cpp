@@ -1,8 +1,10 @@
 // The shared skin screens (app/skin/) know nothing of the rooms above them; the entry point
-// hands them the launcher, the player and the two shared views before the first screen.
+// hands them the launcher, the player, the classic home and the two shared views before the
+// first screen.
 #include "main.h"
 #include "skin/skin_params.h"
-#include "ui/channel/channels_widget.h"
+#include "Classic/Screens/home.h"
+#include "details/channels_widget.h"
 #include "skin/genres_dialog.h"
 #include "launcher/newhome2.h"
 #include "player/play_rule.h"
@@ -13,6 +15,8 @@ namespace app {
 void bindSkins() {
   skin::SkinRoutes& routes = skin::appRoutes();
   routes.launcher = [] { return vireo::make<AndroidTVLauncher2>(); };
+  // The rooms' pages go back to the classic home.
+  routes.home = [](QColor color) { return vireo::make<Home>(color); };
   routes.play = [](vireo::Navigator* nav, const skin::PlayRequest& r, vireo::Transition t) {
     return play_rule::open(nav, vireo::make<VideoPlayer2>(0, r.sources, r.videoId, r.poster, r.episode, r.season, r.seasons),
                            t);

@@ -16,7 +16,7 @@
 #include "account/account_answer.h"
 #include "account/account_page.h"
 #include "account/user_session.h"
-#include "ui/home/home.h"
+#include "skin/skin_params.h"
 
 using namespace account;
 
@@ -166,7 +166,7 @@ void SplashState::redirect() {
     return;
   }
   if (vireo::Navigator* nav = navigator(); nav && nav->topState() == this)
-    nav->pushReplacement(vireo::make<Home>(QColor(Qt::black)));
+    if (skin::ScreenPtr home = skin::appRoutes().forBar(skin::BarTarget::Home, Qt::black)) nav->pushReplacement(home);
 }
 
 QCoro::Task<void> SplashState::logout() {

@@ -11,7 +11,7 @@
 #include <vireo/focus.h>
 #include <vireo/paint.h>
 
-#include "widget/glyph.h"
+#include "Components/glyph.h"
 
 class QLabel;
 class QVBoxLayout;

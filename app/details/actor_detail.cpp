@@ -15,7 +15,7 @@
 #include "api/api_rest.h"
 #include "skin/style.h"
 #include "details/detail_parts.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 
 namespace {
 const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");

@@ -21,7 +21,7 @@
 #include "skin/details_parts.h"
 #include "skin/style.h"
 #include "account/account_screens.h"
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 #include "details/playweb.h"
 #include "details/sources_dialog.h"
 #include "details/subscribe_dialog.h"

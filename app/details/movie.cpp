@@ -13,9 +13,8 @@
 #include "details/actor_detail.h"
 #include "details/cast_widget.h"
 #include "account/account_screens.h"
-#include "ui/home/home.h"
 #include "details/detail_parts.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 #include "player/video_player.h"
 
 namespace {
@@ -37,7 +36,7 @@ MovieFlags MovieFlags::classic() {
     return vireo::make<VideoPlayer2>(0, std::move(list), p.title.value_or(QString()), p);
   };
   f.relatedTarget = [](QColor c, const Poster& p) { return classicPosterPage(c, p); };
-  f.back = [](QColor c) { return vireo::make<Home>(c); };
+  f.back = [](QColor c) { return skin::appRoutes().forBar(skin::BarTarget::Home, c); };
   return f;
 }
 

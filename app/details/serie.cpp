@@ -21,10 +21,10 @@
 #include "details/actor_detail.h"
 #include "details/cast_widget.h"
 #include "account/account_screens.h"
-#include "ui/home/home.h"
 #include "details/detail_parts.h"
 #include "details/movie.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
+#include "skin/skin_params.h"
 #include "player/video_player.h"
 
 namespace {
@@ -506,7 +506,8 @@ void SerieState::tapCast(int index) {
 
 bool SerieState::onWillPop() {
   if (!flags_.backReplacesAll) return true;
-  navigator()->pushAndRemoveAll(vireo::make<Home>(color_), vireo::Transition::ZeroLength);
+  if (skin::ScreenPtr home = skin::appRoutes().forBar(skin::BarTarget::Home, color_))
+    navigator()->pushAndRemoveAll(std::move(home), vireo::Transition::ZeroLength);
   return false;
 }
 

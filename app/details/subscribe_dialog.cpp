@@ -12,7 +12,7 @@
 
 #include "config/config.h"
 #include "skin/style.h"
-#include "widget/glyph.h"
+#include "Components/glyph.h"
 
 namespace {
 constexpr char32_t kPlayArrow = 0xE037;

@@ -19,7 +19,7 @@
 #include <vireo/preferences.h>
 
 #include "account/account_page.h"
-#include "widget/glyph.h"
+#include "Components/glyph.h"
 #include "settings/contact.h"
 #include "settings/privacy.h"
 

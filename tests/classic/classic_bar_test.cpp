@@ -4,7 +4,7 @@
 
 #include "classic_env.h"
 #include "skin/style.h"
-#include "ui/home/classic_params.h"
+#include "Classic/Screens/skin.h"
 
 using namespace classictest;
 

@@ -9,10 +9,9 @@
 #include "skin/grid_screen.h"
 #include "skin/try_again_panel.h"
 #include "skin/genres_dialog.h"
-#include "ui/movie/movie_short_detail.h"
-#include "ui/movie/movies.h"
-#include "ui/serie/series.h"
-#include "widget/focus_background.h"
+#include "Classic/Screens/movie_short_detail.h"
+#include "Classic/Screens/skin.h"
+#include "Classic/Screens/focus_background.h"
 
 using namespace classictest;
 

@@ -7,12 +7,12 @@
 #include "classic_env.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
-#include "ui/channel/channels_widget.h"
-#include "ui/home/classic_params.h"
-#include "ui/home/home.h"
-#include "ui/movie/movies_widget.h"
-#include "widget/focus_background.h"
-#include "widget/slide_widget.h"
+#include "details/channels_widget.h"
+#include "Classic/Screens/skin.h"
+#include "Classic/Screens/home.h"
+#include "details/movies_widget.h"
+#include "Classic/Screens/focus_background.h"
+#include "Classic/Screens/slide_widget.h"
 
 using namespace classictest;
 

@@ -7,7 +7,7 @@
 #include "skin/grid_logic.h"
 #include "skin/home_logic.h"
 #include "skin/search_logic.h"
-#include "ui/home/classic_params.h"
+#include "Classic/Screens/skin.h"
 
 using skin::GridAction;
 using skin::GridKind;

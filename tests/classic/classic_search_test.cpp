@@ -6,10 +6,10 @@
 
 #include "classic_env.h"
 #include "skin/try_again_panel.h"
-#include "ui/movie/movie_short_detail.h"
-#include "ui/movie/movies_widget.h"
-#include "ui/search/search.h"
-#include "widget/focus_background.h"
+#include "Classic/Screens/movie_short_detail.h"
+#include "details/movies_widget.h"
+#include "Classic/Screens/search.h"
+#include "Classic/Screens/focus_background.h"
 
 using namespace classictest;
 

@@ -5,9 +5,9 @@
 #include "classic_env.h"
 #include "model/json_reader.h"
 #include "details/detail_parts.h"
-#include "ui/movie/movie_short_detail.h"
-#include "ui/home/home.h"
-#include "widget/slide_widget.h"
+#include "Classic/Screens/movie_short_detail.h"
+#include "Classic/Screens/home.h"
+#include "Classic/Screens/slide_widget.h"
 
 using namespace classictest;
 

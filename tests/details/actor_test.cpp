@@ -8,7 +8,7 @@
 #include "details_env.h"
 #include "details/actor_detail.h"
 #include "details/cast_widget.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "details_env.h"
 #include "account/account_screens.h"
 #include "details/channel_detail.h"
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 #include "details/playweb.h"
 #include "details/sources_dialog.h"
 #include "details/subscribe_dialog.h"

@@ -9,10 +9,10 @@
 #include "details/actor_detail.h"
 #include "details/cast_widget.h"
 #include "account/account_screens.h"
-#include "ui/home/home.h"
+#include "Classic/Screens/home.h"
 #include "details/detail_parts.h"
 #include "details/movie.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 #include "player/video_player.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "Ostrel/Screens/skin.h"
 #include "skin/rating_text.h"
 #include "skin/style.h"
-#include "ui/home/home.h"
+#include "Classic/Screens/home.h"
 #include "details/detail_parts.h"
 #include "details/movie.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 #include "player/video_player.h"
 #include "details/serie.h"
 

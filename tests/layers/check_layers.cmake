@@ -18,6 +18,8 @@ expect_build(layer_probe_skin_sees_core TRUE "")
 expect_build(layer_probe_skin_sees_room FALSE "details/serie.h")
 expect_build(layer_probe_skin_sees_skin FALSE "Korvane/Screens/skin.h")
 expect_build(layer_probe_room_sees_skin FALSE "Brisolt/Screens/skin.h")
+expect_build(layer_probe_room_sees_classic FALSE "Classic/Screens/home.h")
+expect_build(layer_probe_classic_sees_launcher FALSE "launcher/newhome2.h")
 expect_build(layer_probe_skin_sees_launcher FALSE "launcher/newhome2.h")
 
 file(WRITE ${BUILD}/layer_probe_list.txt "${SOURCE}/tests/layers/climbs_out.cpp\n")

@@ -30,7 +30,7 @@
 #include "skin/grid_screen.h"
 #include "skin/home_screen.h"
 #include "skin/poster_tile.h"
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 #include "details/channel_widget.h"
 #include "skins_env.h"
 #include "player/video_player.h"

@@ -10,7 +10,7 @@
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
-#include "ui/home/classic_params.h"
+#include "Classic/Screens/skin.h"
 #include "key_positions.h"
 #include "skin/home_logic.h"
 #include "skin/nav_bar.h"

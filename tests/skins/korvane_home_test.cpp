@@ -35,7 +35,7 @@
 #include "skins_env.h"
 #include "details/channel_detail.h"
 #include "details/channel_widget.h"
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 #include "launcher/newhome2.h"
 #include "player/video_player.h"
 

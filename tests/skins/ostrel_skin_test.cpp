@@ -20,7 +20,7 @@
 #include "skin/try_again_panel.h"
 #include "skins_env.h"
 #include "details/channel_widget.h"
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 
 using skin::BarTarget;
 using skin::SkinParams;

@@ -7,7 +7,7 @@
 #include "Korvane/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
-#include "ui/home/classic_params.h"
+#include "Classic/Screens/skin.h"
 #include "skin/search_logic.h"
 
 using skin::SearchAction;

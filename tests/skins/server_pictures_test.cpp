@@ -20,7 +20,7 @@
 #include "skin/poster_tile.h"
 #include "Korvane/Screens/Details/movie_detail_screen.h"
 #include "skins_env.h"
-#include "ui/home/home.h"
+#include "Classic/Screens/home.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "fixture_home.h"
 #include "frame_series.h"
-#include "ui/home/home.h"
+#include "Classic/Screens/home.h"
 #include "main.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include <vireo/text_field.h>
 
 #include "fixture_home.h"
-#include "ui/home/home.h"
-#include "ui/movie/movies.h"
-#include "ui/search/search.h"
-#include "ui/serie/series.h"
+#include "Classic/Screens/home.h"
+#include "Classic/Screens/skin.h"
+#include "Classic/Screens/search.h"
 
 namespace pictures {
 

@@ -23,7 +23,7 @@
 #include "skin/style.h"
 #include "details/detail_parts.h"
 #include "player/video_player.h"
-#include "widget/glyph.h"
+#include "Components/glyph.h"
 
 namespace Halvex {
 

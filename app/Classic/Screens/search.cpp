@@ -1,12 +1,12 @@
-#include "ui/search/search.h"
+#include "Classic/Screens/search.h"
 
 #include <vireo/navigator.h>
 #include <vireo/timers.h>
 
-#include "ui/home/classic_params.h"
-#include "ui/movie/movie_short_detail.h"
-#include "ui/movie/movies_widget.h"
-#include "widget/focus_background.h"
+#include "Classic/Screens/skin.h"
+#include "Classic/Screens/movie_short_detail.h"
+#include "details/movies_widget.h"
+#include "Classic/Screens/focus_background.h"
 
 Search::Search(QColor color) : skin::SearchScreen(classic::skinParams(), color) {}
 

@@ -1,4 +1,4 @@
-#include "ui/movie/movie_short_detail.h"
+#include "Classic/Screens/movie_short_detail.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include "skin/style.h"
 #include "details/channel_detail.h"
 #include "details/detail_parts.h"
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 
 namespace {
 constexpr char32_t kInfo = 0xe88e;

@@ -1,4 +1,4 @@
-#include "ui/channel/channels_widget.h"
+#include "details/channels_widget.h"
 
 #include "skin/style.h"
 #include "details/channel_detail.h"

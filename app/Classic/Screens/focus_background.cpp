@@ -1,4 +1,4 @@
-#include "widget/focus_background.h"
+#include "Classic/Screens/focus_background.h"
 
 #include <QLinearGradient>
 #include <QPainter>

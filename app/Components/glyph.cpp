@@ -1,4 +1,4 @@
-#include "widget/glyph.h"
+#include "Components/glyph.h"
 
 #include <QMouseEvent>
 #include <QPainter>

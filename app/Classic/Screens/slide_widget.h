@@ -10,7 +10,7 @@
 #include "model/poster.h"
 #include "model/slide.h"
 #include "skin/slide_carousel.h"
-#include "ui/movie/movie_short_detail.h"
+#include "Classic/Screens/movie_short_detail.h"
 
 class QGraphicsOpacityEffect;
 

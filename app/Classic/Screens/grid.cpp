@@ -1,4 +1,4 @@
-#include "ui/movie/classic_grid.h"
+#include "Classic/Screens/grid.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -13,12 +13,11 @@
 #include "skin/nav_bar.h"
 #include "skin/style.h"
 #include "skin/up_arrow.h"
-#include "launcher/newhome2.h"
 #include "details/movie.h"
-#include "ui/movie/movie_short_detail.h"
+#include "Classic/Screens/movie_short_detail.h"
 #include "details/serie.h"
 #include "settings/settings.h"
-#include "widget/focus_background.h"
+#include "Classic/Screens/focus_background.h"
 
 namespace {
 constexpr int kFilterRowHeight = 50;
@@ -170,7 +169,8 @@ void ClassicGridState::openFocusedPoster() {
 
 bool ClassicGridState::onWillPop() {
   // The launcher, whether the picker is open or not.
-  nav()->pushReplacement(vireo::make<AndroidTVLauncher2>(), vireo::Transition::Default);
+  if (skin::ScreenPtr launcher = params().routes.launcherScreen())
+    nav()->pushReplacement(std::move(launcher), vireo::Transition::Default);
   return false;
 }
 

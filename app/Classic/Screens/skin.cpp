@@ -1,15 +1,21 @@
-#include "ui/home/classic_params.h"
+#include "Classic/Screens/skin.h"
 
+#include <QPointer>
+
+#include <vireo/preferences.h>
+#include <vireo/print.h>
+#include <vireo/timers.h>
+
+#include "account/login.h"
+#include "account/profile.h"
 #include "details/channel_detail.h"
 #include "skin/style.h"
-#include "ui/channel/channels_widget.h"
-#include "ui/home/home.h"
-#include "ui/movie/movies.h"
-#include "ui/movie/movies_widget.h"
-#include "ui/search/search.h"
+#include "details/channels_widget.h"
+#include "Classic/Screens/home.h"
+#include "details/movies_widget.h"
+#include "Classic/Screens/search.h"
 #include "details/serie.h"
-#include "ui/serie/series.h"
-#include "widget/slide_widget.h"
+#include "Classic/Screens/slide_widget.h"
 
 namespace classic {
 
@@ -103,3 +109,32 @@ const skin::SkinParams& skinParams() {
 }
 
 }  // namespace classic
+
+vireo::State* Movies::createState() const { return new MoviesState(); }
+
+void MoviesState::_goToProfile() {
+  if (!(focusedRow == -2 && focusedColumn == classic::skinParams().grid.profileColumn)) return;
+  pushResumable(vireo::make<Login>(), vireo::Transition::ZeroLength);
+}
+
+vireo::State* Series::createState() const { return new SeriesState(); }
+
+void SeriesState::initState() {
+  ClassicGridState::initState();
+  vireo::Timer::singleShot(this, 0, [this] { getLogged(); });
+}
+
+void SeriesState::getLogged() {
+  ++loggedReads_;
+  const std::optional<bool> value = vireo::Preferences::instance().getBool(QStringLiteral("LOGGED_USER"));
+  setState([&] { logged = value.value_or(false); });
+  vireo::print(logged ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void SeriesState::onResume() { getLogged(); }
+
+void SeriesState::_goToProfile() {
+  if (!(focusedRow == -2 && focusedColumn == classic::skinParams().grid.profileColumn)) return;
+  if (logged) pushResumable(vireo::make<Profile>(), vireo::Transition::ZeroLength);
+  else pushResumable(vireo::make<Login>(), vireo::Transition::ZeroLength);
+}

@@ -1,4 +1,4 @@
-#include "widget/slide_widget.h"
+#include "Classic/Screens/slide_widget.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -9,8 +9,8 @@
 #include "skin/style.h"
 #include "details/channel_detail.h"
 #include "details/detail_parts.h"
-#include "ui/home/classic_params.h"
-#include "ui/movie/movies_widget.h"
+#include "Classic/Screens/skin.h"
+#include "details/movies_widget.h"
 
 namespace {
 constexpr int kSide = 50;

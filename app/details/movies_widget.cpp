@@ -1,4 +1,4 @@
-#include "ui/movie/movies_widget.h"
+#include "details/movies_widget.h"
 
 #include <QPainter>
 

@@ -1,13 +1,13 @@
-#include "ui/home/home.h"
+#include "Classic/Screens/home.h"
 
 #include <vireo/print.h>
 
 #include "player/play_rule.h"
-#include "ui/channel/channels_widget.h"
-#include "ui/home/classic_params.h"
-#include "ui/movie/movies_widget.h"
-#include "widget/focus_background.h"
-#include "widget/slide_widget.h"
+#include "details/channels_widget.h"
+#include "Classic/Screens/skin.h"
+#include "details/movies_widget.h"
+#include "Classic/Screens/focus_background.h"
+#include "Classic/Screens/slide_widget.h"
 
 Home::Home(QColor color) : skin::HomeScreen(classic::skinParams(), color) {}
 
