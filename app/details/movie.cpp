@@ -293,6 +293,9 @@ void MovieState::tapCast(int index) {
 }
 
 bool MovieState::onWillPop() {
-  navigator()->pushAndRemoveAll(flags_.back(movie().color), vireo::Transition::ZeroLength);
+  // Without a page to go back to (no home bound), Back pops as anywhere else.
+  skin::ScreenPtr back = flags_.back(movie().color);
+  if (!back) return true;
+  navigator()->pushAndRemoveAll(std::move(back), vireo::Transition::ZeroLength);
   return false;
 }
