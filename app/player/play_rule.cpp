@@ -1,7 +1,9 @@
 #include "player/play_rule.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
+#include <vireo/http.h>
 #include <vireo/platform.h>
 #include <vireo/print.h>
 
@@ -28,6 +30,45 @@ bool open(vireo::Navigator* nav, std::shared_ptr<const vireo::Screen> player, vi
 void playerMounted() { ++openPlayers; }
 void playerDisposed() {
   if (openPlayers > 0) --openPlayers;
+}
+
+QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension) {
+  QString out = url;
+  out.replace(QStringLiteral("/file-Transcode/playlist.m3u8"), QStringLiteral("/file") + extension);
+  out.replace(QStringLiteral(".m3u8"), extension);
+  return out;
+}
+
+QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension) {
+  static const QRegularExpression transcode(QStringLiteral("-Transcode/playlist\\.m3u8$"));
+  static const QRegularExpression playlist(QStringLiteral("\\.m3u8"));
+  for (const QRegularExpression* re : {&transcode, &playlist}) {
+    if (!re->match(url).hasMatch()) continue;
+    QString out = url;
+    out.replace(*re, extension);
+    return out;
+  }
+  return url;
+}
+
+bool needsProbe(const std::optional<Poster>& poster) {
+  if (!poster || !poster->type) return false;
+  return *poster->type == QLatin1String("movie") || *poster->type == QLatin1String("serie");
+}
+
+QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url) {
+  if (!vireo::webAddress(url)) return {};
+  QStringList derived = {url};
+  if (needsProbe(poster)) {
+    const bool movie = *poster->type == QLatin1String("movie");
+    derived.clear();
+    for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
+      derived.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
+  }
+  QStringList out;
+  for (const QString& candidate : derived)
+    if (const std::optional<QString> web = vireo::webAddress(candidate)) out.append(*web);
+  return out;
 }
 
 bool goesToBrowser(const QList<Source>& sources) {

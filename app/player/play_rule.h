@@ -5,12 +5,14 @@
 // is still open, and a key held down (auto-repeat) never plays.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
 #include <vireo/keys.h>
 #include <vireo/navigator.h>
 
+#include "model/poster.h"
 #include "model/source.h"
 
 namespace play_rule {
@@ -33,6 +35,18 @@ QList<Source> playList(const QList<Source>& sources);
 // Opens an http or https link in the system browser. Anything else is not opened and,
 // with `report`, prints "Could not launch " + the link.
 bool openLink(const QString& url, bool report = true);
+
+// The file variants of a stream URL for a movie (plain-text replacements).
+QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension);
+// The file variants of a stream URL for a series episode (two patterns, first match).
+QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension);
+// The candidates for the first source's URL, in probing order. A poster of type
+// "movie" or "serie" gives the ".mkv", ".mp4" and ".ts" variants; anything else
+// (channels have no poster) gives the URL itself, which is opened without a probe.
+// Only web addresses are candidates: a path, "file:", "data:", "ftp:" or any other
+// scheme gives none, so nothing the server names is probed or played from this machine.
+QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url);
+bool needsProbe(const std::optional<Poster>& poster);
 
 enum class Outcome { Busy, NoSources, Browser, BrowserRefused, Player, PlayerRefused };
 

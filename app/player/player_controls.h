@@ -1,6 +1,8 @@
 #pragma once
-// The sliders and the bottom panel of the main player.
+// The main player's controls: its sliders, the bottom panel, and their assembly.
 #include <QColor>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -57,4 +59,40 @@ class GradientPanel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+};
+
+class ActionButton;
+class QLabel;
+
+// The controls over the picture: the back button at the top left, and the bottom panel with
+// the time row, play/pause, volume, the track and speed menus' buttons and full screen.
+struct PlayerControls {
+  struct Actions {
+    std::function<void()> back;
+    std::function<void(qint64)> seekMoved;  // ms, while the progress slider is pulled
+    std::function<void(qint64)> seekEnded;  // ms, where it was let go
+    std::function<void()> playPause;
+    std::function<void(qint64)> volume;        // 0..100
+    std::function<void(const QString&)> menu;  // "audio", "subtitle", "video", "speed"
+    std::function<void()> fullScreen;
+  };
+  // Builds them in a layer of their own over `page`.
+  static PlayerControls build(QWidget* page, Actions actions);
+  // Places them over `r`, the page's rectangle.
+  void layout(const QRect& r) const;
+
+  QWidget* root = nullptr;
+  ActionButton* back = nullptr;
+  GradientPanel* bottom = nullptr;
+  QLabel* positionText = nullptr;
+  QLabel* durationText = nullptr;
+  PlayerSlider* progress = nullptr;
+  ActionButton* playPause = nullptr;
+  QLabel* volumeIcon = nullptr;
+  PlayerSlider* volumeSlider = nullptr;
+  ActionButton* audioButton = nullptr;
+  ActionButton* subtitleButton = nullptr;
+  ActionButton* videoButton = nullptr;
+  ActionButton* speedButton = nullptr;
+  ActionButton* fullScreenButton = nullptr;
 };

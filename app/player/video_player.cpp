@@ -2,12 +2,10 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "Components/icons.h"
 #include "Components/loading_indicator.h"
 #include "Components/snack_bar.h"
+#include "model/language_names.h"
 #include "player/player_controls.h"
 #include "player/play_rule.h"
 #include "player/position_saver.h"
@@ -35,236 +34,7 @@ vireo::State* VideoPlayer2::createState() const { return new VideoPlayerScreenSt
 
 namespace player {
 
-QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension) {
-  QString out = url;
-  out.replace(QStringLiteral("/file-Transcode/playlist.m3u8"), QStringLiteral("/file") + extension);
-  out.replace(QStringLiteral(".m3u8"), extension);
-  return out;
-}
-
-QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension) {
-  static const QRegularExpression transcode(QStringLiteral("-Transcode/playlist\\.m3u8$"));
-  static const QRegularExpression playlist(QStringLiteral("\\.m3u8"));
-  for (const QRegularExpression* re : {&transcode, &playlist}) {
-    if (!re->match(url).hasMatch()) continue;
-    QString out = url;
-    out.replace(*re, extension);
-    return out;
-  }
-  return url;
-}
-
-bool needsProbe(const std::optional<Poster>& poster) {
-  if (!poster || !poster->type) return false;
-  return *poster->type == QLatin1String("movie") || *poster->type == QLatin1String("serie");
-}
-
-QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url) {
-  if (!vireo::webAddress(url)) return {};
-  QStringList derived = {url};
-  if (needsProbe(poster)) {
-    const bool movie = *poster->type == QLatin1String("movie");
-    derived.clear();
-    for (const QString& ext : {QStringLiteral(".mkv"), QStringLiteral(".mp4"), QStringLiteral(".ts")})
-      derived.append(movie ? _convertUrlToMkvOrMp4forMovies(url, ext) : _convertUrlToMkvOrMp4forSeries(url, ext));
-  }
-  QStringList out;
-  for (const QString& candidate : derived)
-    if (const std::optional<QString> web = vireo::webAddress(candidate)) out.append(*web);
-  return out;
-}
-
 QString loadFailureText(const QString& failure) { return QStringLiteral("Failed to load video: ") + failure; }
-
-QString getFullLanguageName(const std::optional<QString>& code) {
-  static const QHash<QString, QString> names = {
-      {"aar", "Afar"},
-      {"abk", "Abkhazian"},
-      {"afr", "Afrikaans"},
-      {"aka", "Akan"},
-      {"alb", "Albanian"},
-      {"amh", "Amharic"},
-      {"ara", "Arabic"},
-      {"arg", "Aragonese"},
-      {"arm", "Armenian"},
-      {"asm", "Assamese"},
-      {"ava", "Avaric"},
-      {"ave", "Avestan"},
-      {"aym", "Aymara"},
-      {"aze", "Azerbaijani"},
-      {"bak", "Bashkir"},
-      {"bam", "Bambara"},
-      {"baq", "Basque"},
-      {"bel", "Belarusian"},
-      {"ben", "Bengali"},
-      {"bih", "Bihari"},
-      {"bis", "Bislama"},
-      {"bos", "Bosnian"},
-      {"bre", "Breton"},
-      {"bul", "Bulgarian"},
-      {"bur", "Burmese"},
-      {"cat", "Catalan"},
-      {"cha", "Chamorro"},
-      {"che", "Chechen"},
-      {"chi", "Chinese"},
-      {"chu", "Church Slavic"},
-      {"chv", "Chuvash"},
-      {"cor", "Cornish"},
-      {"cos", "Corsican"},
-      {"cre", "Cree"},
-      {"cze", "Czech"},
-      {"dan", "Danish"},
-      {"div", "Divehi"},
-      {"dut", "Dutch"},
-      {"dzo", "Dzongkha"},
-      {"eng", "English"},
-      {"epo", "Esperanto"},
-      {"est", "Estonian"},
-      {"ewe", "Ewe"},
-      {"fao", "Faroese"},
-      {"fij", "Fijian"},
-      {"fin", "Finnish"},
-      {"fre", "French"},
-      {"fry", "Frisian"},
-      {"ful", "Fulah"},
-      {"geo", "Georgian"},
-      {"ger", "German"},
-      {"gla", "Gaelic (Scottish)"},
-      {"gle", "Irish"},
-      {"glg", "Galician"},
-      {"glv", "Manx"},
-      {"gre", "Greek"},
-      {"guj", "Gujarati"},
-      {"hat", "Haitian"},
-      {"hau", "Hausa"},
-      {"heb", "Hebrew"},
-      {"her", "Herero"},
-      {"hin", "Hindi"},
-      {"hmo", "Hiri Motu"},
-      {"hrv", "Croatian"},
-      {"hun", "Hungarian"},
-      {"ibo", "Igbo"},
-      {"ice", "Icelandic"},
-      {"ido", "Ido"},
-      {"iii", "Sichuan Yi"},
-      {"iku", "Inuktitut"},
-      {"ile", "Interlingue"},
-      {"ina", "Interlingua"},
-      {"ind", "Indonesian"},
-      {"ipk", "Inupiaq"},
-      {"ita", "Italian"},
-      {"jav", "Javanese"},
-      {"jpn", "Japanese"},
-      {"kal", "Kalaallisut"},
-      {"kan", "Kannada"},
-      {"kas", "Kashmiri"},
-      {"kaz", "Kazakh"},
-      {"khm", "Khmer"},
-      {"kik", "Kikuyu"},
-      {"kin", "Kinyarwanda"},
-      {"kir", "Kyrgyz"},
-      {"kom", "Komi"},
-      {"kon", "Kongo"},
-      {"kor", "Korean"},
-      {"kua", "Kuanyama"},
-      {"kur", "Kurdish"},
-      {"lao", "Lao"},
-      {"lat", "Latin"},
-      {"lav", "Latvian"},
-      {"lim", "Limburgish"},
-      {"lin", "Lingala"},
-      {"lit", "Lithuanian"},
-      {"ltz", "Luxembourgish"},
-      {"lub", "Luba-Katanga"},
-      {"lug", "Ganda"},
-      {"mac", "Macedonian"},
-      {"mal", "Malayalam"},
-      {"mao", "Maori"},
-      {"mar", "Marathi"},
-      {"may", "Malay"},
-      {"mlg", "Malagasy"},
-      {"mlt", "Maltese"},
-      {"mon", "Mongolian"},
-      {"nau", "Nauru"},
-      {"nav", "Navajo"},
-      {"nbl", "South Ndebele"},
-      {"nde", "North Ndebele"},
-      {"ndo", "Ndonga"},
-      {"nep", "Nepali"},
-      {"nno", "Norwegian Nynorsk"},
-      {"nob", "Norwegian Bokmål"},
-      {"nor", "Norwegian"},
-      {"nya", "Chichewa"},
-      {"oci", "Occitan"},
-      {"oji", "Ojibwa"},
-      {"ori", "Oriya"},
-      {"orm", "Oromo"},
-      {"oss", "Ossetian"},
-      {"pan", "Punjabi"},
-      {"per", "Persian"},
-      {"pol", "Polish"},
-      {"por", "Portuguese"},
-      {"pus", "Pashto"},
-      {"que", "Quechua"},
-      {"roh", "Romansh"},
-      {"rum", "Romanian"},
-      {"run", "Rundi"},
-      {"rus", "Russian"},
-      {"sag", "Sango"},
-      {"san", "Sanskrit"},
-      {"sin", "Sinhala"},
-      {"slo", "Slovak"},
-      {"slv", "Slovenian"},
-      {"sme", "Northern Sami"},
-      {"smo", "Samoan"},
-      {"sna", "Shona"},
-      {"snd", "Sindhi"},
-      {"som", "Somali"},
-      {"sot", "Southern Sotho"},
-      {"spa", "Spanish"},
-      {"srd", "Sardinian"},
-      {"srp", "Serbian"},
-      {"ssw", "Swati"},
-      {"sun", "Sundanese"},
-      {"swa", "Swahili"},
-      {"swe", "Swedish"},
-      {"tah", "Tahitian"},
-      {"tam", "Tamil"},
-      {"tat", "Tatar"},
-      {"tel", "Telugu"},
-      {"tgk", "Tajik"},
-      {"tgl", "Tagalog"},
-      {"tha", "Thai"},
-      {"tib", "Tibetan"},
-      {"tir", "Tigrinya"},
-      {"ton", "Tongan"},
-      {"tsn", "Tswana"},
-      {"tso", "Tsonga"},
-      {"tuk", "Turkmen"},
-      {"tur", "Turkish"},
-      {"twi", "Twi"},
-      {"uig", "Uighur"},
-      {"ukr", "Ukrainian"},
-      {"urd", "Urdu"},
-      {"uzb", "Uzbek"},
-      {"ven", "Venda"},
-      {"vie", "Vietnamese"},
-      {"vol", "Volapük"},
-      {"wel", "Welsh"},
-      {"wln", "Walloon"},
-      {"wol", "Wolof"},
-      {"xho", "Xhosa"},
-      {"yid", "Yiddish"},
-      {"yor", "Yoruba"},
-      {"zha", "Zhuang"},
-      {"zho", "Chinese"},
-      {"zul", "Zulu"},
-  };
-  if (!code || code->isEmpty()) return QStringLiteral("Unknown");
-  const auto it = names.constFind(code->toLower());
-  if (it != names.constEnd()) return *it;
-  return QStringLiteral("Subtitle (") + *code + QStringLiteral(")");
-}
 
 QString _formatDuration(qint64 us) {
   const qint64 total = std::max<qint64>(0, us) / 1000000;
@@ -380,7 +150,7 @@ void VideoPlayerScreenState::initState() {
   // them right after it hands the engine the winner), not before: the first picture then
   // waits for the network and the engine only. Probes that take long get them anyway.
   _initializePlayer();
-  if (!controls_) {
+  if (!controls_.root) {
     QPointer<VideoPlayerScreenState> self(this);
     vireo::Timer::singleShot(this, kControlsLatestMs, [self] {
       if (self && self->mounted()) self->ensureControls();
@@ -389,128 +159,46 @@ void VideoPlayerScreenState::initState() {
 }
 
 void VideoPlayerScreenState::buildControlsNow() {
-  if (controls_) return;
+  if (controls_.root) return;
   ensureControls();
   if (vireo::tracing()) vireo::trace(QStringLiteral("player: controls built"));
 }
 
 void VideoPlayerScreenState::ensureControls() {
-  if (controls_) return;
-  controls_ = new QWidget(this);
-  controls_->setObjectName(QStringLiteral("controls"));
-
-  back_ = new ActionButton(icons::kArrowBack, 26, controls_);
-  back_->setObjectName(QStringLiteral("backButton"));
-  back_->setBackground(QColor(0, 0, 0, 128));
+  if (controls_.root) return;
   QPointer<VideoPlayerScreenState> self(this);
-  back_->setOnPressed([self] {
+  PlayerControls::Actions actions;
+  actions.back = [self] {
     if (self && self->navigator()) self->navigator()->pop();
-  });
-
-  bottom_ = new GradientPanel(controls_);
-  bottom_->setObjectName(QStringLiteral("bottomControls"));
-  auto* column = new QVBoxLayout(bottom_);
-  column->setContentsMargins(24, 96, 24, 16);
-  column->setSpacing(4);
-
-  auto* timeRow = new QHBoxLayout();
-  timeRow->setSpacing(14);
-  const QString timeStyle = QStringLiteral("color: white; font-size: 12px;");
-  positionText_ = vireo::plainLabel(bottom_);
-  positionText_->setObjectName(QStringLiteral("positionText"));
-  positionText_->setStyleSheet(timeStyle);
-  durationText_ = vireo::plainLabel(bottom_);
-  durationText_->setObjectName(QStringLiteral("durationText"));
-  durationText_->setStyleSheet(timeStyle);
-  progress_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), bottom_);
-  progress_->setObjectName(QStringLiteral("progressSlider"));
-  progress_->setStep(10000);
-  progress_->setOnChanged([self](qint64 v) {
+  };
+  actions.seekMoved = [self](qint64 v) {
     if (!self) return;
     self->setState([&] {
       self->_isDragging = true;
       self->_dragPosition = v;
     });
-  });
-  progress_->setOnChangeEnd([self](qint64 v) {
+  };
+  actions.seekEnded = [self](qint64 v) {
     if (self) self->endDrag(v);
-  });
-  timeRow->addWidget(positionText_);
-  timeRow->addWidget(progress_, 1);
-  timeRow->addWidget(durationText_);
-  column->addLayout(timeRow);
-
-  auto* buttons = new QHBoxLayout();
-  buttons->setSpacing(6);
-  playPause_ = new ActionButton(icons::kPlayArrow, 28, bottom_);
-  playPause_->setObjectName(QStringLiteral("playPauseButton"));
-  playPause_->setOnPressed([self] {
+  };
+  actions.playPause = [self] {
     if (!self || !self->_player) return;
     if (self->_isPlaying)
       self->_player->pause();
     else
       self->_player->play();
-  });
-  volumeIcon_ = vireo::plainLabel(bottom_);
-  volumeIcon_->setObjectName(QStringLiteral("volumeIcon"));
-  volumeIcon_->setFont(icons::font(22));
-  volumeIcon_->setStyleSheet(QStringLiteral("color: white;"));
-  volumeIcon_->setFixedWidth(30);
-  volumeIcon_->setAlignment(Qt::AlignCenter);
-  volumeSlider_ = new PlayerSlider(Qt::white, QColor(255, 255, 255, 77), bottom_);
-  volumeSlider_->setObjectName(QStringLiteral("volumeSlider"));
-  volumeSlider_->setFixedWidth(100);
-  volumeSlider_->setRange(100);
-  volumeSlider_->setValue(100);
-  volumeSlider_->setStep(5);
-  auto setVolume = [self](qint64 v) {
+  };
+  actions.volume = [self](qint64 v) {
     if (!self || !self->_player) return;
     self->_player->setVolume(static_cast<double>(v));
   };
-  volumeSlider_->setOnChanged(setVolume);
-  volumeSlider_->setOnChangeEnd(setVolume);
-
-  audioButton_ = new ActionButton(icons::kAudiotrack, 24, bottom_);
-  audioButton_->setObjectName(QStringLiteral("audioButton"));
-  audioButton_->setOnPressed([self] {
-    if (self) self->openMenuFor(QStringLiteral("audio"));
-  });
-  subtitleButton_ = new ActionButton(icons::kSubtitles, 24, bottom_);
-  subtitleButton_->setObjectName(QStringLiteral("subtitleButton"));
-  subtitleButton_->setOnPressed([self] {
-    if (self) self->openMenuFor(QStringLiteral("subtitle"));
-  });
-  videoButton_ = new ActionButton(icons::kHd, 24, bottom_);
-  videoButton_->setObjectName(QStringLiteral("videoTrackButton"));
-  videoButton_->setOnPressed([self] {
-    if (self) self->openMenuFor(QStringLiteral("video"));
-  });
-  speedButton_ = new ActionButton(icons::kSpeed, 24, bottom_);
-  speedButton_->setObjectName(QStringLiteral("speedButton"));
-  speedButton_->setOnPressed([self] {
-    if (self) self->openMenuFor(QStringLiteral("speed"));
-  });
-  fullScreenButton_ = new ActionButton(icons::kFullscreen, 26, bottom_);
-  fullScreenButton_->setObjectName(QStringLiteral("fullScreenButton"));
-  fullScreenButton_->setOnPressed([self] {
+  actions.menu = [self](const QString& which) {
+    if (self) self->openMenuFor(which);
+  };
+  actions.fullScreen = [self] {
     if (self) self->_toggleFullScreen();
-  });
-
-  buttons->addWidget(playPause_);
-  buttons->addSpacing(4);
-  buttons->addWidget(volumeIcon_);
-  buttons->addWidget(volumeSlider_);
-  buttons->addStretch(1);
-  auto* trackMenus = new QHBoxLayout();
-  trackMenus->setSpacing(12);
-  trackMenus->addWidget(audioButton_);
-  trackMenus->addWidget(subtitleButton_);
-  trackMenus->addWidget(videoButton_);
-  buttons->addLayout(trackMenus);
-  buttons->addSpacing(12);
-  buttons->addWidget(speedButton_);
-  buttons->addWidget(fullScreenButton_);
-  column->addLayout(buttons);
+  };
+  controls_ = PlayerControls::build(this, std::move(actions));
 
   snackBar_ = new SnackBar(this);
 
@@ -591,14 +279,14 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
   try {
     if (sources.isEmpty()) fail("There is no source to play.");
     QString winner;
-    if (!player::needsProbe(poster)) {
+    if (!play_rule::needsProbe(poster)) {
       // Channels: the source the caller chose, as it is, if it is a web address.
       const Source& chosen = sources.at(std::clamp<int>(w().sourceIndex, 0, sources.size() - 1));
       if (!chosen.url) fail("The source has no address.");
-      winner = player::candidateUrls(poster, *chosen.url).value(0);
+      winner = play_rule::candidateUrls(poster, *chosen.url).value(0);
     } else {
       if (!sources.first().url) fail("The source has no address.");
-      const QStringList candidates = player::candidateUrls(poster, *sources.first().url);
+      const QStringList candidates = play_rule::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
         if (vireo::tracing()) vireo::trace(QStringLiteral("player: probe sent"));
         QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, self);
@@ -792,10 +480,10 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
       if (self) self->_setAudioTrack(std::nullopt);
     });
     for (const auto& t : _audioTracks)
-      m->addAction(checked(_currentAudioTrack, t, player::getFullLanguageName(languageOf(t))), this, [self, t] {
+      m->addAction(checked(_currentAudioTrack, t, getFullLanguageName(languageOf(t))), this, [self, t] {
         if (self) self->_setAudioTrack(t);
       });
-    showMenuBelowOrAbove(m, audioButton_, false);
+    showMenuBelowOrAbove(m, controls_.audioButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("subtitle")) {
     QMenu* m = makeMenu(QStringLiteral("subtitleMenu"));
@@ -804,11 +492,10 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
       if (self && self->_player) self->_player->setSubtitleTrack(QStringLiteral("no"));
     });
     for (const auto& t : _subtitleTracks)
-      m->addAction(checked(_currentSubtitleTrack, t, player::getFullLanguageName(languageOf(t))), this,
-                   [self, t] {
-                     if (self) self->_setSubtitleTrack(t);
-                   });
-    showMenuBelowOrAbove(m, subtitleButton_, false);
+      m->addAction(checked(_currentSubtitleTrack, t, getFullLanguageName(languageOf(t))), this, [self, t] {
+        if (self) self->_setSubtitleTrack(t);
+      });
+    showMenuBelowOrAbove(m, controls_.subtitleButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("video")) {
     QMenu* m = makeMenu(QStringLiteral("videoTrackMenu"));
@@ -819,7 +506,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
       m->addAction(checked(_currentVideoTrack, t, player::videoTrackLabel(t)), this, [self, t] {
         if (self) self->_setVideoTrack(t);
       });
-    showMenuBelowOrAbove(m, videoButton_, false);
+    showMenuBelowOrAbove(m, controls_.videoButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("speed")) {
     QMenu* m = makeMenu(QStringLiteral("speedMenu"));
@@ -827,7 +514,7 @@ void VideoPlayerScreenState::openMenuFor(const QString& which) {
       m->addAction(player::rateLabel(rate), this, [self, rate] {
         if (self && self->_player) self->_player->setRate(rate);
       });
-    showMenuBelowOrAbove(m, speedButton_, true);
+    showMenuBelowOrAbove(m, controls_.speedButton, true);
     highlightCurrent(m);
   }
 }
@@ -841,27 +528,28 @@ void VideoPlayerScreenState::build() {
   ensureVideoView();
   spinner_->setVisible(_isBuffering || _isDragging);
   spinner_->raise();
-  if (!controls_) return;
+  if (!controls_.root) return;
   QWidget* focused = vireo::currentFocusWidget(this);
-  if (!_showControls && focused && controls_->isAncestorOf(focused)) {
+  if (!_showControls && focused && controls_.root->isAncestorOf(focused)) {
     // Hidden controls cannot hold the focus: the page keeps it until they are back.
     lastFocusedControl_ = focused;
     setFocus(Qt::OtherFocusReason);
   }
-  controls_->setVisible(_showControls);
+  controls_.root->setVisible(_showControls);
   if (_showControls && focused == this) focusControls();
 
-  positionText_->setText(player::_formatDuration(_position));
-  durationText_->setText(_duration < 1000 ? QStringLiteral("--:--") : player::_formatDuration(_duration));
+  controls_.positionText->setText(player::_formatDuration(_position));
+  controls_.durationText->setText(_duration < 1000 ? QStringLiteral("--:--") : player::_formatDuration(_duration));
   const qint64 maxMs = _duration < 1000 ? 1 : _duration / 1000;
-  progress_->setRange(maxMs);
-  if (!progress_->isDragging())
-    progress_->setValue(_isDragging ? _dragPosition : std::clamp<qint64>(_position / 1000, 0, _duration / 1000));
+  controls_.progress->setRange(maxMs);
+  if (!controls_.progress->isDragging())
+    controls_.progress->setValue(_isDragging ? _dragPosition
+                                             : std::clamp<qint64>(_position / 1000, 0, _duration / 1000));
 
-  playPause_->setIcon(_isPlaying ? icons::kPause : icons::kPlayArrow);
-  volumeIcon_->setText(icons::glyph(player::volumeIcon(volume_)));
-  if (!volumeSlider_->isDragging()) volumeSlider_->setValue(static_cast<qint64>(volume_ + 0.5));
-  fullScreenButton_->setIcon(_isFullScreen ? icons::kFullscreenExit : icons::kFullscreen);
+  controls_.playPause->setIcon(_isPlaying ? icons::kPause : icons::kPlayArrow);
+  controls_.volumeIcon->setText(icons::glyph(player::volumeIcon(volume_)));
+  if (!controls_.volumeSlider->isDragging()) controls_.volumeSlider->setValue(static_cast<qint64>(volume_ + 0.5));
+  controls_.fullScreenButton->setIcon(_isFullScreen ? icons::kFullscreenExit : icons::kFullscreen);
 }
 
 void VideoPlayerScreenState::ensureVideoView() {
@@ -883,11 +571,7 @@ void VideoPlayerScreenState::layoutChildren() {
   const QRect r = rect();
   if (video_) video_->setGeometry(r);
   spinner_->move((r.width() - spinner_->width()) / 2, (r.height() - spinner_->height()) / 2);
-  if (!controls_) return;
-  controls_->setGeometry(r);
-  back_->move(16, 16);
-  const int h = bottom_->sizeHint().height();
-  bottom_->setGeometry(0, r.height() - h, r.width(), h);
+  controls_.layout(r);
 }
 
 void VideoPlayerScreenState::resizeEvent(QResizeEvent* e) {
@@ -902,16 +586,17 @@ void VideoPlayerScreenState::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void VideoPlayerScreenState::focusControls() {
-  if (!controls_) return;
-  QWidget* target = lastFocusedControl_ && controls_->isAncestorOf(lastFocusedControl_) ? lastFocusedControl_.data()
-                                                                                         : playPause_;
+  if (!controls_.root) return;
+  QWidget* target = lastFocusedControl_ && controls_.root->isAncestorOf(lastFocusedControl_)
+                        ? lastFocusedControl_.data()
+                        : controls_.playPause;
   if (target->isVisible()) target->setFocus(Qt::OtherFocusReason);
 }
 
 void VideoPlayerScreenState::focusInEvent(QFocusEvent* e) {
   vireo::State::focusInEvent(e);
   // The page itself is given the focus when it opens or comes back on top.
-  if (_showControls && controls_ && controls_->isVisible()) focusControls();
+  if (_showControls && controls_.root && controls_.root->isVisible()) focusControls();
 }
 
 void VideoPlayerScreenState::keyPressEvent(QKeyEvent* e) {

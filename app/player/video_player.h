@@ -15,12 +15,9 @@
 #include "model/poster.h"
 #include "model/season.h"
 #include "model/source.h"
+#include "player/player_controls.h"
 
-class ActionButton;
-class GradientPanel;
 class LoadingIndicator;
-class PlayerSlider;
-class QLabel;
 class QMenu;
 class SnackBar;
 
@@ -52,23 +49,11 @@ class VideoPlayer2 : public vireo::Screen {
 // What the screen needs from the media engine, and its pure rules, testable alone.
 namespace player {
 
-// The file variants of a stream URL for a movie (plain-text replacements).
-QString _convertUrlToMkvOrMp4forMovies(const QString& url, const QString& extension);
-// The file variants of a stream URL for a series episode (two patterns, first match).
-QString _convertUrlToMkvOrMp4forSeries(const QString& url, const QString& extension);
-// The candidates for the first source's URL, in probing order. A poster of type
-// "movie" or "serie" gives the ".mkv", ".mp4" and ".ts" variants; anything else
-// (channels have no poster) gives the URL itself, which is opened without a probe.
-// Only web addresses are candidates: a path, "file:", "data:", "ftp:" or any other
-// scheme gives none, so nothing the server names is probed or played from this machine.
-QStringList candidateUrls(const std::optional<Poster>& poster, const QString& url);
-bool needsProbe(const std::optional<Poster>& poster);
 // The failure of a play that has no candidate left.
 inline constexpr char kNoPlayableMedia[] = "Exception: No playable media found.";
 // What a player shows when its opening failed.
 QString loadFailureText(const QString& failure);
 
-QString getFullLanguageName(const std::optional<QString>& code);
 // "mm:ss" under an hour, "hh:mm:ss" from an hour on; each part at least two digits.
 QString _formatDuration(qint64 us);
 
@@ -169,20 +154,7 @@ class VideoPlayerScreenState : public vireo::State {
   double volume_ = 100;
   vireo::VideoView* video_ = nullptr;
   LoadingIndicator* spinner_ = nullptr;
-  QWidget* controls_ = nullptr;
-  ActionButton* back_ = nullptr;
-  GradientPanel* bottom_ = nullptr;
-  QLabel* positionText_ = nullptr;
-  QLabel* durationText_ = nullptr;
-  PlayerSlider* progress_ = nullptr;
-  ActionButton* playPause_ = nullptr;
-  QLabel* volumeIcon_ = nullptr;
-  PlayerSlider* volumeSlider_ = nullptr;
-  ActionButton* audioButton_ = nullptr;
-  ActionButton* subtitleButton_ = nullptr;
-  ActionButton* videoButton_ = nullptr;
-  ActionButton* speedButton_ = nullptr;
-  ActionButton* fullScreenButton_ = nullptr;
+  PlayerControls controls_;
   SnackBar* snackBar_ = nullptr;
   QPointer<QMenu> openMenu_;
   QPointer<QWidget> lastFocusedControl_;

@@ -5,10 +5,13 @@
 #include <vireo/http.h>
 
 #include "Components/icons.h"
+#include "model/language_names.h"
+#include "player/play_rule.h"
 #include "player/video_player.h"
 
 namespace {
 
+using namespace play_rule;
 using namespace player;
 
 std::optional<Poster> posterOfType(std::optional<QString> type) {
