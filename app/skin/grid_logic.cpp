@@ -16,14 +16,20 @@ QString actionName(GridAction a) {
     case GridAction::GoToExtra: return QStringLiteral("_goToExtra");
     case GridAction::GoToMovieDetail: return QStringLiteral("_goToMovieDetail");
     case GridAction::GoToSerieDetail: return QStringLiteral("_goToSerieDetail");
+    case GridAction::GoToChannelDetail: return QStringLiteral("_goToChannelDetail");
     case GridAction::TryAgain: return QStringLiteral("_tryAgain");
     case GridAction::SelectedGenre: return QStringLiteral("_selectedGenre");
     case GridAction::ShowGenresDialog: return QStringLiteral("_showGenresDialog");
+    case GridAction::SelectedCountry: return QStringLiteral("_selectedCountry");
+    case GridAction::ShowCountriesDialog: return QStringLiteral("_showCountriesDialog");
   }
   return {};
 }
 
-BarTarget ownTarget(GridKind kind) { return kind == GridKind::Movies ? BarTarget::Movies : BarTarget::Series; }
+BarTarget ownTarget(GridKind kind) {
+  if (kind == GridKind::LiveTv) return BarTarget::Extra;
+  return kind == GridKind::Movies ? BarTarget::Movies : BarTarget::Series;
+}
 BarTarget otherTarget(GridKind kind) { return kind == GridKind::Movies ? BarTarget::Series : BarTarget::Movies; }
 
 void GridModel::countRows(int tilesPerRow) {
@@ -47,25 +53,41 @@ void GridModel::clampFocus() {
   selectedIndex = std::clamp(selectedIndex, 0, std::max(0, static_cast<int>(posters.size()) - 1));
 }
 
+namespace {
+int pickerCount(GridKind kind) { return kind == GridKind::LiveTv ? 2 : 1; }
+}  // namespace
+
 QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const GridModel& m) {
   QList<GridAction> out;
   const int r = m.focusedRow;
   const int c = m.focusedColumn;
-  const bool filterActs = !m.errorVisible || p.grid.filterActionsWhileTryAgain;
-  if (r == -1 && c >= 1 && c <= m.orders.size() && filterActs) out.append(GridAction::SelectFilter);
+  const bool live = kind == GridKind::LiveTv;
+  const bool filterActs = !m.errorVisible || p.grid.filterActionsWhileTryAgain || live;
+  const int firstOrder = pickerCount(kind);
+  if (r == -1 && c >= firstOrder && c < firstOrder + m.orders.size() && filterActs)
+    out.append(GridAction::SelectFilter);
   if (r == -2 && c == p.bar.searchColumn) out.append(GridAction::GoToSearch);
   if (r == -2 && c == p.bar.columnOf(BarTarget::Home)) out.append(GridAction::GoToHome);
   const bool movies = kind == GridKind::Movies;
-  if (r == -2 && c == p.bar.columnOf(otherTarget(kind)))
-    out.append(movies ? GridAction::GoToSeries : GridAction::GoToMovies);
-  if (r == -2 && p.grid.settingsColumn >= 0 && c == p.grid.settingsColumn) out.append(GridAction::GoToSettings);
-  if (r == -2 && p.grid.profileColumn >= 0 && c == p.grid.profileColumn) out.append(GridAction::GoToProfile);
-  if (r == -2 && c == p.bar.columnOf(BarTarget::Extra) && p.routes.extra) out.append(GridAction::GoToExtra);
+  if (live) {
+    // Both grids are elsewhere; its own pill does nothing.
+    if (r == -2 && c == p.bar.columnOf(BarTarget::Movies)) out.append(GridAction::GoToMovies);
+    if (r == -2 && c == p.bar.columnOf(BarTarget::Series)) out.append(GridAction::GoToSeries);
+  } else {
+    if (r == -2 && c == p.bar.columnOf(otherTarget(kind)))
+      out.append(movies ? GridAction::GoToSeries : GridAction::GoToMovies);
+    if (r == -2 && p.grid.settingsColumn >= 0 && c == p.grid.settingsColumn) out.append(GridAction::GoToSettings);
+    if (r == -2 && p.grid.profileColumn >= 0 && c == p.grid.profileColumn) out.append(GridAction::GoToProfile);
+    if (r == -2 && c == p.bar.columnOf(BarTarget::Extra) && p.routes.extra) out.append(GridAction::GoToExtra);
+  }
   if (m.focusedPoster(p.grid.tilesPerRow))
-    out.append(movies ? GridAction::GoToMovieDetail : GridAction::GoToSerieDetail);
+    out.append(live ? GridAction::GoToChannelDetail : movies ? GridAction::GoToMovieDetail : GridAction::GoToSerieDetail);
   if (m.errorVisible && r == -1) out.append(GridAction::TryAgain);
   if (m.dialogVisible) out.append(GridAction::SelectedGenre);
   else if (r == -1 && c == 0 && filterActs) out.append(GridAction::ShowGenresDialog);
+  if (!live) return out;
+  if (m.secondDialogVisible) out.append(GridAction::SelectedCountry);
+  else if (r == -1 && c == 1) out.append(GridAction::ShowCountriesDialog);
   return out;
 }
 
@@ -87,13 +109,20 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
   using K = vireo::LogicalKey;
   GridKeyResult res;
   const bool traces = kind == GridKind::Series;
+  // Live TV traces every key it turns away and rebuilds after every key.
+  const bool live = kind == GridKind::LiveTv;
   auto print = [&](const char* line) {
     if (traces) res.prints.append(QString::fromUtf8(line));
   };
   auto refuse = [&](const char* line = "playing sound ") {
-    if (traces || p.grid.moviesTraceRefusals) res.prints.append(QString::fromUtf8(line));
-    res.rebuild = p.refusedKeysRebuild;
+    if (traces || live || p.grid.moviesTraceRefusals) res.prints.append(QString::fromUtf8(line));
+    res.rebuild = live || p.refusedKeysRebuild;
   };
+  // The open picker's cursor and its number of lines.
+  int* cursor = m.dialogVisible ? &m.dialogCursor : m.secondDialogVisible ? &m.secondDialogCursor : nullptr;
+  const int pickerLines = m.dialogVisible ? m.firstPickerLines.value_or(static_cast<int>(m.genres.size()))
+                                          : m.secondPickerLines;
+  const int lastFilterColumn = pickerCount(kind) + static_cast<int>(m.orders.size()) - 1;
   int& r = m.focusedRow;
   int& c = m.focusedColumn;
   const int tiles = p.grid.tilesPerRow;
@@ -115,17 +144,19 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
       res.actions = gridEnterActions(p, kind, m);
       break;
     case K::ArrowUp:
-      if (m.errorVisible) {
+      if (live && m.loading) {
+        refuse();
+      } else if (m.errorVisible) {
         showIndex = false;
         if (r == -1) {
           r = -2;
-          c = p.grid.tryAgainUpColumn.value_or(ownPill);
+          c = live ? ownPill : p.grid.tryAgainUpColumn.value_or(ownPill);
           print("go to menu");
         } else {
           refuse();
         }
-      } else if (m.dialogVisible) {
-        if (m.dialogCursor > 0) --m.dialogCursor;
+      } else if (cursor) {
+        if (*cursor > 0) --*cursor;
         else refuse("play sound");
       } else if (r == -2) {
         refuse();
@@ -148,8 +179,10 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
         showIndex = false;
         if (r == -2) r = -1;
         else refuse();
-      } else if (m.dialogVisible) {
-        if (m.dialogCursor < m.genres.size() - 1) ++m.dialogCursor;
+      } else if (live && m.loading) {
+        refuse();
+      } else if (cursor) {
+        if (*cursor < pickerLines - 1) ++*cursor;
         else refuse("play sound");
       } else if (r >= -1 && r + 1 >= m.rowCount()) {
         // The last row of posters, or the filter row while there are none.
@@ -169,18 +202,19 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
     case K::ArrowLeft:
     case K::ArrowRight: {
       const bool left = key == K::ArrowLeft;
-      if (m.dialogVisible) {
+      if (cursor) {
         refuse();
       } else if (r == -2) {
         if (left ? c > p.grid.barLowestColumn : c < p.bar.lastColumn()) c += left ? -1 : 1;
         else refuse();
-      } else if (m.errorVisible) {
+      } else if (m.errorVisible || (live && m.loading)) {
         showIndex = false;
         refuse();
       } else if (r == -1) {
-        if (left ? c > 0 : c < m.orders.size()) c += left ? -1 : 1;
+        if (left ? c > 0 : c < lastFilterColumn) c += left ? -1 : 1;
         else refuse();
       } else if (r < m.rowCount()) {
+        if (live && !left) res.prints.append(QStringLiteral("_counts_x_line_saver sound %1").arg(m.rowLengths[r]));
         if (left ? c > 0 : c < m.rowLengths[r] - 1) {
           c += left ? -1 : 1;
           focusInGrid();

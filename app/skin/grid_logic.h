@@ -1,6 +1,6 @@
 #pragma once
-// What a movies or series grid does with a key and with its answers, apart from any
-// view: the focus pair over the bar, the filter row and the rows of posters, the key
+// What a movies, series or live TV grid does with a key and with its answers, apart from
+// any view: the focus pair over the bar, the filter row and the rows of tiles, the key
 // table, the Enter actions in their order, when the next page is asked for, and how a
 // page of posters is read.
 #include <QList>
@@ -16,7 +16,9 @@
 
 namespace skin {
 
-enum class GridKind { Movies, Series };
+// Live TV: channels in place of posters, two pickers (categories, countries) before the
+// sort positions, and its own bar pill, the extra one.
+enum class GridKind { Movies, Series, LiveTv };
 
 // The Enter actions of a grid, in the order Enter runs them.
 enum class GridAction {
@@ -30,9 +32,12 @@ enum class GridAction {
   GoToExtra,        // the skin's own bar pill (live TV): Enter does what its tap does
   GoToMovieDetail,  // the movies grid
   GoToSerieDetail,  // the series grid
+  GoToChannelDetail,  // live TV
   TryAgain,
-  SelectedGenre,
+  SelectedGenre,     // the first picker (live TV: the categories)
   ShowGenresDialog,
+  SelectedCountry,   // live TV's second picker
+  ShowCountriesDialog,
 };
 QString actionName(GridAction a);
 
@@ -41,7 +46,8 @@ BarTarget ownTarget(GridKind kind);
 BarTarget otherTarget(GridKind kind);
 
 // The fields of a grid's state that its keys read and move. Focus rows: -2 the bar, -1
-// the filter row (or "Try again"), 0.. the rows of posters.
+// the filter row (or "Try again"), 0.. the rows of posters. The filter row holds the
+// pickers' buttons from column 0, then one column per sort order.
 struct GridModel {
   int focusedColumn = 3;
   int focusedRow = -2;
@@ -57,6 +63,13 @@ struct GridModel {
   bool dialogVisible = false;
   bool errorVisible = false;
   bool loaded = false;
+  // Live TV: the arrows are turned away while its first page loads; its first picker's
+  // lines are not genres; its second picker sits in filter column 1.
+  bool loading = false;
+  std::optional<int> firstPickerLines;  // none: one line per genre
+  bool secondDialogVisible = false;
+  int secondDialogCursor = 0;
+  int secondPickerLines = 0;
 
   int rowCount() const { return static_cast<int>(rowLengths.size()); }
   // One length per row of `tilesPerRow` posters.

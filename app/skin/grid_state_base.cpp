@@ -219,6 +219,9 @@ bool GridStateBase::handleKey(const vireo::KeyEvent& key) {
       case GridAction::TryAgain: _tryAgain(); break;
       case GridAction::SelectedGenre: _selectedGenre(); break;
       case GridAction::ShowGenresDialog: _showGenresDialog(); break;
+      case GridAction::GoToChannelDetail:
+      case GridAction::SelectedCountry:
+      case GridAction::ShowCountriesDialog: break;  // live TV's own
     }
     // An action may have replaced the grid.
     if (!mounted()) return true;

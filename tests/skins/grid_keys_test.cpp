@@ -291,6 +291,153 @@ TEST_P(GridKeys, RowsAndClamping) {
   }
 }
 
+// Live TV on the same key function: six channels to a row, two pickers before its four
+// sort positions, the arrows turned away while its first page loads, a trace of every
+// key it turns away, and a rebuild after every key.
+enum class Live { Loading, Rows5, Rows2, Five, Failed, Categories, Countries };
+
+GridModel liveModel(Live kind) {
+  constexpr int kTiles = 6;
+  GridModel m;
+  m.orders = {QStringLiteral("created"), QStringLiteral("views"), QStringLiteral("rating"), QStringLiteral("title")};
+  m.firstPickerLines = 3;
+  m.secondPickerLines = 4;
+  m.loading = kind == Live::Loading;
+  m.errorVisible = kind == Live::Failed;
+  const int n = kind == Live::Rows2 ? 2 * kTiles : kind == Live::Five ? 5 : kind == Live::Rows5 ? 5 * kTiles : 0;
+  for (int start = 0; start < n; start += kTiles) m.rowLengths.append(std::min(kTiles, n - start));
+  m.dialogVisible = kind == Live::Categories;
+  m.secondDialogVisible = kind == Live::Countries;
+  return m;
+}
+
+TEST(LiveTvKeys, KeyTable) {
+  const SkinParams& p = Ostrel::skinParams();
+  const int ownPill = p.bar.columnOf(BarTarget::Extra);
+  struct Case {
+    const char* name;
+    Live live;
+    Pos from;
+    K key;
+    Pos to;
+    QList<GridAction> actions = {};
+    QStringList prints = {};
+    bool scroll = false;
+    bool loadMore = false;
+    std::function<void(GridModel&)> tweak = nullptr;
+    std::function<void(const GridModel&)> check = nullptr;
+  };
+  const QString edge = QStringLiteral("playing sound ");
+  const QString pickerEdge = QStringLiteral("play sound");
+  const std::vector<Case> cases = {
+      // The bar: from the first pill to the search pill; Enter opens every pill but its own.
+      {"bar right", Live::Rows5, bar(BarTarget::Extra), K::ArrowRight, bar(BarTarget::Extra, 1)},
+      {"bar right stops at search", Live::Rows5, at(-2, 5), K::ArrowRight, at(-2, 5), {}, {edge}},
+      {"bar left stops at the first pill", Live::Rows5, at(-2, 1), K::ArrowLeft, at(-2, 1), {}, {edge}},
+      {"bar up", Live::Rows5, bar(BarTarget::Extra), K::ArrowUp, bar(BarTarget::Extra), {}, {edge}},
+      {"bar down to the category button", Live::Rows5, bar(BarTarget::Extra), K::ArrowDown, at(-1, 0)},
+      {"bar down pages with two rows", Live::Rows2, bar(BarTarget::Extra), K::ArrowDown, at(-1, 0), {}, {}, false,
+       true},
+      {"enter home", Live::Rows5, bar(BarTarget::Home), K::Enter, bar(BarTarget::Home), {GridAction::GoToHome}},
+      {"enter series", Live::Rows5, bar(BarTarget::Series), K::Enter, bar(BarTarget::Series),
+       {GridAction::GoToSeries}},
+      {"enter movies", Live::Rows5, bar(BarTarget::Movies), K::Select, bar(BarTarget::Movies),
+       {GridAction::GoToMovies}},
+      {"enter search", Live::Rows5, at(-2, 5), K::Enter, at(-2, 5), {GridAction::GoToSearch}},
+      {"enter the own pill does nothing", Live::Rows5, bar(BarTarget::Extra), K::Enter, bar(BarTarget::Extra)},
+      // The filter row: two pickers, then the four sort positions.
+      {"filter up to the own pill", Live::Rows5, at(-1, 3), K::ArrowUp, bar(BarTarget::Extra)},
+      {"filter right to the country button", Live::Rows5, at(-1, 0), K::ArrowRight, at(-1, 1)},
+      {"filter right to the last order", Live::Rows5, at(-1, 4), K::ArrowRight, at(-1, 5)},
+      {"filter right stops at the last order", Live::Rows5, at(-1, 5), K::ArrowRight, at(-1, 5), {}, {edge}},
+      {"filter left stops at the category button", Live::Rows5, at(-1, 0), K::ArrowLeft, at(-1, 0), {}, {edge}},
+      {"filter down keeps the column", Live::Rows5, at(-1, 3), K::ArrowDown, at(0, 3), {}, {}, true},
+      {"enter the category button", Live::Rows5, at(-1, 0), K::Enter, at(-1, 0), {GridAction::ShowGenresDialog}},
+      {"enter the country button", Live::Rows5, at(-1, 1), K::Enter, at(-1, 1), {GridAction::ShowCountriesDialog}},
+      {"enter the first order", Live::Rows5, at(-1, 2), K::Enter, at(-1, 2), {GridAction::SelectFilter}},
+      {"enter the last order", Live::Rows5, at(-1, 5), K::Enter, at(-1, 5), {GridAction::SelectFilter}},
+      // The rows: Right names the row's length first.
+      {"right in a row", Live::Rows5, at(1, 2), K::ArrowRight, at(1, 3), {},
+       {QStringLiteral("_counts_x_line_saver sound 6")}, true},
+      {"right stops at the row's end", Live::Rows5, at(1, 5), K::ArrowRight, at(1, 5), {},
+       {QStringLiteral("_counts_x_line_saver sound 6"), edge}},
+      {"five channels: right stops at the fifth", Live::Five, at(0, 4), K::ArrowRight, at(0, 4), {},
+       {QStringLiteral("_counts_x_line_saver sound 5"), edge}},
+      {"five channels: down from row 0", Live::Five, at(0, 2), K::ArrowDown, at(0, 2), {}, {edge}},
+      {"left in a row", Live::Rows5, at(2, 3), K::ArrowLeft, at(2, 2), {}, {}, true},
+      {"left stops at 0", Live::Rows5, at(2, 0), K::ArrowLeft, at(2, 0), {}, {edge}},
+      {"row 0 up to the category button", Live::Rows5, at(0, 4), K::ArrowUp, at(-1, 0)},
+      {"up keeps the column", Live::Rows5, at(3, 4), K::ArrowUp, at(2, 4), {}, {}, true},
+      {"down into row 2 pages", Live::Rows5, at(1, 4), K::ArrowDown, at(2, 4), {}, {}, true, true},
+      {"down into row 1 does not", Live::Rows5, at(0, 4), K::ArrowDown, at(1, 4), {}, {}, true},
+      {"enter on a channel", Live::Rows5, at(2, 3), K::Enter, at(2, 3), {GridAction::GoToChannelDetail}},
+      // Loading: the arrows go nowhere but along the bar; Enter still acts.
+      {"loading: up from the filter row", Live::Loading, at(-1, 0), K::ArrowUp, at(-1, 0), {}, {edge}},
+      {"loading: down from the bar", Live::Loading, bar(BarTarget::Extra), K::ArrowDown, bar(BarTarget::Extra), {},
+       {edge}},
+      {"loading: the bar still moves", Live::Loading, bar(BarTarget::Extra), K::ArrowLeft, bar(BarTarget::Extra, -1)},
+      {"loading: right on the filter row", Live::Loading, at(-1, 2), K::ArrowRight, at(-1, 2), {}, {edge}},
+      {"loading: enter on an order", Live::Loading, at(-1, 3), K::Enter, at(-1, 3), {GridAction::SelectFilter}},
+      // "Try Again": Up goes back to the own pill, whatever the skin's grids do.
+      {"failed: up to the own pill", Live::Failed, at(-1, 2), K::ArrowUp, {-2, [=](const SkinParams&) {
+         return ownPill;
+       }}},
+      {"failed: down keeps the bar's column", Live::Failed, bar(BarTarget::Movies), K::ArrowDown,
+       {-1, [](const SkinParams& q) { return q.bar.columnOf(BarTarget::Movies); }}},
+      {"failed: down on the button", Live::Failed, at(-1, 2), K::ArrowDown, at(-1, 2), {}, {edge}},
+      {"failed: left on the button", Live::Failed, at(-1, 2), K::ArrowLeft, at(-1, 2), {}, {edge}},
+      {"failed: enter at column 1", Live::Failed, at(-1, 1), K::Enter, at(-1, 1),
+       {GridAction::TryAgain, GridAction::ShowCountriesDialog}},
+      {"failed: enter at an order", Live::Failed, at(-1, 3), K::Enter, at(-1, 3),
+       {GridAction::SelectFilter, GridAction::TryAgain}},
+      // The pickers: each moves its own cursor.
+      {"categories down", Live::Categories, at(-1, 0), K::ArrowDown, at(-1, 0), {}, {}, false, false, nullptr,
+       [](const GridModel& m) {
+         EXPECT_EQ(m.dialogCursor, 1);
+         EXPECT_EQ(m.secondDialogCursor, 0);
+       }},
+      {"categories up at the first line", Live::Categories, at(-1, 0), K::ArrowUp, at(-1, 0), {}, {pickerEdge}},
+      {"categories down at the last line", Live::Categories, at(-1, 0), K::ArrowDown, at(-1, 0), {}, {pickerEdge},
+       false, false, [](GridModel& m) { m.dialogCursor = 2; },
+       [](const GridModel& m) { EXPECT_EQ(m.dialogCursor, 2); }},
+      {"categories left", Live::Categories, at(-1, 0), K::ArrowLeft, at(-1, 0), {}, {edge}},
+      {"categories enter", Live::Categories, at(-1, 0), K::Enter, at(-1, 0), {GridAction::SelectedGenre}},
+      {"countries down", Live::Countries, at(-1, 1), K::ArrowDown, at(-1, 1), {}, {}, false, false,
+       [](GridModel& m) { m.secondDialogCursor = 2; },
+       [](const GridModel& m) {
+         EXPECT_EQ(m.secondDialogCursor, 3);
+         EXPECT_EQ(m.dialogCursor, 0);
+       }},
+      {"countries down at the last line", Live::Countries, at(-1, 1), K::ArrowDown, at(-1, 1), {}, {pickerEdge},
+       false, false, [](GridModel& m) { m.secondDialogCursor = 3; }},
+      {"countries up", Live::Countries, at(-1, 1), K::ArrowUp, at(-1, 1), {}, {}, false, false,
+       [](GridModel& m) { m.secondDialogCursor = 3; },
+       [](const GridModel& m) { EXPECT_EQ(m.secondDialogCursor, 2); }},
+      {"countries right", Live::Countries, at(-1, 1), K::ArrowRight, at(-1, 1), {}, {edge}},
+      {"countries enter", Live::Countries, at(-1, 1), K::Enter, at(-1, 1), {GridAction::SelectedCountry}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridModel m = liveModel(c.live);
+    if (c.tweak) c.tweak(m);
+    m.focusedRow = c.from.row;
+    m.focusedColumn = c.from.column(p);
+    const GridKeyResult r = skin::gridKey(p, GridKind::LiveTv, m, c.key);
+    EXPECT_EQ(m.focusedRow, c.to.row);
+    EXPECT_EQ(m.focusedColumn, c.to.column(p));
+    EXPECT_EQ(r.actions, c.actions);
+    EXPECT_EQ(r.prints, c.prints);
+    EXPECT_EQ(r.scroll, c.scroll);
+    if (c.scroll) {
+      EXPECT_EQ(r.scrollRow, c.to.row);
+      EXPECT_EQ(r.scrollColumn, c.to.column(p));
+    }
+    EXPECT_EQ(r.loadMore, c.loadMore);
+    EXPECT_TRUE(r.rebuild);
+    if (c.check) c.check(m);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Skins, GridKeys, ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(),
                                                             &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams(),
                                                             &classic::skinParams()),

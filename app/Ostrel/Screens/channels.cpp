@@ -477,147 +477,63 @@ void ChannelsState::_scrollToIndexXY(int column, int row) {
   gridController->scrollTo(row, kScrollMs, vireo::curves::easeInOutQuart, 0.0);
 }
 
-void ChannelsState::edge() { vireo::print(QStringLiteral("playing sound ")); }
-
-void ChannelsState::pickerEdge() { vireo::print(QStringLiteral("play sound")); }
-
-void ChannelsState::keyUp() {
-  if (loading) return edge();
-  if (loadFailed) {
-    if (focusedRow == -1) {
-      focusedRow = -2;
-      focusedColumn = kBarColumn;
-    } else {
-      edge();
-    }
-    return;
-  }
-  if (categoryPickerOpen) {
-    if (categoryCursor <= 0) return pickerEdge();
-    --categoryCursor;
-    return;
-  }
-  if (countryPickerOpen) {
-    if (countryCursor <= 0) return pickerEdge();
-    --countryCursor;
-    return;
-  }
-  if (focusedRow == -2) return edge();
-  if (focusedRow == -1) {
-    focusedRow = -2;
-    focusedColumn = kBarColumn;
-  } else if (focusedRow == 0) {
-    focusedRow = -1;
-    focusedColumn = 0;
-  } else {
-    --focusedRow;
-    focusedColumn = std::min(focusedColumn, rowLengths.value(focusedRow, 1) - 1);
-    _scrollToIndexXY(focusedColumn, focusedRow);
-  }
+skin::GridModel ChannelsState::keyModel() const {
+  skin::GridModel m;
+  m.focusedRow = focusedRow;
+  m.focusedColumn = focusedColumn;
+  m.orders = orders;
+  m.rowLengths = rowLengths;
+  m.loading = loading;
+  m.errorVisible = loadFailed;
+  m.dialogVisible = categoryPickerOpen;
+  m.dialogCursor = categoryCursor;
+  m.firstPickerLines = static_cast<int>(categories.size());
+  m.secondDialogVisible = countryPickerOpen;
+  m.secondDialogCursor = countryCursor;
+  m.secondPickerLines = static_cast<int>(countries.size());
+  return m;
 }
 
-void ChannelsState::keyDown() {
-  if (loadFailed) {
-    if (focusedRow == -2) focusedRow = -1;
-    else edge();
-    return;
-  }
-  if (loading) return edge();
-  if (categoryPickerOpen) {
-    if (categoryCursor >= categories.size() - 1) return pickerEdge();
-    ++categoryCursor;
-    return;
-  }
-  if (countryPickerOpen) {
-    if (countryCursor >= countries.size() - 1) return pickerEdge();
-    ++countryCursor;
-    return;
-  }
-  // The last grid row, or the filter row over an empty grid, is the bottom.
-  if (focusedRow == rowCount() - 1 && focusedRow >= -1) return edge();
-  ++focusedRow;
-  if (focusedRow == -1) {
-    focusedColumn = 0;
-  } else if (focusedRow >= 0) {
-    focusedColumn = std::min(focusedColumn, rowLengths.at(focusedRow) - 1);
-    _scrollToIndexXY(focusedColumn, focusedRow);
-  }
-  if (rowCount() == focusedRow + 3) _loadMore();
-}
-
-void ChannelsState::keyLeft() {
-  if (categoryPickerOpen || countryPickerOpen) return edge();
-  if (focusedRow == -2) {
-    if (focusedColumn <= 1) return edge();
-    --focusedColumn;
-    return;
-  }
-  if (loading || loadFailed || focusedColumn == 0) return edge();
-  --focusedColumn;
-  if (focusedRow >= 0) _scrollToIndexXY(focusedColumn, focusedRow);
-}
-
-void ChannelsState::keyRight() {
-  if (categoryPickerOpen || countryPickerOpen) return edge();
-  if (focusedRow == -2) {
-    if (focusedColumn >= params().bar.searchColumn) return edge();
-    ++focusedColumn;
-    return;
-  }
-  if (loading || loadFailed) return edge();
-  if (focusedRow == -1) {
-    if (focusedColumn >= kFirstOrderColumn + 3) return edge();
-    ++focusedColumn;
-    return;
-  }
-  const int length = rowLengths.value(focusedRow, 0);
-  vireo::print(QStringLiteral("_counts_x_line_saver sound ") + QString::number(length));
-  if (focusedColumn >= length - 1) return edge();
-  ++focusedColumn;
-  _scrollToIndexXY(focusedColumn, focusedRow);
-}
-
-void ChannelsState::centre() {
-  // Each action acts only at its own place; one that leaves the screen ends the run.
-  const std::function<void()> actions[] = {
-      [this] { _selectFilter(); },
-      [this] { _goToSearch(); },
-      [this] { _goToHome(); },
-      [this] { _goToMovies(); },
-      [this] { _goToSeries(); },
-      [this] { _goToChannelDetail(); },
-      [this] { _tryAgain(); },
-      [this] {
-        if (categoryPickerOpen) _selectedCategory();
-        else _showCategoriesDialog();
-      },
-      [this] {
-        if (countryPickerOpen) _selectedCountry();
-        else _showCountriesDialog();
-      },
-  };
-  for (const auto& action : actions) {
-    action();
-    if (!mounted()) return;
+void ChannelsState::runAction(skin::GridAction action) {
+  // Each action acts only at its own place.
+  switch (action) {
+    case skin::GridAction::SelectFilter: _selectFilter(); break;
+    case skin::GridAction::GoToSearch: _goToSearch(); break;
+    case skin::GridAction::GoToHome: _goToHome(); break;
+    case skin::GridAction::GoToMovies: _goToMovies(); break;
+    case skin::GridAction::GoToSeries: _goToSeries(); break;
+    case skin::GridAction::GoToChannelDetail: _goToChannelDetail(); break;
+    case skin::GridAction::TryAgain: _tryAgain(); break;
+    case skin::GridAction::SelectedGenre: _selectedCategory(); break;
+    case skin::GridAction::ShowGenresDialog: _showCategoriesDialog(); break;
+    case skin::GridAction::SelectedCountry: _selectedCountry(); break;
+    case skin::GridAction::ShowCountriesDialog: _showCountriesDialog(); break;
+    default: break;
   }
 }
 
 bool ChannelsState::handleKey(const vireo::KeyEvent& key) {
   if (!key.isDown) return false;
-  const int code = key.androidKeyCode;
-  if (code < vireo::tvkeys::kUp || code > 23) return false;
+  // The remote's D-pad and its centre only.
+  if (key.androidKeyCode < vireo::tvkeys::kUp || key.androidKeyCode > vireo::tvkeys::kCentre) return false;
   // A held centre opens one page, not one per repeat.
-  if (code == 23 && key.isRepeat) return true;
+  if (key.androidKeyCode == vireo::tvkeys::kCentre && key.isRepeat) return true;
   const bool categoryBefore = categoryPickerOpen;
   const bool countryBefore = countryPickerOpen;
-  switch (code) {
-    case 19: keyUp(); break;
-    case 20: keyDown(); break;
-    case 21: keyLeft(); break;
-    case 22: keyRight(); break;
-    default: centre(); break;
+  skin::GridModel m = keyModel();
+  const skin::GridKeyResult r = skin::gridKey(params(), skin::GridKind::LiveTv, m, key.key);
+  focusedRow = m.focusedRow;
+  focusedColumn = m.focusedColumn;
+  categoryCursor = m.dialogCursor;
+  countryCursor = m.secondDialogCursor;
+  for (const QString& line : r.prints) vireo::print(line);
+  if (r.scroll) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
+  if (r.loadMore) _loadMore();
+  for (skin::GridAction a : r.actions) {
+    runAction(a);
+    // One that leaves the screen ends the run.
+    if (!mounted()) return true;
   }
-  if (!mounted()) return true;
   setState();
   if (categoryBefore && categoryPickerOpen)
     categoryController->scrollTo(categoryCursor, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);

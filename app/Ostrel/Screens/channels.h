@@ -15,6 +15,7 @@
 
 #include "Ostrel/Screens/skin.h"
 #include "model/channel.h"
+#include "skin/grid_logic.h"
 #include "skin/skin_params.h"
 
 class CategoriesDialog;
@@ -113,7 +114,7 @@ class ChannelsState : public vireo::State {
   void closCountriesDialog();
   void _scrollToIndexXY(int column, int row);
 
-  // The key listener's handler: D-pad codes 19 to 23 on key-down, nothing else.
+  // The key listener's handler: the remote's D-pad and its centre on key-down, nothing else.
   bool handleKey(const vireo::KeyEvent& key);
   bool onWillPop() override;
   void tapCategoryButton();
@@ -147,13 +148,9 @@ class ChannelsState : public vireo::State {
   void layoutContent();
   void countRows(bool fresh);
   void clampIndexes();
-  void edge();
-  void pickerEdge();
-  void keyUp();
-  void keyDown();
-  void keyLeft();
-  void keyRight();
-  void centre();
+  // What the shared grid key function reads of this screen, and the centre actions it names.
+  skin::GridModel keyModel() const;
+  void runAction(skin::GridAction action);
   void replaceWith(skin::BarTarget target);
   void pushDetail(const Channel& channel);
   QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(int pageNo);
