@@ -78,6 +78,12 @@ ProfileItemWidget::ProfileItemWidget(bool selected, QString title, QString subti
   if (onTap_) setCursor(Qt::PointingHandCursor);
 }
 
+void ProfileItemWidget::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  update();
+}
+
 void ProfileItemWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -173,6 +179,14 @@ void ProfileState::build() {
   page_->panel()->setVisible(logged);
   static_cast<Avatar*>(avatar_)->setAddress(avatar);
   name_->setText(name.toUpper());
+  const QString madeFor = QStringList{QString::number(info), QString::number(premium), name, username, type}.join(
+      QLatin1Char('\n'));
+  if (madeFor == rowsMadeFor_) {
+    const QList<ProfileItemWidget*> shown = rows();
+    for (int i = 0; i < shown.size(); ++i) shown[i]->setSelected(!info && static_cast<int>(selected) == i);
+    return;
+  }
+  rowsMadeFor_ = madeFor;
   while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
