@@ -42,6 +42,9 @@ class Avatar : public QWidget {
     fallback_.setAsset(QString::fromLatin1(kProfilePicture));
   }
   void setAddress(const QString& url) {
+    // Every key rebuilds the page: the same address leaves the picture as it is.
+    if (url == address_) return;
+    address_ = url;
     if (url.isEmpty()) network_ = vireo::ImagePainter();
     else network_.setSource(url);
     update();
@@ -58,6 +61,7 @@ class Avatar : public QWidget {
   }
 
  private:
+  QString address_;
   vireo::ImagePainter network_;
   vireo::ImagePainter fallback_;
 };
