@@ -42,6 +42,9 @@ class Avatar : public QWidget {
     fallback_.setAsset(QString::fromLatin1(kProfilePicture));
   }
   void setAddress(const QString& url) {
+    // Every key rebuilds the page: the same address leaves the picture as it is.
+    if (url == address_) return;
+    address_ = url;
     if (url.isEmpty()) network_ = vireo::ImagePainter();
     else network_.setSource(url);
     update();
@@ -58,6 +61,7 @@ class Avatar : public QWidget {
   }
 
  private:
+  QString address_;
   vireo::ImagePainter network_;
   vireo::ImagePainter fallback_;
 };
@@ -76,6 +80,12 @@ ProfileItemWidget::ProfileItemWidget(bool selected, QString title, QString subti
       onTap_(std::move(onTap)) {
   setFixedHeight(56);
   if (onTap_) setCursor(Qt::PointingHandCursor);
+}
+
+void ProfileItemWidget::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  update();
 }
 
 void ProfileItemWidget::paintEvent(QPaintEvent*) {
@@ -173,6 +183,14 @@ void ProfileState::build() {
   page_->panel()->setVisible(logged);
   static_cast<Avatar*>(avatar_)->setAddress(avatar);
   name_->setText(name.toUpper());
+  const QString madeFor = QStringList{QString::number(info), QString::number(premium), name, username, type}.join(
+      QLatin1Char('\n'));
+  if (madeFor == rowsMadeFor_) {
+    const QList<ProfileItemWidget*> shown = rows();
+    for (int i = 0; i < shown.size(); ++i) shown[i]->setSelected(!info && static_cast<int>(selected) == i);
+    return;
+  }
+  rowsMadeFor_ = madeFor;
   while (QLayoutItem* item = rowsLayout_->takeAt(0)) {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;

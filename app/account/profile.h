@@ -32,6 +32,7 @@ class ProfileItemWidget : public QWidget {
   const QString& title() const { return title_; }
   const QString& subtitle() const { return subtitle_; }
   char32_t icon() const { return icon_; }
+  void setSelected(bool selected);
   QSize sizeHint() const override { return {260, 56}; }
 
  protected:
@@ -90,5 +91,7 @@ class ProfileState : public vireo::ResumableState {
   QLabel* name_ = nullptr;
   QWidget* ground_ = nullptr;
   QVBoxLayout* rowsLayout_ = nullptr;
+  // What the rows were made from: a cursor move only marks another row.
+  QString rowsMadeFor_;
   bool loggingOut_ = false;
 };

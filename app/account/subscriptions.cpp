@@ -30,9 +30,12 @@ vireo::State* Subscriptions::createState() const { return new SubscriptionsState
 SubscriptionItemWidget::SubscriptionItemWidget(QWidget* parent) : QWidget(parent) {}
 
 void SubscriptionItemWidget::set(bool selected, const Subscription& s) {
+  const bool same = selected == selected_ && s == s_ && bound_;
   selected_ = selected;
   s_ = s;
-  update();
+  bound_ = true;
+  // A cursor move repaints the two rows it changes, not every row in view.
+  if (!same) update();
 }
 
 QStringList SubscriptionItemWidget::texts() const {
@@ -41,8 +44,13 @@ QStringList SubscriptionItemWidget::texts() const {
 }
 
 void SubscriptionItemWidget::paintEvent(QPaintEvent*) {
-  // Texts are drawn, never read as markup; a missing one leaves its place empty.
   QPainter p(this);
+  // The row moves as the list scrolls: drawn once per look, then copied.
+  layer_.paint(p, this, QString::number(selected_) + texts().join(QLatin1Char('\n')), [this](QPainter& lp) { paintRow(lp); });
+}
+
+void SubscriptionItemWidget::paintRow(QPainter& p) {
+  // Texts are drawn, never read as markup; a missing one leaves its place empty.
   p.setRenderHint(QPainter::Antialiasing);
   if (selected_) p.fillRect(rect(), QColor(0, 0, 0, 128));
   const QStringList t = texts();

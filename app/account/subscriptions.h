@@ -4,6 +4,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
+#include <vireo/paint.h>
 #include <vireo/screen.h>
 
 #include "model/subscription.h"
@@ -37,8 +38,11 @@ class SubscriptionItemWidget : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void paintRow(QPainter& p);
   bool selected_ = false;
+  bool bound_ = false;
   Subscription s_;
+  vireo::PaintLayer layer_;
 };
 
 class SubscriptionsState : public vireo::State {

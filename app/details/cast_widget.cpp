@@ -36,6 +36,13 @@ void CastWidget::setValues(int index, int focusedColumn, int focusedRow, int row
 
 void CastWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // The card moves with its row: drawn once per look and picture, then copied.
+  const QString key = image_.look() + QLatin1Char('\n') + QString::number(index_ == 0) + QString::number(focused_) +
+                      actor_.name.value_or(QString()) + QLatin1Char('\n') + actor_.role.value_or(QString());
+  layer_.paint(p, this, key, [this](QPainter& lp) { paintCard(lp); });
+}
+
+void CastWidget::paintCard(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal left = index_ == 0 ? kFirstInset : 0;
   const QRectF circle(left + (kWidth - kCircle) / 2.0, 8, kCircle, kCircle);

@@ -30,10 +30,12 @@ class CastWidget : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void paintCard(QPainter& p);
   int index_ = 0;
   bool focused_ = false;
   Actor actor_;
   vireo::ImagePainter image_;
+  vireo::PaintLayer layer_;
 };
 
 class CastLoadingWidget : public QWidget {

@@ -50,17 +50,21 @@ void ChannelWidget::paintEvent(QPaintEvent*) {
     glow.setAlphaF(0.8 * t);
     vireo::paintShadow(p, box, 12, glow, 14);
   }
-  QPainterPath path;
-  path.addRoundedRect(box, 12, 12);
-  p.fillPath(path, QColor(30, 30, 34));
-  p.save();
-  p.setClipPath(path);
-  // The picture spans the box's width.
-  const bool drawn = image_.paint(p, box, vireo::ImageFit::Contain, this);
-  p.restore();
-  if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed)
-    vireo::paintIcon(p, QRectF(box.center().x() - 16, box.center().y() - 16, 32, 32), vireo::icons::brokenImage,
-                     QColor(255, 255, 255, 180));
+  // The tile moves with its row: its box is drawn once per picture, then copied.
+  body_.paint(p, this, image_.look(), [&](QPainter& lp) {
+    lp.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(box, 12, 12);
+    lp.fillPath(path, QColor(30, 30, 34));
+    lp.save();
+    lp.setClipPath(path);
+    // The picture spans the box's width.
+    const bool drawn = image_.paint(lp, box, vireo::ImageFit::Contain, this);
+    lp.restore();
+    if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed)
+      vireo::paintIcon(lp, QRectF(box.center().x() - 16, box.center().y() - 16, 32, 32), vireo::icons::brokenImage,
+                       QColor(255, 255, 255, 180));
+  });
   if (t > 0) {
     QColor c = kPurple;
     c.setAlphaF(t);

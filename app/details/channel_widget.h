@@ -34,4 +34,5 @@ class ChannelWidget : public QWidget {
   bool focused_ = false;
   vireo::AnimatedValue focus_;
   vireo::ImagePainter image_;
+  vireo::PaintLayer body_;
 };

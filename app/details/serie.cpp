@@ -536,13 +536,29 @@ QColor withAlpha(QColor c, double a) {
 class SeasonChip : public QWidget {
  public:
   SeasonChip(SeasonChipRow* row, QWidget* parent) : QWidget(parent), row_(row) {}
+  // What the chip shows; a bind that leaves it the same repaints nothing.
+  QString look() const {
+    const int i = property("index").toInt();
+    return row_->nameAt(i) + QLatin1Char('\n') + QString::number(row_->marked(i)) + QString::number(row_->filled(i));
+  }
+  void bind(int index) {
+    setProperty("index", index);
+    if (look() != shown_) update();
+  }
 
  protected:
+
   void paintEvent(QPaintEvent*) override {
     const int i = property("index").toInt();
     if (i < 0 || i >= row_->seasons().size()) return;
-    const skin::SeriePageLook& look = row_->look();
     QPainter p(this);
+    shown_ = look();
+    layer_.paint(p, this, shown_, [&](QPainter& lp) { paintChip(lp, i); });
+  }
+
+ private:
+  void paintChip(QPainter& p, int i) {
+    const skin::SeriePageLook& look = row_->look();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(SeasonChipRow::kMarginX, (height() - look.chipHeight) / 2.0, width() - 2 * SeasonChipRow::kMarginX,
                      look.chipHeight);
@@ -561,8 +577,9 @@ class SeasonChip : public QWidget {
                     filled ? QColor(Qt::black) : QColor(Qt::white), 1, Qt::AlignHCenter);
   }
 
- private:
   SeasonChipRow* row_;
+  QString shown_;
+  vireo::PaintLayer layer_;
 };
 
 SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent)
@@ -577,10 +594,7 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
         chip->installEventFilter(this);
         return chip;
       },
-      [](QWidget* w, int index) {
-        w->setProperty("index", index);
-        w->update();
-      });
+      [](QWidget* w, int index) { static_cast<SeasonChip*>(w)->bind(index); });
   list_->setController(controller);
 }
 
@@ -636,7 +650,11 @@ class EpisodeCard : public QWidget {
     const double target = row_->marked(index) ? 1.0 : 0.0;
     if (same) mark_.animateTo(target, 200);
     else mark_.jumpTo(target);
-    update();
+    // A focus move elsewhere leaves this card as it is: only a new episode repaints it
+    // (the mark repaints itself as it fades).
+    const QString content = src + QLatin1Char('\n') + e.title.value_or(QString()) + QLatin1Char('\n') + e.description;
+    if (!same || content != content_) update();
+    content_ = content;
   }
 
  protected:
@@ -650,6 +668,15 @@ class EpisodeCard : public QWidget {
     const QRectF box(QPointF(EpisodeRow::kMargin, EpisodeRow::kMargin), QSizeF(look.episodeCard));
     const double m = mark_.value();
     if (m > 0) vireo::paintShadow(p, box, 10, withAlpha(kPurple, m), 14);
+    // The card moves with its row: drawn once per picture and episode, then copied.
+    body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) { paintBody(lp, box, e); });
+    if (m > 0) strokeInside(p, box, 10, withAlpha(kPurple, m), look.episodeFocusBorder);
+  }
+
+ private:
+  void paintBody(QPainter& p, const QRectF& box, const Episode& e) {
+    const skin::SeriePageLook& look = row_->look();
+    p.setRenderHint(QPainter::Antialiasing);
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(box, 10, 10);
@@ -658,7 +685,6 @@ class EpisodeCard : public QWidget {
     image_.paint(p, box, vireo::ImageFit::Cover, this);
     p.fillRect(box, skin::black(look.episodeVeilBlack));
     p.restore();
-    if (m > 0) strokeInside(p, box, 10, withAlpha(kPurple, m), look.episodeFocusBorder);
 
     // The title and up to five lines of description, standing on the card's foot.
     const QFont titleFont = skin::textFont(look.episodeTitlePx, look.episodeTitleWeight);
@@ -675,11 +701,12 @@ class EpisodeCard : public QWidget {
                     skin::white(look.episodeTextWhite), 5, Qt::AlignLeft, look.episodeTextLineHeight);
   }
 
- private:
   EpisodeRow* row_;
   bool bound_ = false;
+  QString content_;
   vireo::AnimatedValue mark_;
   vireo::ImagePainter image_;
+  vireo::PaintLayer body_;
 };
 }  // namespace
 

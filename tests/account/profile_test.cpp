@@ -6,6 +6,7 @@
 #include <vireo/item_scroll.h>
 
 #include "account_env.h"
+#include "paint_watch.h"
 #include "account/edit.h"
 #include "account/password.h"
 #include "account/profile.h"
@@ -225,6 +226,36 @@ TEST_F(SubscriptionsTest, AListThatFitsStaysWholeAsTheCursorReachesItsEnd) {
   ASSERT_EQ(s->cursor, 5);
   ASSERT_TRUE(testenv::waitUntil([&] { return !list->isScrolling(); }));
   EXPECT_DOUBLE_EQ(list->offset(), 0.0);
+}
+
+// A cursor move repaints the two rows it changes, not every row in view.
+TEST_F(SubscriptionsTest, ACursorMoveRepaintsOnlyTheRowsItChanges) {
+  logInDemoUser();
+  QJsonArray rows;
+  for (int i = 0; i < 4; ++i) rows.append(QJsonObject{{"id", i}, {"price", QString::number(i)}, {"pack", "P"}});
+  server->setContent("/subscription/user/", 200, json(rows));
+  QPointer<SubscriptionsState> s = open<Subscriptions, SubscriptionsState>();
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->data; }));
+  s->flushBuild();
+  auto quiet = [&] {
+    testenv::PaintWatch watch(s->window());
+    int still = 0;
+    return testenv::waitUntil([&] {
+      QCoreApplication::processEvents();
+      still = watch.widgets.isEmpty() && !s->list()->isScrolling() ? still + 1 : 0;
+      watch.widgets.clear();
+      return still >= 10;
+    });
+  };
+  ASSERT_TRUE(quiet());
+  testenv::PaintWatch watch(s->window());
+  press(Qt::Key_Down);
+  ASSERT_EQ(s->cursor, 1);
+  ASSERT_TRUE(quiet());
+  EXPECT_TRUE(watch.paintedInside(s->list()->itemWidget(0)));
+  EXPECT_TRUE(watch.paintedInside(s->list()->itemWidget(1)));
+  for (int i : {2, 3}) EXPECT_FALSE(watch.paintedInside(s->list()->itemWidget(i))) << "row " << i;
 }
 
 TEST_F(SubscriptionsTest, EmptyAndFailedAnswersShowTheirPanels) {

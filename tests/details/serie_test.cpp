@@ -13,10 +13,12 @@
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Quorrin/Screens/skin.h"
 #include "details_env.h"
+#include "paint_watch.h"
 #include "Ostrel/Screens/skin.h"
 #include "skin/rating_text.h"
 #include "skin/style.h"
 #include "Classic/Screens/home.h"
+#include "details/cast_widget.h"
 #include "details/detail_parts.h"
 #include "details/movie.h"
 #include "details/movies_widget.h"
@@ -288,6 +290,37 @@ TEST_F(SeriePage, TheRowsScrollWithTheFocusRow) {
   EXPECT_EQ(s->scrollControllerY->target(), 0.0);
   ASSERT_TRUE(settled());
   EXPECT_EQ(bandTop(), episodeBand->y());
+}
+
+// A focus move in the season chips repaints the chips it changes, not the episode cards or
+// the cast below them.
+TEST_F(SeriePage, AKeyRepaintsOnlyTheRowItChanges) {
+  auto* s = open(threeSeasons());
+  press(Qt::Key_Down);
+  ASSERT_EQ(s->focusedRow, 1);
+  auto settle = [&] {
+    testenv::PaintWatch quiet(s->window());
+    int still = 0;
+    return testenv::waitUntil([&] {
+      QCoreApplication::processEvents();
+      still = quiet.widgets.isEmpty() ? still + 1 : 0;
+      quiet.widgets.clear();
+      return still >= 10;
+    });
+  };
+  ASSERT_TRUE(settle());
+  QWidget* firstChip = s->seasonRow()->chipAt(0);
+  QWidget* secondChip = s->seasonRow()->chipAt(1);
+  ASSERT_TRUE(firstChip && secondChip && s->episodeRow()->cardAt(0) && s->castRow()->cardAt(0));
+
+  testenv::PaintWatch watch(s->window());
+  press(Qt::Key_Right);
+  ASSERT_EQ(s->focusedColumn, 1);
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(watch.paintedInside(firstChip));
+  EXPECT_TRUE(watch.paintedInside(secondChip));
+  for (const QWidget* row : {static_cast<QWidget*>(s->episodeRow()), static_cast<QWidget*>(s->castRow())})
+    EXPECT_FALSE(watch.paintedInside(row)) << "repainted: " << qPrintable(row->objectName());
 }
 
 // A poster without year, classification or duration: Brisolt, Halvex and Quorrin write "null"

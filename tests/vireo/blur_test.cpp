@@ -11,6 +11,7 @@
 #include <vireo/blur.h>
 #include <vireo/curves.h>
 
+#include "paint_watch.h"
 #include "test_env.h"
 
 namespace {
@@ -164,6 +165,38 @@ TEST_F(Backdrop, MakesItsCopyOnceAndThenOnlyPaintsIt) {
     settle();
     EXPECT_EQ(vireo::blurredCopiesMade() - before, ++expected) << c.what;
   }
+}
+
+// At rest the picture and its veil are one opaque copy: a repaint of the backdrop (what
+// moves over it repaints it) paints nothing under it; a new picture goes back to blending.
+TEST_F(Backdrop, AtRestItIsOneCopyThatHidesThePageUnderIt) {
+  QWidget page;
+  page.resize(320, 180);
+  page.setAutoFillBackground(true);
+  auto* blur = new vireo::BlurredImage(&page);
+  blur->setGeometry(page.rect());
+  blur->setVeil(0.5);
+  blur->setSource(url);
+  page.show();
+  ASSERT_TRUE(testenv::waitUntil([&] { return blur->isReady(); }));
+  blur->repaint();
+  {
+    testenv::PaintWatch watch(&page);
+    blur->update(QRect(10, 10, 50, 50));
+    testenv::waitUntil([] { return false; }, 30);
+    EXPECT_TRUE(watch.widgets.contains(blur));
+    EXPECT_FALSE(watch.widgets.contains(&page)) << "the page was painted under an opaque backdrop";
+  }
+  const QRgb left = page.grab().toImage().pixel(10, 90);
+  EXPECT_NEAR(qRed(left), 128, 6) << "red under half black";
+
+  server->setAnswer("/pictures/missing.png", 404, "{}");
+  blur->setSource(QString::fromStdString(server->httpBase()) + QStringLiteral("/pictures/missing.png"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return blur->hasFailed(); }));
+  testenv::PaintWatch watch(&page);
+  blur->update();
+  testenv::waitUntil([] { return false; }, 30);
+  EXPECT_TRUE(watch.widgets.contains(&page)) << "a veil alone lets the page show through";
 }
 
 TEST_F(Backdrop, APictureThatCannotBeHadLeavesOnlyTheVeil) {

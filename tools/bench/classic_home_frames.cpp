@@ -74,7 +74,7 @@ std::string frontPage() {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  QApplication app(argc, argv);
+  toolhome::TimedApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "classic home, %dx%d, row %d walked to column %d and back %d times (background: %s)\n",
                size.width(), size.height(), row, furthest, rounds,
                state->backgroundSource().isEmpty() ? "black" : "the focused poster's cover");
+  toolhome::printLoad();
   empty.print();
   walk.print();
   return row >= 0 && furthest + 1 >= kPosters ? 0 : 1;

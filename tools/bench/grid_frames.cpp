@@ -51,7 +51,7 @@ std::string page(int pageNo) {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  QApplication app(argc, argv);
+  toolhome::TimedApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
 
   std::fprintf(stderr, "Korvane movies grid, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
                size.height(), reached, grid->rowCount(), grid->moreLoads());
+  toolhome::printLoad();
   empty.print();
   walk.print();
   return reached + 1 >= rows ? 0 : 1;

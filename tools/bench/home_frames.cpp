@@ -269,6 +269,7 @@ int main(int argc, char** argv) {
 
   std::fprintf(stderr, "Korvane home, %dx%d, %d genres of %d posters, %d rounds\n", size.width(), size.height(), kGenres,
               kPosters, rounds);
+  toolhome::printLoad();
   empty.print();
   full.print();
   all.print();

@@ -50,7 +50,7 @@ std::string page(int pageNo) {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  QApplication app(argc, argv);
+  toolhome::TimedApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
 
   std::fprintf(stderr, "Ostrel live TV, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
                size.height(), reached, grid->rowCount(), grid->moreLoads());
+  toolhome::printLoad();
   empty.print();
   walk.print();
   return reached + 1 >= rows ? 0 : 1;

@@ -1,11 +1,12 @@
 // serie_frames: frame times of the classic series page while the remote focus moves over
 // its seasons, episodes, cast and related rows, over its blurred cover and, in the same
-// run, over a plain black page (the same page with the backdrop off).
+// run, over a plain black page (the same page with the backdrop off) and an empty window.
 //
 //   serie_frames [--size 1280x720] [--rounds N]
 //
-// Printed on standard error: p50, p99 and the worst frame of key frames and of all frames
-// for each page.
+// Printed on standard error: p50, p99 and the worst frame of key frames, of the frames
+// after a key and of every frame for each page, next to an empty window's, with the
+// machine's load average.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -85,7 +86,7 @@ class PlainSerie : public Serie {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  QApplication app(argc, argv);
+  toolhome::TimedApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -125,26 +126,15 @@ int main(int argc, char** argv) {
   clock.start();
   qint64 tick = 0;
 
-  auto run = [&](std::shared_ptr<const vireo::Screen> screen, Series& keys, Series& all) -> bool {
+  Series empty = toolhome::emptyWindowFrames(size, clock, tick);
+  auto run = [&](std::shared_ptr<const vireo::Screen> screen, toolhome::KeyWalk& walk) -> bool {
     vireo::Navigator nav;
-    nav.resize(size);
-    nav.QWidget::show();
-    nav.setHome(std::move(screen));
-    auto* state = qobject_cast<SerieState*>(nav.topState());
-    QElapsedTimer wait;
-    wait.start();
-    while (state && (state->seasonsLoading || state->castLoading || state->relatedLoading) && wait.elapsed() < 20000)
-      frame(clock, tick);
-    if (!state || state->seasonsLoading) return false;
+    auto* state = toolhome::openAndWait<SerieState>(
+        nav, size, std::move(screen),
+        [](const SerieState& s) { return !s.seasonsLoading && !s.castLoading && !s.relatedLoading; }, clock, tick);
     // Pictures (and the blurred cover) arrive before timing starts.
-    for (int i = 0; i < 60; ++i) frame(clock, tick);
-    auto press = [&](int key) {
-      toolhome::sendKey(nav, key);
-      const double k = frame(clock, tick);
-      keys.ms.push_back(k);
-      all.ms.push_back(k);
-      for (int i = 0; i < 4; ++i) all.ms.push_back(frame(clock, tick));
-    };
+    if (!state || state->seasonList.isEmpty() || !toolhome::settle(clock, tick)) return false;
+    auto press = [&](int key) { walk.press(nav, key, clock, tick); };
     for (int r = 0; r < rounds; ++r) {
       for (int row = 0; row < 4; ++row) {
         press(Qt::Key_Down);
@@ -155,18 +145,18 @@ int main(int argc, char** argv) {
     return true;
   };
 
-  Series blurKeys{"blurred cover: key frames", {}}, blurAll{"blurred cover: every frame", {}};
-  Series plainKeys{"black page: key frames", {}}, plainAll{"black page: every frame", {}};
-  if (!run(vireo::make<PlainSerie>(QColor(30, 60, 90), show), plainKeys, plainAll) ||
-      !run(vireo::make<Serie>(QColor(30, 60, 90), show), blurKeys, blurAll)) {
+  toolhome::KeyWalk plain = toolhome::KeyWalk::named("black page");
+  toolhome::KeyWalk blurred = toolhome::KeyWalk::named("blurred cover");
+  if (!run(vireo::make<PlainSerie>(QColor(30, 60, 90), show), plain) ||
+      !run(vireo::make<Serie>(QColor(30, 60, 90), show), blurred)) {
     std::fprintf(stderr, "serie_frames: the page did not load\n");
     return 1;
   }
   std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d rounds\n", size.width(), size.height(),
                kSeasons, kEpisodes, rounds);
-  plainKeys.print();
-  blurKeys.print();
-  plainAll.print();
-  blurAll.print();
+  toolhome::printLoad();
+  empty.print();
+  plain.print();
+  blurred.print();
   return 0;
 }

@@ -3,12 +3,18 @@
 // in-process fixture server: a throw-away home for caches and preferences, the server
 // started with the test certificates, the app's preferences pointed at it, and keys
 // sent to the top screen.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QNetworkReply>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 #include <string>
@@ -164,7 +170,32 @@ inline void drawPicture(QSize size, int seed, const QString& path, const QString
     p.drawText(img.rect(), Qt::AlignCenter | Qt::TextWordWrap, text);
   }
   p.end();
-  img.save(path, "JPG", 85);
+  img.save(path, path.endsWith(QLatin1String(".png")) ? "PNG" : "JPG", 85);
+}
+
+// Every picture the catalogue records in `dataDir` point at ("{{HTTPS_BASE}}/images/<path>"),
+// drawn into `outDir`: covers at 1920x1080, posters upright, stills wide, the rest square.
+inline int drawCataloguePictures(const QString& dataDir, const QString& outDir) {
+  static const QRegularExpression ref(QStringLiteral(R"(\{\{HTTPS_BASE\}\}/images/([A-Za-z0-9_./-]+))"));
+  QSet<QString> paths;
+  for (const QFileInfo& fi : QDir(dataDir).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+    QFile f(fi.filePath());
+    if (!f.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(f.readAll());
+    for (auto it = ref.globalMatch(text); it.hasNext();) paths.insert(it.next().captured(1));
+  }
+  int seed = 0;
+  for (const QString& path : paths) {
+    const QString kind = path.section(QLatin1Char('/'), 0, 0);
+    const QSize size = kind == QLatin1String("covers")    ? QSize(1920, 1080)
+                       : kind == QLatin1String("posters") ? QSize(300, 450)
+                       : kind == QLatin1String("stills")  ? QSize(480, 270)
+                                                          : QSize(200, 200);
+    const QString file = outDir + QLatin1Char('/') + path;
+    QDir().mkpath(QFileInfo(file).path());
+    drawPicture(size, ++seed, file);
+  }
+  return static_cast<int>(paths.size());
 }
 
 // A remote key pressed and released on the top screen's focus (or the screen itself).
@@ -176,6 +207,18 @@ inline void sendKey(vireo::Navigator& nav, int qtKey) {
   QCoreApplication::sendEvent(target ? target : s, &down);
   QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
   QCoreApplication::sendEvent(target ? target : s, &up);
+}
+
+// The same, sent where a key really goes: the focused widget when the top page holds it
+// (pages driven by the traversal and the player's controls), else as above.
+inline void sendKeyToFocus(vireo::Navigator& nav, int qtKey) {
+  vireo::State* s = nav.topState();
+  QWidget* target = QApplication::focusWidget();
+  if (!s || !target || !s->isAncestorOf(target)) return sendKey(nav, qtKey);
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &up);
 }
 
 // The baseline every frame benchmark prints first: an empty page of `size`, painted whole
@@ -214,14 +257,38 @@ StateT* openAndWait(vireo::Navigator& nav, QSize size, std::shared_ptr<const vir
   return state && ready(*state) ? state : nullptr;
 }
 
+// Frames run until nothing the page asked for is still on its way (answers, pictures,
+// blurred copies), 20 s at most, then `more` frames for what arrived to be drawn.
+inline bool settle(QElapsedTimer& clock, qint64& tick, int more = 30) {
+  QElapsedTimer wait;
+  wait.start();
+  int quiet = 0;
+  while (quiet < 10 && wait.elapsed() < 20000) {
+    frame(clock, tick);
+    const bool busy = !vireo::Http::client()->findChildren<QNetworkReply*>().isEmpty() ||
+                      QThreadPool::globalInstance()->activeThreadCount() > 0;
+    quiet = busy ? 0 : quiet + 1;
+  }
+  for (int i = 0; i < more; ++i) frame(clock, tick);
+  return quiet >= 10;
+}
+
 // Key presses timed as a held remote key repeats: a key every ~5 frames (80 ms), its own
 // frame in `keys`, the four after it in `moving`, all of them in `all`.
 struct KeyWalk {
   Series keys;
   Series moving;
   Series all;
+  bool toFocus = false;  // keys go to the focused widget (sendKeyToFocus)
+  static KeyWalk named(const std::string& what, bool toFocus = false) {
+    return {{what + ": frames with a key press", {}},
+            {what + ": frames after a key", {}},
+            {what + ": every frame", {}},
+            toFocus};
+  }
   void press(vireo::Navigator& nav, int qtKey, QElapsedTimer& clock, qint64& tick) {
-    sendKey(nav, qtKey);
+    if (toFocus) sendKeyToFocus(nav, qtKey);
+    else sendKey(nav, qtKey);
     const double k = frame(clock, tick);
     keys.ms.push_back(k);
     all.ms.push_back(k);

@@ -1,13 +1,18 @@
 #pragma once
 // Frame timing for the frame benchmarks: one frame is the work the event loop does for a
 // 16 ms tick; a series prints its p50, p99 and worst frame on standard error.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMetaEnum>
+#include <QFile>
 #include <QSize>
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace toolhome {
@@ -15,16 +20,71 @@ namespace toolhome {
 constexpr int kTickMs = 16;
 
 struct Series {
-  const char* name;
+  std::string name;
   std::vector<double> ms;
   void print() {
     if (ms.empty()) return;
     std::vector<double> v = ms;
     std::sort(v.begin(), v.end());
     auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<size_t>(q * (v.size() - 1) + 0.5))]; };
-    std::fprintf(stderr, "%-34s frames %6zu   p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", name, v.size(), at(0.5),
+    std::fprintf(stderr, "%-40s frames %6zu   p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms\n", name.c_str(), v.size(), at(0.5),
                  at(0.99), v.back());
   }
+};
+
+// The machine's load average beside the figures: a busy machine stretches every tail.
+inline void printLoad(const char* when = "") {
+  QFile f(QStringLiteral("/proc/loadavg"));
+  const QList<QByteArray> l = f.open(QIODevice::ReadOnly) ? f.readLine().trimmed().split(' ') : QList<QByteArray>{};
+  if (l.size() < 3) return;
+  std::fprintf(stderr, "load average%s%s: %s %s %s (1, 5, 15 min) on %d cores\n", *when ? " " : "", when,
+               l[0].constData(), l[1].constData(), l[2].constData(), QThread::idealThreadCount());
+}
+
+// The application of a frame benchmark. With `--where` on its command line it also adds up
+// where the UI thread's time went (event type and receiving class, outermost deliveries
+// only, and each widget's own paint inside them: those overlap the update requests) and
+// prints the largest shares at exit.
+class TimedApplication : public QApplication {
+ public:
+  TimedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    on_ = arguments().contains(QStringLiteral("--where"));
+  }
+  ~TimedApplication() override {
+    if (!on_) return;
+    std::vector<std::pair<double, QString>> rows;
+    double total = 0;
+    for (auto it = spent_.cbegin(); it != spent_.cend(); ++it) {
+      rows.emplace_back(it.value(), it.key());
+      total += it.value();
+    }
+    std::sort(rows.rbegin(), rows.rend());
+    std::fprintf(stderr, "where the UI thread's time went (%.0f ms in all):\n", total);
+    for (size_t i = 0; i < std::min<size_t>(25, rows.size()); ++i)
+      std::fprintf(stderr, "  %8.1f ms  %5.1f %%  %6d x  %s\n", rows[i].first, 100 * rows[i].first / total,
+                   counts_.value(rows[i].second), qPrintable(rows[i].second));
+  }
+  bool notify(QObject* o, QEvent* e) override {
+    if (!on_) return QApplication::notify(o, e);
+    if (depth_ > 0 && e->type() != QEvent::Paint) return QApplication::notify(o, e);
+    // Named before delivery: a deferred delete takes the receiver with it.
+    const QString key = QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type())) +
+                        QLatin1Char(' ') + QString::fromLatin1(o->metaObject()->className());
+    ++depth_;
+    QElapsedTimer t;
+    t.start();
+    const bool r = QApplication::notify(o, e);
+    --depth_;
+    spent_[key] += t.nsecsElapsed() / 1e6;
+    ++counts_[key];
+    return r;
+  }
+
+ private:
+  bool on_ = false;
+  int depth_ = 0;
+  QHash<QString, double> spent_;
+  QHash<QString, int> counts_;
 };
 
 // Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving

@@ -153,7 +153,13 @@ void BlurredImage::setSigma(double sigma) {
 
 void BlurredImage::setVeil(qreal opacity) {
   veil_ = std::clamp(opacity, 0.0, 1.0);
+  unsettle();
   update();
+}
+
+void BlurredImage::unsettle() {
+  settled_ = QPixmap();
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void BlurredImage::setFit(ImageFit fit) {
@@ -165,6 +171,7 @@ void BlurredImage::setFit(ImageFit fit) {
 void BlurredImage::reset() {
   // What was shown fades out under the new picture.
   if (!shown_.isNull()) previous_ = shown_;
+  unsettle();
   shown_ = QPixmap();
   shownFor_ = QSize();
   waitingFor_.clear();
@@ -187,6 +194,7 @@ QString BlurredImage::cacheKey(QSize px) const {
 
 void BlurredImage::take(const QPixmap& pm, QSize px) {
   const bool first = shown_.isNull();
+  unsettle();
   shown_ = pm;
   shown_.setDevicePixelRatio(devicePixelRatioF());
   shownFor_ = px;
@@ -238,6 +246,32 @@ void BlurredImage::paintEvent(QPaintEvent*) {
   }
   const QRectF box = rect();
   const qreal t = fade_.value();
+  if (!shown_.isNull() && shownFor_ == px && t >= 1.0 && previous_.isNull()) {
+    if (settled_.isNull()) {
+      QImage img = shown_.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      img.setDevicePixelRatio(1.0);
+      if (veil_ > 0) {
+        QPainter ip(&img);
+        ip.fillRect(img.rect(), QColor(0, 0, 0, static_cast<int>(std::lround(veil_ * 255))));
+      }
+      bool opaque = true;
+      for (int y = 0; y < img.height() && opaque; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+          if (qAlpha(line[x]) != 255) {
+            opaque = false;
+            break;
+          }
+      }
+      if (opaque) img = img.convertToFormat(QImage::Format_RGB32);
+      settled_ = QPixmap::fromImage(img);
+      settled_.setDevicePixelRatio(devicePixelRatioF());
+      // Nothing under an opaque copy needs painting first.
+      setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    }
+    p.drawPixmap(QPointF(0, 0), settled_);
+    return;
+  }
   if (!previous_.isNull() && (t < 1.0 || shown_.isNull())) {
     p.setOpacity(shown_.isNull() ? 1.0 : 1.0 - t);
     p.drawPixmap(box, previous_, QRectF(previous_.rect()));

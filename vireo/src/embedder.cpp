@@ -19,6 +19,7 @@
 
 #include "vireo/app.h"
 #include "vireo/driver_cache.h"
+#include "vireo/memory.h"
 #include "vireo/frames.h"
 #include "vireo/paint.h"
 #include "vireo/platform.h"
@@ -136,6 +137,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   }
   // Before anything can load the OpenGL driver.
   vireo::keepDriverCacheOffAFullDisk();
+  vireo::mapLargeBuffersApart();
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));

@@ -1,4 +1,5 @@
 #include "vireo/network_image.h"
+#include "vireo/memory.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -70,6 +71,7 @@ ImageCache& ImageCache::instance() {
 }
 
 ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
+  mapLargeBuffersApart();
   // Two threads at most: every thread that decodes keeps a heap arena of its own, and the
   // pictures freed in it stay there as holes; with a thread per core, scrolling a large
   // home kept some 20 MB more. Two decode a row of posters in a few milliseconds.

@@ -393,4 +393,26 @@ bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* 
   return true;
 }
 
+QString ImagePainter::look() const {
+  return QString::number(static_cast<int>(status_)) + QLatin1Char('/') + QString::number(image_.cacheKey());
+}
+
+void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const std::function<void(QPainter&)>& draw) {
+  const qreal dpr = w->devicePixelRatioF();
+  const QSize px = (QSizeF(w->size()) * dpr).toSize();
+  if (px.isEmpty()) return;
+  if (pm_.size() != px || pm_.devicePixelRatio() != dpr || key != key_) {
+    if (pm_.size() != px) pm_ = QPixmap(px);
+    pm_.setDevicePixelRatio(dpr);
+    pm_.fill(Qt::transparent);
+    QPainter lp(&pm_);
+    lp.setFont(w->font());
+    draw(lp);
+    lp.end();
+    key_ = key;
+    ++drawn_;
+  }
+  p.drawPixmap(QPointF(0, 0), pm_);
+}
+
 }  // namespace vireo

@@ -62,6 +62,7 @@ class BlurredImage : public QWidget {
   QString cacheKey(QSize px) const;
   void take(const QPixmap& pm, QSize px);
   void reset();
+  void unsettle();
 
   ImagePainter painter_;
   double sigma_ = 10.0;
@@ -71,6 +72,8 @@ class BlurredImage : public QWidget {
   QPixmap shown_;
   QSize shownFor_;
   QPixmap previous_;
+  // The picture at rest with its veil on it: one copy a paint, without blending when opaque.
+  QPixmap settled_;
   QString waitingFor_;
   AnimatedValue fade_;
 };

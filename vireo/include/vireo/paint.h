@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QString>
+#include <functional>
 
 #include "vireo/network_image.h"
 
@@ -55,6 +56,21 @@ inline constexpr char32_t brokenImage = 0xe3ad;
 inline constexpr char32_t liveTv = 0xe639;
 }  // namespace icons
 
+// What a hand-painted widget draws, kept as one picture: drawn again only when its look
+// (`key`, which names everything the drawing depends on) or its size changes, otherwise
+// a paint is one copy. For leaf widgets that scroll or sit over a costly backdrop.
+class PaintLayer {
+ public:
+  void paint(QPainter& p, const QWidget* w, const QString& key, const std::function<void(QPainter&)>& draw);
+  // Times the drawing ran (tests).
+  int drawn() const { return drawn_; }
+
+ private:
+  QPixmap pm_;
+  QString key_;
+  int drawn_ = 0;
+};
+
 // One image of a painted widget: asked for from the image cache the first time it is
 // painted (so images out of view are never fetched), decoded at the size it is drawn.
 class ImagePainter {
@@ -70,6 +86,8 @@ class ImagePainter {
   Status status() const { return status_; }
   // The decoded picture held (null before); its size is the one last drawn.
   const QImage& image() const { return image_; }
+  // Names what a paint would show (status and picture held), for a layer's key.
+  QString look() const;
   // Starts the load of the whole picture if nothing was asked for yet; `owner` is
   // repainted when it arrives.
   void ensure(QWidget* owner);
