@@ -70,6 +70,9 @@ class ImagePainter {
   Status status() const { return status_; }
   // The decoded picture held (null before); its size is the one last drawn.
   const QImage& image() const { return image_; }
+  // Whether a decode of the picture for another size is on its way (what is drawn meanwhile
+  // is the picture held, stretched).
+  bool decoding() const { return !wantedKey_.isEmpty(); }
   // Starts the load of the whole picture if nothing was asked for yet; `owner` is
   // repainted when it arrives.
   void ensure(QWidget* owner);
