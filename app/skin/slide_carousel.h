@@ -17,6 +17,8 @@
 
 namespace skin {
 
+class SlidePicture;
+
 class SlidePage : public QWidget {
   Q_OBJECT
  public:
@@ -31,6 +33,8 @@ class SlidePage : public QWidget {
   // The page's box inside its widget (the glow frames it).
   virtual QRectF frameRect() const { return QRectF(rect()); }
   virtual qreal cornerRadius() const { return 8; }
+  // The slide's picture as the page draws it, when it draws one.
+  virtual const SlidePicture* picture() const { return nullptr; }
   // Opens the slide after each delay in turn: a poster's page (a series in black), else a
   // channel's; a slide with neither opens nothing.
   void openAfter(QList<int> delaysMs);

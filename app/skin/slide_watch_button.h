@@ -49,6 +49,7 @@ class WatchSlidePage : public SlidePage {
 
   void setSlide(const Slide& slide) override;
   QRectF frameRect() const override;
+  const SlidePicture* picture() const override { return &picture_; }
   SlideWatchButton* watchButton() const { return watch_; }
   void tapWatch();
 

@@ -1,8 +1,10 @@
 #include "vireo/curves.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointF>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -53,7 +55,9 @@ namespace {
 bool gEnabled = true;
 }
 
-// One timer for every running value, so a frame moves them all together.
+// One clock for every running value, so a frame moves them all together. It ticks at the
+// display's refresh, on the display's frame boundaries counted from its start, and only
+// while something moves.
 class Ticker : public QObject {
  public:
   static Ticker& instance() {
@@ -62,7 +66,7 @@ class Ticker : public QObject {
   }
   void add(AnimatedValue* v) {
     if (std::find(values_.begin(), values_.end(), v) == values_.end()) values_.push_back(v);
-    if (!timer_.isActive()) timer_.start();
+    if (!timer_.isActive()) arm();
   }
   void remove(AnimatedValue* v) {
     auto it = std::find(values_.begin(), values_.end(), v);
@@ -72,26 +76,63 @@ class Ticker : public QObject {
   int running() const {
     return static_cast<int>(std::count_if(values_.begin(), values_.end(), [](auto* v) { return v != nullptr; }));
   }
+  qint64 ticks() const { return ticks_; }
+  void whenStill(QObject* context, std::function<void()> fn) {
+    if (running() == 0) {
+      QMetaObject::invokeMethod(context ? context : this, std::move(fn), Qt::QueuedConnection);
+      return;
+    }
+    for (const Still& w : still_)
+      if (context && w.context == context) return;  // one wake per context is enough
+    still_.push_back({context, context != nullptr, std::move(fn)});
+  }
+  static double periodMs() {
+    const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
+    const double hz = screen ? screen->refreshRate() : 0.0;
+    return hz >= 20.0 && hz <= 500.0 ? 1000.0 / hz : 1000.0 / 60.0;
+  }
 
  private:
+  struct Still {
+    QPointer<QObject> context;
+    bool hasContext;
+    std::function<void()> fn;
+  };
   Ticker() {
     clock_.start();
-    timer_.setInterval(8);
+    timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
   }
+  // The next frame boundary after now.
+  void arm() {
+    const double period = periodMs();
+    const double now = clock_.nsecsElapsed() / 1e6;
+    const double next = (std::floor(now / period) + 1.0) * period;
+    timer_.start(std::max(1, static_cast<int>(std::lround(next - now))));
+  }
   void tick() {
+    ++ticks_;
     const qint64 now = clock_.elapsed();
     // Values may start or stop others while ticking: walk a copy.
     const std::vector<AnimatedValue*> live = values_;
     for (AnimatedValue* v : live)
       if (v && std::find(values_.begin(), values_.end(), v) != values_.end()) v->tick(now);
     values_.erase(std::remove(values_.begin(), values_.end(), nullptr), values_.end());
-    if (values_.empty()) timer_.stop();
+    if (!values_.empty()) {
+      arm();
+      return;
+    }
+    std::vector<Still> due;
+    due.swap(still_);
+    for (Still& w : due)
+      if (!w.hasContext || w.context) w.fn();
   }
   QTimer timer_;
   QElapsedTimer clock_;
   std::vector<AnimatedValue*> values_;
+  std::vector<Still> still_;
+  qint64 ticks_ = 0;
 };
 
 AnimatedValue::AnimatedValue(double initial, QObject* parent)
@@ -102,6 +143,11 @@ AnimatedValue::~AnimatedValue() { Ticker::instance().remove(this); }
 void AnimatedValue::setAnimationsEnabled(bool enabled) { gEnabled = enabled; }
 bool AnimatedValue::animationsEnabled() { return gEnabled; }
 int AnimatedValue::runningCount() { return Ticker::instance().running(); }
+qint64 AnimatedValue::frames() { return Ticker::instance().ticks(); }
+double AnimatedValue::framePeriodMs() { return Ticker::periodMs(); }
+void AnimatedValue::whenStill(QObject* context, std::function<void()> fn) {
+  Ticker::instance().whenStill(context, std::move(fn));
+}
 
 void AnimatedValue::jumpTo(double v) {
   const bool was = running_;

@@ -230,6 +230,7 @@ void ImageCache::decode(const QString& url, const ImageShape& shape, const QByte
   // Decoding takes milliseconds per picture: it runs beside the UI thread, so that a
   // row of new tiles does not hold up a frame. The cache lives as long as the process.
   const QString key = cacheKey(url, shape);
+  ++decodes_;
   decoders_.start([this, url, key, shape, bytes] {
     const QImage decoded = decodeImage(bytes, shape);
     QMetaObject::invokeMethod(this, [this, url, key, img = decoded] {
@@ -282,8 +283,9 @@ void ImageCache::clearMemory() {
   encoded_.clear();
 }
 
-NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent) {
+NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent), fade_(new AnimatedValue(1.0, this)) {
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  fade_->setOnChange([this](double) { update(); });
 }
 
 void NetworkImage::setPlaceholderAsset(const QString& asset) {
@@ -373,14 +375,8 @@ void NetworkImage::setImage(const QImage& img) {
   scaled_ = QPixmap();
   emit loaded();
   if (fadeMs_ > 0) {
-    fadeStart_ = QDateTime::currentMSecsSinceEpoch();
-    auto* t = new QTimer(this);
-    t->setInterval(16);
-    connect(t, &QTimer::timeout, this, [this, t] {
-      update();
-      if (QDateTime::currentMSecsSinceEpoch() - fadeStart_ > fadeMs_) t->deleteLater();
-    });
-    t->start();
+    fade_->jumpTo(0.0);
+    fade_->animateTo(1.0, fadeMs_);
   }
   update();
 }
@@ -436,9 +432,7 @@ void NetworkImage::paintEvent(QPaintEvent*) {
     else if (!placeholderImage_.isNull()) drawImage(placeholderImage_, 1.0);
     return;
   }
-  qreal t = 1.0;
-  if (fadeMs_ > 0 && fadeStart_ > 0)
-    t = std::clamp((QDateTime::currentMSecsSinceEpoch() - fadeStart_) / qreal(fadeMs_), 0.0, 1.0);
+  const qreal t = std::clamp(fade_->value(), 0.0, 1.0);
   if (t < 1.0) {
     if (!previous_.isNull()) drawImage(previous_, 1.0 - t);
     else if (placeholder_.alpha() > 0) p.fillRect(box, placeholder_);

@@ -57,22 +57,16 @@ class AddBox : public QWidget {
 }  // namespace
 
 SlideItemWidget::SlideItemWidget(QWidget* parent)
-    : skin::SlidePage(skinParams(), parent), watch_(new WatchNowButton(this)), add_(new AddBox(this)) {
-  settle_.setSingleShot(true);
-  settle_.setInterval(120);
-  connect(&settle_, &QTimer::timeout, this, [this] {
-    cache_ = QPixmap();
-    update();
-  });
-}
+    : skin::SlidePage(skinParams(), parent),
+      picture_(this, {kLoading, true, 8, skin::black(80), skin::black(20)}),
+      watch_(new WatchNowButton(this)),
+      add_(new AddBox(this)) {}
 
 SlideItemWidget::SlideItemWidget(const Slide& slide, QWidget* parent) : SlideItemWidget(parent) { setSlide(slide); }
 
 void SlideItemWidget::setSlide(const Slide& slide) {
   skin::SlidePage::setSlide(slide);
-  if (slide.image.value_or(QString()) != image_.source() || image_.status() == vireo::ImagePainter::Status::None)
-    image_.setSource(slide.image.value_or(QString()));
-  cache_ = QPixmap();
+  picture_.setSource(slide.image.value_or(QString()));
   layoutButtons();
 }
 
@@ -127,57 +121,26 @@ void SlideItemWidget::resizeEvent(QResizeEvent* e) {
   layoutButtons();
 }
 
+void SlideItemWidget::drawTexts(QPainter& p, const QRectF& box) const {
+  const bool w = wide();
+  const int align = w ? Qt::AlignLeft : Qt::AlignHCenter;
+  const QRectF text(kPad, textTop() - frameRect().top(), box.width() - 2 * kPad, box.height());
+  qreal y = text.top();
+  y += skin::paintText(p, QRectF(text.left(), y, text.width(), 60), titleText(), titleFont(w), Qt::white, 1, align) + 4;
+  y += skin::paintText(p, QRectF(text.left(), y, text.width(), 40), metaLine(), metaFont(w), kMeta, 1, align) + 4;
+  if (w) skin::paintText(p, QRectF(text.left(), y, text.width(), 40), genreLine(), genreFont(), Qt::white, 1, align);
+}
+
 void SlideItemWidget::paintEvent(QPaintEvent*) {
   if (opacity() <= 0.0) return;
   QPainter p(this);
   p.setOpacity(opacity());
-  const QRectF f = frameRect();
-  const QSize size = f.size().toSize();
-  if (size.isEmpty()) return;
-  const bool w = wide();
-  // The page is drawn once per size and copied while it stands still (every key press
-  // repaints the whole window); while it moves the copy follows, stretched.
-  image_.ensure(this);
-  const int status = static_cast<int>(image_.status());
-  if (!cache_.isNull() && cachedStatus_ == status && cachedWide_ == w && cachedSize_ != size) {
-    p.drawPixmap(f, cache_, QRectF(cache_.rect()));
-    settle_.start();
-    return;
-  }
-  if (cache_.isNull() || cachedSize_ != size || cachedStatus_ != status || cachedWide_ != w) {
-    const qreal dpr = devicePixelRatioF();
-    QImage img(QSizeF(size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter ip(&img);
-    ip.setRenderHint(QPainter::Antialiasing);
-    ip.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF box(QPointF(0, 0), QSizeF(size));
-    QPainterPath clip;
-    clip.addRoundedRect(box, cornerRadius(), cornerRadius());
-    ip.setClipPath(clip);
-    ip.fillRect(box, kLoading);
-    if (!image_.paint(ip, box, vireo::ImageFit::Fill, this) && image_.status() == vireo::ImagePainter::Status::Failed)
-      vireo::paintIcon(ip, QRectF(box.center().x() - 24, box.center().y() - 24, 48, 48), vireo::icons::error,
-                       skin::white(80));
-    QLinearGradient shade(0, box.bottom(), 0, box.center().y());
-    shade.setColorAt(0, skin::black(80));
-    shade.setColorAt(1, skin::black(20));
-    ip.fillRect(QRectF(box.left(), box.center().y(), box.width(), box.height() / 2), shade);
-
-    const int align = w ? Qt::AlignLeft : Qt::AlignHCenter;
-    const QRectF text(kPad, textTop() - f.top(), box.width() - 2 * kPad, box.height());
-    qreal y = text.top();
-    y += skin::paintText(ip, QRectF(text.left(), y, text.width(), 60), titleText(), titleFont(w), Qt::white, 1, align) + 4;
-    y += skin::paintText(ip, QRectF(text.left(), y, text.width(), 40), metaLine(), metaFont(w), kMeta, 1, align) + 4;
-    if (w) skin::paintText(ip, QRectF(text.left(), y, text.width(), 40), genreLine(), genreFont(), Qt::white, 1, align);
-    ip.end();
-    cache_ = QPixmap::fromImage(img);
-    cachedSize_ = size;
-    cachedStatus_ = status;
-    cachedWide_ = w;
-  }
-  p.drawPixmap(f.topLeft(), cache_);
+  // The texts sit at the picture's foot, from where the buttons are: drawn with it, once
+  // per slide, width and size.
+  picture_.setOverlay([this](QPainter& ip, const QRectF& box) { drawTexts(ip, box); },
+                      titleText() + QLatin1Char('\n') + metaLine() + QLatin1Char('\n') + genreLine() +
+                          QLatin1Char('\n') + QString::number(textTop() - frameRect().top()));
+  picture_.paint(p, frameRect());
 }
 
 void SlideItemWidget::tapWatch() { openAfter({kOpenStepMs, kOpenStepMs}); }

@@ -1,12 +1,9 @@
 #pragma once
 // The Brisolt carousel and its page: the slide's picture under a shade, and at its foot the
 // title, the meta line, the genres (wide only) and "Watch Now" with an inert "+".
-#include <QTimer>
-
-#include <vireo/paint.h>
-
 #include "Brisolt/Screens/skin.h"
 #include "skin/slide_carousel.h"
+#include "skin/slide_picture.h"
 
 namespace Brisolt {
 
@@ -34,6 +31,7 @@ class SlideItemWidget : public skin::SlidePage {
 
   void setSlide(const Slide& slide) override;
   QRectF frameRect() const override;
+  const skin::SlidePicture* picture() const override { return &picture_; }
 
   // Wide when the window is more than 800 wide.
   bool wide() const;
@@ -54,12 +52,8 @@ class SlideItemWidget : public skin::SlidePage {
  private:
   void layoutButtons();
   qreal textTop() const;
-  vireo::ImagePainter image_;
-  QPixmap cache_;
-  QSize cachedSize_;
-  int cachedStatus_ = -1;
-  bool cachedWide_ = false;
-  QTimer settle_;
+  void drawTexts(QPainter& p, const QRectF& box) const;
+  skin::SlidePicture picture_;
   WatchNowButton* watch_;
   QWidget* add_;
 };

@@ -23,6 +23,7 @@ class SlideItemWidget : public skin::SlidePage {
 
   void setSlide(const Slide& slide) override;
   QRectF frameRect() const override;
+  const skin::SlidePicture* picture() const override { return &picture_; }
   // A tap on the page: 50 ms, 50 ms more, then the slide's page opens.
   void tap();
 

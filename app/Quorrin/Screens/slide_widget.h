@@ -25,6 +25,7 @@ class SlideItemWidget : public skin::SlidePage {
 
   void setSlide(const Slide& slide) override;
   QRectF frameRect() const override;
+  const skin::SlidePicture* picture() const override { return &picture_; }
   // Wider than 800: the wide sizes and texts.
   bool wide() const;
   qreal windowHeight() const;

@@ -52,6 +52,12 @@ class AnimatedValue : public QObject {
   static bool animationsEnabled();
   // Values being moved right now, across the process.
   static int runningCount();
+  // Frames the moving values have had so far; one frame lasts the display's refresh period.
+  static qint64 frames();
+  static double framePeriodMs();
+  // Runs `fn` once no value moves any more (soon when none does), unless `context` is gone
+  // by then; one wait per context. What a move drew roughly is drawn again properly then.
+  static void whenStill(QObject* context, std::function<void()> fn);
 
  private:
   friend class Ticker;

@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "vireo/curves.h"
+
 namespace vireo {
 
 enum class ImageFit { Cover, Contain, Fill };
@@ -74,6 +76,8 @@ class ImageCache : public QObject {
   qint64 decodedBytes() const { return decoded_.totalCost(); }
   // Pictures handed to their waiters so far (failures included), for profiling.
   qint64 arrivals() const { return arrivals_; }
+  // Decodes started so far.
+  qint64 decodes() const { return decodes_; }
   void clearMemory();
 
  private:
@@ -95,6 +99,7 @@ class ImageCache : public QObject {
   void handBackFreedMemory();
   qint64 dropped_ = 0;
   qint64 arrivals_ = 0;
+  qint64 decodes_ = 0;
   bool trimming_ = false;
   // Last member: gone first, waiting for decodes under way while the rest still stands.
   QThreadPool decoders_;
@@ -147,7 +152,8 @@ class NetworkImage : public QWidget {
   ImageFit fit_ = ImageFit::Cover;
   qreal radius_ = 0;
   int fadeMs_ = 0;
-  qint64 fadeStart_ = 0;
+  // 0 to 1 over a fade, on the frames every moving value shares; 1 when none runs.
+  AnimatedValue* fade_ = nullptr;
   bool failed_ = false;
   bool requested_ = false;
 };

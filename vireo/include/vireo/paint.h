@@ -88,6 +88,9 @@ class ImagePainter {
   const QImage& image() const { return image_; }
   // Names what a paint would show (status and picture held), for a layer's key.
   QString look() const;
+  // Whether a decode of the picture for another size is on its way (what is drawn meanwhile
+  // is the picture held, stretched).
+  bool decoding() const { return !wantedKey_.isEmpty(); }
   // Starts the load of the whole picture if nothing was asked for yet; `owner` is
   // repainted when it arrives.
   void ensure(QWidget* owner);
