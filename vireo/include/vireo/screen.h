@@ -29,6 +29,8 @@ class State : public QWidget {
   ~State() override;
 
   bool mounted() const { return mounted_; }
+  // It was mounted and has been unmounted: its timers no longer start.
+  bool closed() const { return closed_; }
   const Screen& screen() const { return *screen_; }
   template <class S>
   const S& widget() const {
@@ -69,6 +71,7 @@ class State : public QWidget {
   QPointer<Navigator> navigator_;
   Route* route_ = nullptr;
   bool mounted_ = false;
+  bool closed_ = false;
   bool buildPending_ = false;
   int builds_ = 0;
 };
