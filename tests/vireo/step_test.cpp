@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include <fixture_server.h>
+#include <vireo/frames.h>
 #include <vireo/http.h>
 #include <vireo/print.h>
 #include <vireo/step.h>
@@ -183,6 +184,24 @@ TEST_F(ClosedScreen, AStepOrTimerStartedAfterItClosedRunsNothingAfterItsWait) {
   EXPECT_FALSE(requested->continued);
   EXPECT_FALSE(fired);
   EXPECT_EQ(clock.pendingTimers(), 0);
+}
+
+// A callback after the next frame runs for a screen still mounted (covered or not), and not
+// for one closed meanwhile.
+TEST_F(ClosedScreen, RunsNoCallbackAfterTheNextFrame) {
+  Window w;
+  w.nav->setHome(vtest::probe(QStringLiteral("Below"), journal));
+  QPointer<ProbeState> below = w.top();
+  w.nav->push(vtest::probe(QStringLiteral("Closing"), journal));
+  QPointer<ProbeState> closing = w.top();
+  int belowRan = 0, closingRan = 0;
+  below->afterFrame([&] { ++belowRan; });
+  closing->afterFrame([&] { ++closingRan; });
+  ASSERT_TRUE(w.nav->pop());
+  ASSERT_TRUE(closing);  // not yet deleted: only being closed stops its callback
+  vireo::Frames::pump();
+  EXPECT_EQ(belowRan, 1);
+  EXPECT_EQ(closingRan, 0);
 }
 
 // Other errors are not a closed screen: an awaiting step hears them, and one nobody awaits

@@ -56,6 +56,14 @@ void State::setState(const std::function<void()>& change) {
   Frames::schedule();
 }
 
+void State::afterFrame(std::function<void()> fn) {
+  Frames::addPostFrameCallback(
+      [this, fn = std::move(fn)] {
+        if (mounted_) fn();
+      },
+      this);
+}
+
 void State::flushBuild() {
   if (!buildPending_ || !mounted_) return;
   buildPending_ = false;

@@ -44,6 +44,8 @@ class State : public QWidget {
   void setState(const std::function<void()>& change = {});
   // Rebuilds at once if a rebuild is pending (tests, and before reading the view).
   void flushBuild();
+  // Runs `fn` once after the next frame, if the screen is still mounted then.
+  void afterFrame(std::function<void()> fn);
   int buildCount() const { return builds_; }
 
   // Resume hooks: another route covered or uncovered this one; the app went to or
