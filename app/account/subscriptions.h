@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/subscription.h"
 
@@ -53,7 +54,7 @@ class SubscriptionsState : public vireo::State {
   bool error = false;
   bool data = false;
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   void _showData();
   void _showTryAgain();
 
