@@ -29,9 +29,8 @@ void SnackBar::showMessage(const QString& text, int ms) {
   show();
   raise();
   const int serial = ++serial_;
-  QPointer<SnackBar> self(this);
-  vireo::Timer::singleShot(this, ms, [self, serial] {
-    if (self && self->serial_ == serial) self->hide();
+  vireo::Timer::singleShot(this, ms, [this, serial] {
+    if (serial_ == serial) hide();
   });
 }
 

@@ -44,11 +44,9 @@ void EditState::initState() {
   column->addWidget(nameField_);
   finishPage();
   column->addStretch(1);
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusFirstField();
-      },
-      this);
+  afterFrame([this] {
+        focusFirstField();
+});
 }
 
 void EditState::build() {
@@ -64,29 +62,26 @@ void EditState::_goToValidate() {
   if (valid) _changeName();
 }
 
-QCoro::Task<void> EditState::_changeName() {
-  QPointer<EditState> self(this);
+vireo::Step<> EditState::_changeName() {
   const QString name = nameField_->text();
   beginRequest();
   const QString id = QString::number(userId());
   const QString token = co_await readToken();
-  if (!self || !self->mounted()) co_return;
   vireo::FormFields fields;
   fields.append(qMakePair(QString::fromLatin1("id"), id));
   fields.append(qMakePair(QString::fromLatin1("key"), token));
   fields.append(qMakePair(QString::fromLatin1("name"), name));
-  const ApiResponse response = co_await apiRest::editProfile(std::move(fields));
-  if (!self || !self->mounted()) co_return;
+  const ApiResponse response = co_await apiRest::editProfile(std::move(fields), this);
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;
   if (answer && answer->codeIs200()) {
     vireo::Preferences::instance().setString(kNameUser, name);
-    showToast(self, QString::fromLatin1("Your information has been successfully updated!"), true);
-    self->setState([&] { self->error = false; });
-    self->endRequest();
-    self->close();
+    showToast(this, QString::fromLatin1("Your information has been successfully updated!"), true);
+    setState([&] { error = false; });
+    endRequest();
+    close();
     co_return;
   }
-  if (answer) self->refuse(answer->messageOrCancelled());
-  self->endRequest();
+  if (answer) refuse(answer->messageOrCancelled());
+  endRequest();
 }

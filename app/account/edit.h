@@ -4,6 +4,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "account/account_form.h"
 
@@ -28,7 +29,7 @@ class EditState : public account::AccountFormState {
   vireo::TextField* nameField() const { return nameField_; }
 
   void _goToValidate() override;
-  QCoro::Task<void> _changeName();
+  vireo::Step<> _changeName();
 
  protected:
   void initState() override;

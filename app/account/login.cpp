@@ -97,11 +97,9 @@ void LoginState::initState() {
   column->addStretch(1);
 
   getLogged();
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusFirstField();
-      },
-      this);
+  afterFrame([this] {
+        focusFirstField();
+});
 }
 
 void LoginState::build() {
@@ -117,12 +115,9 @@ void LoginState::focusFirstField() { codeFieldFocusNode->requestFocus(); }
 void LoginState::getLogged() {
   if (isLoggedIn()) {
     // Someone is logged in already: nothing to do here.
-    QPointer<LoginState> self(this);
-    vireo::Frames::addPostFrameCallback(
-        [self] {
-          if (self && self->mounted()) self->close();
-        },
-        this);
+    afterFrame([this] {
+          close();
+});
   }
 }
 
@@ -139,27 +134,24 @@ void LoginState::_goToValidate() {
   if (valid) _login(code);
 }
 
-QCoro::Task<void> LoginState::_login(QString code) {
-  QPointer<LoginState> self(this);
+vireo::Step<> LoginState::_login(QString code) {
   beginRequest();
   vireo::FormFields fields;
   fields.append(qMakePair(QString::fromLatin1("password"), code));
-  const ApiResponse response = co_await apiRest::loginUser(std::move(fields));
-  if (!self || !self->mounted()) co_return;
+  const ApiResponse response = co_await apiRest::loginUser(std::move(fields), this);
   // The body carries the user's token and salt: it is never printed.
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;
   if (answer) {
     const LoginValues v = readValues(*answer);
     if (!answer->codeIsNumber200() || !v.enabled) {
-      self->refuse(answer->messageOrCancelled());
+      refuse(answer->messageOrCancelled());
     } else {
       vireo::SecureStore& store = vireo::SecureStore::instance();
       QCoro::Task<bool> salt = store.write(kSaltUser, v.salt);
       QCoro::Task<bool> token = store.write(kTokenUser, v.token);
       const bool saltKept = co_await std::move(salt);
       const bool tokenKept = co_await std::move(token);
-      if (!self || !self->mounted()) co_return;
       if (!saltKept || !tokenKept) {
         // Without its token the user could do nothing: nobody is logged in. The toast
         // cannot say why; the console gives the store's own reason (never a value).
@@ -170,12 +162,11 @@ QCoro::Task<void> LoginState::_login(QString code) {
         // Half a log-in is none: the value that was kept goes again.
         if (saltKept || tokenKept) {
           const bool gone = co_await store.remove(saltKept ? kSaltUser : kTokenUser);
-          if (!self || !self->mounted()) co_return;
           if (!gone) vireo::print(QStringLiteral("Log-in: the user's %1 kept in the secret service could not be removed again: %2")
                                       .arg(saltKept ? QStringLiteral("salt") : QStringLiteral("token"),
                                            store.failureReason(saltKept ? kSaltUser : kTokenUser)));
         }
-        self->refuse(QString::fromLatin1(kCancelled));
+        refuse(QString::fromLatin1(kCancelled));
       } else {
         vireo::Preferences& prefs = vireo::Preferences::instance();
         prefs.setInt(kIdUser, v.id);
@@ -186,13 +177,13 @@ QCoro::Task<void> LoginState::_login(QString code) {
         prefs.setString(kEmailUser, QString());
         prefs.setString(kNewSubscribeEnabled, v.subscribed);
         prefs.setBool(kLoggedUser, true);
-        showToast(self, QString::fromLatin1("You have logged in successfully !"), true);
-        self->setState([&] { self->error = false; });
-        self->endRequest();
-        self->close();
+        showToast(this, QString::fromLatin1("You have logged in successfully !"), true);
+        setState([&] { error = false; });
+        endRequest();
+        close();
         co_return;
       }
     }
   }
-  self->endRequest();
+  endRequest();
 }

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "account/account_form.h"
 
@@ -32,7 +33,7 @@ class LoginState : public account::AccountFormState {
 
   void getLogged();
   void _goToValidate() override;
-  QCoro::Task<void> _login(QString code);
+  vireo::Step<> _login(QString code);
 
  protected:
   void initState() override;

@@ -17,6 +17,16 @@ using namespace account;
 namespace {
 constexpr int kPasswordLength = 6;
 constexpr char32_t kKeyGlyph = 0xe0da;
+
+// Not the page's: both values are written even if the page closes meanwhile, since one
+// without the other would fail every later request.
+QCoro::Task<bool> keepCredentials(std::optional<QString> salt, std::optional<QString> token) {
+  vireo::SecureStore& store = vireo::SecureStore::instance();
+  bool kept = true;
+  if (salt) kept = co_await store.write(kSaltUser, *salt) && kept;
+  if (token) kept = co_await store.write(kTokenUser, *token) && kept;
+  co_return kept;
+}
 }  // namespace
 
 vireo::State* Password::createState() const { return new PasswordState(); }
@@ -65,11 +75,9 @@ void PasswordState::initState() {
   for (auto* f : {old_, new_, confirmation_}) column->addWidget(f);
   finishPage();
   column->addStretch(1);
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusFirstField();
-      },
-      this);
+  afterFrame([this] {
+        focusFirstField();
+});
 }
 
 void PasswordState::build() {
@@ -93,16 +101,14 @@ void PasswordState::_goToValidate() {
   if (oldValid && newValid && confirmationValid) _changePassword();
 }
 
-QCoro::Task<void> PasswordState::_changePassword() {
-  QPointer<PasswordState> self(this);
+vireo::Step<> PasswordState::_changePassword() {
   const QString oldPassword = old_->text();
   const QString newPassword = new_->text();
   beginRequest();
-  const ApiResponse response = co_await apiRest::changePassword(userId(), oldPassword, newPassword);
-  if (!self || !self->mounted()) co_return;
+  const ApiResponse response = co_await apiRest::changePassword(userId(), oldPassword, newPassword, this);
   if (!response) {
-    self->refuse(QString::fromLatin1(kCancelled));
-    self->endRequest();
+    refuse(QString::fromLatin1(kCancelled));
+    endRequest();
     co_return;
   }
   const std::optional<AccountAnswer> answer =
@@ -117,24 +123,20 @@ QCoro::Task<void> PasswordState::_changePassword() {
     }
     // A change accepted without a new token or salt keeps the old one: "0" would log
     // the user out of every later request.
-    vireo::SecureStore& store = vireo::SecureStore::instance();
-    bool kept = true;
-    if (salt) kept = co_await store.write(kSaltUser, *salt) && kept;
-    if (token) kept = co_await store.write(kTokenUser, *token) && kept;
-    if (!self || !self->mounted()) co_return;
+    const bool kept = co_await keepCredentials(std::move(salt), std::move(token));
     vireo::Preferences::instance().setBool(kLoggedUser, true);
     if (!kept) {
       // The server has the new password but this device could not keep the new token.
-      self->refuse(QString::fromLatin1(kCancelled));
-      self->endRequest();
+      refuse(QString::fromLatin1(kCancelled));
+      endRequest();
       co_return;
     }
-    showToast(self, QString::fromLatin1("You password has been changed successfully !"), true);
-    self->setState([&] { self->error = false; });
-    self->endRequest();
-    self->close();
+    showToast(this, QString::fromLatin1("You password has been changed successfully !"), true);
+    setState([&] { error = false; });
+    endRequest();
+    close();
     co_return;
   }
-  if (answer) self->refuse(answer->messageOrCancelled());
-  self->endRequest();
+  if (answer) refuse(answer->messageOrCancelled());
+  endRequest();
 }

@@ -4,6 +4,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "account/account_form.h"
 
@@ -34,7 +35,7 @@ class PasswordState : public account::AccountFormState {
   vireo::TextField* confirmationField() const { return confirmation_; }
 
   void _goToValidate() override;
-  QCoro::Task<void> _changePassword();
+  vireo::Step<> _changePassword();
 
  protected:
   void initState() override;

@@ -152,12 +152,9 @@ void ProfileState::initState() {
   column->addWidget(ground_, 1);
 
   getLogged();
-  QPointer<ProfileState> self(this);
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->keyListenerFocusNode->requestFocus();
-      },
-      this);
+  afterFrame([this] {
+        keyListenerFocusNode->requestFocus();
+});
 }
 
 void ProfileState::getLogged() {
@@ -293,21 +290,18 @@ void ProfileState::_logout() {
   if (selected == 4) logout();
 }
 
-QCoro::Task<void> ProfileState::logout() {
+vireo::Step<> ProfileState::logout() {
   if (loggingOut_) co_return;
-  QPointer<ProfileState> self(this);
   loggingOut_ = true;
   const bool done = co_await logoutUser();
-  if (!self) co_return;
-  self->loggingOut_ = false;
-  if (!self->mounted()) co_return;
+  loggingOut_ = false;
   if (!done) {
-    showToast(self, QString::fromLatin1(kCancelled), false);
+    showToast(this, QString::fromLatin1(kCancelled), false);
     co_return;
   }
-  showToast(self, QString::fromLatin1("You have logout in successfully !"), true);
-  vireo::Navigator* nav = self->navigator();
-  if (nav && nav->topState() == self) nav->pop();
+  showToast(this, QString::fromLatin1("You have logout in successfully !"), true);
+  vireo::Navigator* nav = navigator();
+  if (nav && nav->topState() == this) nav->pop();
 }
 
 bool ProfileState::onWillPop() {

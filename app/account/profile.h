@@ -6,6 +6,7 @@
 
 #include <vireo/paint.h>
 #include <vireo/resumable.h>
+#include <vireo/step.h>
 
 class QVBoxLayout;
 class QLabel;
@@ -68,7 +69,7 @@ class ProfileState : public vireo::ResumableState {
   void _goToSubscriptions();
   void _goToChangePassword();
   void _logout();
-  QCoro::Task<void> logout();
+  vireo::Step<> logout();
   bool loggingOut() const { return loggingOut_; }
 
   // The rows shown now (menu items or information rows), top to bottom.

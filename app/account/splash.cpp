@@ -143,11 +143,9 @@ QCoro::Task<void> SplashState::initSettings() {
   co_return;
 }
 
-QCoro::Task<void> SplashState::_check() {
-  QPointer<SplashState> self(this);
+vireo::Step<> SplashState::_check() {
   const qint64 id = isLoggedIn() ? userId() : 0;
   const ApiResponse response = co_await apiRest::check(id, this);
-  if (!self || !self->mounted()) co_return;
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;
   if (answer) {
@@ -155,9 +153,9 @@ QCoro::Task<void> SplashState::_check() {
     for (const AccountValue& e : answer->values)
       if (e.name == QStringLiteral("subscription")) subscription = e.asText().value_or(QString());
     vireo::Preferences::instance().setString(kNewSubscribeEnabled, subscription);
-    if (answer->values.size() >= 2 && answer->values[1].asText() == QStringLiteral("403")) self->logout();
+    if (answer->values.size() >= 2 && answer->values[1].asText() == QStringLiteral("403")) logout();
   }
-  self->redirect();
+  redirect();
 }
 
 void SplashState::redirect() {

@@ -5,6 +5,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 class SplashLayers;
 
@@ -30,7 +31,7 @@ class SplashState : public vireo::State {
   bool redirectArmed = false;
 
   static QCoro::Task<void> initSettings();
-  QCoro::Task<void> _check();
+  vireo::Step<> _check();
   void redirect();
   QCoro::Task<void> logout();
 

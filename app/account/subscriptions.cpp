@@ -144,13 +144,9 @@ void SubscriptionsState::initState() {
   }
   column->addStretch(0);
 
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (!self || !self->mounted()) return;
-        self->keyListenerFocusNode->requestFocus();
-        self->_getList();
-      },
-      this);
+  afterFrame([this] {        keyListenerFocusNode->requestFocus();
+        _getList();
+});
 }
 
 void SubscriptionsState::build() {
@@ -162,17 +158,14 @@ void SubscriptionsState::build() {
   list_->refresh();
 }
 
-QCoro::Task<void> SubscriptionsState::_getList() {
-  QPointer<SubscriptionsState> self(this);
+vireo::Step<> SubscriptionsState::_getList() {
   subscriptions.clear();
   const QString id = QString::number(userId());
   const QString token = co_await readToken();
-  if (!self || !self->mounted()) co_return;
   vireo::FormFields fields;
   fields.append(qMakePair(QString::fromLatin1("id"), id));
   fields.append(qMakePair(QString::fromLatin1("key"), token));
   const ApiResponse response = co_await apiRest::getSubscriptions(std::move(fields), this);
-  if (!self || !self->mounted()) co_return;
   std::optional<QList<Subscription>> list;
   if (response && response->statusCode == 200) {
     QString why;
@@ -180,12 +173,12 @@ QCoro::Task<void> SubscriptionsState::_getList() {
     if (!list) vireo::print(QString::fromLatin1("Error: ") + why);
   }
   if (list) {
-    self->subscriptions = std::move(*list);
-    self->_showData();
+    subscriptions = std::move(*list);
+    _showData();
   } else {
-    self->_showTryAgain();
+    _showTryAgain();
   }
-  self->setState();
+  setState();
 }
 
 void SubscriptionsState::_showData() {

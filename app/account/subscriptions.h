@@ -6,6 +6,7 @@
 
 #include <vireo/paint.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/subscription.h"
 
@@ -57,7 +58,7 @@ class SubscriptionsState : public vireo::State {
   bool error = false;
   bool data = false;
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   void _showData();
   void _showTryAgain();
 

@@ -254,50 +254,51 @@ QCoro::Task<ApiResponse> apiRest::check(qint64 userId, QObject* owner) {
   return get(EndpointBuilder("/version/check/").value(QStringLiteral("0")).value(userId).build(), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassword,
-                                                 QString newPassword) {
+QCoro::Task<ApiResponse> apiRest::changePassword(qint64 userId, QString oldPassword, QString newPassword,
+                                                 QObject* owner) {
   return get(EndpointBuilder("/user/password/")
                  .userData()
                  .value(userId)
                  .secretValue(oldPassword)
                  .secretValue(newPassword)
-                 .build());
+                 .build(),
+             owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/login/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::loginUser(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/user/login/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields) {
-  return post(EndpointBuilder("/user/edit/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::editProfile(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/user/edit/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields) {
-  return post(EndpointBuilder("/support/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::sendMessage(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/support/add/").userData().build(), std::move(fields), owner);
 }
 
 QCoro::Task<ApiResponse> apiRest::getSubscriptions(vireo::FormFields fields, QObject* owner) {
   return post(EndpointBuilder("/subscription/user/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/poster/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addCommentPoster(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/comment/poster/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/comment/channel/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addCommentChannel(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/comment/channel/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/poster/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addReviewPoster(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/rate/poster/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields) {
-  return post(EndpointBuilder("/rate/channel/add/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addReviewChannel(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/rate/channel/add/").userData().build(), std::move(fields), owner);
 }
 
-QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields) {
-  return post(EndpointBuilder("/add/mylist/").userData().build(), std::move(fields));
+QCoro::Task<ApiResponse> apiRest::addMyList(vireo::FormFields fields, QObject* owner) {
+  return post(EndpointBuilder("/add/mylist/").userData().build(), std::move(fields), owner);
 }
 
 QCoro::Task<ApiOutcome<bool>> apiRest::checkAndStoreIpAccess(QObject* owner) {

@@ -57,17 +57,17 @@ class apiRest {
   static QCoro::Task<ApiResponse> getReviewsByPoster(qint64 id, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> getReviewsByChannel(qint64 id, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> check(qint64 userId, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> changePassword(qint64 userId, QString oldPassword,
-                                                 QString newPassword);
-  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> changePassword(qint64 userId, QString oldPassword, QString newPassword,
+                                                 QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> loginUser(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> editProfile(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> sendMessage(vireo::FormFields fields, QObject* owner = nullptr);
   static QCoro::Task<ApiResponse> getSubscriptions(vireo::FormFields fields, QObject* owner = nullptr);
-  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields);
-  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields);
+  static QCoro::Task<ApiResponse> addCommentPoster(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addCommentChannel(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addReviewPoster(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addReviewChannel(vireo::FormFields fields, QObject* owner = nullptr);
+  static QCoro::Task<ApiResponse> addMyList(vireo::FormFields fields, QObject* owner = nullptr);
 
   // Service directory. Asks whether this client may use domain replacement and stores
   // the answer under "ip_access"; failures read "IP check failed: ...".

@@ -35,15 +35,11 @@ void CommentAddState::initState() {
         self->setState([&] { self->focusRow = 1; });
         self->focusNode->requestFocus();
       },
-      [self] {
-        if (self) self->_addComment();
-      });
+      [this] { _addComment(); });
   build();
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusNode->requestFocus();
-      },
-      this);
+  afterFrame([this] {
+        focusNode->requestFocus();
+});
 }
 
 void CommentAddState::build() {
@@ -75,7 +71,7 @@ bool CommentAddState::handleKey(const vireo::KeyEvent& k) {
   return true;
 }
 
-QCoro::Task<void> CommentAddState::_addComment() {
+vireo::Step<> CommentAddState::_addComment() {
   if (focusRow != 1 || busy) co_return;
   const QString text = textController()->text();
   if (text.isEmpty()) {

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "community/community_form.h"
 
@@ -36,7 +37,7 @@ class CommentAddState : public community::CommunityFormState {
 
   // Standard, padded base64 of the text's UTF-8 bytes.
   static QString encodeComment(const QString& text);
-  QCoro::Task<void> _addComment();
+  vireo::Step<> _addComment();
 
  protected:
   void initState() override;

@@ -153,24 +153,23 @@ void CommentsState::build() {
   CommunityListState::build();
 }
 
-QCoro::Task<void> CommentsState::_getList() {
-  QPointer<CommentsState> self(this);
+vireo::Step<> CommentsState::_getList() {
   // Only the newest load shows; one that was overtaken changes nothing.
-  const int generation = ++generation_;
+  const vireo::NewestAnswer::Ticket ticket = loads_.replace();
   comments.clear();
   const auto& w = widget<Comments>();
   ApiResponse response;
   if (w.type == QStringLiteral("channel")) response = co_await apiRest::getCommentsByChannel(w.id, this);
   else response = co_await apiRest::getCommentsByPoster(w.id, this);
-  if (!self || !self->mounted() || generation != self->generation_) co_return;
+  if (!ticket.current()) co_return;
   if (std::optional<QList<Comment>> list = community::newestFirst<Comment>(response)) {
-    self->comments = std::move(*list);
-    self->_showData();
+    comments = std::move(*list);
+    _showData();
   } else {
-    self->comments.clear();
-    self->_showTryAgain();
+    comments.clear();
+    _showTryAgain();
   }
-  self->setState();
+  setState();
 }
 
 QCoro::Task<void> CommentsState::goToComment() {

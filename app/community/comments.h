@@ -13,7 +13,8 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-#include <vireo/screen.h>
+#include <vireo/newest.h>
+#include <vireo/step.h>
 
 #include "model/comment.h"
 #include "community/community_list.h"
@@ -58,7 +59,7 @@ class CommentsState : public community::CommunityListState {
   QList<Comment> comments;
   int focusColumn = 0;  // -1 "Add Comment", 0 the list
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   QCoro::Task<void> goToComment();
 
   QString countText() const override;
@@ -73,6 +74,6 @@ class CommentsState : public community::CommunityListState {
  private:
   bool handleKey(const vireo::KeyEvent& k);
   void layoutButton();
-  int generation_ = 0;
+  vireo::NewestAnswer loads_;
   QWidget* addButton_ = nullptr;
 };

@@ -84,10 +84,7 @@ void CommunityFormState::_showData() {
     tryAgain = false;
     sent = true;
   });
-  QPointer<CommunityFormState> self(this);
-  vireo::Timer::singleShot(this, kCloseMs, [self] {
-    if (self) self->setState([&] { self->close(); });
-  });
+  vireo::Timer::singleShot(this, kCloseMs, [this] { setState([this] { close(); }); });
 }
 
 void CommunityFormState::_showTryAgain() {
@@ -126,22 +123,19 @@ void CommunityFormState::takeAnswer(const ApiResponse& response, bool printBody)
   }
 }
 
-QCoro::Task<void> CommunityFormState::sendAsUser(Operation operation, vireo::FormFields fields, bool printBody) {
-  QPointer<CommunityFormState> self(this);
+vireo::Step<> CommunityFormState::sendAsUser(Operation operation, vireo::FormFields fields, bool printBody) {
   busy = true;
   const std::optional<qint64> user = vireo::Preferences::instance().getInt(account::kIdUser);
   const QString token = co_await account::readToken();
-  if (!self || !self->mounted()) co_return;
   if (!user || token.isEmpty()) {
-    self->busy = false;
+    busy = false;
     co_return;
   }
   fields.prepend(qMakePair(QStringLiteral("user"), QString::number(*user)));
   fields.prepend(qMakePair(QStringLiteral("key"), token));
-  const ApiResponse response = co_await operation(std::move(fields));
-  if (!self || !self->mounted()) co_return;
-  self->busy = false;
-  self->takeAnswer(response, printBody);
+  const ApiResponse response = co_await operation(std::move(fields), this);
+  busy = false;
+  takeAnswer(response, printBody);
 }
 
 }  // namespace community

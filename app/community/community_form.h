@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "api/api_rest.h"
 #include "community/community_page.h"
@@ -61,8 +62,8 @@ class CommunityFormState : public vireo::State {
   // Sends "key" (the user's token) and "user" (the user's id), then `fields`, through
   // `operation`, and takes its answer. Without a stored id or token nothing is sent and
   // nothing changes on the screen.
-  using Operation = QCoro::Task<ApiResponse> (*)(vireo::FormFields);
-  QCoro::Task<void> sendAsUser(Operation operation, vireo::FormFields fields, bool printBody);
+  using Operation = QCoro::Task<ApiResponse> (*)(vireo::FormFields, QObject*);
+  vireo::Step<> sendAsUser(Operation operation, vireo::FormFields fields, bool printBody);
 
  private:
   void close();

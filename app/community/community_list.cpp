@@ -47,13 +47,9 @@ void CommunityListState::makeList(const QString& image, const QString& title, co
     if (self) self->setState();
   });
   build();
-  vireo::Frames::addPostFrameCallback(
-      [self, load] {
-        if (!self || !self->mounted()) return;
-        self->focusNode->requestFocus();
+  afterFrame([this, load] {        focusNode->requestFocus();
         load();
-      },
-      this);
+});
 }
 
 void CommunityListState::build() {

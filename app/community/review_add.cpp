@@ -95,15 +95,11 @@ void ReviewAddState::initState() {
         self->setState([&] { self->focusRow = 2; });
         self->placeCaret();
       },
-      [self] {
-        if (self) self->_addReview();
-      });
+      [this] { _addReview(); });
   build();
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusNode->requestFocus();
-      },
-      this);
+  afterFrame([this] {
+        focusNode->requestFocus();
+});
 }
 
 bool ReviewAddState::arrowLit(int column) const { return focusRow == 0 && focusColumn == column; }
@@ -174,7 +170,7 @@ bool ReviewAddState::handleKey(const vireo::KeyEvent& k) {
   return true;
 }
 
-QCoro::Task<void> ReviewAddState::_addReview() {
+vireo::Step<> ReviewAddState::_addReview() {
   if (focusRow != 2 || busy) co_return;
   const auto& w = widget<ReviewAdd>();
   const bool channel = w.type == QStringLiteral("channel");

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "community/community_form.h"
 
@@ -40,7 +41,7 @@ class ReviewAddState : public community::CommunityFormState {
 
   // On the rating row: one star less (column 0) or more (column 1), within 1..5.
   void _setRating();
-  QCoro::Task<void> _addReview();
+  vireo::Step<> _addReview();
 
   vireo::StarBar* stars() const { return stars_; }
   QWidget* decreaseArrow() const { return decrease_; }

@@ -41,21 +41,19 @@ void ReviewsState::initState() {
 
 QString ReviewsState::countText() const { return QString::number(reviews.size()) + QStringLiteral(" Reviews"); }
 
-QCoro::Task<void> ReviewsState::_getList() {
-  QPointer<ReviewsState> self(this);
+vireo::Step<> ReviewsState::_getList() {
   reviews.clear();
   const auto& w = widget<Reviews>();
   ApiResponse response;
   if (w.type == QStringLiteral("channel")) response = co_await apiRest::getReviewsByChannel(w.id, this);
   else response = co_await apiRest::getReviewsByPoster(w.id, this);
-  if (!self || !self->mounted()) co_return;
   if (std::optional<QList<Review>> list = community::newestFirst<Review>(response)) {
-    self->reviews = std::move(*list);
-    self->_showData();
+    reviews = std::move(*list);
+    _showData();
   } else {
-    self->_showTryAgain();
+    _showTryAgain();
   }
-  self->setState();
+  setState();
 }
 
 bool ReviewsState::handleKey(const vireo::KeyEvent& k) {

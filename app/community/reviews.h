@@ -12,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/comment.h"
 #include "community/community_list.h"
@@ -38,7 +39,7 @@ class ReviewsState : public community::CommunityListState {
 
   QList<Review> reviews;
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   QString countText() const override;
 
  protected:

@@ -101,11 +101,9 @@ void ActorDetailState::initState() {
   rows_->addRow(band);
   rows_->addRow(new QWidget(rows_));
 
-  QPointer<ActorDetailState> self(this);
-  vireo::Timer::singleShot(this, 0, [self] {
-    if (!self) return;
-    self->focusNode->requestFocus();
-    self->_getMoviesList();
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getMoviesList();
   });
   setState();
 }
@@ -127,7 +125,7 @@ void ActorDetailState::build() {
                           filmographyScrollController);
 }
 
-QCoro::Task<void> ActorDetailState::_getMoviesList() {
+vireo::Step<> ActorDetailState::_getMoviesList() {
   auto request = [this] { return apiRest::getMoviesByActor(widget<ActorDetail>().actor.id.value_or(0), this); };
   return detail::reloadList<Poster>(this, posters, loading, request);
 }

@@ -8,6 +8,7 @@
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/actor.h"
 #include "model/poster.h"
@@ -65,7 +66,7 @@ class ActorDetailState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> _getMoviesList();
+  vireo::Step<> _getMoviesList();
 
   vireo::Focus* listener_ = nullptr;
   vireo::BlurredImage* backdrop_ = nullptr;

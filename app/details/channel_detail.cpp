@@ -213,11 +213,9 @@ void ChannelDetailState::initState() {
   sources_ = new SourcesDialog(this);
   subscribe_ = new SubscribeDialog(this);
 
-  QPointer<ChannelDetailState> self(this);
-  vireo::Timer::singleShot(this, 0, [self] {
-    if (!self) return;
-    self->focusNode->requestFocus();
-    self->_getRelatedList();
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getRelatedList();
   });
   setState();
 }
@@ -271,7 +269,7 @@ void ChannelDetailState::build() {
       subscribeDialogVisible);
 }
 
-QCoro::Task<void> ChannelDetailState::_getRelatedList() {
+vireo::Step<> ChannelDetailState::_getRelatedList() {
   auto request = [this] { return apiRest::getChannelsByCategories(widget<ChannelDetail>().categoriesIds, this); };
   return detail::reloadList<Channel>(this, relatedList, relatedLoading, request);
 }
@@ -370,13 +368,11 @@ void ChannelDetailState::_openSource() {
   if (!sourcesDialogVisible || sourceCursor < 0 || sourceCursor >= channel().sources.size()) return;
   sourcesDialogVisible = false;
   chosenSource = sourceCursor;
-  QPointer<ChannelDetailState> self(this);
-  vireo::Timer::singleShot(this, 0, [self] {
-    if (!self || !self->mounted()) return;
-    if (self->channel().sources.at(self->chosenSource).premium.value_or(QString()) == QLatin1String("2"))
-      self->setState([&] { self->subscribeDialogVisible = true; });
+  vireo::Timer::singleShot(this, 0, [this] {
+    if (channel().sources.at(chosenSource).premium.value_or(QString()) == QLatin1String("2"))
+      setState([this] { subscribeDialogVisible = true; });
     else
-      self->_playSource();
+      _playSource();
   });
   setState();
 }
@@ -455,15 +451,13 @@ void ChannelDetailState::_addMylist() {
   sendMyList();
 }
 
-QCoro::Task<void> ChannelDetailState::sendMyList() {
-  QPointer<ChannelDetailState> self(this);
+vireo::Step<> ChannelDetailState::sendMyList() {
   const qint64 channelId = channel().id.value_or(0);
   setState([this] { myListLoading = true; });
   const std::optional<qint64> user = vireo::Preferences::instance().getInt(QStringLiteral("ID_USER"));
   const vireo::SecureReadResult token = co_await vireo::SecureStore::instance().read(QStringLiteral("TOKEN_USER"));
-  if (!self || !self->mounted()) co_return;
   if (!user || !token.value) {
-    self->setState([&] { self->myListLoading = false; });
+    setState([this] { myListLoading = false; });
     co_return;
   }
   vireo::FormFields fields;
@@ -471,14 +465,13 @@ QCoro::Task<void> ChannelDetailState::sendMyList() {
   fields.append({QStringLiteral("user"), QString::number(*user)});
   fields.append({QStringLiteral("id"), QString::number(channelId)});
   fields.append({QStringLiteral("type"), QStringLiteral("channel")});
-  const ApiResponse response = co_await apiRest::addMyList(std::move(fields));
-  if (!self || !self->mounted()) co_return;
+  const ApiResponse response = co_await apiRest::addMyList(std::move(fields), this);
   if (response) {
     const QString body = QString::fromUtf8(response->body);
     vireo::print(body);
-    if (response->statusCode == 200) self->inMyList = body == QLatin1String("200");
+    if (response->statusCode == 200) inMyList = body == QLatin1String("200");
   }
-  self->setState([&] { self->myListLoading = false; });
+  setState([this] { myListLoading = false; });
 }
 
 void ChannelDetailState::selectSource(int index) {

@@ -11,6 +11,7 @@
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/channel.h"
 #include "player/play_rule.h"
@@ -122,8 +123,8 @@ class ChannelDetailState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> _getRelatedList();
-  QCoro::Task<void> sendMyList();
+  vireo::Step<> _getRelatedList();
+  vireo::Step<> sendMyList();
   void centre();
   void later(int ms, void (ChannelDetailState::*action)());
   QWidget* buildHeader(QWidget* parent);

@@ -32,9 +32,8 @@ void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment) 
 }
 
 void afterTap(vireo::State* page, int ms, std::function<void()> action) {
-  QPointer<vireo::State> self(page);
-  vireo::Timer::singleShot(page, ms, [self, action = std::move(action)] {
-    if (self && self->mounted() && skin::stillOnTop(self)) action();
+  vireo::Timer::singleShot(page, ms, [page, action = std::move(action)] {
+    if (skin::stillOnTop(page)) action();
   });
 }
 

@@ -15,6 +15,7 @@
 #include <vireo/paint.h>
 #include <vireo/print.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "api/api_rest.h"
 #include "model/json_reader.h"
@@ -64,18 +65,15 @@ QCoro::Task<QList<T>> loadList(QCoro::Task<ApiResponse> request) {
 }
 
 // A row's list loaded again: emptied and shown loading, then `request()` (sent after
-// that change) fills it. A page closed meanwhile is left alone; `then` runs inside the
-// change that puts the list in place.
+// that change) fills it. `then` runs inside the change that puts the list in place.
 template <class T, class Request>
-QCoro::Task<void> reloadList(vireo::State* state, QList<T>& list, bool& loading, Request request,
-                             std::function<void()> then = {}) {
-  QPointer<vireo::State> self(state);
+vireo::Step<> reloadList(vireo::State* state, QList<T>& list, bool& loading, Request request,
+                         std::function<void()> then = {}) {
   state->setState([&] {
     list.clear();
     loading = true;
   });
   QList<T> fresh = co_await loadList<T>(request());
-  if (!self || !self->mounted()) co_return;
   state->setState([&] {
     list = std::move(fresh);
     if (then) then();

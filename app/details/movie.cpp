@@ -96,12 +96,10 @@ void MovieState::initState() {
   relCol->addWidget(related_);
   rows_->addRow(relatedBand_);
 
-  QPointer<MovieState> self(this);
-  vireo::Timer::singleShot(this, 0, [self] {
-    if (!self) return;
-    self->focusNode->requestFocus();
-    self->_getCastList();
-    self->_getRelatedList();
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getCastList();
+    _getRelatedList();
   });
   setState();
 }
@@ -129,12 +127,12 @@ void MovieState::build() {
   related_->setValues(QStringLiteral("Related films"), relatedList, focusedRow, focusedColumn, relatedScrollController);
 }
 
-QCoro::Task<void> MovieState::_getCastList() {
+vireo::Step<> MovieState::_getCastList() {
   auto request = [this] { return apiRest::geCastByPoster(movie().poster.id.value_or(0), this); };
   return detail::reloadList<Actor>(this, castList, castLoading, request);
 }
 
-QCoro::Task<void> MovieState::_getRelatedList() {
+vireo::Step<> MovieState::_getRelatedList() {
   auto request = [this] { return apiRest::getMoviesByGenres(movie().genresIds, this); };
   return detail::reloadList<Poster>(this, relatedList, relatedLoading, request);
 }

@@ -14,6 +14,7 @@
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/actor.h"
 #include "model/poster.h"
@@ -116,8 +117,8 @@ class MovieState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> _getCastList();
-  QCoro::Task<void> _getRelatedList();
+  vireo::Step<> _getCastList();
+  vireo::Step<> _getRelatedList();
   void ok();
   void afterTap(int ms, void (MovieState::*action)());
 

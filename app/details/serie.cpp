@@ -188,13 +188,11 @@ void SerieState::initState() {
     back_->raise();
   }
 
-  QPointer<SerieState> self(this);
-  vireo::Timer::singleShot(this, 0, [self] {
-    if (!self) return;
-    self->focusNode->requestFocus();
-    self->_getRelatedList();
-    self->_getCastList();
-    self->_getSeasons();
+  vireo::Timer::singleShot(this, 0, [this] {
+    focusNode->requestFocus();
+    _getRelatedList();
+    _getCastList();
+    _getSeasons();
   });
   setState();
 }
@@ -253,7 +251,7 @@ void SerieState::build() {
   related_->setValues(QStringLiteral("Related Series"), relatedList, focusedRow, focusedColumn, relatedScrollController);
 }
 
-QCoro::Task<void> SerieState::_getSeasons() {
+vireo::Step<> SerieState::_getSeasons() {
   auto request = [this] { return apiRest::getSeasonsBySerie(poster_.id.value_or(0), this); };
   return detail::reloadList<Season>(this, seasonList, seasonsLoading, request, [this] {
     if (!seasonList.isEmpty()) {
@@ -266,12 +264,12 @@ QCoro::Task<void> SerieState::_getSeasons() {
   });
 }
 
-QCoro::Task<void> SerieState::_getCastList() {
+vireo::Step<> SerieState::_getCastList() {
   auto request = [this] { return apiRest::geCastByPoster(poster_.id.value_or(0), this); };
   return detail::reloadList<Actor>(this, castList, castLoading, request);
 }
 
-QCoro::Task<void> SerieState::_getRelatedList() {
+vireo::Step<> SerieState::_getRelatedList() {
   auto request = [this] { return apiRest::getMoviesByGenres(widget<Serie>().genresIds, this); };
   return detail::reloadList<Poster>(this, relatedList, relatedLoading, request);
 }

@@ -13,6 +13,7 @@
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/actor.h"
 #include "model/poster.h"
@@ -159,9 +160,9 @@ class SerieState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> _getSeasons();
-  QCoro::Task<void> _getCastList();
-  QCoro::Task<void> _getRelatedList();
+  vireo::Step<> _getSeasons();
+  vireo::Step<> _getCastList();
+  vireo::Step<> _getRelatedList();
   void _playSource();
   void scrollFocusedRow();
   int lastColumn() const;

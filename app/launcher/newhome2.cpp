@@ -118,11 +118,9 @@ QCoro::Task<void> AndroidTVLauncherState::_getAppVersion() {
   co_return;
 }
 
-QCoro::Task<void> AndroidTVLauncherState::_fetchAdvertisements() {
-  QPointer<AndroidTVLauncherState> self(this);
+vireo::Step<> AndroidTVLauncherState::_fetchAdvertisements() {
   const vireo::HttpResult r =
       co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/advertisements")), {}, this);
-  if (!self || !self->mounted()) co_return;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching advertisements: ") + r.error);
     co_return;
@@ -143,16 +141,14 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchAdvertisements() {
     }
     urls.append(media.toString());
   }
-  self->setState([&] { self->_adUrls = urls; });
+  setState([&] { _adUrls = urls; });
   for (const QString& u : urls) vireo::ImageCache::instance().precache(u);
 }
 
-QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
-  QPointer<AndroidTVLauncherState> self(this);
+vireo::Step<> AndroidTVLauncherState::_fetchServices() {
   servicesLoading = true;
   const vireo::HttpResult r =
       co_await vireo::Http::get(QUrl(config::directoryUrl() + QStringLiteral("/api/services")), {}, this);
-  if (!self || !self->mounted()) co_return;
   servicesLoading = false;
   if (!r.ok()) {
     print(QStringLiteral("Error fetching services: ") + r.error);
@@ -173,7 +169,7 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
   }
   bool any = false;
   QString failure;
-  self->setState([&] {
+  setState([&] {
     for (const QJsonValue& v : doc->toArray()) {
       if (!v.isObject() || !v.toObject().value(QStringLiteral("name")).isString()) {
         failure = QStringLiteral("a service record has no text \"name\"");
@@ -199,12 +195,12 @@ QCoro::Task<void> AndroidTVLauncherState::_fetchServices() {
   setState([&] { servicesFailure.clear(); });
   if (!any) co_return;
   vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (!self || self->_services.isEmpty()) return;
-        self->setState([&] { self->_selectedIndex = 0; });
-        self->focusSelected();
+      [this] {
+        if (_services.isEmpty()) return;
+        setState([&] { _selectedIndex = 0; });
+        focusSelected();
       },
-      self);
+      this);
 }
 
 void AndroidTVLauncherState::showServicesFailure(const QString& why) {
@@ -219,10 +215,9 @@ void AndroidTVLauncherState::tryAgain() {
 }
 
 void AndroidTVLauncherState::_startAdRotation() {
-  QPointer<AndroidTVLauncherState> self(this);
-  vireo::Timer::periodic(this, kAdvertIntervalMs, [self] {
-    if (!self || !self->mounted() || !self->isVisible() || self->_adUrls.isEmpty()) return;
-    self->setState([&] { self->_adIndex = (self->_adIndex + 1) % static_cast<int>(self->_adUrls.size()); });
+  vireo::Timer::periodic(this, kAdvertIntervalMs, [this] {
+    if (!isVisible() || _adUrls.isEmpty()) return;
+    setState([this] { _adIndex = (_adIndex + 1) % static_cast<int>(_adUrls.size()); });
   });
 }
 
@@ -384,14 +379,9 @@ void AndroidTVLauncherState::initState() {
   // The user reads the launcher before choosing: the video engine's libraries load now,
   // past the fade-in, rather than while the first player is awaited.
   vireo::Timer::singleShot(this, kEnginePreloadMs, [] { vireo::preloadVideoEngine(); });
-  QPointer<AndroidTVLauncherState> self(this);
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (!self) return;
-        self->_listenerFocusNode->requestFocus();
-        if (!self->_serviceFocusNodes.empty()) self->_serviceFocusNodes.front()->requestFocus();
-      },
-      this);
+  afterFrame([this] {        _listenerFocusNode->requestFocus();
+        if (!_serviceFocusNodes.empty()) _serviceFocusNodes.front()->requestFocus();
+});
 }
 
 void AndroidTVLauncherState::build() {

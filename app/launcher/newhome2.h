@@ -9,6 +9,7 @@
 
 #include <vireo/focus.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 class QLabel;
 class QHBoxLayout;
@@ -60,8 +61,8 @@ class AndroidTVLauncherState : public vireo::State {
 
   static QCoro::Task<void> initSettings();
   QCoro::Task<void> _getAppVersion();
-  QCoro::Task<void> _fetchAdvertisements();
-  QCoro::Task<void> _fetchServices();
+  vireo::Step<> _fetchAdvertisements();
+  vireo::Step<> _fetchServices();
   void _startAdRotation();
   static QCoro::Task<void> saveApiUrl(QString url, QString name, QString logo, QString icon,
                                       QString primarycolor);

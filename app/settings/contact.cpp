@@ -80,11 +80,9 @@ void ContactState::initState() {
   finishPage();
   button()->setFill(kDeepPurple);
   column->addStretch(1);
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusFirstField();
-      },
-      this);
+  afterFrame([this] {
+        focusFirstField();
+});
 }
 
 void ContactState::build() {
@@ -108,28 +106,25 @@ void ContactState::_goToValidate() {
   if (emailValid && nameValid && messageValid) _changeContact();
 }
 
-QCoro::Task<void> ContactState::_changeContact() {
-  QPointer<ContactState> self(this);
+vireo::Step<> ContactState::_changeContact() {
   beginRequest();
   vireo::FormFields fields;
   fields.append(qMakePair(QStringLiteral("email"), emailField_->text()));
   fields.append(qMakePair(QStringLiteral("name"), nameField_->text()));
   fields.append(qMakePair(QStringLiteral("message"), messageField_->text()));
-  const ApiResponse response = co_await apiRest::sendMessage(std::move(fields));
-  if (!self || !self->mounted()) co_return;
+  const ApiResponse response = co_await apiRest::sendMessage(std::move(fields), this);
   if (response) vireo::print(response->text());
   if (response && response->statusCode == 200) {
     const std::optional<AccountAnswer> answer = AccountAnswer::parse(response->body);
     if (answer && answer->codeIs200()) {
-      showToast(self, QStringLiteral("Your message has been sent successfully !"), true);
-      self->setState([&] { self->showError = false; });
-      self->endRequest();
-      self->close();
+      showToast(this, QStringLiteral("Your message has been sent successfully !"), true);
+      setState([&] { showError = false; });
+      endRequest();
+      close();
       co_return;
     }
     // A body that is not an answer object is a refusal without a message.
-    self->refuse(answer ? answer->message.value_or(QString()) : QString(),
-                 QStringLiteral("Operation has been cancelled !"));
+    refuse(answer ? answer->message.value_or(QString()) : QString(), QStringLiteral("Operation has been cancelled !"));
   }
-  self->endRequest();
+  endRequest();
 }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "account/account_form.h"
 
@@ -43,7 +44,7 @@ class ContactState : public account::AccountFormState {
   // it is not looked at.
   static bool checkEmail(const QString& text);
   void _goToValidate() override;
-  QCoro::Task<void> _changeContact();
+  vireo::Step<> _changeContact();
 
   vireo::TextField* emailField() const { return emailField_; }
   vireo::TextField* nameField() const { return nameField_; }

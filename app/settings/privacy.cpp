@@ -44,13 +44,10 @@ void PrivacyState::initState() {
   view_->setScrollController(scrollController);
   view_->setPlainText(content);
   column->addWidget(view_, 1);
-  QPointer<PrivacyState> self(this);
   // The page listens for the remote from the start, so Up and Down scroll it.
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->pageFocus->requestFocus();
-      },
-      this);
+  afterFrame([this] {
+        pageFocus->requestFocus();
+});
   getData();
 }
 
@@ -60,11 +57,9 @@ void PrivacyState::build() {
   view_->setHtml(content);
 }
 
-QCoro::Task<void> PrivacyState::getData() {
-  QPointer<PrivacyState> self(this);
+vireo::Step<> PrivacyState::getData() {
   const QUrl url(pageUrl());
   const vireo::HttpResult r = co_await vireo::Http::get(url, {}, this);
-  if (!self || !self->mounted()) co_return;
   if (!r.ok()) {
     vireo::print(QStringLiteral("Privacy page: ") + r.error);
     co_return;
@@ -73,9 +68,9 @@ QCoro::Task<void> PrivacyState::getData() {
     vireo::print(QStringLiteral("Privacy page: status ") + QString::number(r.response->statusCode));
     co_return;
   }
-  self->setState([&] {
-    self->content = r.response->text();
-    self->loaded = true;
+  setState([&] {
+    content = r.response->text();
+    loaded = true;
   });
 }
 

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 namespace account {
 class AccountPage;
@@ -35,7 +36,7 @@ class PrivacyState : public vireo::State {
   vireo::FocusNode* pageFocus;
   double scrollOffset = 0.0;
 
-  QCoro::Task<void> getData();
+  vireo::Step<> getData();
   vireo::HtmlView* view() const { return view_; }
   // The page's address: the web-site base with "/api/" replaced.
   static QString pageUrl();

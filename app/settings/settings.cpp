@@ -324,11 +324,9 @@ void SettingsState::initState() {
   column->addStretch(1);
   build();
 
-  vireo::Frames::addPostFrameCallback(
-      [self] {
-        if (self && self->mounted()) self->focusNode->requestFocus();
-      },
-      this);
+  afterFrame([this] {
+        focusNode->requestFocus();
+});
 }
 
 void SettingsState::initSettings() {

@@ -1,7 +1,5 @@
 #include "skin/grid_state_base.h"
 
-#include <QPointer>
-
 #include <vireo/navigator.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
@@ -52,11 +50,9 @@ QCoro::Task<std::optional<vireo::HttpResponse>> GridStateBase::requestPage(qint6
   co_return co_await apiRest::getSeriesByFiltres(genreId, order, page, this);
 }
 
-QCoro::Task<void> GridStateBase::_getGenres() {
+vireo::Step<> GridStateBase::_getGenres() {
   genres = {allGenres()};
-  QPointer<GridStateBase> self(this);
   const std::optional<vireo::HttpResponse> response = co_await apiRest::getGenres(this);
-  if (!self || !self->mounted()) co_return;
   QString why;
   QList<Genre> list = genresFromAnswer(response, &why);
   if (list.size() == 1 && !why.isEmpty()) vireo::print(QStringLiteral("Genres did not load: ") + why);
@@ -71,10 +67,9 @@ QCoro::Task<void> GridStateBase::_getGenres() {
   });
 }
 
-QCoro::Task<void> GridStateBase::_getList() {
+vireo::Step<> GridStateBase::_getList() {
   // A newer reload makes every answer asked for before it stale.
-  const int generation = ++listGeneration_;
-  moreInFlight_ = false;
+  const vireo::NewestAnswer::Ticket ticket = pages_.replace();
   posters.clear();
   page = 0;
   countRowsAndControllers(true);
@@ -83,11 +78,9 @@ QCoro::Task<void> GridStateBase::_getList() {
   setState();
   const qint64 genreId = genres.value(selectedGenre, allGenres()).id.value_or(0);
   const QString order = orders.value(selectedOrder - 1);
-  QPointer<GridStateBase> self(this);
   const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, 0);
-  if (!self || !self->mounted()) co_return;
   ++answers_;
-  if (generation != listGeneration_) co_return;
+  if (!ticket.current()) co_return;
   QString why;
   std::optional<QList<Poster>> list = decodePosterPage(response, &why);
   if (list) {
@@ -104,20 +97,16 @@ QCoro::Task<void> GridStateBase::_getList() {
   setState();
 }
 
-QCoro::Task<void> GridStateBase::_loadMore() {
+vireo::Step<> GridStateBase::_loadMore() {
   // One page at a time; the page asked for is the one after the last that came.
-  if (moreInFlight_) co_return;
-  moreInFlight_ = true;
-  const int generation = listGeneration_;
+  const std::optional<vireo::NewestAnswer::Ticket> ticket = pages_.next();
+  if (!ticket) co_return;
   const qint64 genreId = genres.value(selectedGenre, allGenres()).id.value_or(0);
   const QString order = orders.value(selectedOrder - 1);
   ++moreLoads_;
-  QPointer<GridStateBase> self(this);
   const std::optional<vireo::HttpResponse> response = co_await requestPage(genreId, order, page);
-  if (!self || !self->mounted()) co_return;
   ++answers_;
-  if (generation != listGeneration_) co_return;
-  moreInFlight_ = false;
+  if (!ticket->current()) co_return;
   QString why;
   std::optional<QList<Poster>> list = decodePosterPage(response, &why);
   if (!list) {
@@ -159,11 +148,8 @@ void GridStateBase::_showGenresDialog() {
   if (focusedRow != -1 || focusedColumn != 0) return;
   if (errorVisible && !gridParams().grid.filterActionsWhileTryAgain) return;
   setState([this] { dialogVisible = true; });
-  QPointer<GridStateBase> self(this);
-  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
-    if (self && self->mounted())
-      self->genreListController->scrollTo(self->selectedGenre, kScrollMs, vireo::curves::easeInOutQuart,
-                                          kPickerAlignment);
+  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [this] {
+    genreListController->scrollTo(selectedGenre, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
   });
 }
 
@@ -177,9 +163,8 @@ void GridStateBase::_selectedGenre() {
 
 void GridStateBase::selectGenre(int index) {
   setState([&] { dialogCursor = index; });
-  QPointer<GridStateBase> self(this);
-  vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->dialogVisible) self->_selectedGenre();
+  vireo::Timer::singleShot(this, kPickLineMs, [this] {
+    if (dialogVisible) _selectedGenre();
   });
 }
 
@@ -237,10 +222,7 @@ void GridStateBase::tapGenreButton() {
     focusedRow = -1;
     focusedColumn = 0;
   });
-  QPointer<GridStateBase> self(this);
-  vireo::Timer::singleShot(this, kGenreTapMs, [self] {
-    if (self && self->mounted()) self->_showGenresDialog();
-  });
+  vireo::Timer::singleShot(this, kGenreTapMs, [this] { _showGenresDialog(); });
 }
 
 void GridStateBase::tapUpArrow() {
@@ -265,20 +247,17 @@ void GridStateBase::tapTile(int row, int column) {
   });
   // The poster tapped opens, even if the list changes meanwhile.
   const Poster poster = posters.at(index);
-  QPointer<GridStateBase> self(this);
-  vireo::Timer::singleShot(this, kTileTapMs, [self, poster] {
-    if (self && self->mounted() && stillOnTop(self)) self->pushDetail(poster);
+  vireo::Timer::singleShot(this, kTileTapMs, [this, poster] {
+    if (stillOnTop(this)) pushDetail(poster);
   });
 }
 
 void GridStateBase::tapTryAgain() {
   setState([this] { focusedRow = -1; });
-  QPointer<GridStateBase> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [this] {
+    _tryAgain();
     // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
+    focusedRow = -2;
   });
 }
 

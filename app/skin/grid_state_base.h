@@ -10,7 +10,9 @@
 
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
+#include <vireo/newest.h>
 #include <vireo/resumable.h>
+#include <vireo/step.h>
 
 #include "skin/grid_logic.h"
 #include "skin/skin_params.h"
@@ -49,9 +51,9 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* focusNode;
 
-  QCoro::Task<void> _getGenres();
-  QCoro::Task<void> _getList();
-  QCoro::Task<void> _loadMore();
+  vireo::Step<> _getGenres();
+  vireo::Step<> _getList();
+  vireo::Step<> _loadMore();
   void _showData();
   void _showTryAgain();
   void _tryAgain();
@@ -102,8 +104,7 @@ class GridStateBase : public vireo::ResumableState, public GridModel {
   QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(qint64 genreId, QString order, qint64 page);
 
   GridStateOptions options_;
-  int listGeneration_ = 0;
-  bool moreInFlight_ = false;
+  vireo::NewestAnswer pages_;
   int listLoads_ = 0;
   int moreLoads_ = 0;
   int answers_ = 0;

@@ -235,19 +235,16 @@ QCoro::Task<QList<ContinueWatchingEntry>> HomeState::getContinueWatchingList() {
   co_return co_await read();
 }
 
-QCoro::Task<void> HomeState::_getContinueWatching() {
-  QPointer<HomeState> self(this);
+vireo::Step<> HomeState::_getContinueWatching() {
   QList<ContinueWatchingEntry> list = co_await getContinueWatchingList();
-  if (!self || !self->mounted()) co_return;
   setState([&] { continueWatching = std::move(list); });
 }
 
-QCoro::Task<void> HomeState::readForRow() {
-  const int generation = ++cwGeneration_;
-  QPointer<HomeState> self(this);
+vireo::Step<> HomeState::readForRow() {
+  const vireo::NewestAnswer::Ticket ticket = cwLatest_.replace();
   QList<ContinueWatchingEntry> list = co_await getContinueWatchingList();
   // Only the read started last counts; it changes the row, not the whole home.
-  if (!self || !self->mounted() || generation != self->cwGeneration_) co_return;
+  if (!ticket.current()) co_return;
   continueWatching = std::move(list);
   showContinueWatching();
 }

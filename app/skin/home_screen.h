@@ -52,7 +52,7 @@ class HomeState : public HomeStateBase {
 
   // The stored continue-watching list of the skin, leniently (bad entries left out).
   QCoro::Task<QList<ContinueWatchingEntry>> getContinueWatchingList();
-  QCoro::Task<void> _getContinueWatching();
+  vireo::Step<> _getContinueWatching();
 
   void _goContinuewatching() override;
   void _resumeWatching(const ContinueWatchingEntry& record);
@@ -97,7 +97,7 @@ class HomeState : public HomeStateBase {
   void makeViews();
   void layoutViews();
   void layoutRowsPanel();
-  QCoro::Task<void> readForRow();
+  vireo::Step<> readForRow();
   void showContinueWatching();
   void watchContinueWatching();
   void unwatchContinueWatching();
@@ -112,7 +112,7 @@ class HomeState : public HomeStateBase {
   UpArrow* upArrow_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;  // 0 above the content, 1 in it
   int cwReads_ = 0;
-  int cwGeneration_ = 0;
+  vireo::NewestAnswer cwLatest_;
   // The stored list is read again only after the store reports a write of its key.
   bool cwStale_ = false;
   vireo::Preferences* cwStore_ = nullptr;

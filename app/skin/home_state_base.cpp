@@ -1,7 +1,5 @@
 #include "skin/home_state_base.h"
 
-#include <QPointer>
-
 #include <vireo/navigator.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
@@ -21,18 +19,15 @@ HomeStateBase::~HomeStateBase() = default;
 
 vireo::Navigator* HomeStateBase::nav() const { return navigator() ? navigator() : vireo::Navigator::current(); }
 
-QCoro::Task<void> HomeStateBase::_getList() {
+vireo::Step<> HomeStateBase::_getList() {
+  const vireo::NewestAnswer::Ticket ticket = frontPage_.replace();
   rowLengths.clear();
   rowColumns.clear();
   qDeleteAll(rowScrollControllers);
   rowScrollControllers.clear();
   ++loads_;
-  loading_ = true;
-  QPointer<HomeStateBase> self(this);
   const std::optional<vireo::HttpResponse> response = co_await apiRest::getHomeData(this);
-  // A late answer for a home that has closed changes nothing.
-  if (!self || !self->mounted()) co_return;
-  loading_ = false;
+  if (!ticket.current()) co_return;
   HomeContent content = decodeHomeAnswer(response);
   if (!content.ok) {
     vireo::print(QStringLiteral("Home: the front page did not load: ") + content.error);
@@ -102,11 +97,10 @@ void HomeStateBase::_openSlide() {
   if (slide.poster) pages.push_back(posterTarget(*slide.poster));
   // One open for both pages: once it has run, the home is covered and a second Enter's
   // open, already on its way, is dropped.
-  QPointer<HomeStateBase> self(this);
-  vireo::Timer::singleShot(self, kSlideOpenMs, [self, pages = std::move(pages)] {
-    if (!self || !self->mounted() || !stillOnTop(self)) return;
+  vireo::Timer::singleShot(this, kSlideOpenMs, [this, pages = std::move(pages)] {
+    if (!stillOnTop(this)) return;
     for (const ScreenPtr& screen : pages)
-      if (screen) self->nav()->push(screen, vireo::Transition::ZeroLength);
+      if (screen) nav()->push(screen, vireo::Transition::ZeroLength);
   });
 }
 
@@ -128,7 +122,7 @@ void HomeStateBase::_goToExtra() {
 
 void HomeStateBase::_tryAgain() {
   // One press, one load: a second Enter while the load runs starts nothing.
-  if (errorVisible && focusedRow == -1 && !loading_) _getList();
+  if (errorVisible && focusedRow == -1 && !frontPage_.busy()) _getList();
 }
 
 void HomeStateBase::_goToMovieDetail() {
@@ -150,12 +144,10 @@ void HomeStateBase::_goToChannelDetail() {
 
 void HomeStateBase::tapTryAgain() {
   setState([this] { focusedRow = -1; });
-  QPointer<HomeStateBase> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [this] {
+    _tryAgain();
     // Shown with the rebuild that ends the load.
-    self->focusedRow = -2;
+    focusedRow = -2;
   });
 }
 

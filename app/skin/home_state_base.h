@@ -10,7 +10,9 @@
 #include <vireo/carousel.h>
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
+#include <vireo/newest.h>
 #include <vireo/resumable.h>
+#include <vireo/step.h>
 
 #include "skin/home_logic.h"
 #include "skin/skin_params.h"
@@ -41,7 +43,7 @@ class HomeStateBase : public vireo::ResumableState, public HomeModel {
   QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* focusNode;
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   void _showData();
   void _showTryAgain();
   void _goToSearch();
@@ -76,7 +78,7 @@ class HomeStateBase : public vireo::ResumableState, public HomeModel {
  private:
   HomeStateOptions options_;
   int loads_ = 0;
-  bool loading_ = false;  // a front-page load is running
+  vireo::NewestAnswer frontPage_;
 };
 
 }  // namespace skin

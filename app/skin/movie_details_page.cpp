@@ -40,13 +40,11 @@ QCoro::Task<QList<Actor>> MovieDetailsPageState::_loadCast() {
   co_return model::decodeListBody<Actor>(response->body).value_or(QList<Actor>{});
 }
 
-QCoro::Task<void> MovieDetailsPageState::startCast() {
-  QPointer<MovieDetailsPageState> self(this);
+vireo::Step<> MovieDetailsPageState::startCast() {
   QList<Actor> actors = co_await _loadCast();
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->_castFuture.done = true;
-    self->_castFuture.actors = std::move(actors);
+  setState([&] {
+    _castFuture.done = true;
+    _castFuture.actors = std::move(actors);
   });
 }
 
@@ -122,9 +120,9 @@ void MovieDetailsPageState::initState() {
   box->setOnFocusChange([this](bool) { setState(); });
 
   startCast();
-  vireo::Frames::addPostFrameCallback([self] {
-    if (self) self->_watchFocusNode->requestFocus();
-  }, this);
+  afterFrame([this] {
+    _watchFocusNode->requestFocus();
+});
   setState();
 }
 

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/actor.h"
 #include "model/poster.h"
@@ -73,7 +74,7 @@ class MovieDetailsPageState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> startCast();
+  vireo::Step<> startCast();
   bool playPending_ = false;
   QWidget* appBar_ = nullptr;
   QWidget* back_ = nullptr;

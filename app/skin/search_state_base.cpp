@@ -1,7 +1,6 @@
 #include "skin/search_state_base.h"
 
 #include <QKeyEvent>
-#include <QPointer>
 
 #include <vireo/navigator.h>
 #include <vireo/print.h>
@@ -62,9 +61,9 @@ bool SearchStateBase::eventFilter(QObject* o, QEvent* e) {
   return vireo::State::eventFilter(o, e);
 }
 
-QCoro::Task<void> SearchStateBase::_getList() {
+vireo::Step<> SearchStateBase::_getList() {
   // Only the newest query's answer counts; older ones are dropped when they come.
-  const int generation = ++generation_;
+  const vireo::NewestAnswer::Ticket ticket = queriesSent_.replace();
   rowLengths.clear();
   rowColumns.clear();
   rows.clear();
@@ -74,11 +73,9 @@ QCoro::Task<void> SearchStateBase::_getList() {
   ++contentVersion_;
   ++queries_;
   const QString text = field_->text();
-  QPointer<SearchStateBase> self(this);
   const std::optional<vireo::HttpResponse> response = co_await apiRest::searchByQuery(text, this);
-  if (!self || !self->mounted()) co_return;
   ++answers_;
-  if (generation != generation_) co_return;
+  if (!ticket.current()) co_return;
   QString why;
   std::optional<QList<Poster>> found = decodeSearchAnswer(response, &why);
   if (!found) {
@@ -150,12 +147,10 @@ bool SearchStateBase::handleKey(const vireo::KeyEvent& key) {
 
 void SearchStateBase::tapTryAgain() {
   setState([this] { focusedRow = 0; });
-  QPointer<SearchStateBase> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [this] {
+    _tryAgain();
     // The field comes back with the rebuild of the answer.
-    self->focusedRow = -2;
+    focusedRow = -2;
   });
 }
 

@@ -9,7 +9,8 @@
 
 #include <vireo/focus.h>
 #include <vireo/item_scroll.h>
-#include <vireo/screen.h>
+#include <vireo/newest.h>
+#include <vireo/step.h>
 
 #include "skin/search_logic.h"
 #include "skin/skin_params.h"
@@ -45,7 +46,7 @@ class SearchStateBase : public vireo::State, public SearchModel {
   QList<vireo::ItemScrollController*> rowScrollControllers;
   vireo::FocusNode* fieldFocusNode;
 
-  QCoro::Task<void> _getList();
+  vireo::Step<> _getList();
   void _showData();
   void _showTryAgain();
   void _tryAgain();
@@ -85,7 +86,7 @@ class SearchStateBase : public vireo::State, public SearchModel {
 
  private:
   SearchStateOptions options_;
-  int generation_ = 0;
+  vireo::NewestAnswer queriesSent_;
   int answers_ = 0;
   int queries_ = 0;
 };

@@ -62,10 +62,9 @@ void TileRow::tapTile(int index) {
   list_->refresh();
   updateTitle();
   Target target = tapTarget(index);
-  QPointer<TileRow> self(this);
-  vireo::Timer::singleShot(this, kTapMs, [self, target = std::move(target)] {
-    vireo::State* state = stateOf(self);
-    if (!self || !stillOnTop(state)) return;
+  vireo::Timer::singleShot(this, kTapMs, [this, target = std::move(target)] {
+    vireo::State* state = stateOf(this);
+    if (!stillOnTop(state)) return;
     vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
     if (!nav) return;
     if (auto next = target()) nav->push(std::move(next), vireo::Transition::ZeroLength);

@@ -56,18 +56,16 @@ bool SplashScreenState::_handleRemoteKeyEvent(const vireo::KeyEvent& event) {
   return false;
 }
 
-QCoro::Task<void> SplashScreenState::_checkForUpdates() {
-  QPointer<SplashScreenState> self(this);
+vireo::Step<> SplashScreenState::_checkForUpdates() {
   const QUrl url(config::directoryUrl() + QStringLiteral("/api/latest-update"));
   const vireo::HttpResult result = co_await vireo::Http::get(url, {}, this);
-  if (!self || !self->mounted()) co_return;
   if (!result.ok()) {
     print(QStringLiteral("Error checking for updates: ") + result.error);
-    co_await self->_navigateToHome();
+    co_await _navigateToHome();
     co_return;
   }
   if (result.response->statusCode != 200) {
-    co_await self->_navigateToHome();
+    co_await _navigateToHome();
     co_return;
   }
   QString error;
@@ -75,10 +73,10 @@ QCoro::Task<void> SplashScreenState::_checkForUpdates() {
   if (!doc || !doc->isObject()) {
     print(QStringLiteral("Error checking for updates: the release record is not a JSON object") +
           (doc ? QString() : QStringLiteral(" (") + error + QStringLiteral(")")));
-    co_await self->_navigateToHome();
+    co_await _navigateToHome();
     co_return;
   }
-  co_await self->_handleUpdateData(doc->toObject());
+  co_await _handleUpdateData(doc->toObject());
 }
 
 static QString jsonText(const QJsonValue& v) {
@@ -93,8 +91,7 @@ static QString jsonText(const QJsonValue& v) {
   return QString::fromUtf8(QJsonDocument::fromVariant(v.toVariant()).toJson(QJsonDocument::Compact));
 }
 
-QCoro::Task<void> SplashScreenState::_handleUpdateData(QJsonObject record) {
-  QPointer<SplashScreenState> self(this);
+vireo::Step<> SplashScreenState::_handleUpdateData(QJsonObject record) {
   print(QStringLiteral("handle"));
   const QString build = vireo::PackageInfo::fromPlatform().buildNumber;
   bool buildOk = false;
@@ -111,15 +108,17 @@ QCoro::Task<void> SplashScreenState::_handleUpdateData(QJsonObject record) {
     // Whether a newer release exists decides nothing yet; the launcher opens either way.
     (void)(current < latest.toDouble());
   }
-  co_await self->_navigateToHome();
+  co_await _navigateToHome();
 }
 
-QCoro::Task<void> SplashScreenState::_navigateToHome() {
-  QPointer<SplashScreenState> self(this);
-  // Not tied to this screen: the answer is stored for the whole application, even when
-  // the start screen has closed meanwhile.
+// Not tied to the start screen: the answer is stored for the whole application, and a
+// failure printed, even when the screen has closed meanwhile.
+static QCoro::Task<void> storeIpAccess() {
   const auto access = co_await apiRest().checkAndStoreIpAccess();
   if (!access.ok()) print(access.error);
-  if (!self || !self->mounted()) co_return;
-  self->navigator()->pushReplacementNamed(QStringLiteral("/home"));
+}
+
+vireo::Step<> SplashScreenState::_navigateToHome() {
+  co_await storeIpAccess();
+  navigator()->pushReplacementNamed(QStringLiteral("/home"));
 }

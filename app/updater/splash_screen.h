@@ -6,6 +6,7 @@
 
 #include <vireo/focus.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 class SplashScreen : public vireo::Screen {
  public:
@@ -19,9 +20,9 @@ class SplashScreenState : public vireo::State {
   SplashScreenState();
   vireo::FocusNode* focusNode() const { return _focusNode; }
 
-  QCoro::Task<void> _checkForUpdates();
-  QCoro::Task<void> _handleUpdateData(QJsonObject record);
-  QCoro::Task<void> _navigateToHome();
+  vireo::Step<> _checkForUpdates();
+  vireo::Step<> _handleUpdateData(QJsonObject record);
+  vireo::Step<> _navigateToHome();
   bool _handleRemoteKeyEvent(const vireo::KeyEvent& event);
 
  protected:

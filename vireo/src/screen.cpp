@@ -5,6 +5,8 @@
 #include "vireo/frames.h"
 #include "vireo/http.h"
 #include "vireo/navigator.h"
+#include "vireo/print.h"
+#include "vireo/step.h"
 #include "vireo/timers.h"
 
 namespace vireo {
@@ -32,8 +34,9 @@ void State::mount(Navigator* nav, Route* route, std::shared_ptr<const Screen> sc
 void State::unmount() {
   if (!mounted_) return;
   mounted_ = false;
+  closed_ = true;
   // The screen's requests end now, not at their answer or time-out: their coroutines
-  // resume with a cancellation, see the state is no longer mounted and finish.
+  // resume with a cancellation, and its steps end there (see step.h).
   Http::cancelRequestsOf(this);
   dispose();
   route_ = nullptr;  // the route object goes with the navigator's removal step
@@ -53,11 +56,33 @@ void State::setState(const std::function<void()>& change) {
   Frames::schedule();
 }
 
+void State::afterFrame(std::function<void()> fn) {
+  Frames::addPostFrameCallback(
+      [this, fn = std::move(fn)] {
+        if (mounted_) fn();
+      },
+      this);
+}
+
 void State::flushBuild() {
   if (!buildPending_ || !mounted_) return;
   buildPending_ = false;
   build();
   ++builds_;
 }
+
+namespace step_detail {
+void reportLost(const std::exception_ptr& error) {
+  if (!error) return;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ScreenClosed&) {
+  } catch (const std::exception& e) {
+    print(QStringLiteral("A screen's step ended with an error: ") + QString::fromUtf8(e.what()));
+  } catch (...) {
+    print(QStringLiteral("A screen's step ended with an error"));
+  }
+}
+}  // namespace step_detail
 
 }  // namespace vireo

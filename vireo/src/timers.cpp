@@ -3,14 +3,25 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "vireo/screen.h"
+
 namespace vireo {
 namespace {
 FakeClock* gClock = nullptr;
+
+bool insideClosedScreen(const QObject* owner) {
+  for (const QObject* o = owner; o; o = o->parent())
+    if (const auto* s = qobject_cast<const State*>(o); s && s->closed()) return true;
+  return false;
 }
+}  // namespace
 
 Timer::Timer(QObject* owner, int ms, bool repeat, std::function<void()> fn)
     : QObject(owner), ms_(std::max(0, ms)), repeat_(repeat), fn_(std::move(fn)) {
-  if (gClock) {
+  if (insideClosedScreen(owner)) {
+    active_ = false;
+    deleteLater();
+  } else if (gClock) {
     due_ = gClock->now() + ms_;
     gClock->add(this);
   } else {
@@ -25,6 +36,11 @@ Timer::Timer(QObject* owner, int ms, bool repeat, std::function<void()> fn)
 
 Timer::~Timer() {
   if (gClock) gClock->remove(this);
+  ended();
+}
+
+void Timer::ended() {
+  if (onEnd_) std::exchange(onEnd_, {})();
 }
 
 Timer* Timer::singleShot(QObject* owner, int ms, std::function<void()> fn) {
@@ -39,12 +55,16 @@ void Timer::cancel() {
   active_ = false;
   if (real_) real_->stop();
   deleteLater();
+  ended();
 }
 
 void Timer::fire() {
   if (!active_) return;
   QPointer<Timer> self(this);
-  if (!repeat_) active_ = false;
+  if (!repeat_) {
+    active_ = false;
+    onEnd_ = {};
+  }
   if (fn_) fn_();
   if (self && !repeat_) deleteLater();
 }
@@ -81,28 +101,22 @@ void FakeClock::advance(int ms) {
 
 void DelayAwaiter::await_suspend(std::coroutine_handle<> h) {
   auto* self = this;
+  // Resumed from the event loop, not from inside a cancel or the owner's destructor.
+  auto endFalse = [self, h] {
+    self->result = false;
+    QTimer::singleShot(0, [h] { h.resume(); });
+  };
   if (!owner) {
     // Nothing to wait on behalf of: resume at once as cancelled.
-    QTimer::singleShot(0, [h] { h.resume(); });
+    endFalse();
     return;
   }
-  auto* guard = new QObject();  // lives until one of the two outcomes happens
-  auto done = std::make_shared<bool>(false);
-  Timer::singleShot(owner, ms, [self, h, done, guard] {
-    if (*done) return;
-    *done = true;
+  Timer* t = Timer::singleShot(owner, ms, [self, h] {
     self->result = true;
-    guard->deleteLater();
     h.resume();
   });
-  QObject::connect(owner, &QObject::destroyed, guard, [self, h, done, guard] {
-    if (*done) return;
-    *done = true;
-    self->result = false;
-    guard->deleteLater();
-    // Resume from the event loop, not from inside the owner's destructor.
-    QTimer::singleShot(0, [h] { h.resume(); });
-  });
+  if (!t->isActive()) endFalse();
+  else t->onEnd_ = endFalse;
 }
 
 }  // namespace vireo

@@ -62,11 +62,9 @@ Toast::Toast(QWidget* window, const QString& text, const QColor& background, int
   place();
   QWidget::show();
   raise();
-  QPointer<Toast> self(this);
-  Timer::singleShot(this, ms, [self] {
-    if (!self) return;
-    self->hide();
-    self->deleteLater();
+  Timer::singleShot(this, ms, [this] {
+    hide();
+    deleteLater();
   });
 }
 

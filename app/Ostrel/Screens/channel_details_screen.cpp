@@ -60,10 +60,9 @@ void ChannelDetailsScreenState::initState() {
   outer->addWidget(column_);
 
   // The watch control takes the focus once the page has been drawn.
-  QPointer<ChannelDetailsScreenState> self(this);
-  vireo::Frames::addPostFrameCallback([self] {
-    if (self) self->_watchFocusNode->requestFocus();
-  }, this);
+  afterFrame([this] {
+    _watchFocusNode->requestFocus();
+});
   setState();
 }
 

@@ -239,11 +239,9 @@ void ChannelsState::clampIndexes() {
   if (focusedRow >= 0) focusedColumn = std::clamp(focusedColumn, 0, rowLengths.at(focusedRow) - 1);
 }
 
-QCoro::Task<void> ChannelsState::_getCategories() {
-  QPointer<ChannelsState> self(this);
+vireo::Step<> ChannelsState::_getCategories() {
   categories = {allCategories()};
   const std::optional<vireo::HttpResponse> response = co_await apiRest::getCategories(this);
-  if (!self || !self->mounted()) co_return;
   QList<Category> list = filterList(allCategories(), response, QStringLiteral("Categories"));
   setState([&] {
     categories = std::move(list);
@@ -251,11 +249,9 @@ QCoro::Task<void> ChannelsState::_getCategories() {
   });
 }
 
-QCoro::Task<void> ChannelsState::_getCountries() {
-  QPointer<ChannelsState> self(this);
+vireo::Step<> ChannelsState::_getCountries() {
   countries = {allCountries()};
   const std::optional<vireo::HttpResponse> response = co_await apiRest::getCountries(this);
-  if (!self || !self->mounted()) co_return;
   QList<Country> list = filterList(allCountries(), response, QStringLiteral("Countries"));
   setState([&] {
     countries = std::move(list);
@@ -294,11 +290,9 @@ void ChannelsState::_showTryAgain() {
   });
 }
 
-QCoro::Task<void> ChannelsState::_getList() {
+vireo::Step<> ChannelsState::_getList() {
   // A newer reload makes every page asked for before it stale.
-  const int generation = ++listGeneration_;
-  listInFlight_ = true;
-  moreInFlight_ = false;
+  const vireo::NewestAnswer::Ticket ticket = pages_.replace();
   channels.clear();
   page = 0;
   countRows(true);
@@ -306,14 +300,11 @@ QCoro::Task<void> ChannelsState::_getList() {
   ++listLoads_;
   _showLoading();
   vireo::print(QString::number(selectedOrder));
-  QPointer<ChannelsState> self(this);
   const std::optional<vireo::HttpResponse> response = co_await requestPage(0);
-  if (!self || !self->mounted()) co_return;
-  if (generation != listGeneration_) {
+  if (!ticket.current()) {
     ++staleAnswers_;
     co_return;
   }
-  listInFlight_ = false;
   QString why;
   std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
   if (list) {
@@ -330,20 +321,16 @@ QCoro::Task<void> ChannelsState::_getList() {
   setState();
 }
 
-QCoro::Task<void> ChannelsState::_loadMore() {
+vireo::Step<> ChannelsState::_loadMore() {
   // One page at a time, and none while the first page of a filter is on its way.
-  if (moreInFlight_ || listInFlight_) co_return;
-  moreInFlight_ = true;
-  const int generation = listGeneration_;
+  const std::optional<vireo::NewestAnswer::Ticket> ticket = pages_.next();
+  if (!ticket) co_return;
   ++moreLoads_;
-  QPointer<ChannelsState> self(this);
   const std::optional<vireo::HttpResponse> response = co_await requestPage(page);
-  if (!self || !self->mounted()) co_return;
-  if (generation != listGeneration_) {
+  if (!ticket->current()) {
     ++staleAnswers_;
     co_return;
   }
-  moreInFlight_ = false;
   QString why;
   std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
   if (list) {

@@ -11,7 +11,8 @@
 #include <vireo/focus.h>
 #include <vireo/http.h>
 #include <vireo/item_scroll.h>
-#include <vireo/screen.h>
+#include <vireo/newest.h>
+#include <vireo/step.h>
 
 #include "Ostrel/Screens/skin.h"
 #include "model/channel.h"
@@ -90,10 +91,10 @@ class ChannelsState : public vireo::State {
   bool loadFailed = false;
   bool dataShown = false;
 
-  QCoro::Task<void> _getCategories();
-  QCoro::Task<void> _getCountries();
-  QCoro::Task<void> _getList();
-  QCoro::Task<void> _loadMore();
+  vireo::Step<> _getCategories();
+  vireo::Step<> _getCountries();
+  vireo::Step<> _getList();
+  vireo::Step<> _loadMore();
   void _showLoading();
   void _showData();
   void _showTryAgain();
@@ -166,9 +167,7 @@ class ChannelsState : public vireo::State {
   CategoriesDialog* categoriesDialog_ = nullptr;
   CountriesDialog* countriesDialog_ = nullptr;
   vireo::AnimatedValue* panelRise_ = nullptr;
-  int listGeneration_ = 0;
-  bool listInFlight_ = false;
-  bool moreInFlight_ = false;
+  vireo::NewestAnswer pages_;
   int contentVersion_ = 0;
   int boundVersion_ = -1;
   int listLoads_ = 0;

@@ -29,6 +29,8 @@ class State : public QWidget {
   ~State() override;
 
   bool mounted() const { return mounted_; }
+  // It was mounted and has been unmounted: its timers no longer start.
+  bool closed() const { return closed_; }
   const Screen& screen() const { return *screen_; }
   template <class S>
   const S& widget() const {
@@ -42,6 +44,8 @@ class State : public QWidget {
   void setState(const std::function<void()>& change = {});
   // Rebuilds at once if a rebuild is pending (tests, and before reading the view).
   void flushBuild();
+  // Runs `fn` once after the next frame, if the screen is still mounted then.
+  void afterFrame(std::function<void()> fn);
   int buildCount() const { return builds_; }
 
   // Resume hooks: another route covered or uncovered this one; the app went to or
@@ -69,6 +73,7 @@ class State : public QWidget {
   QPointer<Navigator> navigator_;
   Route* route_ = nullptr;
   bool mounted_ = false;
+  bool closed_ = false;
   bool buildPending_ = false;
   int builds_ = 0;
 };

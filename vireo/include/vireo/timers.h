@@ -1,6 +1,6 @@
 #pragma once
-// Timers bound to an owner (a screen's state): they die with it, so a tick or a delay
-// never reaches a closed screen. Tests can swap the real clock for one they advance.
+// Timers bound to an owner (a screen's state): they die with it, and a closed screen's
+// timers are cancelled and no new one starts, so a tick or a delay never reaches it. Tests can swap the real clock for one they advance.
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -13,7 +13,7 @@ namespace vireo {
 class Timer : public QObject {
   Q_OBJECT
  public:
-  // Runs `fn` once after `ms` unless `owner` is gone by then.
+  // Runs `fn` once after `ms` unless `owner` is gone or its screen closed by then.
   static Timer* singleShot(QObject* owner, int ms, std::function<void()> fn);
   // Runs `fn` every `ms` until cancelled or `owner` is gone.
   static Timer* periodic(QObject* owner, int ms, std::function<void()> fn);
@@ -25,6 +25,7 @@ class Timer : public QObject {
 
  private:
   friend class FakeClock;
+  friend struct DelayAwaiter;
   Timer(QObject* owner, int ms, bool repeat, std::function<void()> fn);
   void fire();
   int ms_;
@@ -33,6 +34,8 @@ class Timer : public QObject {
   std::function<void()> fn_;
   QTimer* real_ = nullptr;
   qint64 due_ = 0;  // fake clock only
+  std::function<void()> onEnd_;  // a delay's: the timer ended without firing
+  void ended();
 };
 
 // While one exists, timers made afterwards run on it instead of real time.
@@ -56,7 +59,8 @@ class FakeClock {
   QList<QPointer<Timer>> timers_;
 };
 
-// co_await delay(owner, ms): true after `ms`; false when `owner` went away first.
+// co_await delay(owner, ms): true after `ms`; false when `owner` went away or its screen
+// closed first (then at once).
 struct DelayAwaiter {
   QObject* owner;
   int ms;

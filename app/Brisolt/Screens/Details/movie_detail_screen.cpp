@@ -88,9 +88,9 @@ void MovieDetailScreenState::initState() {
   watch_->setOnFocusChange([this](bool) { setState(); });
   stack_->setWatch(watch_);
 
-  vireo::Frames::addPostFrameCallback([self] {
-    if (self) self->_watchFocusNode->requestFocus();
-  }, this);
+  afterFrame([this] {
+    _watchFocusNode->requestFocus();
+});
   setState();
 }
 

@@ -153,13 +153,11 @@ QCoro::Task<QList<Actor>> MovieDetailScreenState::_loadCast() {
   co_return model::decodeListBody<Actor>(response->body).value_or(QList<Actor>{});
 }
 
-QCoro::Task<void> MovieDetailScreenState::startCast() {
-  QPointer<MovieDetailScreenState> self(this);
+vireo::Step<> MovieDetailScreenState::startCast() {
   QList<Actor> actors = co_await _loadCast();
-  if (!self || !self->mounted()) co_return;
-  self->setState([&] {
-    self->_castFuture.done = true;
-    self->_castFuture.actors = std::move(actors);
+  setState([&] {
+    _castFuture.done = true;
+    _castFuture.actors = std::move(actors);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include <vireo/focus.h>
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "model/actor.h"
 #include "model/poster.h"
@@ -71,7 +72,7 @@ class MovieDetailScreenState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> startCast();
+  vireo::Step<> startCast();
   void _buildSeriesDesktop(QWidget* page);
   QWidget* _buildDesktopCastSection(QWidget* parent);
   QWidget* _textLS1(const QString& label, const QString& value, QWidget* parent);
