@@ -14,7 +14,8 @@
 
 namespace {
 
-#if defined(__GLIBC__)
+// Under the address sanitizer malloc is the sanitizer's own, with rules of its own.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 size_t mappedBytes() { return mallinfo2().hblkhd; }
 
 void* touched(size_t bytes) {
