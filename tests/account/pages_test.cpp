@@ -233,10 +233,10 @@ class PrivacyTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    qputenv("LUMORA_WEBSITE_BASE", QByteArray::fromStdString(server->httpsBase()) + "/api/");
+    testenv::setVariable("LUMORA_WEBSITE_BASE", QByteArray::fromStdString(server->httpsBase()) + "/api/");
   }
   void TearDown() override {
-    qunsetenv("LUMORA_WEBSITE_BASE");
+    testenv::clearVariable("LUMORA_WEBSITE_BASE");
     AccountTest::TearDown();
   }
 };

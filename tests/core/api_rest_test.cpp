@@ -385,9 +385,9 @@ class DirectoryTest : public ApiRestTest {
  protected:
   void SetUp() override {
     ApiRestTest::SetUp();
-    qputenv("LUMORA_DIRECTORY_URL", https().toUtf8());
+    testenv::setVariable("LUMORA_DIRECTORY_URL", https().toUtf8());
   }
-  void TearDown() override { qunsetenv("LUMORA_DIRECTORY_URL"); }
+  void TearDown() override { testenv::clearVariable("LUMORA_DIRECTORY_URL"); }
 };
 
 TEST_F(DirectoryTest, AddressCheckStoresTheAnswer) {
@@ -491,7 +491,7 @@ TEST_F(DirectoryTest, DomainListDecodesOrFailsAsAWhole) {
     EXPECT_FALSE(outcome.ok()) << f.body;
     EXPECT_TRUE(outcome.error.startsWith(QString::fromLatin1(f.error))) << str(outcome.error);
   }
-  qputenv("LUMORA_DIRECTORY_URL", "https://no-such-host.invalid");
+  testenv::setVariable("LUMORA_DIRECTORY_URL", "https://no-such-host.invalid");
   const auto unreachable = *testenv::run(apiRest().getEncryptedDomains());
   EXPECT_FALSE(unreachable.ok());
   EXPECT_TRUE(unreachable.error.startsWith("API Error: "));

@@ -20,14 +20,14 @@ class Overrides {
     set("LUMORA_QR_SERVICE_URL", qr);
   }
   ~Overrides() {
-    qunsetenv("LUMORA_WEBSITE_BASE");
-    qunsetenv("LUMORA_QR_SERVICE_URL");
+    testenv::clearVariable("LUMORA_WEBSITE_BASE");
+    testenv::clearVariable("LUMORA_QR_SERVICE_URL");
   }
 
  private:
   static void set(const char* name, const char* value) {
-    if (value) qputenv(name, value);
-    else qunsetenv(name);
+    if (value) testenv::setVariable(name, value);
+    else testenv::clearVariable(name);
   }
 };
 

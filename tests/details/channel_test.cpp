@@ -546,12 +546,12 @@ class Addresses : public ChannelPage {
  protected:
   void SetUp() override {
     ChannelPage::SetUp();
-    qputenv("LUMORA_WEBSITE_BASE", "http://site.test:8080/api/");
-    qputenv("LUMORA_QR_SERVICE_URL", QByteArray::fromStdString(server->httpBase()));
+    testenv::setVariable("LUMORA_WEBSITE_BASE", "http://site.test:8080/api/");
+    testenv::setVariable("LUMORA_QR_SERVICE_URL", QByteArray::fromStdString(server->httpBase()));
   }
   void TearDown() override {
-    qunsetenv("LUMORA_WEBSITE_BASE");
-    qunsetenv("LUMORA_QR_SERVICE_URL");
+    testenv::clearVariable("LUMORA_WEBSITE_BASE");
+    testenv::clearVariable("LUMORA_QR_SERVICE_URL");
     ChannelPage::TearDown();
   }
 };

@@ -25,11 +25,11 @@ class KorvanePages : public DetailsTest {
   void SetUp() override {
     DetailsTest::SetUp();
     // The second player page asks the service directory; the fixture server plays it.
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
     server->setAnswer("/api/domain-replacements", 200, "[]");
   }
   void TearDown() override {
-    qunsetenv("LUMORA_DIRECTORY_URL");
+    testenv::clearVariable("LUMORA_DIRECTORY_URL");
     DetailsTest::TearDown();
   }
   Poster film(QList<Source> sources = {source("mp4", "http://127.0.0.1:9/a.mp4")}) {

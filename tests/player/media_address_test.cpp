@@ -166,12 +166,12 @@ class MediaAddress : public ptest::PlayerTest, public ::testing::WithParamInterf
     PlayerTest::SetUp();
     prefs().setString("api_url", QString::fromStdString(server->httpBase()));
     // The second page's replacement list: from the fixture server, empty.
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
     server->setAnswer("/api/domain-replacements", 200, "[]");
     vireo::Navigator::setAnimationsEnabled(false);
   }
   void TearDown() override {
-    qunsetenv("LUMORA_DIRECTORY_URL");
+    testenv::clearVariable("LUMORA_DIRECTORY_URL");
     PlayerTest::TearDown();
   }
 

@@ -84,7 +84,7 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
     SCOPED_TRACE(c.name);
     vireo::detail::setExtraOption("ao", c.ao);
     if (!c.option.isEmpty()) vireo::detail::setExtraOption(c.option, c.value);
-    if (c.envName) qputenv(c.envName, c.envValue);
+    if (c.envName) testenv::setVariable(c.envName, c.envValue);
     vireo::PrintCapture printed;
     auto* s = play(url("/media/short.mp4"));
     ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 1.5); }, 20000));
@@ -97,7 +97,7 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
     EXPECT_EQ(lines, 1) << printed.lines().join('\n').toStdString();
     EXPECT_TRUE(printed.contains("No sound device could be opened: playing without sound"));
     window->nav->pop();
-    if (c.envName) qunsetenv(c.envName);
+    if (c.envName) testenv::clearVariable(c.envName);
     vireo::detail::clearExtraOptions();
   }
 }

@@ -27,12 +27,12 @@ class WindowsPlayer : public ptest::PlayerTest {
   void SetUp() override {
     PlayerTest::SetUp();
     // The service directory is the fixture server too.
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
     setDomains(R"([{"original_domain":"127.0.0.1","replacement_domain":"localhost"},
                    {"original_domain":"https://cdn.other.example/x/","replacement_domain":"127.0.0.2"}])");
   }
   void TearDown() override {
-    qunsetenv("LUMORA_DIRECTORY_URL");
+    testenv::clearVariable("LUMORA_DIRECTORY_URL");
     PlayerTest::TearDown();
   }
   void setDomains(const std::string& body) { server->setAnswer("/api/domain-replacements", 200, body); }

@@ -142,7 +142,7 @@ TEST_F(PlayerGl, AFailedPlayIsToldOverTheOpenGlView) {
        QStringLiteral("Player error")},
       {"the second page on a file", true, movie(QStringLiteral("Gone")), QStringLiteral("file:///etc/hostname"), noMedia},
   };
-  qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
+  testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server->httpBase()));
   server->setAnswer("/api/domain-replacements", 200, "[]");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -172,7 +172,7 @@ TEST_F(PlayerGl, AFailedPlayIsToldOverTheOpenGlView) {
     EXPECT_TRUE(testenv::waitUntil(barShown, 5000)) << seen.name().toStdString();
     window.reset();
   }
-  qunsetenv("LUMORA_DIRECTORY_URL");
+  testenv::clearVariable("LUMORA_DIRECTORY_URL");
 }
 
 }  // namespace

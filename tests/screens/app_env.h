@@ -72,7 +72,7 @@ class AppTest : public ::testing::Test {
     MyHttpOverrides::install();
     ASSERT_TRUE(vireo::Http::trustExtraCa(QString::fromStdString(fixture::testCerts().caFile)));
     ASSERT_TRUE(server.start());
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server.httpsBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server.httpsBase()));
     // A quiet directory: a current release, an allowed address, nothing to offer.
     server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10,\"minSupport\":1}");
     server.setAnswer("/api/check-ip", 200, "{\"allowed\":true}");

@@ -676,11 +676,11 @@ class LauncherDirectoryDown : public Launcher, public ::testing::WithParamInterf
     untrusted = std::make_unique<fixture::Server>(o);
     ASSERT_TRUE(untrusted->start());
     untrusted->setAnswer("/api/services", 200, screens::json(QJsonArray{service(QStringLiteral("Korvane"))}));
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(untrusted->httpsBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(untrusted->httpsBase()));
   }
   void heal() {
     server.clearFailures();
-    qputenv("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server.httpsBase()));
+    testenv::setVariable("LUMORA_DIRECTORY_URL", QByteArray::fromStdString(server.httpsBase()));
   }
 
   skin::TryAgainPanel* panel() const { return view->findChild<skin::TryAgainPanel*>(QStringLiteral("tryAgainPanel")); }

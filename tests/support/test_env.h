@@ -25,15 +25,29 @@ void setUpProgram();
 // refuses at once: their build defaults are names that never resolve, yet each request
 // still asks the name server, and a lookup left running when a program ends reads as a
 // leak.
+inline void useLocalWebAddresses();
+inline void clearWebAddresses();
+
+// Threads the tests do not own read the environment while a test changes it: the video
+// engine's (its font and sound libraries), the name lookups'. Adding a variable may move
+// the environment's table under such a read; overwriting one in place does not. So every
+// variable a test changes exists from the program's start (`kChangedVariables`, made
+// empty by test_main.cpp when unset) and is only ever overwritten: cleared means empty,
+// which the app reads as not set.
+inline constexpr const char* kChangedVariables[] = {
+    "LUMORA_DIRECTORY_URL", "LUMORA_WEBSITE_BASE", "LUMORA_QR_SERVICE_URL", "JACK_DEFAULT_SERVER"};
+inline void setVariable(const char* name, const QByteArray& value) { qputenv(name, value); }
+inline void clearVariable(const char* name) { qputenv(name, QByteArray("")); }
+
 inline void useLocalWebAddresses() {
-  qputenv("LUMORA_DIRECTORY_URL", "https://127.0.0.1:9");
-  qputenv("LUMORA_WEBSITE_BASE", "https://127.0.0.1:9/api/");
-  qputenv("LUMORA_QR_SERVICE_URL", "https://127.0.0.1:9");
+  setVariable("LUMORA_DIRECTORY_URL", "https://127.0.0.1:9");
+  setVariable("LUMORA_WEBSITE_BASE", "https://127.0.0.1:9/api/");
+  setVariable("LUMORA_QR_SERVICE_URL", "https://127.0.0.1:9");
 }
 inline void clearWebAddresses() {
-  qunsetenv("LUMORA_DIRECTORY_URL");
-  qunsetenv("LUMORA_WEBSITE_BASE");
-  qunsetenv("LUMORA_QR_SERVICE_URL");
+  clearVariable("LUMORA_DIRECTORY_URL");
+  clearVariable("LUMORA_WEBSITE_BASE");
+  clearVariable("LUMORA_QR_SERVICE_URL");
 }
 
 // How many times longer than usual a test waits for something before it gives up: the

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include <vireo/detail/video_engine.h>
 #include <vireo/driver_cache.h>
 #include <vireo/print.h>
 
@@ -17,10 +18,13 @@ namespace {
 const char* const kVariables[] = {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR",
                                   "MESA_GLSL_CACHE_DIR", "XDG_CACHE_HOME", "HOME"};
 
-// The driver's variables as the test sets them, and as they were again afterwards.
+// The driver's variables as the test sets them, and as they were again afterwards. Unset
+// and set again, they move the environment's table: not while a video engine an earlier
+// test closed still reads it from its own threads.
 class DriverEnvironment {
  public:
   DriverEnvironment() {
+    EXPECT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 20000));
     for (const char* v : kVariables) {
       if (qEnvironmentVariableIsSet(v)) saved_[v] = qgetenv(v);
       qunsetenv(v);
