@@ -238,16 +238,7 @@ TEST_F(SubscriptionsTest, ACursorMoveRepaintsOnlyTheRowsItChanges) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->data; }));
   s->flushBuild();
-  auto quiet = [&] {
-    testenv::PaintWatch watch(s->window());
-    int still = 0;
-    return testenv::waitUntil([&] {
-      QCoreApplication::processEvents();
-      still = watch.widgets.isEmpty() && !s->list()->isScrolling() ? still + 1 : 0;
-      watch.widgets.clear();
-      return still >= 10;
-    });
-  };
+  auto quiet = [&] { return testenv::waitForQuiet(s->window(), [&] { return !s->list()->isScrolling(); }); };
   ASSERT_TRUE(quiet());
   testenv::PaintWatch watch(s->window());
   press(Qt::Key_Down);

@@ -298,16 +298,7 @@ TEST_F(SeriePage, AKeyRepaintsOnlyTheRowItChanges) {
   auto* s = open(threeSeasons());
   press(Qt::Key_Down);
   ASSERT_EQ(s->focusedRow, 1);
-  auto settle = [&] {
-    testenv::PaintWatch quiet(s->window());
-    int still = 0;
-    return testenv::waitUntil([&] {
-      QCoreApplication::processEvents();
-      still = quiet.widgets.isEmpty() ? still + 1 : 0;
-      quiet.widgets.clear();
-      return still >= 10;
-    });
-  };
+  auto settle = [&] { return testenv::waitForQuiet(s->window()); };
   ASSERT_TRUE(settle());
   QWidget* firstChip = s->seasonRow()->chipAt(0);
   QWidget* secondChip = s->seasonRow()->chipAt(1);

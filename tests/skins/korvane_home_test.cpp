@@ -479,22 +479,7 @@ TEST_F(KorvaneHome, AFocusMovePaintsOnlyWhatChanged) {
   // Everything shown once, and the pictures come (each repaints its tile, and a refused
   // one may answer late on a busy machine): the window is left until every shown picture
   // has its answer and nothing has painted for a while.
-  const auto picturesAnswered = [&] {
-    for (const vireo::NetworkImage* image : nav->window()->findChildren<vireo::NetworkImage*>())
-      if (image->isVisible() && !image->source().isEmpty() && !image->isLoaded() && !image->hasFailed()) return false;
-    return true;
-  };
-  {
-    testenv::PaintWatch quiet(nav->window());
-    int stillPolls = 0;
-    ASSERT_TRUE(testenv::waitUntil([&] {
-      vireo::Frames::pump();
-      QCoreApplication::processEvents();
-      stillPolls = quiet.widgets.isEmpty() && picturesAnswered() ? stillPolls + 1 : 0;
-      quiet.widgets.clear();
-      return stillPolls >= 25;
-    }));
-  }
+  ASSERT_TRUE(testenv::waitForQuiet(nav->window(), {}, 25, [] { vireo::Frames::pump(); }));
 
   testenv::PaintWatch watch(nav->window());
   press(Qt::Key_Right);

@@ -6,6 +6,13 @@
 #include <QRegion>
 #include <QSet>
 #include <QWidget>
+#include <functional>
+
+#include <vireo/blur.h>
+#include <vireo/curves.h>
+#include <vireo/network_image.h>
+
+#include "test_env.h"
 
 namespace testenv {
 
@@ -37,5 +44,33 @@ class PaintWatch : public QObject {
  private:
   QWidget* window_;
 };
+
+// Whether every shown picture and blurred backdrop in `window` has its answer (or failed)
+// and no value moves: what a busy machine delivers late, after a window looked quiet.
+inline bool nothingOnItsWay(QWidget* window) {
+  if (vireo::AnimatedValue::runningCount() > 0) return false;
+  for (const vireo::NetworkImage* image : window->findChildren<vireo::NetworkImage*>())
+    if (image->isVisible() && !image->source().isEmpty() && !image->isLoaded() && !image->hasFailed()) return false;
+  for (const vireo::BlurredImage* blurred : window->findChildren<vireo::BlurredImage*>())
+    if (blurred->isVisible() && !blurred->source().isEmpty() && !blurred->isReady() && !blurred->hasFailed())
+      return false;
+  return true;
+}
+
+// Waits until `window` has settled: nothing on its way, `still` holds (when given) and
+// `rounds` rounds of events in a row painted nothing. `eachRound` runs first in every round
+// (a fake clock's frames). Rounds are counted, not timed.
+inline bool waitForQuiet(QWidget* window, const std::function<bool()>& still = {}, int rounds = 10,
+                         const std::function<void()>& eachRound = {}) {
+  PaintWatch watch(window);
+  int quiet = 0;
+  return waitUntil([&] {
+    if (eachRound) eachRound();
+    QCoreApplication::processEvents();
+    quiet = watch.widgets.isEmpty() && nothingOnItsWay(window) && (!still || still()) ? quiet + 1 : 0;
+    watch.widgets.clear();
+    return quiet >= rounds;
+  });
+}
 
 }  // namespace testenv
