@@ -104,15 +104,18 @@ class Ticker : public QObject {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
   }
-  // The next frame boundary after now.
+  // The next frame boundary after now that has had no frame: a timer that wakes a little
+  // early or late must not give one boundary two frames.
   void arm() {
     const double period = periodMs();
     const double now = clock_.nsecsElapsed() / 1e6;
-    const double next = (std::floor(now / period) + 1.0) * period;
-    timer_.start(std::max(1, static_cast<int>(std::lround(next - now))));
+    const qint64 next = std::max<qint64>(static_cast<qint64>(std::floor(now / period)) + 1, lastBoundary_ + 1);
+    timer_.start(std::max(1, static_cast<int>(std::ceil(next * period - now))));
   }
   void tick() {
     ++ticks_;
+    lastBoundary_ = std::max(lastBoundary_ + 1,
+                             static_cast<qint64>(std::floor(clock_.nsecsElapsed() / 1e6 / periodMs() + 0.5)));
     const qint64 now = clock_.elapsed();
     // Values may start or stop others while ticking: walk a copy.
     const std::vector<AnimatedValue*> live = values_;
@@ -133,6 +136,7 @@ class Ticker : public QObject {
   std::vector<AnimatedValue*> values_;
   std::vector<Still> still_;
   qint64 ticks_ = 0;
+  qint64 lastBoundary_ = -1;
 };
 
 AnimatedValue::AnimatedValue(double initial, QObject* parent)
