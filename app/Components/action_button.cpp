@@ -46,31 +46,37 @@ void ActionButton::press() {
 
 void ActionButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QColor disc = background_;
-  if (hover_ || down_) {
-    // A soft halo shows which control the pointer is on.
-    disc = disc.alpha() ? disc.lighter(140) : QColor(255, 255, 255, down_ ? 60 : 36);
-  }
-  const qreal radius = height() / 2.0;
-  if (disc.alpha()) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(disc);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-  }
-  const QColor fg = isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 110);
-  p.setPen(fg);
-  p.setFont(icons::font(iconSize_));
-  const QRect iconBox(0, 0, height(), height());
-  p.drawText(label_.isEmpty() ? rect() : iconBox, Qt::AlignCenter, icons::glyph(icon_));
-  if (!label_.isEmpty()) {
-    QFont f = font();
-    f.setPixelSize(14);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(height(), 0, width() - height(), height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
-  }
-  if (hasFocus()) vireo::paintFocusRing(p, rect(), radius);
+  // Drawn once per look: these sit over the video and repaint with each of its frames.
+  const QString look = QStringLiteral("%1/%2/%3/%4%5%6%7/").arg(int(icon_)).arg(iconSize_).arg(background_.rgba())
+                           .arg(int(hover_)).arg(int(down_)).arg(int(isEnabled())).arg(int(hasFocus())) +
+                       label_ + QLatin1Char('/') + font().key();
+  layer_.paint(p, this, look, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor disc = background_;
+    if (hover_ || down_) {
+      // A soft halo shows which control the pointer is on.
+      disc = disc.alpha() ? disc.lighter(140) : QColor(255, 255, 255, down_ ? 60 : 36);
+    }
+    const qreal radius = height() / 2.0;
+    if (disc.alpha()) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(disc);
+      p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    }
+    const QColor fg = isEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 110);
+    p.setPen(fg);
+    p.setFont(icons::font(iconSize_));
+    const QRect iconBox(0, 0, height(), height());
+    p.drawText(label_.isEmpty() ? rect() : iconBox, Qt::AlignCenter, icons::glyph(icon_));
+    if (!label_.isEmpty()) {
+      QFont f = font();
+      f.setPixelSize(14);
+      f.setBold(true);
+      p.setFont(f);
+      p.drawText(QRect(height(), 0, width() - height(), height()), Qt::AlignVCenter | Qt::AlignLeft, label_);
+    }
+    if (hasFocus()) vireo::paintFocusRing(p, rect(), radius);
+  });
 }
 
 void ActionButton::mousePressEvent(QMouseEvent* e) {

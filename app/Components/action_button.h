@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include <vireo/paint.h>
 #include <vireo/traversal.h>
 
 // The keys reach it too: the arrows move the focus onto it and Enter or Select presses it.
@@ -42,4 +43,5 @@ class ActionButton : public vireo::Control {
   bool hover_ = false;
   bool down_ = false;
   std::function<void()> onPressed_;
+  vireo::PaintLayer layer_;
 };

@@ -55,23 +55,27 @@ qint64 PlayerSlider::valueAt(double x) const {
 
 void PlayerSlider::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   const double cy = height() / 2.0;
   const double track = (hover_ || dragging_) ? 5 : 4;
   const double span = std::max(1.0, width() - 2 * kInset);
   const double f = std::clamp(static_cast<double>(value_) / static_cast<double>(max_), 0.0, 1.0);
-  const double x = kInset + f * span;
-  p.setPen(Qt::NoPen);
-  p.setBrush(rest_);
-  p.drawRoundedRect(QRectF(kInset, cy - track / 2, span, track), track / 2, track / 2);
-  p.setBrush(played_);
-  p.drawRoundedRect(QRectF(kInset, cy - track / 2, x - kInset, track), track / 2, track / 2);
+  // The thumb moves in whole pixels: the picture changes only when it does.
+  const double x = std::round(kInset + f * span);
   const double r = dragging_ ? 8 : (hover_ ? 7 : 6);
-  p.setBrush(QColor(0, 0, 0, 60));
-  p.drawEllipse(QPointF(x, cy + 1), r + 1, r + 1);
-  p.setBrush(Qt::white);
-  p.drawEllipse(QPointF(x, cy), r, r);
-  if (hasFocus()) vireo::paintFocusRing(p, rect(), height() / 2.0);
+  const QString look = QStringLiteral("%1/%2/%3/%4").arg(x).arg(track).arg(r).arg(int(hasFocus()));
+  layer_.paint(p, this, look, [&](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(rest_);
+    p.drawRoundedRect(QRectF(kInset, cy - track / 2, span, track), track / 2, track / 2);
+    p.setBrush(played_);
+    p.drawRoundedRect(QRectF(kInset, cy - track / 2, x - kInset, track), track / 2, track / 2);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawEllipse(QPointF(x, cy + 1), r + 1, r + 1);
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(x, cy), r, r);
+    if (hasFocus()) vireo::paintFocusRing(p, rect(), height() / 2.0);
+  });
 }
 
 void PlayerSlider::mousePressEvent(QMouseEvent* e) {
@@ -116,10 +120,12 @@ void PlayerSlider::leaveEvent(QEvent* e) {
 
 void GradientPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  QLinearGradient g(0, height(), 0, 0);
-  g.setColorAt(0, QColor(0, 0, 0, 204));
-  g.setColorAt(1, QColor(0, 0, 0, 0));
-  p.fillRect(rect(), g);
+  layer_.paint(p, this, QString(), [&](QPainter& p) {
+    QLinearGradient g(0, height(), 0, 0);
+    g.setColorAt(0, QColor(0, 0, 0, 204));
+    g.setColorAt(1, QColor(0, 0, 0, 0));
+    p.fillRect(rect(), g);
+  });
 }
 
 PlayerControls PlayerControls::build(QWidget* page, Actions actions) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include <vireo/paint.h>
 #include <vireo/traversal.h>
 
 // A horizontal slider for the pointer: a press jumps to the pointer, a drag follows it.
@@ -49,6 +50,7 @@ class PlayerSlider : public vireo::Control {
   bool hover_ = false;
   std::function<void(qint64)> onChanged_;
   std::function<void(qint64)> onChangeEnd_;
+  vireo::PaintLayer layer_;
 };
 
 // The dark gradient under the bottom controls: 80 % black at the bottom edge, clear at
@@ -59,6 +61,9 @@ class GradientPanel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+
+ private:
+  vireo::PaintLayer layer_;
 };
 
 class ActionButton;

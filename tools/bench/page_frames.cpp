@@ -7,7 +7,8 @@
 //   page_frames [--size 1280x720] [--rounds N] [--page NAME]...
 //
 // Printed on standard error, per page: p50, p99 and the worst frame of key-press frames,
-// of the frames after a key and of every frame. `--page` picks pages by name (several may
+// of the frames after a key and of every frame; for the player, also the frames that showed
+// a new video picture, under its controls and alone. `--page` picks pages by name (several may
 // be given); without it every page is walked.
 #include <QApplication>
 #include <QDir>
@@ -87,6 +88,24 @@ bool makeClip(const QString& file) {
                            {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                             "testsrc=size=1280x720:rate=25:duration=60", "-c:v", "libx264", "-preset", "ultrafast",
                             "-pix_fmt", "yuv420p", "-movflags", "+faststart", file}) == 0;
+}
+
+// The frames in which a new video picture was shown, with the controls over it and with
+// them hidden: the second is the floor of showing one video frame on this machine.
+void videoFrames(VideoPlayerScreenState& player, QElapsedTimer& clock, qint64& tick) {
+  vireo::VideoController* video = player._videoController;
+  if (!video) return;
+  for (const bool shown : {true, false}) {
+    player.setState([&] { player._showControls = shown; });
+    Series s{shown ? "player: video frames under the controls" : "player: video frames alone", {}};
+    for (int i = 0; i < 5; ++i) frame(clock, tick);
+    for (int i = 0; i < 400 && s.ms.size() < 150; ++i) {
+      const int before = video->framesRendered();
+      const double ms = frame(clock, tick);
+      if (video->framesRendered() != before) s.ms.push_back(ms);
+    }
+    s.print();
+  }
 }
 
 }  // namespace
@@ -214,6 +233,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < times; ++i) walk.press(nav, qtKey(step.at(0).toLatin1()), clock, tick);
       }
     walk.print();
+    if (auto* player = qobject_cast<VideoPlayerScreenState*>(state)) videoFrames(*player, clock, tick);
   }
   toolhome::printLoad("at the end");
   return failed ? 1 : 0;

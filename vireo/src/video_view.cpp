@@ -10,7 +10,10 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QTimer>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "engine_properties.h"
 #include "vireo/detail/video_engine.h"
@@ -33,7 +36,10 @@ const char* hwdecFor(VideoView::Backend b, bool enabled) {
   return b == VideoView::Backend::OpenGL ? "auto-safe" : "auto-copy-safe";
 }
 
-// Renders with libmpv's software renderer into an image that the widget paints.
+// Renders with libmpv's software renderer into pictures that the widget paints. The
+// renderer scales and converts every frame and then waits for the frame's time: it runs
+// on a thread of its own, into three buffers (one shown, one ready, one being drawn), so
+// that the UI thread only paints the newest one.
 class SoftwareSurface : public QWidget {
  public:
   SoftwareSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
@@ -49,7 +55,8 @@ class SoftwareSurface : public QWidget {
   }
   ~SoftwareSurface() override {
     freeContext();
-    std::free(buffer_);
+    image_ = QImage();
+    for (Buffer& b : buffers_) std::free(b.data);
   }
 
   QImage frame() const { return image_.copy(); }
@@ -66,10 +73,28 @@ class SoftwareSurface : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (hasFrame_) render();
+    std::lock_guard<std::mutex> lock(m_);
+    wanted_ = pixelSize();
+    // The frame on screen is drawn again at the new size.
+    redraw_ = true;
+    wake_.notify_one();
   }
 
  private:
+  struct Buffer {
+    void* data = nullptr;
+    size_t bytes = 0;
+    size_t stride = 0;
+    QSize size;
+    qreal dpr = 1;
+    bool newFrame = false;
+  };
+
+  QSize pixelSize() const {
+    const qreal dpr = devicePixelRatioF();
+    return {std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr))};
+  }
+
   // `made`: one the engine's start thread made already, else one is made here.
   void createContext(mpv_handle* h, mpv_render_context* made) {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
@@ -81,66 +106,127 @@ class SoftwareSurface : public QWidget {
       ctx_ = nullptr;
       return;
     }
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      wanted_ = pixelSize();
+      dpr_ = devicePixelRatioF();
+      stop_ = false;
+    }
     mpv_render_context_set_update_callback(
         ctx_,
         [](void* self) {
-          // libmpv's thread: only hand over to the UI thread.
-          QMetaObject::invokeMethod(static_cast<SoftwareSurface*>(self), &SoftwareSurface::onUpdate,
-                                    Qt::QueuedConnection);
+          // libmpv's thread: only wake the render thread.
+          auto* s = static_cast<SoftwareSurface*>(self);
+          std::lock_guard<std::mutex> lock(s->m_);
+          s->changed_ = true;
+          s->wake_.notify_one();
         },
         this);
+    thread_ = std::thread([this] { renderLoop(); });
   }
 
   void freeContext() {
     if (!ctx_) return;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      wake_.notify_one();
+    }
+    // At most the frame being drawn: the renderer waits no longer than its frame's time.
+    if (thread_.joinable()) thread_.join();
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
     mpv_render_context_free(ctx_);
     ctx_ = nullptr;
   }
 
-  void onUpdate() {
-    if (!ctx_) return;
-    const uint64_t flags = mpv_render_context_update(ctx_);
-    if (!(flags & MPV_RENDER_UPDATE_FRAME)) return;
-    hasFrame_ = true;
-    // Frames are taken even while hidden: libmpv holds playback back otherwise.
-    if (render() && controller_) controller_->reportFrame();
+  // The render thread: the only one that calls into the render context while it runs.
+  void renderLoop() {
+    bool hasFrame = false;
+    for (;;) {
+      std::unique_lock<std::mutex> lock(m_);
+      wake_.wait(lock, [this] { return stop_ || changed_ || redraw_; });
+      if (stop_) return;
+      const bool changed = std::exchange(changed_, false);
+      const bool redraw = std::exchange(redraw_, false);
+      const QSize size = wanted_;
+      const qreal dpr = dpr_;
+      int slot = 0;
+      while (slot == shown_ || slot == ready_) ++slot;
+      lock.unlock();
+
+      bool newFrame = false;
+      if (changed) newFrame = (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0;
+      hasFrame = hasFrame || newFrame;
+      // Frames are taken even while hidden: libmpv holds playback back otherwise.
+      if (!newFrame && !(redraw && hasFrame)) continue;
+      Buffer& b = buffers_[slot];
+      if (!draw(b, size, dpr)) continue;
+      b.newFrame = newFrame;
+
+      lock.lock();
+      if (ready_ >= 0) b.newFrame = b.newFrame || buffers_[ready_].newFrame;
+      ready_ = slot;
+      lock.unlock();
+      QMetaObject::invokeMethod(this, [this] { takeFrame(); }, Qt::QueuedConnection);
+    }
   }
 
-  bool render() {
-    if (!ctx_) return false;
-    const qreal dpr = devicePixelRatioF();
-    int w = std::max(64, static_cast<int>(width() * dpr));
-    int h = std::max(36, static_cast<int>(height() * dpr));
-    const size_t stride = (static_cast<size_t>(w) * 4 + 63) & ~static_cast<size_t>(63);
-    const size_t bytes = stride * static_cast<size_t>(h);
-    if (bytes != bufferBytes_) {
-      std::free(buffer_);
-      buffer_ = std::aligned_alloc(64, bytes);
-      bufferBytes_ = buffer_ ? bytes : 0;
-      if (!buffer_) return false;
+  bool draw(Buffer& b, QSize size, qreal dpr) {
+    const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
+    const size_t bytes = stride * static_cast<size_t>(size.height());
+    if (bytes != b.bytes) {
+      std::free(b.data);
+      b.data = std::aligned_alloc(64, bytes);
+      b.bytes = b.data ? bytes : 0;
+      if (!b.data) return false;
     }
-    int size[2] = {w, h};
+    b.stride = stride;
+    b.size = size;
+    b.dpr = dpr;
+    int wh[2] = {size.width(), size.height()};
     size_t strideArg = stride;
     char format[] = "bgr0";  // QImage::Format_RGB32 on a little-endian machine
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, wh},
                                  {MPV_RENDER_PARAM_SW_FORMAT, format},
                                  {MPV_RENDER_PARAM_SW_STRIDE, &strideArg},
-                                 {MPV_RENDER_PARAM_SW_POINTER, buffer_},
+                                 {MPV_RENDER_PARAM_SW_POINTER, b.data},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(ctx_, params) < 0) return false;
-    image_ = QImage(static_cast<const uchar*>(buffer_), w, h, static_cast<qsizetype>(stride), QImage::Format_RGB32);
-    image_.setDevicePixelRatio(dpr);
+    return mpv_render_context_render(ctx_, params) >= 0;
+  }
+
+  // The UI thread: the newest picture is shown, without a copy.
+  void takeFrame() {
+    bool newFrame = false;
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      if (ready_ < 0) return;
+      shown_ = std::exchange(ready_, -1);
+      Buffer& b = buffers_[shown_];
+      newFrame = std::exchange(b.newFrame, false);
+      image_ = QImage(static_cast<const uchar*>(b.data), b.size.width(), b.size.height(),
+                      static_cast<qsizetype>(b.stride), QImage::Format_RGB32);
+      image_.setDevicePixelRatio(b.dpr);
+    }
     update();
-    return true;
+    if (newFrame && controller_) controller_->reportFrame();
   }
 
   QPointer<VideoController> controller_;
   mpv_render_context* ctx_ = nullptr;
-  void* buffer_ = nullptr;
-  size_t bufferBytes_ = 0;
+  std::thread thread_;
+  std::mutex m_;
+  std::condition_variable wake_;
+  // Guarded by m_: what the render thread is asked for, and which buffer is where.
+  bool stop_ = false;
+  bool changed_ = false;
+  bool redraw_ = false;
+  QSize wanted_;
+  qreal dpr_ = 1;
+  int shown_ = -1;
+  int ready_ = -1;
+  // A buffer is written by the render thread only while it is neither shown nor ready.
+  Buffer buffers_[3];
   QImage image_;
-  bool hasFrame_ = false;
 };
 
 // Renders with libmpv's OpenGL renderer into the widget's framebuffer.
