@@ -7,6 +7,7 @@
 #include <vireo/focus.h>
 
 #include "Components/action_button.h"
+#include "paint_watch.h"
 #include "player_env.h"
 #include "player/player_controls.h"
 
@@ -201,6 +202,45 @@ TEST_F(PlayerKeys, DownAndEnterDuringPlaybackChangeNothingBeneath) {
   ASSERT_TRUE(testenv::waitUntil([&] { return listener->hasFocus(); }));
   press(Qt::Key_Down);
   EXPECT_EQ(home->record->keys, QStringList{"Arrow Down"});
+}
+
+// Paused, a focus move repaints the two controls it changes and nothing else: neither the
+// picture under them nor the rest of the bar.
+TEST_F(PlayerKeys, PausedAFocusMoveRepaintsOnlyTheTwoControlsItChanges) {
+  auto* s = playUntilStarted("/media/long.mp4");
+  ASSERT_EQ(focusedName(&window->view), "playPauseButton");
+  press(Qt::Key_Return);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying; }, 10000));
+  s->flushBuild();
+  QWidget* win = s->window();
+  auto* from = s->findChild<QWidget*>(QStringLiteral("playPauseButton"));
+  auto* to = s->findChild<QWidget*>(QStringLiteral("volumeSlider"));
+  ASSERT_TRUE(from && to && s->_videoController);
+  // What lies under both is painted once for the two, as one box round them.
+  const QRect changed = QRect(from->mapTo(win, QPoint()), from->size()) | QRect(to->mapTo(win, QPoint()), to->size());
+  // The engine may still hand over a picture after the pause (it repaints the video, and
+  // so everything over it): a move during which one came is tried again.
+  bool judged = false;
+  for (int attempt = 0; attempt < 6 && !judged; ++attempt) {
+    from->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(testenv::waitForQuiet(win));
+    const int frames = s->_videoController->framesRendered();
+    testenv::PaintWatch watch(win);
+    press(Qt::Key_Right);
+    ASSERT_EQ(focusedName(&window->view), "volumeSlider");
+    ASSERT_TRUE(testenv::waitForQuiet(win));
+    if (s->_videoController->framesRendered() != frames) continue;
+    judged = true;
+    EXPECT_TRUE(watch.paintedInside(from));
+    EXPECT_TRUE(watch.paintedInside(to));
+    QStringList outside;
+    for (const QRect& r : watch.painted - QRegion(changed))
+      outside << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    EXPECT_TRUE(outside.isEmpty()) << "painted outside the two controls: " << outside.join(", ").toStdString();
+    for (const char* name : {"progressSlider", "audioButton", "fullScreenButton", "backButton"})
+      EXPECT_FALSE(watch.paintedInside(s->findChild<QWidget*>(QString::fromLatin1(name)))) << name;
+  }
+  EXPECT_TRUE(judged) << "the engine kept handing over pictures while paused";
 }
 
 }  // namespace
