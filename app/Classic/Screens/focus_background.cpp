@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <vireo/network_image.h>
+#include <vireo/paint.h>
 
 namespace {
 // The two shades over the picture, painted above it.
@@ -16,26 +17,30 @@ class Shades : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QColor soft = shade_;
-    soft.setAlphaF(0.54);
-    QLinearGradient across(0, 0, width(), 0);
-    across.setColorAt(0.0, shade_);
-    across.setColorAt(0.25, shade_);
-    across.setColorAt(0.5, soft);
-    across.setColorAt(0.75, soft);
-    across.setColorAt(1.0, soft);
-    p.fillRect(rect(), across);
-    const qreal top = height() / 3.0;
-    QLinearGradient up(0, height(), 0, top);
-    up.setColorAt(0.0, Qt::black);
-    up.setColorAt(0.3, Qt::black);
-    up.setColorAt(0.7, QColor(0, 0, 0, 0));
-    up.setColorAt(1.0, QColor(0, 0, 0, 0));
-    p.fillRect(QRectF(0, top, width(), height() - top), up);
+    // Repainted under every fade step of the picture: drawn once per size.
+    layer_.paint(p, this, QString(), [this](QPainter& p) {
+      QColor soft = shade_;
+      soft.setAlphaF(0.54);
+      QLinearGradient across(0, 0, width(), 0);
+      across.setColorAt(0.0, shade_);
+      across.setColorAt(0.25, shade_);
+      across.setColorAt(0.5, soft);
+      across.setColorAt(0.75, soft);
+      across.setColorAt(1.0, soft);
+      p.fillRect(rect(), across);
+      const qreal top = height() / 3.0;
+      QLinearGradient up(0, height(), 0, top);
+      up.setColorAt(0.0, Qt::black);
+      up.setColorAt(0.3, Qt::black);
+      up.setColorAt(0.7, QColor(0, 0, 0, 0));
+      up.setColorAt(1.0, QColor(0, 0, 0, 0));
+      p.fillRect(QRectF(0, top, width(), height() - top), up);
+    });
   }
 
  private:
   QColor shade_;
+  vireo::PaintLayer layer_;
 };
 }  // namespace
 
@@ -43,6 +48,8 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
     : QWidget(parent), shade_(shade), image_(new vireo::NetworkImage(this)), overlay_(new Shades(shade, this)) {
   setObjectName(QStringLiteral("focusBackground"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Black all over: nothing under it is painted.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   image_->setObjectName(QStringLiteral("backgroundImage"));
   image_->setFit(vireo::ImageFit::Cover);
   image_->setFadeMs(kFadeMs);
