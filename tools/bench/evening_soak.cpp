@@ -6,7 +6,11 @@
 // Offscreen; the demo catalogue served from a child process (its memory is not counted),
 // with pictures drawn for every address it holds and a clip made with ffmpeg.
 //
-//   evening_soak [--rounds 10] [--play-ms 5000] [--skin korvane|classic]
+//   evening_soak [--rounds 10] [--play-ms 5000] [--skin korvane|classic] [--drop-pictures]
+//
+// `--drop-pictures` empties the picture caches after every round, so that what they hold
+// (bounded, and filling over the first rounds as each round shows new pictures) is told
+// apart from what else stays.
 //
 // Figures on standard error (the app's console lines go to standard output), with what
 // the engine's caches hold and how many widgets are alive after each round.
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
   int rounds = 10;
   int playMs = 5000;
   bool classic = false;
+  const bool dropPictures = app.arguments().contains(QStringLiteral("--drop-pictures"));
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); ++i) {
     if (args[i] == QLatin1String("--rounds")) rounds = std::max(2, args[++i].toInt());
@@ -212,6 +217,7 @@ int main(int argc, char** argv) {
           return PositionSaveQueue::pending() == 0 && still.elapsed() >= 500;
         },
         10000, clock, tick);
+    if (dropPictures) vireo::ImageCache::instance().clearMemory();
     toolhome::settle(clock, tick);
     after.push_back(memoryNow());
     const Heap heap = heapNow();
