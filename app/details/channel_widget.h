@@ -24,6 +24,7 @@ class ChannelWidget : public QWidget {
   bool focused() const { return focused_; }
   const Channel& channel() const { return channel_; }
   double focusAmount() const { return focus_.value(); }
+  const vireo::ImagePainter& image() const { return image_; }
   QRectF boxRect() const;
 
  protected:

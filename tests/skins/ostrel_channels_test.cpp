@@ -19,6 +19,7 @@
 #include "skin/nav_bar.h"
 #include "skin/try_again_panel.h"
 #include "key_hold.h"
+#include "paint_watch.h"
 #include "skins_env.h"
 #include "details/channel_detail.h"
 #include "details/channel_widget.h"
@@ -450,6 +451,42 @@ TEST_F(OstrelChannels, AShortRowKeepsAllItsTilesOnScreenAsTheFocusReachesItsEnd)
     EXPECT_TRUE(nav->rect().contains(onScreen)) << "channel " << index << " at x " << onScreen.x();
   }
   EXPECT_DOUBLE_EQ(row->offset(), 0.0);
+}
+
+// A focus move along a row repaints the two tiles it changes, not the others in view.
+TEST_F(OstrelChannels, AFocusMoveRepaintsOnlyTheTwoTilesItChanges) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 12));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(s->focusedRow, 0);
+  ASSERT_EQ(s->focusedColumn, 0);
+  // Nothing moves and every tile's picture is in (a picture that arrives repaints its tile).
+  auto still = [&] {
+    for (int r : {0, 1})
+      if (vireo::ItemList* row = s->grid()->rowList(r); row && row->isScrolling()) return false;
+    for (int index = 0; index < 12; ++index) {
+      auto* tile = static_cast<ChannelWidget*>(s->grid()->tileWidget(index));
+      if (!tile || !tile->isVisible()) continue;
+      const auto status = tile->image().status();
+      if (tile->image().decoding() || (status != vireo::ImagePainter::Status::Loaded &&
+                                        status != vireo::ImagePainter::Status::Failed))
+        return false;
+    }
+    return !s->grid()->rowsList()->isScrolling();
+  };
+  ASSERT_TRUE(testenv::waitForQuiet(s->window(), still));
+  testenv::PaintWatch watch(s->window());
+  press(Qt::Key_Right);
+  ASSERT_EQ(s->focusedColumn, 1);
+  ASSERT_TRUE(testenv::waitForQuiet(s->window(), still));
+  EXPECT_TRUE(watch.paintedInside(s->grid()->tileWidget(0)));
+  EXPECT_TRUE(watch.paintedInside(s->grid()->tileWidget(1)));
+  for (int index = 2; index < 12; ++index) {
+    QWidget* tile = s->grid()->tileWidget(index);
+    if (!tile || !tile->isVisible()) continue;
+    EXPECT_FALSE(watch.paintedInside(tile)) << "channel " << index;
+  }
 }
 
 TEST_F(OstrelChannels, ATileTappedTwiceQuicklyOpensOneChannel) {
