@@ -576,6 +576,22 @@ TEST_F(Playback, TheFullScreenButtonSwitchesTheWindow) {
   EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
 }
 
+// Full screen changes the window's flags, which re-creates it behind a brief hide: the
+// video plays on, into and out of full screen.
+TEST_F(Playback, SwitchingFullScreenKeepsTheVideoPlaying) {
+  vireo::Plugins::registerBuiltin("window_manager");
+  auto* s = play(url("/media/long.mp4"));
+  ASSERT_TRUE(testenv::waitUntil([&] { return playingPast(s, 0.5); }, 20000));
+  auto* button = child<ActionButton>(s, "fullScreenButton");
+  for (bool full : {true, false}) {
+    button->press();
+    ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen == full; }, 5000));
+    const qint64 at = s->_position;
+    EXPECT_TRUE(testenv::waitUntil([&] { return s->_position >= at + 500000; }, 20000))
+        << (full ? "into" : "out of") << " full screen";
+  }
+}
+
 TEST_F(Playback, TheTrackMenusOpenInsideTheWindow) {
   auto* s = play(url("/media/tracks.mkv"));
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_audioTracks.size() == 2; }, 20000));

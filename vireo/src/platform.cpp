@@ -99,6 +99,10 @@ void Plugins::registerAll() {
   for (const QString& n : builtinNames()) registerBuiltin(n);
 }
 
+namespace {
+int gRecreatingWindow = 0;
+}  // namespace
+
 WindowManager* WindowManager::instance() {
   static WindowManager wm;
   return Plugins::isRegistered(QStringLiteral("window_manager")) ? &wm : nullptr;
@@ -138,6 +142,8 @@ void WindowManager::setFullScreen(bool on) {
   }
 }
 
+bool WindowManager::isRecreatingWindow() { return gRecreatingWindow > 0; }
+
 void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
   QWidget* w = window();
   if (!w || w->windowFlags().testFlag(flag) == on) return;
@@ -145,7 +151,9 @@ void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
   const bool shown = w->isVisible();
   const Qt::WindowStates states = w->windowState();
   const QRect geometry = w->geometry();
+  ++gRecreatingWindow;
   w->setWindowFlag(flag, on);
+  --gRecreatingWindow;
   if (!shown) return;
   if (states & (Qt::WindowFullScreen | Qt::WindowMaximized)) {
     w->setWindowState(states);

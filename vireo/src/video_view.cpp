@@ -472,10 +472,12 @@ void VideoView::showEvent(QShowEvent* e) {
 }
 
 bool VideoView::eventFilter(QObject* o, QEvent* e) {
-  // A minimised or hidden window is the application gone to the background.
+  // A minimised or hidden window is the application gone to the background; a window
+  // hidden only while a flag change re-creates it (full screen) is not.
   if (o == watchedWindow_ && controller_ && controller_->configuration().pauseInBackground) {
     const bool minimised = e->type() == QEvent::WindowStateChange && watchedWindow_->isMinimized();
-    if (minimised || e->type() == QEvent::Hide)
+    const bool hidden = e->type() == QEvent::Hide && !WindowManager::isRecreatingWindow();
+    if (minimised || hidden)
       if (VideoPlayer* p = controller_->player()) p->pause();
   }
   return QWidget::eventFilter(o, e);

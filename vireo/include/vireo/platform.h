@@ -30,6 +30,8 @@ class WindowManager {
   void setFullScreen(bool on);
   void setAsFrameless();
   void setHasShadow(bool on);
+  // While a flag change re-creates the native window: its hide is not the user's.
+  static bool isRecreatingWindow();
 
  private:
   QWidget* window() const;
