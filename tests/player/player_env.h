@@ -107,7 +107,6 @@ struct Window {
     layout->setContentsMargins(0, 0, 0, 0);
     nav = new vireo::Navigator(&view);
     layout->addWidget(nav);
-    vireo::VideoView::prepareWindow(&view);  // as the application's window is
     view.show();
     nav->setHome(std::make_shared<Blank>());
   }

@@ -1,5 +1,4 @@
-// The program's own start on a real display: the OpenGL driver loads on a worker while
-// the application starts, and the window is made only once it has.
+// The program's own start on a real display.
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -24,9 +23,10 @@ qsizetype stepAt(const QString& err, const QString& step) {
   return err.indexOf(QRegularExpression(QStringLiteral("\\[trace\\] +[0-9.]+ ") + QRegularExpression::escape(step)));
 }
 
-// The window must never be made while the worker may still be setting up the platform's
-// OpenGL integration; a race there shows only now and then, so the start is repeated.
-TEST(AppStart, TheWindowIsMadeAfterTheDriverLoadedAndTheProgramEndsCleanly) {
+// The window is composed without OpenGL: it shows once the first frame is built, with
+// nothing of the OpenGL driver (loaded on a worker once a screen is up) before it. The
+// start is repeated: an end racing the worker shows only now and then.
+TEST(AppStart, TheWindowShowsWithoutWaitingForTheDriverAndTheProgramEndsCleanly) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
   for (int attempt = 0; attempt < 5; ++attempt) {
     SCOPED_TRACE(attempt);
@@ -34,11 +34,10 @@ TEST(AppStart, TheWindowIsMadeAfterTheDriverLoadedAndTheProgramEndsCleanly) {
     ASSERT_TRUE(s.finished) << qPrintable(s.err);
     EXPECT_EQ(s.exitCode, 0) << qPrintable(s.out + s.err);
     EXPECT_TRUE(s.out.contains(QStringLiteral("view shown: Lumora 1280x720"))) << qPrintable(s.out + s.err);
+    const qsizetype shown = stepAt(s.err, QStringLiteral("engine: window shown after the first frame"));
     const qsizetype loaded = stepAt(s.err, QStringLiteral("engine: OpenGL driver loaded"));
-    const qsizetype prepared = stepAt(s.err, QStringLiteral("engine: window prepared"));
-    ASSERT_GE(loaded, 0) << qPrintable(s.err);
-    ASSERT_GE(prepared, 0) << qPrintable(s.err);
-    EXPECT_LT(loaded, prepared) << qPrintable(s.err);
+    ASSERT_GE(shown, 0) << qPrintable(s.err);
+    EXPECT_TRUE(loaded < 0 || loaded > shown) << qPrintable(s.err);
   }
 }
 

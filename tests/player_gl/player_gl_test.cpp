@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QApplication>
 #include <QGuiApplication>
-#include <QOpenGLWidget>
+#include <QOpenGLContext>
 #include <QScreen>
 #include <QWindow>
 
@@ -77,7 +77,7 @@ TEST_F(PlayerGl, APlayerOpensInAWindowAlreadyShownAndTheWindowClosesSafely) {
 // The OpenGL surface makes its context while the engine starts, and the open reaches the
 // engine only after the surface has bound the engine's render context (without it the
 // engine's video output fails for good: no picture, a "Player error"), bound as the
-// engine comes up to a surface that was ready long before.
+// engine comes up to a surface that was ready long before. Nothing of it holds the window.
 TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
   vireo::PrintCapture printed;
@@ -91,22 +91,21 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   vireo::detail::setStartGate({});
   ASSERT_TRUE(s);
   ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
-  auto* surface = s->videoView()->findChild<QOpenGLWidget*>(QStringLiteral("videoSurface"));
+  auto* surface = s->videoView()->findChild<QWidget*>(QStringLiteral("videoSurface"));
   ASSERT_TRUE(surface);
   int handed = 0;
   QObject context;
   QObject::connect(s->_player, &vireo::VideoPlayer::openHanded, &context, [&] { ++handed; });
   // The winner is known (the probe answered) while the engine is held.
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->currentUrl().isEmpty(); }, 10000));
-  EXPECT_TRUE(testenv::waitUntil([&] { return surface->isVisible() && surface->isValid(); }))
+  EXPECT_TRUE(testenv::waitUntil([&] { return surface->isVisible() && surface->property("openGlReady").toBool(); }))
       << "the surface's OpenGL is made while the engine starts";
   EXPECT_EQ(handed, 0);
   EXPECT_FALSE(latch->passed);
-  // The window waits for the open before it paints the player, but not for ever.
-  // The surface's own first paint goes to its framebuffer, not to the window.
+  // The page around the surface is painted meanwhile.
   const auto windowPainted = [&] {
     for (const QWidget* w : window->view.findChildren<QWidget*>())
-      if (paints.widgets.contains(w) && !w->inherits("QOpenGLWidget")) return true;
+      if (paints.widgets.contains(w) && w != surface) return true;
     return false;
   };
   EXPECT_TRUE(testenv::waitUntil(windowPainted)) << "the window is painted while the engine is held";
@@ -121,6 +120,48 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   EXPECT_FALSE(printed.contains("No render context")) << printed.lines().join(" | ").toStdString();
   EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
   EXPECT_FALSE(latch->timedOut);
+}
+
+// Frames come through OpenGL, but the window is composed the plain way before, while and
+// after the video shows: never turned into an OpenGL window (which recreates its native
+// window, a visible flash, and copies all of it through OpenGL every frame), and no OpenGL
+// context is left once the player has gone.
+TEST_F(PlayerGl, TheWindowIsNeverComposedThroughOpenGl) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  ASSERT_TRUE(testenv::waitUntil([&] { return window->view.windowHandle() && window->view.windowHandle()->isExposed(); }, 5000));
+  QCoreApplication::processEvents();
+  QWindow* const handle = window->view.windowHandle();
+  const WId before = window->view.winId();
+  EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface);
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController && s->_videoController->framesRendered() > 3; }, 20000));
+  EXPECT_EQ(window->view.windowHandle(), handle);
+  EXPECT_EQ(window->view.winId(), before);
+  EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface);
+  // The picture read back the right way up: the test picture's colour bars above, its
+  // rainbow band low (a magenta bar at 30 % of the width).
+  const QImage frame = s->videoView()->currentFrame();
+  ASSERT_FALSE(frame.isNull());
+  const auto magenta = [&](double y) {
+    const QColor c = frame.pixelColor(int(frame.width() * 0.3), int(frame.height() * y));
+    return c.red() > 200 && c.green() < 60 && c.blue() > 200;
+  };
+  EXPECT_TRUE(magenta(0.19));
+  EXPECT_FALSE(magenta(0.81));
+  // What the display shows: the frames, painted into the plain window.
+  const QRect middle(0, 720 / 4, 1280, 720 / 2);
+  EXPECT_TRUE(testenv::waitUntil([&] {
+    return colourfulSamples(QGuiApplication::primaryScreen()->grabWindow(before).toImage(), middle) > 200;
+  }, 5000));
+  window->nav->pop();
+  ASSERT_TRUE(testenv::waitUntil([&] { return window->topName() == QStringLiteral("Blank"); }, 5000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return !window->view.findChild<vireo::VideoView*>(); }, 5000));
+  EXPECT_EQ(window->view.winId(), before);
+  EXPECT_EQ(handle->surfaceType(), QSurface::RasterSurface);
+  EXPECT_EQ(QOpenGLContext::currentContext(), nullptr);
 }
 
 // A play that fails says so over the OpenGL video view, on both players: the snack bar

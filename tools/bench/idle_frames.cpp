@@ -166,7 +166,6 @@ int main(int argc, char** argv) {
 
   vireo::Navigator nav;
   nav.resize(size);
-  vireo::VideoView::prepareWindow(&nav);  // as the application readies its window
   nav.QWidget::show();
   Counter counter(&nav);
 

@@ -59,7 +59,6 @@ int lumora(const QString& url) {
   layout->setContentsMargins(0, 0, 0, 0);
   auto* nav = new vireo::Navigator(&view);
   layout->addWidget(nav);
-  vireo::VideoView::prepareWindow(&view);
   view.show();
   nav->setHome(std::make_shared<Blank>());
   QApplication::processEvents();

@@ -75,17 +75,7 @@ int gArgc = 1;
 char gArg0[] = "lumora";
 char* gArgv[] = {gArg0, nullptr};
 
-// The video view needs a window made for OpenGL from the start; the driver that needs
-// loads on a worker after the first frame.
-void prepareNativeWindow(QWidget* window) {
-  if (!window || window->testAttribute(Qt::WA_WState_Created)) return;
-  vireo::finishOpenGlPreload();  // no window before the driver's worker is done
-  vireo::VideoView::prepareWindow(window);
-  vireo::trace(QStringLiteral("engine: window prepared"));
-}
-
 void showWindow(QWidget* window) {
-  prepareNativeWindow(window);
   window->show();
   // Without a window manager (a living-room box, a virtual display) nothing else makes
   // the window active: keys still arrive, but no widget holds the focus and no focus
@@ -205,19 +195,15 @@ void VireoDesktopResyncOutputStreams(void) { std::fflush(stdout); }
 
 VireoNativeWindow VireoViewGetNativeWindow(VireoViewRef view) {
   if (!view || !view->window) return nullptr;
-  prepareNativeWindow(view->window);
   return reinterpret_cast<VireoNativeWindow>(view->window->winId());
 }
 
 void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
-  // The window waits for the OpenGL driver, the UI thread does not: the start screen's
-  // answers are read meanwhile, and when they come first the launcher is what shows.
-  QPointer<QWidget> window = view->window;
-  vireo::startOpenGlPreload();
-  vireo::whenOpenGlPreloaded(window, [window] { showWindow(window); });
+  // Composed without OpenGL: nothing of the driver stands before the first frame (the
+  // video view readies it on a worker once a screen is up).
+  showWindow(view->window);
 }
-
 
 void VireoEngineSetNextFrameCallback(VireoEngineRef engine, VireoNextFrameCallback cb, void* user) {
   if (!engine || !cb) return;

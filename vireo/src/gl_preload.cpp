@@ -1,8 +1,6 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QPointer>
 #include <thread>
-#include <vector>
 
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -21,23 +19,8 @@ std::thread& preloadThread() {
   return h.t;
 }
 
-struct Waiter {
-  QPointer<QObject> context;
-  std::function<void()> fn;
-};
-std::vector<Waiter>& waiters() {
-  static std::vector<Waiter> w;
-  return w;
-}
-
 // UI thread, once the worker has ended.
-void preloadEnded() {
-  finishOpenGlPreload();
-  const std::vector<Waiter> ready = std::move(waiters());
-  waiters().clear();
-  for (const Waiter& w : ready)
-    if (w.context) w.fn();
-}
+void preloadEnded() { finishOpenGlPreload(); }
 }  // namespace
 
 void startOpenGlPreload() {
@@ -47,11 +30,14 @@ void startOpenGlPreload() {
   const QString platform = QGuiApplication::platformName();
   if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
   if (qgetenv("VIREO_VIDEO_RENDERER") == "sw") return;
+  // Asking sets the platform's OpenGL integration up here, on the UI thread, which makes
+  // windows meanwhile: the worker only loads the driver.
+  if (!QOpenGLContext::supportsThreadedOpenGL()) return;
   // The first OpenGL context of the process loads the platform's GL integration and the
-  // driver (tens of milliseconds on a software renderer). A context made and dropped on a
-  // worker pays for that while the UI thread reads the first answers; the UI thread joins
-  // it before it makes a window, so the two never set the integration up side by side.
-  // Started once the first frame is built, not earlier: the driver's libraries load under
+  // driver (tens of milliseconds on a software renderer, over a second on a loaded
+  // machine). A context made and dropped on a worker pays for that while a screen is up;
+  // the UI thread joins it before it makes a context of its own, so the two never set the
+  // integration up side by side. Not during start-up: the driver's libraries load under
   // the dynamic loader's lock, which the UI thread's own start-up loads would wait on.
   preloadThread() = std::thread([] {
     {
@@ -68,14 +54,6 @@ void finishOpenGlPreload() {
   if (!t.joinable()) return;
   t.join();
   trace(QStringLiteral("engine: OpenGL driver loaded"));
-}
-
-void whenOpenGlPreloaded(QObject* context, std::function<void()> fn) {
-  if (!preloadThread().joinable()) {
-    fn();
-    return;
-  }
-  waiters().push_back({context, std::move(fn)});
 }
 
 }  // namespace vireo

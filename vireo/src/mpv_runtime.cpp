@@ -106,6 +106,8 @@ const Api& api() {
 namespace vireo {
 void preloadVideoEngine() {
   static std::atomic<bool> asked{false};
+  // The video view's OpenGL driver too, when it will draw through it.
+  startOpenGlPreload();
   if (asked.exchange(true) || gLoaded) return;
   QThreadPool::globalInstance()->start([] { api(); });
 }

@@ -6,18 +6,18 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimer>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine_properties.h"
 #include "vireo/detail/video_engine.h"
-#include "vireo/frames.h"
 #include "vireo/platform.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
@@ -25,10 +25,6 @@
 
 namespace vireo {
 namespace {
-
-constexpr int kGlStartLimitMs = 2000;
-// How long a window's first paints may wait for the engine's open (below).
-constexpr int kOpenPaintHoldMs = 50;
 
 const char* hwdecFor(VideoView::Backend b, bool enabled) {
   if (!enabled) return "no";
@@ -229,103 +225,147 @@ class SoftwareSurface : public QWidget {
   QImage image_;
 };
 
-// Renders with libmpv's OpenGL renderer into the widget's framebuffer.
-class GlSurface : public QOpenGLWidget {
+// Paints the engine's pictures from an image that a subclass renders each new frame into:
+// the window around stays composed the plain way, whatever renders the frames.
+class ImageSurface : public QWidget {
  public:
-  GlSurface(VideoController* controller, QWidget* parent) : QOpenGLWidget(parent), controller_(controller) {
-    if (VideoPlayer* player = controller->player()) {
-      releaseLink_ = connect(player, &VideoPlayer::aboutToRelease, this, [this] {
-        freeContext();
-        paintHold_.reset();
-      });
-      // Nothing opens before the engine's render context is bound to this surface.
-      hold_ = detail::holdCommands(*player);
-    }
+  ImageSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
-  ~GlSurface() override {
-    // The base class destroys the context after this destructor: its signal must not
-    // reach a surface that is already gone.
-    disconnect(contextLink_);
-    disconnect(releaseLink_);
-    freeContext();
-  }
+  ~ImageSurface() override { std::free(buffer_); }
 
-  QImage frame() { return grabFramebuffer(); }
-  // The engine goes on without this surface's pictures (it could not start its OpenGL).
-  void letGo() { hold_.reset(); }
+  QImage frame() const { return image_.copy(); }
 
  protected:
-  void initializeGL() override {
-    if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
-    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (player && !ctx_) {
-      disconnect(contextLink_);
-      contextLink_ = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { freeContext(); });
-      if (mpv_handle* h = detail::engineHandle(*player)) {
-        createContext(h);
-      } else if (!player->isStarted() && !player->isReleased()) {
-        // Made ready before the engine is up: bound as it comes, before what it holds
-        // goes out.
-        connect(player, &VideoPlayer::started, this, [this] { bindOnStart(); }, Qt::SingleShotConnection);
-        // The engine's start and the open both land on the UI thread. A first paint of
-        // the window through OpenGL takes some twenty milliseconds on a software
-        // renderer: begun just before either lands, it would stand before the open. The
-        // window waits for the open instead (briefly), and is painted while the engine
-        // loads on its own threads.
-        paintHold_ = Frames::holdPaints(window(), kOpenPaintHoldMs);
-        connect(player, &VideoPlayer::openHanded, this, [this] { paintHold_.reset(); }, Qt::SingleShotConnection);
-        return;
-      }
-    }
-    // What was asked of the engine meanwhile goes out now, the pictures bound.
-    hold_.reset();
-  }
+  // Renders the engine's current picture, `size` pixels, into `pixels` (`stride` bytes a
+  // row, 64-byte aligned); the format it wrote.
+  virtual std::optional<QImage::Format> renderInto(QSize size, void* pixels, size_t stride) = 0;
+  virtual bool ready() const = 0;
 
-  void bindOnStart() {
-    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (!ctx_ && isValid() && player && detail::engineHandle(*player)) {
-      makeCurrent();
-      createContext(detail::engineHandle(*player));
-      doneCurrent();
-    }
-    hold_.reset();
-    // No open is coming from an engine that could not start.
-    if (!player || !detail::engineHandle(*player)) paintHold_.reset();
-  }
-
-  void paintGL() override {
-    if (!ctx_) {
-      // A clear, not a painter: the painter's GL engine builds its shaders on first use,
-      // some ten milliseconds that would stand before the open.
-      const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
-      QOpenGLFunctions* f = context()->functions();
-      f->glClearColor(fill.redF(), fill.greenF(), fill.blueF(), 1.0f);
-      f->glClear(GL_COLOR_BUFFER_BIT);
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    if (image_.isNull()) {
+      p.fillRect(rect(), controller_ ? controller_->configuration().fill : QColor(Qt::black));
       return;
     }
+    p.drawImage(rect(), image_);
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (hasFrame_) render();
+  }
+
+  // A new frame was reported by the engine's render context.
+  void takeFrame() {
+    hasFrame_ = true;
+    // Frames are taken even while hidden: libmpv holds playback back otherwise.
+    if (render() && controller_) controller_->reportFrame();
+  }
+
+  QPointer<VideoController> controller_;
+
+ private:
+  bool render() {
+    if (!ready()) return false;
     const qreal dpr = devicePixelRatioF();
-    mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()), static_cast<int>(width() * dpr),
-                       static_cast<int>(height() * dpr), 0};
-    int flip = 1;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
+    const QSize size(std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr)));
+    const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
+    const size_t bytes = stride * static_cast<size_t>(size.height());
+    if (bytes != bufferBytes_) {
+      image_ = QImage();
+      std::free(buffer_);
+      buffer_ = std::aligned_alloc(64, bytes);
+      bufferBytes_ = buffer_ ? bytes : 0;
+      if (!buffer_) return false;
+    }
+    const std::optional<QImage::Format> format = renderInto(size, buffer_, stride);
+    if (!format) return false;
+    image_ = QImage(static_cast<const uchar*>(buffer_), size.width(), size.height(), static_cast<qsizetype>(stride),
+                    *format);
+    image_.setDevicePixelRatio(dpr);
+    update();
+    return true;
+  }
+
+  void* buffer_ = nullptr;
+  size_t bufferBytes_ = 0;
+  QImage image_;
+  bool hasFrame_ = false;
+};
+
+// Renders with libmpv's OpenGL renderer into a framebuffer of its own, off screen, and
+// reads the picture back. A widget that drew through OpenGL itself would have the whole
+// window composed through OpenGL (every frame, video or not, copied whole), and adding one
+// to a window already shown recreates its native window: a visible flash.
+class GlSurface : public ImageSurface {
+ public:
+  GlSurface(VideoController* controller, QWidget* parent) : ImageSurface(controller, parent) {
+    // Made now, while the engine starts and the page's first answers travel: neither the
+    // engine's start nor the open waits for it later.
+    const bool made = gl_.create();
+    surface_.setFormat(gl_.format());
+    surface_.create();
+    if (!made || !surface_.isValid() || !gl_.makeCurrent(&surface_)) {
+      print(QStringLiteral("The video view could not start OpenGL"));
+    } else {
+      glReady_ = true;
+      gl_.doneCurrent();
+      if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
+    }
+    setProperty("openGlReady", glReady_);
+    VideoPlayer* player = controller->player();
+    if (!player) return;
+    connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
+    // Bound before anything the player is asked to open reaches the engine: without a
+    // render context the engine's video output fails for good.
+    detail::whenStarted(*player, this, [this](mpv_handle* h) { createContext(h); });
+  }
+  ~GlSurface() override {
+    freeContext();
+    if (fbo_ && gl_.makeCurrent(&surface_)) {
+      fbo_.reset();
+      gl_.doneCurrent();
+    }
+  }
+
+ protected:
+  bool ready() const override { return ctx_; }
+
+  std::optional<QImage::Format> renderInto(QSize size, void* pixels, size_t stride) override {
+    if (!gl_.makeCurrent(&surface_)) return std::nullopt;
+    if (!fbo_ || fbo_->size() != size) {
+      fbo_.reset();
+      fbo_ = std::make_unique<QOpenGLFramebufferObject>(size);
+    }
+    mpv_opengl_fbo target{static_cast<int>(fbo_->handle()), size.width(), size.height(), 0};
+    // Not flipped: read back bottom row first, a framebuffer's rows come out top first.
+    int flip = 0;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                  {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context_render(ctx_, params);
-    if (newFrame_) {
-      newFrame_ = false;
-      if (controller_) controller_->reportFrame();
-    }
+    if (mpv_render_context_render(ctx_, params) < 0) return std::nullopt;
+    QOpenGLFunctions* f = gl_.functions();
+    fbo_->bind();
+    f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(stride / 4));
+    // Desktop OpenGL hands the bytes over in the order of QImage::Format_RGB32 (no swizzle).
+    const bool bgra = !gl_.isOpenGLES();
+    f->glReadPixels(0, 0, size.width(), size.height(), bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    fbo_->release();
+    return bgra ? QImage::Format_RGB32 : QImage::Format_RGBX8888;
   }
 
  private:
   void createContext(mpv_handle* h) {
-    mpv_opengl_init_params gl{[](void*, const char* name) -> void* {
-                                QOpenGLContext* c = QOpenGLContext::currentContext();
-                                return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
-                              },
-                              nullptr};
+    if (!glReady_ || ctx_ || !gl_.makeCurrent(&surface_)) return;
+    mpv_opengl_init_params init{[](void*, const char* name) -> void* {
+                                  QOpenGLContext* c = QOpenGLContext::currentContext();
+                                  return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+                                },
+                                nullptr};
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     const int rc = mpv_render_context_create(&ctx_, h, params);
     if (rc < 0) {
@@ -343,31 +383,25 @@ class GlSurface : public QOpenGLWidget {
   }
 
   void onUpdate() {
-    if (!ctx_) return;
-    const uint64_t flags = mpv_render_context_update(ctx_);
-    if (flags & MPV_RENDER_UPDATE_FRAME) {
-      newFrame_ = true;
-      update();
-    }
+    if (!ctx_ || !gl_.makeCurrent(&surface_)) return;
+    if (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) takeFrame();
   }
 
   void freeContext() {
     if (!ctx_) return;
-    const bool current = context() && isValid();
-    if (current) makeCurrent();
+    // The renderer frees its OpenGL objects: its context must be current.
+    gl_.makeCurrent(&surface_);
     mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
     mpv_render_context_free(ctx_);
     ctx_ = nullptr;
-    if (current) doneCurrent();
+    gl_.doneCurrent();
   }
 
-  QPointer<VideoController> controller_;
+  QOpenGLContext gl_;
+  QOffscreenSurface surface_;
+  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
   mpv_render_context* ctx_ = nullptr;
-  bool newFrame_ = false;
-  QMetaObject::Connection contextLink_;
-  QMetaObject::Connection releaseLink_;
-  std::shared_ptr<void> hold_;
-  std::shared_ptr<void> paintHold_;
+  bool glReady_ = false;
 };
 
 bool glUsable() {
@@ -418,16 +452,6 @@ VideoView::Backend VideoView::preferredBackend() {
   return glUsable() ? Backend::OpenGL : Backend::Software;
 }
 
-void VideoView::prepareWindow(QWidget* window) {
-  if (!window || window->testAttribute(Qt::WA_WState_Created) || preferredBackend() != Backend::OpenGL) return;
-  // A texture-backed child, even hidden and never initialised, makes Qt create the window
-  // for OpenGL composition from the start.
-  auto* marker = new QOpenGLWidget(window);
-  marker->setObjectName(QStringLiteral("videoReadyMarker"));
-  marker->setAttribute(Qt::WA_DontShowOnScreen);
-  marker->hide();
-}
-
 VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -442,17 +466,6 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     surface_ = new QWidget(this);
   surface_->setObjectName(QStringLiteral("videoSurface"));
   surface_->setGeometry(rect());
-  VideoPlayer* player = controller ? controller->player() : nullptr;
-  auto* gl = dynamic_cast<GlSurface*>(surface_);
-  if (!gl || !player) return;
-  // The surface shows at once: its context and the window's composition through OpenGL
-  // are made on the UI thread while the engine starts on its own, and the engine's render
-  // context is bound as it comes up, before the open it holds goes out. A surface whose
-  // OpenGL does not start soon (a window never shown) does not hold the engine for ever:
-  // it plays, without pictures (counted from the engine's start, however slow that is).
-  auto limit = [gl] { QTimer::singleShot(kGlStartLimitMs, gl, [gl] { gl->letGo(); }); };
-  if (player->isStarted()) limit();
-  else connect(player, &VideoPlayer::started, gl, limit, Qt::SingleShotConnection);
 }
 
 void VideoView::paintEvent(QPaintEvent*) {

@@ -86,13 +86,11 @@ struct PlayerConfiguration {
 void preloadVideoEngine();
 
 // Loads the OpenGL driver on a worker (nothing on the offscreen platform or with
-// VIREO_VIDEO_RENDERER=sw); the engine starts it after its first frame. finishOpenGlPreload() waits for it; it runs
-// before the first window or context of the UI thread, and before the application object
-// goes. whenOpenGlPreloaded() runs `fn` on the UI thread once the worker has ended (at
-// once when none runs), unless `context` is gone by then; the UI thread goes on meanwhile.
+// VIREO_VIDEO_RENDERER=sw); preloadVideoEngine() starts it. finishOpenGlPreload() waits
+// for it; it runs before the UI thread's first OpenGL context, and before the application
+// object goes.
 void startOpenGlPreload();
 void finishOpenGlPreload();
-void whenOpenGlPreloaded(QObject* context, std::function<void()> fn);
 
 // A player over one libmpv handle. Made and used on the UI thread.
 class VideoPlayer : public QObject {
@@ -222,16 +220,12 @@ class VideoView : public QWidget {
 
   VideoController* controller() const { return controller_; }
   Backend backend() const { return backend_; }
-  // The last frame shown, as an image (the GL backend reads it back from its surface).
+  // The last frame shown, as an image.
   QImage currentFrame() const;
 
   // Whether this process can show video through OpenGL (a real display with GL; never
   // on the offscreen platform). VIREO_VIDEO_RENDERER=sw or gl overrides the choice.
   static Backend preferredBackend();
-  // Readies a top-level window that is not shown yet for the OpenGL surface. Without it,
-  // the first video view recreates the shown window's native window, and Qt's next flush
-  // of that window crashes on the display.
-  static void prepareWindow(QWidget* window);
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
