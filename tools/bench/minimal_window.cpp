@@ -1,7 +1,7 @@
 // Baseline for the start-up benchmark: the least Qt Widgets program that shows one
 // 1280x720 window; it exits right after its first paint. With --opengl the window is
-// made for OpenGL composition before it shows, as a window that will hold an OpenGL
-// video view must be (loading the driver and composing the first frame through it). With VIREO_T0_NS (wall-clock
+// made for OpenGL composition before it shows (loading the driver and
+// composing the first frame through it). With VIREO_T0_NS (wall-clock
 // nanoseconds since the epoch when the process was started) it prints
 // "first-paint-ms <ms>", measured like the application's "ready-ms".
 #include <QApplication>

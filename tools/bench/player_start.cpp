@@ -63,9 +63,12 @@ int lumora(const QString& url) {
   nav->setHome(std::make_shared<Blank>());
   QApplication::processEvents();
   // The process as the application's is when a user opens a film: its fonts loaded (at
-  // start-up) and its HTTP client in use (the catalogue came through it), though with no
-  // connection to the media's server (port 1 refuses).
+  // start-up), the OpenGL driver loaded (while the launcher was up) and its HTTP client in
+  // use (the catalogue came through it), though with no connection to the media's server
+  // (port 1 refuses).
   vireo::iconFont(vireo::IconSet::Material, 12);
+  vireo::startOpenGlPreload();
+  vireo::finishOpenGlPreload();
   {
     QEventLoop wait;
     QNetworkReply* warm = vireo::Http::client()->head(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:1/"))));

@@ -2,8 +2,8 @@
 # Start-up: time from process start to the first frame in which the launcher shows its
 # service tiles over the advert it shows, its fade-in over, against a minimal Qt Widgets
 # program that shows one bare 1280x720 window (time to its first paint), in the same run;
-# twice: a plain window, and one made for OpenGL composition as the application's window
-# must be for its video view (the driver loaded, the first frame composed through it).
+# twice: a plain window (the application's is composed the same way), and one made for
+# OpenGL composition (the driver loaded, the first frame composed through it).
 # Under Xvfb with the xcb platform, like a real display (offscreen only when xvfb-run is
 # missing). Lumora talks HTTPS to the fixture server with the demo catalogue, as in the
 # demo; every run starts with an empty home folder (no preferences, no picture cache).
