@@ -80,7 +80,12 @@ auto guard(State* owner, A&& a) {
 
 class PromiseBase {
  public:
-  explicit PromiseBase(State* owner) : owner_(owner) {}
+  // The coroutine's own arguments: the first State among them (or `this` of a State's
+  // member) owns the step.
+  template <class... A>
+  explicit PromiseBase(A&... args) : owner_(first(args...)) {
+    static_assert((isState<A> || ...), "a step belongs to a screen: make it a member of a State or pass the State");
+  }
   std::suspend_never initial_suspend() const noexcept { return {}; }
 
   struct Final {
@@ -111,15 +116,20 @@ class PromiseBase {
   std::exception_ptr error_;
   bool done_ = false;
   bool detached_ = false;  // nothing holds the step any more: its frame ends itself
+
+ private:
+  template <class... A>
+  static State* first(A&... args) {
+    State* s = nullptr;
+    ((s = s ? s : stateOf(args)), ...);
+    return s;
+  }
 };
 
 template <class T>
 class Promise : public PromiseBase {
  public:
-  template <class... A>
-  explicit Promise(A&... args) : PromiseBase(first(args...)) {
-    static_assert((isState<A> || ...), "a step belongs to a screen: make it a member of a State or pass the State");
-  }
+  using PromiseBase::PromiseBase;
   Step<T> get_return_object() noexcept;
   template <class U>
   void return_value(U&& value) {
@@ -131,34 +141,17 @@ class Promise : public PromiseBase {
   }
 
  private:
-  template <class... A>
-  static State* first(A&... args) {
-    State* s = nullptr;
-    ((s = s ? s : stateOf(args)), ...);
-    return s;
-  }
   std::optional<T> value_;
 };
 
 template <>
 class Promise<void> : public PromiseBase {
  public:
-  template <class... A>
-  explicit Promise(A&... args) : PromiseBase(first(args...)) {
-    static_assert((isState<A> || ...), "a step belongs to a screen: make it a member of a State or pass the State");
-  }
+  using PromiseBase::PromiseBase;
   Step<void> get_return_object() noexcept;
   void return_void() noexcept {}
   void take() {
     if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-  }
-
- private:
-  template <class... A>
-  static State* first(A&... args) {
-    State* s = nullptr;
-    ((s = s ? s : stateOf(args)), ...);
-    return s;
   }
 };
 
