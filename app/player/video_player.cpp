@@ -103,22 +103,10 @@ std::optional<QString> languageOf(const vireo::VideoTrack& t) {
 
 vireo::VideoHeaders keepAlive() { return {{QByteArrayLiteral("Connection"), QByteArrayLiteral("keep-alive")}}; }
 
-void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure);
-
 QString checked(const std::optional<vireo::VideoTrack>& current, const vireo::VideoTrack& t, const QString& label) {
   return current && current->id == t.id ? QStringLiteral("\u2713 ") + label : label;
 }
 
-}  // namespace
-
-namespace {
-void reportFailure(QPointer<VideoPlayerScreenState> self, const QString& failure) {
-  // A screen that closed meanwhile released its player: nothing to report then.
-  if (!self || !self->mounted()) return;
-  const QString text = player::loadFailureText(failure);
-  vireo::print(text);
-  if (self->snackBar()) self->snackBar()->showMessage(text);
-}
 }  // namespace
 
 QMenu* VideoPlayerScreenState::openMenu() const { return openMenu_; }
@@ -150,12 +138,7 @@ void VideoPlayerScreenState::initState() {
   // them right after it hands the engine the winner), not before: the first picture then
   // waits for the network and the engine only. Probes that take long get them anyway.
   _initializePlayer();
-  if (!controls_.root) {
-    QPointer<VideoPlayerScreenState> self(this);
-    vireo::Timer::singleShot(this, kControlsLatestMs, [self] {
-      if (self && self->mounted()) self->ensureControls();
-    });
-  }
+  if (!controls_.root) vireo::Timer::singleShot(this, kControlsLatestMs, [this] { ensureControls(); });
 }
 
 void VideoPlayerScreenState::buildControlsNow() {
@@ -166,38 +149,28 @@ void VideoPlayerScreenState::buildControlsNow() {
 
 void VideoPlayerScreenState::ensureControls() {
   if (controls_.root) return;
-  QPointer<VideoPlayerScreenState> self(this);
+  // The controls are the page's children: their actions never outlive it.
   PlayerControls::Actions actions;
-  actions.back = [self] {
-    if (self && self->navigator()) self->navigator()->pop();
+  actions.back = [this] {
+    if (navigator()) navigator()->pop();
   };
-  actions.seekMoved = [self](qint64 v) {
-    if (!self) return;
-    self->setState([&] {
-      self->_isDragging = true;
-      self->_dragPosition = v;
+  actions.seekMoved = [this](qint64 v) {
+    setState([&] {
+      _isDragging = true;
+      _dragPosition = v;
     });
   };
-  actions.seekEnded = [self](qint64 v) {
-    if (self) self->endDrag(v);
+  actions.seekEnded = [this](qint64 v) { endDrag(v); };
+  actions.playPause = [this] {
+    if (!_player) return;
+    if (_isPlaying) _player->pause();
+    else _player->play();
   };
-  actions.playPause = [self] {
-    if (!self || !self->_player) return;
-    if (self->_isPlaying)
-      self->_player->pause();
-    else
-      self->_player->play();
+  actions.volume = [this](qint64 v) {
+    if (_player) _player->setVolume(static_cast<double>(v));
   };
-  actions.volume = [self](qint64 v) {
-    if (!self || !self->_player) return;
-    self->_player->setVolume(static_cast<double>(v));
-  };
-  actions.menu = [self](const QString& which) {
-    if (self) self->openMenuFor(which);
-  };
-  actions.fullScreen = [self] {
-    if (self) self->_toggleFullScreen();
-  };
+  actions.menu = [this](const QString& which) { openMenuFor(which); };
+  actions.fullScreen = [this] { _toggleFullScreen(); };
   controls_ = PlayerControls::build(this, std::move(actions));
 
   snackBar_ = new SnackBar(this);
@@ -210,36 +183,23 @@ void VideoPlayerScreenState::ensureControls() {
 
 void VideoPlayerScreenState::listen() {
   vireo::VideoPlayer* p = _player;
-  connect(p, &vireo::VideoPlayer::playingChanged, this, [this](bool playing) {
-    if (!mounted()) return;
-    setState([&] { _isPlaying = playing; });
-  });
-  connect(p, &vireo::VideoPlayer::durationChanged, this, [this](qint64 us) {
-    if (!mounted()) return;
-    setState([&] { _duration = us; });
-  });
+  // The engine's signals may still come after the page closed; setState drops those.
+  connect(p, &vireo::VideoPlayer::playingChanged, this,
+          [this](bool playing) { setState([&] { _isPlaying = playing; }); });
+  connect(p, &vireo::VideoPlayer::durationChanged, this, [this](qint64 us) { setState([&] { _duration = us; }); });
   connect(p, &vireo::VideoPlayer::positionChanged, this, [this](qint64 us) {
     if (mounted()) onPosition(us);
   });
-  connect(p, &vireo::VideoPlayer::tracksChanged, this, [this](const vireo::VideoTracks& t) {
-    if (mounted()) onTracks(t);
-  });
+  connect(p, &vireo::VideoPlayer::tracksChanged, this, [this](const vireo::VideoTracks& t) { onTracks(t); });
   connect(p, &vireo::VideoPlayer::selectedTracksChanged, this, [this](const vireo::SelectedVideoTracks& s) {
-    if (!mounted()) return;
     setState([&] {
       _currentVideoTrack = s.video;
       _currentAudioTrack = s.audio;
       _currentSubtitleTrack = s.subtitle;
     });
   });
-  connect(p, &vireo::VideoPlayer::bufferingChanged, this, [this](bool b) {
-    if (!mounted()) return;
-    setState([&] { _isBuffering = b; });
-  });
-  connect(p, &vireo::VideoPlayer::volumeChanged, this, [this](double v) {
-    if (!mounted()) return;
-    setState([&] { volume_ = v; });
-  });
+  connect(p, &vireo::VideoPlayer::bufferingChanged, this, [this](bool b) { setState([&] { _isBuffering = b; }); });
+  connect(p, &vireo::VideoPlayer::volumeChanged, this, [this](double v) { setState([&] { volume_ = v; }); });
   connect(p, &vireo::VideoPlayer::completedChanged, this, [this](bool completed) {
     // The end of the media is a final save too: the last position is kept even when
     // the screen is never closed.
@@ -270,8 +230,7 @@ void VideoPlayerScreenState::onTracks(const vireo::VideoTracks& t) {
   });
 }
 
-QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
-  QPointer<VideoPlayerScreenState> self(this);
+vireo::Step<> VideoPlayerScreenState::_initializePlayer() {
   // The screen's arguments, kept here: the state may go while this runs.
   const QList<Source> sources = w().sources;
   const std::optional<Poster> poster = w().poster;
@@ -289,11 +248,10 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
       const QStringList candidates = play_rule::candidateUrls(poster, *sources.first().url);
       for (const QString& candidate : candidates) {
         if (vireo::tracing()) vireo::trace(QStringLiteral("player: probe sent"));
-        QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, self);
+        QCoro::Task<vireo::HttpResult> probe = vireo::Http::head(QUrl(candidate), {}, this);
         // Made while the first probe travels.
-        self->ensureVideoView();
+        ensureVideoView();
         const vireo::HttpResult r = co_await std::move(probe);
-        if (!self || !self->mounted()) co_return;
         if (vireo::tracing())
           vireo::trace(QStringLiteral("player: probe answered %1").arg(r.ok() ? r.response->statusCode : 0));
         if (r.ok() && r.response->statusCode == 200) {
@@ -305,56 +263,55 @@ QCoro::Task<void> VideoPlayerScreenState::_initializePlayer() {
     if (winner.isEmpty()) fail(player::kNoPlayableMedia);
     // The view takes the engine's pictures from the first frame on: it must be bound
     // before anything is opened.
-    self->ensureVideoView();
+    ensureVideoView();
     // The open is asked for in the turn the winner is known; the controls are built
     // once the engine has it (at once when it is up), while it works on its own threads.
+    // The engine may hand it over after the page closed.
     connect(
-        self->_player, &vireo::VideoPlayer::openHanded, self,
-        [self] {
-          if (self && self->mounted()) self->buildControlsNow();
+        _player, &vireo::VideoPlayer::openHanded, this,
+        [this] {
+          if (mounted()) buildControlsNow();
         },
         Qt::SingleShotConnection);
-    QCoro::Task<void> opening = self->_player->open(winner, keepAlive());
+    QCoro::Task<void> opening = _player->open(winner, keepAlive());
     if (vireo::tracing()) vireo::trace(QStringLiteral("player: open asked"));
     co_await std::move(opening);
-    if (!self || !self->mounted()) co_return;
-    co_await self->_waitUntilDurationLoaded();
-    if (!self || !self->mounted()) co_return;
-    const qint64 resumeMs = self->_loadLastWatchedPosition();
+    co_await _waitUntilDurationLoaded();
+    const qint64 resumeMs = _loadLastWatchedPosition();
     // The stored position is read: from here on a save can no longer hide it, whatever
     // the seek to it does.
-    self->resumeRead_ = true;
-    if (resumeMs > 0 && resumeMs < self->_duration / 1000 - 10000) {
-      self->resumeSeeking_ = true;
+    resumeRead_ = true;
+    if (resumeMs > 0 && resumeMs < _duration / 1000 - 10000) {
+      resumeSeeking_ = true;
       try {
-        co_await self->_player->seek(resumeMs);
-      } catch (...) {
-        if (self) self->resumeSeeking_ = false;
+        co_await _player->seek(resumeMs);
+      } catch (const std::exception&) {
+        resumeSeeking_ = false;
         throw;
       }
-      if (!self || !self->mounted()) co_return;
-      self->resumeSeeking_ = false;
+      resumeSeeking_ = false;
     }
-    co_await self->_waitUntilDurationLoaded();
+    co_await _waitUntilDurationLoaded();
   } catch (const std::exception& e) {
     failure = QString::fromUtf8(e.what());
   }
   if (failure.isEmpty()) co_return;
   // The page stays, with its controls (not built yet when no probe won).
-  if (self && self->mounted()) self->ensureControls();
-  reportFailure(self, failure);
+  ensureControls();
+  const QString text = player::loadFailureText(failure);
+  vireo::print(text);
+  if (snackBar_) snackBar_->showMessage(text);
 }
 
-QCoro::Task<void> VideoPlayerScreenState::_waitUntilDurationLoaded() {
+vireo::Step<> VideoPlayerScreenState::_waitUntilDurationLoaded() {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    if (!mounted() || !_player) co_return;
+    if (!_player) co_return;
     const qint64 d = _player->duration();
     if (d >= 1000) {
       setState([&] { _duration = d; });
       co_return;
     }
-    // False when this state went away meanwhile: then nothing of it may be touched.
-    if (!co_await vireo::delay(this, 300)) co_return;
+    co_await vireo::delay(this, 300);
   }
 }
 
@@ -389,10 +346,9 @@ void VideoPlayerScreenState::_toggleControls() {
   setState([&] { _showControls = !_showControls; });
 }
 
-QCoro::Task<void> VideoPlayerScreenState::_toggleFullScreen() {
-  QPointer<VideoPlayerScreenState> self(this);
+void VideoPlayerScreenState::_toggleFullScreen() {
   vireo::WindowManager* wm = vireo::WindowManager::instance();
-  if (!wm) co_return;
+  if (!wm) return;
   const bool wasFull = wm->isFullScreen();
   if (wasFull) {
     wm->setFullScreen(false);
@@ -404,8 +360,7 @@ QCoro::Task<void> VideoPlayerScreenState::_toggleFullScreen() {
     wm->setAsFrameless();
     wm->setFullScreen(true);
   }
-  if (self) self->setState([&] { self->_isFullScreen = !wasFull; });
-  co_return;
+  setState([&] { _isFullScreen = !wasFull; });
 }
 
 void VideoPlayerScreenState::_setAudioTrack(const std::optional<vireo::VideoTrack>& track) {
@@ -420,14 +375,13 @@ void VideoPlayerScreenState::_setVideoTrack(const std::optional<vireo::VideoTrac
   if (_player) _player->setVideoTrack(track ? track->id : QStringLiteral("auto"));
 }
 
-QCoro::Task<void> VideoPlayerScreenState::endDrag(qint64 ms) {
-  QPointer<VideoPlayerScreenState> self(this);
+vireo::Step<> VideoPlayerScreenState::endDrag(qint64 ms) {
   try {
     if (_player) co_await _player->seek(ms);
   } catch (const std::exception& e) {
     vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
   }
-  if (self) self->setState([&] { self->_isDragging = false; });
+  setState([&] { _isDragging = false; });
 }
 
 QMenu* VideoPlayerScreenState::makeMenu(const QString& name) {
@@ -473,46 +427,38 @@ void highlightCurrent(QMenu* m) {
 
 void VideoPlayerScreenState::openMenuFor(const QString& which) {
   ensureControls();
-  QPointer<VideoPlayerScreenState> self(this);
+  // Each action has the page as its context: it is dropped with the page.
   if (which == QLatin1String("audio")) {
     QMenu* m = makeMenu(QStringLiteral("audioMenu"));
-    m->addAction(QStringLiteral("Auto"), this, [self] {
-      if (self) self->_setAudioTrack(std::nullopt);
-    });
+    m->addAction(QStringLiteral("Auto"), this, [this] { _setAudioTrack(std::nullopt); });
     for (const auto& t : _audioTracks)
-      m->addAction(checked(_currentAudioTrack, t, getFullLanguageName(languageOf(t))), this, [self, t] {
-        if (self) self->_setAudioTrack(t);
-      });
+      m->addAction(checked(_currentAudioTrack, t, getFullLanguageName(languageOf(t))), this,
+                   [this, t] { _setAudioTrack(t); });
     showMenuBelowOrAbove(m, controls_.audioButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("subtitle")) {
     QMenu* m = makeMenu(QStringLiteral("subtitleMenu"));
     // "Disable" switches subtitles off, as its label says.
-    m->addAction(QStringLiteral("Disable"), this, [self] {
-      if (self && self->_player) self->_player->setSubtitleTrack(QStringLiteral("no"));
+    m->addAction(QStringLiteral("Disable"), this, [this] {
+      if (_player) _player->setSubtitleTrack(QStringLiteral("no"));
     });
     for (const auto& t : _subtitleTracks)
-      m->addAction(checked(_currentSubtitleTrack, t, getFullLanguageName(languageOf(t))), this, [self, t] {
-        if (self) self->_setSubtitleTrack(t);
-      });
+      m->addAction(checked(_currentSubtitleTrack, t, getFullLanguageName(languageOf(t))), this,
+                   [this, t] { _setSubtitleTrack(t); });
     showMenuBelowOrAbove(m, controls_.subtitleButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("video")) {
     QMenu* m = makeMenu(QStringLiteral("videoTrackMenu"));
-    m->addAction(QStringLiteral("Auto"), this, [self] {
-      if (self) self->_setVideoTrack(std::nullopt);
-    });
+    m->addAction(QStringLiteral("Auto"), this, [this] { _setVideoTrack(std::nullopt); });
     for (const auto& t : _videoTracks)
-      m->addAction(checked(_currentVideoTrack, t, player::videoTrackLabel(t)), this, [self, t] {
-        if (self) self->_setVideoTrack(t);
-      });
+      m->addAction(checked(_currentVideoTrack, t, player::videoTrackLabel(t)), this, [this, t] { _setVideoTrack(t); });
     showMenuBelowOrAbove(m, controls_.videoButton, false);
     highlightCurrent(m);
   } else if (which == QLatin1String("speed")) {
     QMenu* m = makeMenu(QStringLiteral("speedMenu"));
     for (const double rate : player::kRates)
-      m->addAction(player::rateLabel(rate), this, [self, rate] {
-        if (self && self->_player) self->_player->setRate(rate);
+      m->addAction(player::rateLabel(rate), this, [this, rate] {
+        if (_player) _player->setRate(rate);
       });
     showMenuBelowOrAbove(m, controls_.speedButton, true);
     highlightCurrent(m);

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 #include <vireo/video.h>
 
 #include "model/poster.h"
@@ -97,13 +97,13 @@ class VideoPlayerScreenState : public vireo::State {
   bool _isDragging = false;
   qint64 _dragPosition = 0;  // milliseconds
 
-  QCoro::Task<void> _initializePlayer();
-  QCoro::Task<void> _waitUntilDurationLoaded();
+  vireo::Step<> _initializePlayer();
+  vireo::Step<> _waitUntilDurationLoaded();
   qint64 _loadLastWatchedPosition() const;
   // Starts a save of `positionUs`; callers never wait for it.
   void _saveLastWatchedPosition(qint64 positionUs);
   void _toggleControls();
-  QCoro::Task<void> _toggleFullScreen();
+  void _toggleFullScreen();
   void _setAudioTrack(const std::optional<vireo::VideoTrack>& track);
   void _setSubtitleTrack(const std::optional<vireo::VideoTrack>& track);
   void _setVideoTrack(const std::optional<vireo::VideoTrack>& track);
@@ -141,7 +141,7 @@ class VideoPlayerScreenState : public vireo::State {
   void showSnack(const QString& text);
   void onPosition(qint64 us);
   void onTracks(const vireo::VideoTracks& t);
-  QCoro::Task<void> endDrag(qint64 ms);
+  vireo::Step<> endDrag(qint64 ms);
   QMenu* makeMenu(const QString& name);
   void showMenuBelowOrAbove(QMenu* menu, QWidget* anchor, bool above);
   // The control that had the focus before the controls were hidden, else play/pause.

@@ -179,38 +179,29 @@ PlayerOverlay::PlayerOverlay(vireo::VideoPlayer* player, QWidget* parent)
   back_ = new ActionButton(icons::kArrowBack, 26, controls_);
   back_->setObjectName(QStringLiteral("backButton"));
   back_->setBackground(QColor(0, 0, 0, 110));
-  QPointer<PlayerOverlay> self(this);
-  back_->setOnPressed([self] {
-    vireo::State* s = self ? stateOf(self) : nullptr;
+  // The buttons are the overlay's own children: their taps never outlive it.
+  back_->setOnPressed([this] {
+    vireo::State* s = stateOf(this);
     if (s && s->navigator()) s->navigator()->maybePop();
   });
   replay_ = new ActionButton(kReplay10, 40, controls_);
   replay_->setObjectName(QStringLiteral("replayButton"));
-  replay_->setOnPressed([self] {
-    if (self) self->_seekRelative(-kSkipSeconds);
-  });
+  replay_->setOnPressed([this] { _seekRelative(-kSkipSeconds); });
   playPause_ = new PlayPauseButton(controls_);
-  playPause_->setOnPressed([self] {
-    if (self) self->_togglePlayPause();
-  });
+  playPause_->setOnPressed([this] { _togglePlayPause(); });
   spinner_ = new LoadingIndicator(controls_, 56, 4.5, Qt::white);
   spinner_->setObjectName(QStringLiteral("bufferingIndicator"));
   spinner_->hide();
   forward_ = new ActionButton(kForward10, 40, controls_);
   forward_->setObjectName(QStringLiteral("forwardButton"));
-  forward_->setOnPressed([self] {
-    if (self) self->_seekRelative(kSkipSeconds);
-  });
+  forward_->setOnPressed([this] { _seekRelative(kSkipSeconds); });
   slider_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), controls_);
   slider_->setObjectName(QStringLiteral("progressSlider"));
   slider_->setStep(10000);
-  slider_->setOnChanged([self](qint64) {
-    if (self) self->initializeTimer();
-  });
-  slider_->setOnChangeEnd([self](qint64 ms) {
-    if (!self) return;
-    seekTo(self->player, ms);
-    self->initializeTimer();
+  slider_->setOnChanged([this](qint64) { initializeTimer(); });
+  slider_->setOnChangeEnd([this](qint64 ms) {
+    seekTo(this->player, ms);
+    initializeTimer();
   });
   for (QWidget* w : {static_cast<QWidget*>(back_), static_cast<QWidget*>(replay_), static_cast<QWidget*>(playPause_),
                      static_cast<QWidget*>(forward_), static_cast<QWidget*>(slider_)})
@@ -354,10 +345,7 @@ WindowsMovieControlsWidget::WindowsMovieControlsWidget(vireo::VideoPlayer* playe
   durationText_ = timeLabel(bottom_, "durationText", style);
   speed_ = new ActionButton(icons::kSpeed, 22, bottom_);
   speed_->setObjectName(QStringLiteral("speedButton"));
-  QPointer<WindowsMovieControlsWidget> self(this);
-  speed_->setOnPressed([self] {
-    if (self) self->showSpeedDialog();
-  });
+  speed_->setOnPressed([this] { showSpeedDialog(); });
   watchKeys(speed_);
   auto* column = new QVBoxLayout(bottom_);
   column->setContentsMargins(0, 0, 0, 12);
@@ -438,6 +426,7 @@ void WindowsMovieControlsWidget::showSpeedDialog() {
   title->setText(QStringLiteral("Playback Speed"));
   title->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: bold;"));
   column->addWidget(title);
+  // The dialog belongs to the page, not to these controls: it may outlive them.
   QPointer<WindowsMovieControlsWidget> self(this);
   QPointer<vireo::Dialog> dp(d);
   SpeedLine* current = nullptr;
@@ -510,15 +499,10 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   time_->setAlignment(Qt::AlignCenter);
   lock_ = new ActionButton(kLockOutline, 26, bottom_);
   lock_->setObjectName(QStringLiteral("lockButton"));
-  QPointer<WindowsSeriesControlsWidget> self(this);
-  lock_->setOnPressed([self] {
-    if (self) self->_lockScreen();
-  });
+  lock_->setOnPressed([this] { _lockScreen(); });
   next_ = new ActionButton(kSkipNext, 28, bottom_);
   next_->setObjectName(QStringLiteral("nextButton"));
-  next_->setOnPressed([self] {
-    if (self) self->_goToNextEpisode();
-  });
+  next_->setOnPressed([this] { _goToNextEpisode(); });
   next_->setVisible(this->poster.type == QStringLiteral("serie"));
   watchKeys(lock_);
   watchKeys(next_);
@@ -540,9 +524,7 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   row->addStretch(1);
   column->addLayout(row);
 
-  unlock_ = new UnlockPanel([self] {
-    if (self) self->_unlockScreen();
-  }, this);
+  unlock_ = new UnlockPanel([this] { _unlockScreen(); }, this);
   unlock_->hide();
 
   if (player) {
@@ -626,12 +608,11 @@ void WindowsSeriesControlsWidget::showUnlockPanel() {
   unlock_->raise();
   unlock_->setFocus(Qt::OtherFocusReason);
   if (unlockTimer_) unlockTimer_->cancel();
-  QPointer<WindowsSeriesControlsWidget> self(this);
-  unlockTimer_ = vireo::Timer::singleShot(this, kUnlockMs, [self] {
-    if (!self || !self->isVisible()) return;
-    self->showUnlockIcon = false;
-    if (self->unlock_->hasFocus()) self->setFocus(Qt::OtherFocusReason);
-    self->unlock_->hide();
+  unlockTimer_ = vireo::Timer::singleShot(this, kUnlockMs, [this] {
+    if (!isVisible()) return;
+    showUnlockIcon = false;
+    if (unlock_->hasFocus()) setFocus(Qt::OtherFocusReason);
+    unlock_->hide();
   });
 }
 

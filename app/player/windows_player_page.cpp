@@ -1,7 +1,6 @@
 #include "player/windows_player_page.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <stdexcept>
 
 #include <vireo/http.h>
@@ -46,51 +45,44 @@ void PlayerPageState::initState() {
 
   loading_ = new LoadingWidget(true, this);
   snack_ = new SnackBar(this);
-  QPointer<PlayerPageState> self(this);
-  connect(_player, &vireo::VideoPlayer::subtitleTextChanged, this, [self](const QString&) {
-    if (self && self->mounted()) self->setState();
-  });
-  connect(_player, &vireo::VideoPlayer::openFailed, this, [self](const QString& why) {
-    if (self && self->mounted()) self->showFailure(why);
+  // The engine's signals may still come after the page closed: setState drops those,
+  // and a failure is no news then.
+  connect(_player, &vireo::VideoPlayer::subtitleTextChanged, this, [this](const QString&) { setState(); });
+  connect(_player, &vireo::VideoPlayer::openFailed, this, [this](const QString& why) {
+    if (mounted()) showFailure(why);
   });
   _initializePlayer();
   setState();
 }
 
-QCoro::Task<void> PlayerPageState::_initializePlayer() {
-  QPointer<PlayerPageState> self(this);
+vireo::Step<> PlayerPageState::_initializePlayer() {
   const QList<Source> sources = w().sources;
   const int sourceIndex = w().sourceIndex;
   try {
     co_await _initializeUrlReplacer();
-    if (!self || !self->mounted()) co_return;
-    co_await self->_setupDataSource(sourceIndex);
-    if (!self || !self->mounted()) co_return;
-    connect(self->_player, &vireo::VideoPlayer::playingChanged, self, [self](bool playing) {
-      if (!playing || !self || !self->mounted()) return;
-      self->setState([&] { self->loading = false; });
+    co_await _setupDataSource(sourceIndex);
+    connect(_player, &vireo::VideoPlayer::playingChanged, this, [this](bool playing) {
+      if (playing) setState([&] { loading = false; });
     });
     // Playback may have started while the open was returning: no change is signalled then.
-    if (self->_player->isPlaying()) self->setState([&] { self->loading = false; });
+    if (_player->isPlaying()) setState([&] { loading = false; });
     // The resume position is the main player's, stored under the first source's URL.
     if (sources.isEmpty()) throw std::out_of_range("there is no source to resume");
-    self->_loadVideoState(sources.first().url.value_or(QString()));
-    self->setState([&] { self->ready = true; });
+    _loadVideoState(sources.first().url.value_or(QString()));
+    setState([&] { ready = true; });
   } catch (const std::exception& e) {
     vireo::print(QStringLiteral("Player init error: ") + QString::fromUtf8(e.what()));
   }
 }
 
-QCoro::Task<void> PlayerPageState::_initializeUrlReplacer() {
-  QPointer<PlayerPageState> self(this);
-  const ApiOutcome<QList<EncryptedDomainReplacement>> domains = co_await apiRest().getEncryptedDomains();
-  if (!self) co_return;
+vireo::Step<> PlayerPageState::_initializeUrlReplacer() {
+  const ApiOutcome<QList<EncryptedDomainReplacement>> domains = co_await apiRest().getEncryptedDomains(this);
   if (!domains.ok()) {
     // Without the list the stream plays from its own host: the map stays empty.
     vireo::print(QStringLiteral("Player init error: ") + domains.error);
     co_return;
   }
-  self->replacer_ = std::make_unique<UrlReplacer>(*domains.value);
+  replacer_ = std::make_unique<UrlReplacer>(*domains.value);
 }
 
 QCoro::Task<QString> PlayerPageState::_getProcessedUrl(QString url) {
@@ -99,8 +91,7 @@ QCoro::Task<QString> PlayerPageState::_getProcessedUrl(QString url) {
   co_return allowed ? replaced : url;
 }
 
-QCoro::Task<void> PlayerPageState::_setupDataSource(int index) {
-  QPointer<PlayerPageState> self(this);
+vireo::Step<> PlayerPageState::_setupDataSource(int index) {
   const QList<Source> sources = w().sources;
   if (sources.isEmpty()) {
     showFailure(QString::fromLatin1(player::kNoPlayableMedia));
@@ -116,28 +107,23 @@ QCoro::Task<void> PlayerPageState::_setupDataSource(int index) {
     const QString source = sources.at(index).url.value_or(QString());
     if (!vireo::webAddress(source)) throw std::runtime_error(player::kNoPlayableMedia);
     const QString url = co_await _getProcessedUrl(source);
-    if (!self || !self->mounted()) co_return;
     const std::optional<QString> web = vireo::webAddress(url);
     if (!web) throw std::runtime_error(player::kNoPlayableMedia);
-    self->openedUrl_ = *web;
-    co_await self->_player->open(*web);
+    openedUrl_ = *web;
+    co_await _player->open(*web);
   } catch (const std::exception& e) {
-    // A page closed meanwhile released its player: that is no failure to report.
-    if (self && self->mounted()) {
-      vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
-      self->showFailure(QString::fromUtf8(e.what()));
-    }
+    vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+    showFailure(QString::fromUtf8(e.what()));
   }
 }
 
-QCoro::Task<void> PlayerPageState::_loadVideoState(QString url) {
-  QPointer<PlayerPageState> self(this);
+vireo::Step<> PlayerPageState::_loadVideoState(QString url) {
   const qint64 seconds = vireo::Preferences::instance().getInt(QStringLiteral("last_position_") + url).value_or(0);
   if (seconds <= 0) co_return;
   try {
     co_await _player->seek(seconds * 1000);
   } catch (const std::exception& e) {
-    if (self && self->mounted()) vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
+    vireo::print(QStringLiteral("Seek failed: ") + QString::fromUtf8(e.what()));
   }
 }
 
@@ -155,18 +141,14 @@ void PlayerPageState::onUncovered() {
   reopen(ms);
 }
 
-QCoro::Task<void> PlayerPageState::reopen(qint64 ms) {
-  QPointer<PlayerPageState> self(this);
+vireo::Step<> PlayerPageState::reopen(qint64 ms) {
   if (openedUrl_.isEmpty()) co_return;
   try {
     co_await _player->open(openedUrl_);
-    if (!self || !self->mounted()) co_return;
-    if (ms > 0) co_await self->_player->seek(ms);
+    if (ms > 0) co_await _player->seek(ms);
   } catch (const std::exception& e) {
-    if (self && self->mounted()) {
-      vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
-      self->showFailure(QString::fromUtf8(e.what()));
-    }
+    vireo::print(QStringLiteral("Failed to setup data source: ") + QString::fromUtf8(e.what()));
+    showFailure(QString::fromUtf8(e.what()));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <vireo/screen.h>
+#include <vireo/step.h>
 
 #include "api/url_replacer.h"
 #include "model/poster.h"
@@ -63,11 +64,11 @@ class PlayerPageState : public vireo::State {
   bool loading = true;
   bool ready = false;
 
-  QCoro::Task<void> _initializePlayer();
-  QCoro::Task<void> _initializeUrlReplacer();
-  QCoro::Task<void> _setupDataSource(int index);
+  vireo::Step<> _initializePlayer();
+  vireo::Step<> _initializeUrlReplacer();
+  vireo::Step<> _setupDataSource(int index);
   QCoro::Task<QString> _getProcessedUrl(QString url);
-  QCoro::Task<void> _loadVideoState(QString url);
+  vireo::Step<> _loadVideoState(QString url);
 
   const UrlReplacer& urlReplacer() const { return *replacer_; }
   // The URL handed to the engine, once one was.
@@ -91,7 +92,7 @@ class PlayerPageState : public vireo::State {
   void resizeEvent(QResizeEvent* e) override;
 
  private:
-  QCoro::Task<void> reopen(qint64 ms);
+  vireo::Step<> reopen(qint64 ms);
   void place();
   // A failed opening is told on the page (over the loading panel, which stays).
   void showFailure(const QString& failure);
