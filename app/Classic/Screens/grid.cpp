@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <vireo/curves.h>
 #include <vireo/navigator.h>
@@ -179,9 +178,6 @@ void ClassicGridState::tapChip(int chip) {
     focusedRow = -1;
     focusedColumn = chip;
   });
-  QPointer<ClassicGridState> self(this);
-  vireo::Timer::singleShot(this, kChipTapMs, [self] {
-    if (self && self->mounted()) self->_selectFilter();
-  });
+  vireo::Timer::singleShot(this, kChipTapMs, [this] { _selectFilter(); });
 }
 

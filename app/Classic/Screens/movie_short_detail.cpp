@@ -47,11 +47,9 @@ QString posterMeta(const Poster& p, const QString& genres) {
 }  // namespace
 
 void ShortDetailBase::pushLater(std::vector<std::shared_ptr<const vireo::Screen>> screens) {
-  QPointer<QWidget> self(this);
-  vireo::Timer::singleShot(this, ShortDetailBase::kOpenMs, [self, screens = std::move(screens)] {
-    if (!self) return;
-    vireo::State* state = skin::stateOf(self);
-    if (state && (!state->mounted() || !skin::stillOnTop(state))) return;
+  vireo::Timer::singleShot(this, ShortDetailBase::kOpenMs, [this, screens = std::move(screens)] {
+    vireo::State* state = skin::stateOf(this);
+    if (state && !skin::stillOnTop(state)) return;
     vireo::Navigator* nav = state && state->navigator() ? state->navigator() : vireo::Navigator::current();
     if (!nav) return;
     for (const auto& screen : screens)

@@ -1,6 +1,5 @@
 #include "Ostrel/Screens/channels.h"
 
-#include <QPointer>
 #include <algorithm>
 
 #include <vireo/curves.h>
@@ -396,11 +395,8 @@ void ChannelsState::_goToChannelDetail() {
 void ChannelsState::_showCategoriesDialog() {
   if (focusedRow != -1 || focusedColumn != 0) return;
   setState([this] { categoryPickerOpen = true; });
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
-    if (self && self->mounted())
-      self->categoryController->scrollTo(self->selectedCategory, kScrollMs, vireo::curves::easeInOutQuart,
-                                         kPickerAlignment);
+  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [this] {
+    categoryController->scrollTo(selectedCategory, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
   });
 }
 
@@ -416,11 +412,8 @@ void ChannelsState::_selectedCategory() {
 void ChannelsState::_showCountriesDialog() {
   if (focusedRow != -1 || focusedColumn != 1) return;
   setState([this] { countryPickerOpen = true; });
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [self] {
-    if (self && self->mounted())
-      self->countryController->scrollTo(self->selectedCountry, kScrollMs, vireo::curves::easeInOutQuart,
-                                        kPickerAlignment);
+  vireo::Timer::singleShot(this, kPickerScrollDelayMs, [this] {
+    countryController->scrollTo(selectedCountry, kScrollMs, vireo::curves::easeInOutQuart, kPickerAlignment);
   });
 }
 
@@ -435,9 +428,8 @@ void ChannelsState::_selectedCountry() {
 
 void ChannelsState::selectCategory(int index) {
   setState([&] { categoryCursor = index; });
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->categoryPickerOpen) self->_selectedCategory();
+  vireo::Timer::singleShot(this, kPickLineMs, [this] {
+    if (categoryPickerOpen) _selectedCategory();
   });
 }
 
@@ -447,9 +439,8 @@ void ChannelsState::closCategoriesDialog() {
 
 void ChannelsState::selectCountry(int index) {
   setState([&] { countryCursor = index; });
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kPickLineMs, [self] {
-    if (self && self->mounted() && self->countryPickerOpen) self->_selectedCountry();
+  vireo::Timer::singleShot(this, kPickLineMs, [this] {
+    if (countryPickerOpen) _selectedCountry();
   });
 }
 
@@ -568,19 +559,16 @@ void ChannelsState::tapTile(int row, int column) {
   });
   // The channel tapped opens, even if the list changes meanwhile.
   const Channel channel = channels.at(index);
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kTileTapMs, [self, channel] {
-    if (self && self->mounted() && skin::stillOnTop(self)) self->pushDetail(channel);
+  vireo::Timer::singleShot(this, kTileTapMs, [this, channel] {
+    if (skin::stillOnTop(this)) pushDetail(channel);
   });
 }
 
 void ChannelsState::tapTryAgain() {
   setState([this] { focusedRow = -1; });
-  QPointer<ChannelsState> self(this);
-  vireo::Timer::singleShot(this, kTryAgainTapMs, [self] {
-    if (!self || !self->mounted()) return;
-    self->_tryAgain();
-    self->focusedRow = -2;
+  vireo::Timer::singleShot(this, kTryAgainTapMs, [this] {
+    _tryAgain();
+    focusedRow = -2;
   });
 }
 
