@@ -1,7 +1,6 @@
 #include "account/account_form.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -35,10 +34,7 @@ void AccountFormState::finishPage() {
   errorBox_->hide();
   column_->addWidget(errorBox_);
   button_ = new AccountButton(glyph_, page_->panel());
-  QPointer<AccountFormState> self(this);
-  button_->setOnTap([self] {
-    if (self) self->tapButton();
-  });
+  button_->setOnTap([this] { tapButton(); });
   column_->addWidget(button_);
 }
 

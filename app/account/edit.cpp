@@ -1,6 +1,5 @@
 #include "account/edit.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -32,14 +31,12 @@ void EditState::initState() {
   nameField_->setIcon(kTextFieldsGlyph);
   nameField_->setKeyboardType(vireo::KeyboardType::Name);
   nameField_->setKeyboardAction(vireo::KeyboardAction::Next);
-  QPointer<EditState> self(this);
-  nameField_->setOnSubmitted([self](const QString&) {
-    if (!self) return;
-    self->setState([&] {
-      self->valid = hasAtLeast(self->nameField_->text(), kNameLength);
-      self->focusPosition = 1;
+  nameField_->setOnSubmitted([this](const QString&) {
+    setState([&] {
+      valid = hasAtLeast(nameField_->text(), kNameLength);
+      focusPosition = 1;
     });
-    self->focusListener();
+    focusListener();
   });
   column->addWidget(nameField_);
   finishPage();

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -84,10 +83,7 @@ void LoginState::initState() {
   codeField_->setIcon(kKeyGlyph);
   codeField_->setObscured(true);
   codeField_->setKeyboardAction(vireo::KeyboardAction::Next);
-  QPointer<LoginState> self(this);
-  codeField_->setOnSubmitted([self](const QString&) {
-    if (self) self->submitField();
-  });
+  codeField_->setOnSubmitted([this](const QString&) { submitField(); });
   column->addWidget(codeField_);
   finishPage();
 

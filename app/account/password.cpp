@@ -1,6 +1,5 @@
 #include "account/password.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -52,25 +51,21 @@ void PasswordState::initState() {
   old_ = makeField(oldPasswordFocusNode, QStringLiteral("Old Password"), "oldPasswordField");
   new_ = makeField(newPasswordFocusNode, QStringLiteral("New Password"), "newPasswordField");
   confirmation_ = makeField(confirmationFocusNode, QStringLiteral("Confirm password"), "confirmationField");
-  QPointer<PasswordState> self(this);
-  old_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->setState([&] { self->oldValid = hasAtLeast(text, kPasswordLength); });
-    self->newPasswordFocusNode->requestFocus();
+  old_->setOnSubmitted([this](const QString& text) {
+    setState([&] { oldValid = hasAtLeast(text, kPasswordLength); });
+    newPasswordFocusNode->requestFocus();
   });
-  new_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->newValid = hasAtLeast(text, kPasswordLength);
-    self->confirmationFocusNode->requestFocus();
-    self->setState();
+  new_->setOnSubmitted([this](const QString& text) {
+    newValid = hasAtLeast(text, kPasswordLength);
+    confirmationFocusNode->requestFocus();
+    setState();
   });
-  confirmation_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->setState([&] {
-      self->confirmationValid = hasAtLeast(text, kPasswordLength) && text == self->new_->text();
-      self->focusPosition = 1;
+  confirmation_->setOnSubmitted([this](const QString& text) {
+    setState([&] {
+      confirmationValid = hasAtLeast(text, kPasswordLength) && text == new_->text();
+      focusPosition = 1;
     });
-    self->focusListener();
+    focusListener();
   });
   for (auto* f : {old_, new_, confirmation_}) column->addWidget(f);
   finishPage();

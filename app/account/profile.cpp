@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -192,13 +191,9 @@ void ProfileState::build() {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
   }
-  QPointer<ProfileState> self(this);
   auto add = [&](int index, const QString& title, const QString& subtitle, char32_t icon, bool tappable) {
     std::function<void()> tap;
-    if (tappable)
-      tap = [self, index] {
-        if (self) self->tapItem(index);
-      };
+    if (tappable) tap = [this, index] { tapItem(index); };
     auto* row = new ProfileItemWidget(tappable && static_cast<int>(selected) == index, title, subtitle, icon,
                                       std::move(tap), ground_);
     rowsLayout_->addWidget(row);

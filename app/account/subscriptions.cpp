@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -132,11 +131,10 @@ void SubscriptionsState::initState() {
   // A list that fits stays whole as the cursor moves down it.
   list_->setClampsToContent(true);
   list_->setController(scrollController);
-  QPointer<SubscriptionsState> self(this);
   list_->setDelegate([](QWidget* parent) { return new SubscriptionItemWidget(parent); },
-                     [self](QWidget* item, int index) {
-                       if (!self || index >= self->subscriptions.size()) return;
-                       static_cast<SubscriptionItemWidget*>(item)->set(index == self->cursor, self->subscriptions[index]);
+                     [this](QWidget* item, int index) {
+                       if (index >= subscriptions.size()) return;
+                       static_cast<SubscriptionItemWidget*>(item)->set(index == cursor, subscriptions[index]);
                      });
   for (QWidget* w : {static_cast<QWidget*>(errorPanel_), empty_, static_cast<QWidget*>(list_)}) {
     w->hide();

@@ -1,6 +1,5 @@
 #include "community/comment_add.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -23,17 +22,15 @@ void CommentAddState::initState() {
   column->addSpacing(100);
   addField(QStringLiteral("Write your comment here"), [this] { focusRow = 0; });
   column->addSpacing(10);
-  QPointer<CommentAddState> self(this);
-  textController()->setOnSubmitted([self](const QString&) {
-    if (!self) return;
-    self->focusNode->requestFocus();
-    self->setState([&] { self->focusRow = 1; });
+  textController()->setOnSubmitted([this](const QString&) {
+    focusNode->requestFocus();
+    setState([&] { focusRow = 1; });
   });
   addButton(
       QStringLiteral("Send Comment"),
-      [self] {
-        self->setState([&] { self->focusRow = 1; });
-        self->focusNode->requestFocus();
+      [this] {
+        setState([&] { focusRow = 1; });
+        focusNode->requestFocus();
       },
       [this] { _addComment(); });
   build();

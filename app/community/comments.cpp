@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -111,31 +110,25 @@ CommentsState::CommentsState() : CommunityListState(QStringLiteral("comments")) 
 
 void CommentsState::initState() {
   const auto& w = widget<Comments>();
-  QPointer<CommentsState> self(this);
   makeList(
       w.image, w.title, QStringLiteral("Comments List"), kCommentsGlyph, new CommentErrorWidget(),
       new CommentEmptyWidget(),
       {[](QWidget* parent) { return new CommentWidget(parent); },
-       [self](QWidget* row, int i) {
-         static_cast<CommentWidget*>(row)->set(i == self->focusRow && self->focusColumn == 0, self->comments[i]);
+       [this](QWidget* row, int i) {
+         static_cast<CommentWidget*>(row)->set(i == focusRow && focusColumn == 0, comments[i]);
        },
-       [self](int i, int width) { return CommentWidget::heightFor(self->comments[i], width); }},
-      [this](const vireo::KeyEvent& k) { return handleKey(k); },
-      [self] {
-        if (self) self->_getList();
-      });
+       [this](int i, int width) { return CommentWidget::heightFor(comments[i], width); }},
+      [this](const vireo::KeyEvent& k) { return handleKey(k); }, [this] { _getList(); });
   if (w.comment) {
     auto* button = new AddCommentButton(page());
-    button->onTap = [self] {
-      if (!self) return;
-      self->setState([&] { self->focusColumn = -1; });
-      self->goToComment();
+    button->onTap = [this] {
+      setState([&] { focusColumn = -1; });
+      goToComment();
     };
     addButton_ = button;
-    page()->setOnResized([self] {
-      if (!self) return;
-      self->layoutButton();
-      self->setState();
+    page()->setOnResized([this] {
+      layoutButton();
+      setState();
     });
   }
 }

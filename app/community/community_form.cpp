@@ -1,6 +1,5 @@
 #include "community/community_form.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/navigator.h>
@@ -46,19 +45,14 @@ void CommunityFormState::addField(const QString& hint, std::function<void()> lig
   field_->setKeyboardAction(vireo::KeyboardAction::Next);
   box_->layout()->addWidget(field_);
   column_->addWidget(box_);
-  QPointer<CommunityFormState> self(this);
-  page_->setTypingTarget(fieldFocusNode, [self, lightField] {
-    if (self) self->setState(lightField);
-  });
+  page_->setTypingTarget(fieldFocusNode, [this, lightField] { setState(lightField); });
 }
 
 void CommunityFormState::addButton(const QString& text, std::function<void()> tapped, std::function<void()> send) {
   button_ = new SendButton(text, page_->panel());
-  QPointer<CommunityFormState> self(this);
-  button_->onTap = [self, tapped, send] {
-    if (!self) return;
+  button_->onTap = [this, tapped, send] {
     tapped();
-    vireo::Timer::singleShot(self, kTapMs, send);
+    vireo::Timer::singleShot(this, kTapMs, send);
   };
   column_->addWidget(button_);
   errorPanel_ = new AnswerPanel(false, page_->panel());

@@ -1,6 +1,5 @@
 #include "community/community_list.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -29,23 +28,20 @@ void CommunityListState::makeList(const QString& image, const QString& title, co
   error->setParent(page_->panel());
   empty->setParent(page_->panel());
   panel_ = makeListPanel(page_, headerGlyph, error, empty, scrollController);
-  QPointer<CommunityListState> self(this);
   panel_.list->setDelegate(
-      [self](QWidget* parent) {
+      [this](QWidget* parent) {
         // Rows sit in a frame that leaves a gap around each.
         auto* frame = new QWidget(parent);
         auto* l = new QVBoxLayout(frame);
         l->setContentsMargins(kRowMargin, 4, kRowMargin, 4);
-        if (self) l->addWidget(self->rows_.make(frame));
+        l->addWidget(rows_.make(frame));
         return frame;
       },
-      [self](QWidget* item, int index) {
-        if (!self || index >= self->rowCount() || !item->layout() || !item->layout()->itemAt(0)) return;
-        self->rows_.bind(item->layout()->itemAt(0)->widget(), index);
+      [this](QWidget* item, int index) {
+        if (index >= rowCount() || !item->layout() || !item->layout()->itemAt(0)) return;
+        rows_.bind(item->layout()->itemAt(0)->widget(), index);
       });
-  page_->setOnResized([self] {
-    if (self) self->setState();
-  });
+  page_->setOnResized([this] { setState(); });
   build();
   afterFrame([this, load] {        focusNode->requestFocus();
         load();
@@ -54,10 +50,9 @@ void CommunityListState::makeList(const QString& image, const QString& title, co
 
 void CommunityListState::build() {
   if (!panel_.list) return;
-  QPointer<CommunityListState> self(this);
-  panel_.list->setItemExtents([self](int i) {
-    if (!self || i >= self->rowCount()) return 80.0;
-    return double(self->rows_.height(i, self->panel_.list->width() - 2 * kRowMargin) + 8);
+  panel_.list->setItemExtents([this](int i) {
+    if (i >= rowCount()) return 80.0;
+    return double(rows_.height(i, panel_.list->width() - 2 * kRowMargin) + 8);
   });
   panel_.show(tryAgain, loaded, rowCount(), countText());
 }

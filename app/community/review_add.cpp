@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/frames.h>
@@ -79,21 +78,14 @@ void ReviewAddState::initState() {
   column->addSpacing(10);
   addField(QStringLiteral("Write your review here"), [this] { focusRow = 1; });
   column->addSpacing(10);
-  QPointer<ReviewAddState> self(this);
-  dec->onTap = [self] {
-    if (self) self->tapArrow(0);
-  };
-  inc->onTap = [self] {
-    if (self) self->tapArrow(1);
-  };
-  stars_->setOnChanged([self](double v) {
-    if (self) self->setState([&] { self->rating = std::clamp(std::round(v), 1.0, 5.0); });
-  });
+  dec->onTap = [this] { tapArrow(0); };
+  inc->onTap = [this] { tapArrow(1); };
+  stars_->setOnChanged([this](double v) { setState([&] { rating = std::clamp(std::round(v), 1.0, 5.0); }); });
   addButton(
       QStringLiteral("Send Review"),
-      [self] {
-        self->setState([&] { self->focusRow = 2; });
-        self->placeCaret();
+      [this] {
+        setState([&] { focusRow = 2; });
+        placeCaret();
       },
       [this] { _addReview(); });
   build();

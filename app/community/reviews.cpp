@@ -1,7 +1,6 @@
 #include "community/reviews.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -27,16 +26,13 @@ ReviewsState::ReviewsState() : CommunityListState(QStringLiteral("reviews")) {}
 
 void ReviewsState::initState() {
   const auto& w = widget<Reviews>();
-  QPointer<ReviewsState> self(this);
   makeList(
-      w.image, w.title, QStringLiteral("Reviews List"), kHalfStarGlyph, new ReviewErrorWidget(), new ReviewEmptyWidget(),
+      w.image, w.title, QStringLiteral("Reviews List"), kHalfStarGlyph, new ReviewErrorWidget(),
+      new ReviewEmptyWidget(),
       {[](QWidget* parent) { return new ReviewWidget(parent); },
-       [self](QWidget* row, int i) { static_cast<ReviewWidget*>(row)->set(i == self->focusRow, self->reviews[i]); },
-       [self](int i, int width) { return ReviewWidget::heightFor(self->reviews[i], width); }},
-      [this](const vireo::KeyEvent& k) { return handleKey(k); },
-      [self] {
-        if (self) self->_getList();
-      });
+       [this](QWidget* row, int i) { static_cast<ReviewWidget*>(row)->set(i == focusRow, reviews[i]); },
+       [this](int i, int width) { return ReviewWidget::heightFor(reviews[i], width); }},
+      [this](const vireo::KeyEvent& k) { return handleKey(k); }, [this] { _getList(); });
 }
 
 QString ReviewsState::countText() const { return QString::number(reviews.size()) + QStringLiteral(" Reviews"); }

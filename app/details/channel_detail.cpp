@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
@@ -258,15 +257,9 @@ void ChannelDetailState::build() {
   related_->setVisible(!relatedLoading);
   related_->setValues(relatedList, 1, focusedColumn, focusedRow, relatedScrollController, 13,
                       QStringLiteral("Related Channels"));
-  QPointer<ChannelDetailState> self(this);
-  sources_->setValues([self] { if (self) self->closeSourceDialog(); }, sourceCursor,
-                      [self](int i) { if (self) self->selectSource(i); }, channel().sources, sourcesScrollController,
-                      sourcesDialogVisible);
-  subscribe_->setValues(
-      [self] {
-        if (self) self->setState([&] { self->subscribeDialogVisible = false; });
-      },
-      subscribeDialogVisible);
+  sources_->setValues([this] { closeSourceDialog(); }, sourceCursor, [this](int i) { selectSource(i); },
+                      channel().sources, sourcesScrollController, sourcesDialogVisible);
+  subscribe_->setValues([this] { setState([&] { subscribeDialogVisible = false; }); }, subscribeDialogVisible);
 }
 
 vireo::Step<> ChannelDetailState::_getRelatedList() {

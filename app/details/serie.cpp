@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
@@ -181,9 +180,8 @@ void SerieState::initState() {
     back_->setObjectName(QStringLiteral("backButton"));
     // The page's own keys move its focus pair; the arrow is for taps, Escape goes back.
     back_->setFocusPolicy(Qt::NoFocus);
-    QPointer<SerieState> self(this);
-    back_->setOnPressed([self] {
-      if (self && self->navigator()) self->navigator()->maybePop();
+    back_->setOnPressed([this] {
+      if (navigator()) navigator()->maybePop();
     });
     back_->raise();
   }

@@ -395,10 +395,7 @@ void AndroidTVLauncherState::build() {
     tile->setObjectName(QStringLiteral("service:") + name);
     // A tool tip reads markup unless told it is plain text.
     tile->setToolTip(Qt::convertFromPlainText(name));
-    QPointer<AndroidTVLauncherState> self(this);
-    tile->setOnTap([self, i] {
-      if (self) self->chooseService(i, false);
-    });
+    tile->setOnTap([this, i] { chooseService(i, false); });
     if (i == 0) tileLayout_->addStretch(1);
     tileLayout_->addWidget(tile);
     tileLayout_->addStretch(1);

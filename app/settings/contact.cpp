@@ -1,6 +1,5 @@
 #include "settings/contact.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -58,24 +57,20 @@ void ContactState::initState() {
   messageField_ = field(messageFocus, "messageField", QStringLiteral("Message"), kMessageGlyph);
   messageField_->setLines(5);
 
-  QPointer<ContactState> self(this);
-  emailField_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->setState([&] { self->emailValid = hasAtLeast(text, kEmailLength); });
-    self->nameFocus->requestFocus();
+  emailField_->setOnSubmitted([this](const QString& text) {
+    setState([&] { emailValid = hasAtLeast(text, kEmailLength); });
+    nameFocus->requestFocus();
   });
-  nameField_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->setState([&] { self->nameValid = hasAtLeast(text, kNameLength); });
-    self->messageFocus->requestFocus();
+  nameField_->setOnSubmitted([this](const QString& text) {
+    setState([&] { nameValid = hasAtLeast(text, kNameLength); });
+    messageFocus->requestFocus();
   });
-  messageField_->setOnSubmitted([self](const QString& text) {
-    if (!self) return;
-    self->setState([&] {
-      self->messageValid = hasAtLeast(text, kMessageLength);
-      self->focusIndex = 1;
+  messageField_->setOnSubmitted([this](const QString& text) {
+    setState([&] {
+      messageValid = hasAtLeast(text, kMessageLength);
+      focusIndex = 1;
     });
-    self->focusListener();
+    focusListener();
   });
   finishPage();
   button()->setFill(kDeepPurple);

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -289,35 +288,30 @@ void SettingsState::initState() {
   column->addSpacing(10);
 
   QWidget* panel = page_->panel();
-  QPointer<SettingsState> self(this);
   sizeRow_ = new SettingSizeWidget(false, QStringLiteral("Subtitle size"), QStringLiteral("Subtitle text size"),
                                    kTextFieldsGlyph, size, panel);
   colorRow_ = new SettingColorWidget(color, false, panel);
   backgroundRow_ = new SettingBackgroundWidget(background, false, panel);
-  privacyRow_ = new SettingWidget(false, QStringLiteral("Privacy Policy"),
-                                  QStringLiteral("Privacy Policy/Terms and Conditions "), kLockGlyph,
-                                  [self] {
-                                    if (!self) return;
-                                    self->setState([&] { self->focusedRow = 3; });
-                                    self->_goToPrivacyPolicy();
-                                  },
-                                  panel);
-  contactRow_ = new SettingWidget(false, QStringLiteral("Contact us"), QStringLiteral("support and report bugs"),
-                                  kEmailGlyph,
-                                  [self] {
-                                    if (!self) return;
-                                    self->setState([&] { self->focusedRow = 4; });
-                                    self->_goToContactUs();
-                                  },
-                                  panel);
+  privacyRow_ = new SettingWidget(
+      false, QStringLiteral("Privacy Policy"), QStringLiteral("Privacy Policy/Terms and Conditions "), kLockGlyph,
+      [this] {
+        setState([&] { focusedRow = 3; });
+        _goToPrivacyPolicy();
+      },
+      panel);
+  contactRow_ = new SettingWidget(
+      false, QStringLiteral("Contact us"), QStringLiteral("support and report bugs"), kEmailGlyph,
+      [this] {
+        setState([&] { focusedRow = 4; });
+        _goToContactUs();
+      },
+      panel);
   versionRow_ = new SettingWidget(false, QStringLiteral("Version"), QStringLiteral("2.3"), kInfoGlyph, {}, panel);
   const QList<SettingRow*> all = rows();
   for (int i = 0; i < all.size(); ++i) {
     all[i]->setObjectName(QStringLiteral("row%1").arg(i));
     if (i < 3) {
-      all[i]->setOnStep([self, i](int d) {
-        if (self) self->step(i, d);
-      });
+      all[i]->setOnStep([this, i](int d) { step(i, d); });
     }
     column->addWidget(all[i]);
   }

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <vireo/focus.h>
@@ -85,9 +84,8 @@ void MovieDetailsPageState::initState() {
   back->setObjectName(QStringLiteral("backButton"));
   // For taps: the keys' one target is the Watch box, and Escape goes back.
   back->setFocusPolicy(Qt::NoFocus);
-  QPointer<MovieDetailsPageState> self(this);
-  back->setOnPressed([self] {
-    if (self && self->navigator()) self->navigator()->maybePop();
+  back->setOnPressed([this] {
+    if (navigator()) navigator()->maybePop();
   });
   back_ = back;
   bar->addWidget(back);

@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <cmath>
 
 #include <vireo/navigator.h>
@@ -28,10 +27,8 @@ void SlidePage::openLater(Slide slide, QList<int> delaysMs) {
   if (!delaysMs.isEmpty()) {
     // The slide as it was tapped, even if the carousel binds this page to another meanwhile.
     const int first = delaysMs.takeFirst();
-    QPointer<SlidePage> self(this);
-    vireo::Timer::singleShot(this, first, [self, slide = std::move(slide), rest = std::move(delaysMs)] {
-      if (self) self->openLater(slide, rest);
-    });
+    vireo::Timer::singleShot(this, first,
+                             [this, slide = std::move(slide), rest = std::move(delaysMs)] { openLater(slide, rest); });
     return;
   }
   vireo::State* state = stateOf(this);

@@ -246,9 +246,8 @@ void MovieDetailsScreenState::initState() {
   auto* back = new ActionButton(icons::kArrowBack, 24, bar);
   back->setObjectName(QStringLiteral("backButton"));
   back->setFocusPolicy(Qt::NoFocus);
-  QPointer<MovieDetailsScreenState> self(this);
-  back->setOnPressed([self] {
-    if (self && self->navigator() && self->navigator()->topState() == self) self->navigator()->pop();
+  back->setOnPressed([this] {
+    if (navigator() && navigator()->topState() == this) navigator()->pop();
   });
   bl->addWidget(back);
   bl->addStretch(1);
@@ -301,9 +300,7 @@ void MovieDetailsScreenState::initState() {
   description_->setObjectName(QStringLiteral("description"));
   description_->setLimit(100);
   description_->setColors(Qt::white, QColor(0xFF, 0xEB, 0x3B));
-  description_->setOnToggle([self] {
-    if (self) self->setState([&] { self->_isExpanded = !self->_isExpanded; });
-  });
+  description_->setOnToggle([this] { setState([&] { _isExpanded = !_isExpanded; }); });
   columnLayout_->addWidget(description_);
   gaps_.append(fixedGap(column_, 1, 0));  // 0.01 H
   columnLayout_->addWidget(gaps_.last());
@@ -327,9 +324,7 @@ void MovieDetailsScreenState::initState() {
   buttons->setSpacing(0);
   watch_ = new WatchMovieButton(column_, _watchMovieFocusNode);
   watch_->setFixedSize(watch_->sizeHint());
-  watch_->setOnPress([self] {
-    if (self) self->_playMovie();
-  });
+  watch_->setOnPress([this] { _playMovie(); });
   buttons->addWidget(watch_);
   const char32_t kMovie = 0xe02c, kThumbUp = 0xe8dc, kThumbDown = 0xe8db;
   int n = 0;

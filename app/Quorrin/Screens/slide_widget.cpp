@@ -3,7 +3,6 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 
 #include <vireo/paint.h>
 
@@ -26,10 +25,7 @@ SlideItemWidget::SlideItemWidget(QWidget* parent)
   buttons_[1]->setObjectName(QStringLiteral("slideWatch"));
   buttons_[2] = new SlideButton(vireo::icons::share, false, this);
   buttons_[2]->setObjectName(QStringLiteral("slideShare"));
-  QPointer<SlideItemWidget> self(this);
-  buttons_[1]->setOnTap([self] {
-    if (self) self->tapWatch();
-  });
+  buttons_[1]->setOnTap([this] { tapWatch(); });
 }
 
 void SlideItemWidget::setSlide(const Slide& slide) {

@@ -1,7 +1,6 @@
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 
 #include <QBoxLayout>
-#include <QPointer>
 #include <QScrollArea>
 
 #include <vireo/focus.h>
@@ -54,9 +53,8 @@ void MovieDetailScreenState::initState() {
   back->setObjectName(QStringLiteral("backButton"));
   // For taps: the keys' one target is the Watch box, and Escape goes back.
   back->setFocusPolicy(Qt::NoFocus);
-  QPointer<MovieDetailScreenState> self(this);
-  back->setOnPressed([self] {
-    if (self && self->navigator()) self->navigator()->maybePop();
+  back->setOnPressed([this] {
+    if (navigator()) navigator()->maybePop();
   });
   back_ = back;
   bar->addWidget(back);

@@ -232,10 +232,7 @@ QWidget* MovieDetailScreenState::_buildDesktopCastSection(QWidget* parent) {
   castFont.setPixelSize(14);
   castLabel_->setTextFont(castFont);
   castLabel_->setColors(Qt::white, QColor(0xFF, 0xEB, 0x3B));
-  QPointer<MovieDetailScreenState> self(this);
-  castLabel_->setOnToggle([self] {
-    if (self) self->setState([&] { self->castExpanded = !self->castExpanded; });
-  });
+  castLabel_->setOnToggle([this] { setState([&] { castExpanded = !castExpanded; }); });
   l->addWidget(castLabel_);
   return section;
 }
@@ -270,10 +267,7 @@ void MovieDetailScreenState::_buildSeriesDesktop(QWidget* page) {
   ol->addWidget(bannerTitle);
   auto* button = new PlayMovieButton(overlay, _playButtonFocus);
   button->setObjectName(QStringLiteral("playMovieButton"));
-  QPointer<MovieDetailScreenState> self(this);
-  button->setOnTap([self] {
-    if (self) self->_playMovie();
-  });
+  button->setOnTap([this] { _playMovie(); });
   playButton_ = button;
   ol->addWidget(button, 0, Qt::AlignLeft);
   // The three layers fill the banner whatever its size.
@@ -394,9 +388,8 @@ void MovieDetailScreenState::initState() {
   // The page's keys scroll and play (Enter plays wherever the focus is), so the arrows
   // must not rest on the back arrow: it is for taps, and Escape goes back.
   back->setFocusPolicy(Qt::NoFocus);
-  QPointer<MovieDetailScreenState> self(this);
-  back->setOnPressed([self] {
-    if (self && self->navigator()) self->navigator()->maybePop();
+  back->setOnPressed([this] {
+    if (navigator()) navigator()->maybePop();
   });
   bar->addWidget(back);
   logo_ = vireo::plainLabel(topBar_);
