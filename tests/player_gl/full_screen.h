@@ -61,6 +61,8 @@ class FullScreen : public ptest::PlayerTest {
     ASSERT_TRUE(testenv::waitUntil([&] { return xWindow(id).rect.size() == QSize(800, 450); }, 5000));
     testenv::waitUntil([&] { return xWindow(id).rect.topLeft() == top->geometry().topLeft(); }, 3000);
     const QRect before = xWindow(id).rect;
+    top->activateWindow();
+    ASSERT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000));
 
     auto* s = play(url("/media/short.mp4"));
     ASSERT_TRUE(s);
@@ -73,6 +75,8 @@ class FullScreen : public ptest::PlayerTest {
     ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen; }, 5000));
     ASSERT_TRUE(testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect.size() == screen; }, 10000))
         << "full screen is not shown: " << xWindow(top->winId()).rect.width() << "x" << xWindow(top->winId()).rect.height();
+    // The keys still go to the window, whose new native window has the keyboard.
+    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000)) << "in full screen";
 
     button->press();
     ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return !s->_isFullScreen; }, 5000));
@@ -83,6 +87,7 @@ class FullScreen : public ptest::PlayerTest {
                       << before.y() << " " << before.width() << "x" << before.height();
     EXPECT_TRUE(top->isVisible());
     EXPECT_FALSE(top->isFullScreen());
+    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000)) << "after full screen";
     // Still playing in the window it left.
     EXPECT_EQ(window->topName(), "VideoPlayer2");
   }

@@ -149,6 +149,10 @@ void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
   if (!w || w->windowFlags().testFlag(flag) == on) return;
   // A new flag re-creates the native window, unmapped and in the normal state.
   const bool shown = w->isVisible();
+  // One switch can re-create the window twice: the second time the first one's activation
+  // may not have come yet.
+  const bool active = w->isActiveWindow() || activating_ == w;
+  activating_ = nullptr;
   const Qt::WindowStates states = w->windowState();
   const QRect geometry = w->geometry();
   ++gRecreatingWindow;
@@ -161,6 +165,15 @@ void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
     w->setGeometry(geometry);
   }
   w->show();
+  // The new native window does not have the keyboard by itself: without it the focus ring
+  // goes out, and the remote's user no longer sees where the focus is.
+  if (active) {
+    activating_ = w;
+    w->activateWindow();
+    // The window system's focus comes back to the same Qt window, which Qt takes for no
+    // change: the widgets would stay inactive.
+    QApplication::setActiveWindow(w);
+  }
 }
 
 void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessWindowHint, true); }

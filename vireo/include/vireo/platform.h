@@ -1,6 +1,7 @@
 #pragma once
 // Platform services, each a plug-in that the host registers with the engine by name.
 // A service whose plug-in was not registered is absent (nullptr / false).
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,7 @@ class WindowManager {
   void setWindowFlagKeepingWindow(Qt::WindowType flag, bool on);
   QWidget* window_ = nullptr;
   QRect normalGeometry_;  // of the window before it went full screen
+  QPointer<QWidget> activating_;  // re-created with the keyboard, its activation asked for
 };
 
 // Keeps the display from sleeping while the application runs.
