@@ -40,6 +40,7 @@
 #include "model/json_reader.h"
 #include "model/poster.h"
 #include "player/position_saver.h"
+#include "process_stats.h"
 #include "player/video_player.h"
 #include "Classic/Screens/home.h"
 
@@ -52,16 +53,7 @@ struct Memory {
   long anonKb = 0;
 };
 
-Memory memoryNow() {
-  Memory m;
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return m;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) m.rssKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-    if (line.startsWith("RssAnon:")) m.anonKb = line.mid(8).trimmed().split(' ').value(0).toLong();
-  }
-  return m;
-}
+Memory memoryNow() { return {procstat::statusKb("VmRSS"), procstat::statusKb("RssAnon")}; }
 
 // The allocator's own account: what is allocated, and what it holds freed (all arenas).
 struct Heap {
@@ -73,12 +65,8 @@ Heap heapNow() {
   return {(m.uordblks + m.hblkhd) / 1024, m.fordblks / 1024};
 }
 
-int threads() {
-  return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
-}
-int descriptors() {
-  return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
+using procstat::descriptors;
+using procstat::threads;
 
 bool runUntil(const std::function<bool()>& done, int ms, QElapsedTimer& clock, qint64& tick) {
   QElapsedTimer t;
@@ -204,19 +192,7 @@ int main(int argc, char** argv) {
     }
     // The engine goes on a thread of its own: until its threads are gone (the count stays
     // the same for half a second) and the positions are saved.
-    int last = threads();
-    QElapsedTimer still;
-    still.start();
-    runUntil(
-        [&] {
-          const int now = threads();
-          if (now != last) {
-            last = now;
-            still.restart();
-          }
-          return PositionSaveQueue::pending() == 0 && still.elapsed() >= 500;
-        },
-        10000, clock, tick);
+    runUntil(procstat::EngineGone(), 10000, clock, tick);
     if (dropPictures) vireo::ImageCache::instance().clearMemory();
     toolhome::settle(clock, tick);
     after.push_back(memoryNow());

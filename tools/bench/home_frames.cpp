@@ -37,6 +37,7 @@
 #include "fixture_home.h"
 #include "frame_series.h"
 #include "main.h"
+#include "process_stats.h"
 
 namespace {
 
@@ -115,16 +116,7 @@ struct Memory {
 };
 
 // Resident memory now and at its highest so far, from the kernel's account of the process.
-Memory memoryNow() {
-  Memory m;
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return m;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) m.rssKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-    if (line.startsWith("VmHWM:")) m.peakKb = line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return m;
-}
+Memory memoryNow() { return {procstat::statusKb("VmRSS"), procstat::statusKb("VmHWM")}; }
 
 // An empty page: what every frame costs before anything is drawn on it.
 class EmptyScreen : public vireo::Screen {

@@ -23,6 +23,7 @@
 #include "player/position_saver.h"
 #include "player/video_player.h"
 #include "main.h"
+#include "process_stats.h"
 
 namespace {
 
@@ -44,15 +45,9 @@ bool waitFor(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-int threads() { return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
-int descriptors() { return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size()); }
-long rssKb() {
-  QFile f(QStringLiteral("/proc/self/status"));
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  return -1;
-}
+using procstat::descriptors;
+using procstat::threads;
+long rssKb() { return procstat::statusKb("VmRSS"); }
 
 }  // namespace
 
@@ -110,19 +105,7 @@ int main(int argc, char** argv) {
     }
     // The engine goes on a thread of its own: wait until its threads are gone (the count
     // stays the same for half a second).
-    int last = threads();
-    QElapsedTimer still;
-    still.start();
-    waitFor(
-        [&] {
-          const int now = threads();
-          if (now != last) {
-            last = now;
-            still.restart();
-          }
-          return PositionSaveQueue::pending() == 0 && still.elapsed() >= 500;
-        },
-        10000);
+    waitFor(procstat::EngineGone(), 10000);
     std::printf("cycle %d threads %d fds %d rss_kb %ld\n", cycle, threads(), descriptors(), rssKb());
     std::fflush(stdout);
   }
