@@ -45,10 +45,13 @@ class PaintWatch : public QObject {
   QWidget* window_;
 };
 
-// Whether every shown picture and blurred backdrop in `window` has its answer (or failed)
-// and no value moves: what a busy machine delivers late, after a window looked quiet.
+// Whether no picture is on its way (shown or not, in a picture widget or drawn by a tile),
+// every blurred backdrop in `window` has its answer (or failed) and no value moves: what a busy machine delivers late, after a window looked quiet.
 inline bool nothingOnItsWay(QWidget* window) {
   if (vireo::AnimatedValue::runningCount() > 0) return false;
+  // Tiles draw their pictures without a picture widget: what the cache still fetches or
+  // decodes may repaint any of them.
+  if (vireo::ImageCache::instance().busy()) return false;
   for (const vireo::NetworkImage* image : window->findChildren<vireo::NetworkImage*>())
     if (image->isVisible() && !image->source().isEmpty() && !image->isLoaded() && !image->hasFailed()) return false;
   for (const vireo::BlurredImage* blurred : window->findChildren<vireo::BlurredImage*>())

@@ -78,6 +78,8 @@ class ImageCache : public QObject {
   qint64 arrivals() const { return arrivals_; }
   // Decodes started so far.
   qint64 decodes() const { return decodes_; }
+  // Whether a download or a decode is under way.
+  bool busy() const { return !pending_.isEmpty() || !downloads_.isEmpty(); }
   void clearMemory();
 
  private:
