@@ -183,8 +183,7 @@ TEST_F(Backdrop, AtRestItIsOneCopyThatHidesThePageUnderIt) {
   {
     testenv::PaintWatch watch(&page);
     blur->update(QRect(10, 10, 50, 50));
-    testenv::waitUntil([] { return false; }, 30);
-    EXPECT_TRUE(watch.widgets.contains(blur));
+    EXPECT_TRUE(testenv::waitUntil([&] { return watch.widgets.contains(blur); }));
     EXPECT_FALSE(watch.widgets.contains(&page)) << "the page was painted under an opaque backdrop";
   }
   const QRgb left = page.grab().toImage().pixel(10, 90);
@@ -195,8 +194,8 @@ TEST_F(Backdrop, AtRestItIsOneCopyThatHidesThePageUnderIt) {
   ASSERT_TRUE(testenv::waitUntil([&] { return blur->hasFailed(); }));
   testenv::PaintWatch watch(&page);
   blur->update();
-  testenv::waitUntil([] { return false; }, 30);
-  EXPECT_TRUE(watch.widgets.contains(&page)) << "a veil alone lets the page show through";
+  EXPECT_TRUE(testenv::waitUntil([&] { return watch.widgets.contains(&page); }))
+      << "a veil alone lets the page show through";
 }
 
 TEST_F(Backdrop, APictureThatCannotBeHadLeavesOnlyTheVeil) {
