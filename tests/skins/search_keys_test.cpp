@@ -50,7 +50,8 @@ struct Case {
 };
 
 TEST(SearchKeys, TablesWithAndWithoutTryAgain) {
-  for (const SkinParams* p : {&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams(), &Ostrel::skinParams()}) {
+  for (const SkinParams* p : {&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams(),
+                               &Ostrel::skinParams(), &classic::skinParams()}) {
     const std::vector<Case> cases = {
         {"up on the field", Shown::Results, -2, 5, K::ArrowUp, -2, 5, {}, true},
         {"down to the row at its column", Shown::Results, -2, 5, K::ArrowDown, 0, 3, {}, false, true, false,
@@ -63,7 +64,8 @@ TEST(SearchKeys, TablesWithAndWithoutTryAgain) {
         {"right in the row", Shown::Results, 0, 2, K::ArrowRight, 0, 3, {}, false, true},
         {"right stops at the end", Shown::Results, 0, 4, K::ArrowRight, 0, 4, {}, true},
         {"left stops at 0", Shown::Results, 0, 0, K::ArrowLeft, 0, 0, {}, true},
-        {"left on the field is the caret's", Shown::Results, -2, 5, K::ArrowLeft, -2, 5},
+        // A field with columns of its own (the classic one) walks them; elsewhere the caret moves.
+        {"left on the field", Shown::Results, -2, 5, K::ArrowLeft, -2, p->search.fieldLastColumn ? 4 : 5},
         {"enter on the field", Shown::Results, -2, 5, K::Enter, -2, 5, {SearchAction::FocusField}},
         {"enter on a poster", Shown::Results, 0, 2, K::Enter, 0, 2, {SearchAction::GoToMovieDetail}},
         {"enter on the empty row", Shown::Results, -1, 0, K::Enter, -1, 0},
