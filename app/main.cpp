@@ -55,6 +55,13 @@ vireo::AppConfig MyApp::build() {
       {QStringLiteral("/comment_add"), [] { return vireo::make<CommentAdd>(); }},
       {QStringLiteral("/login"), [] { return vireo::make<Login>(); }},
   };
+  // Tests and the demo only: start on a named route, skipping the start screen's checks, to
+  // reach screens no road from the launcher leads to.
+  const QString start = qEnvironmentVariable("LUMORA_START_ROUTE");
+  if (!start.isEmpty()) {
+    if (c.routes.contains(start)) c.home = c.routes.value(start)();
+    else vireo::print(QStringLiteral("LUMORA_START_ROUTE names no route: ") + start);
+  }
   return c;
 }
 

@@ -208,4 +208,28 @@ TEST_F(SplashScreen, ClosedDuringTheReleaseCheckOpensNothing) {
   EXPECT_FALSE(printed.contains(QStringLiteral("handle")));
 }
 
+// A named start route replaces the start screen (no release or address check is asked);
+// a name that is no route is said and the start screen stays.
+TEST_F(SplashScreen, AStartRouteReplacesTheStartScreen) {
+  struct Case {
+    const char* route;
+    const char* home;
+    bool said;
+  } cases[] = {{"", "SplashScreen", false},
+               {"/login", "Login", false},
+               {"/splash", "Splash", false},
+               {"/nowhere", "SplashScreen", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.route);
+    testenv::setVariable("LUMORA_START_ROUTE", c.route);
+    printed.clear();
+    vireo::AppConfig config = MyApp::build();
+    EXPECT_EQ(config.home->typeName(), QString::fromLatin1(c.home));
+    EXPECT_EQ(printed.lines().contains(QStringLiteral("LUMORA_START_ROUTE names no route: /nowhere")), c.said);
+    for (vireo::NavigatorObserver* o : config.observers) delete o;
+  }
+  testenv::clearVariable("LUMORA_START_ROUTE");
+  EXPECT_TRUE(server.requests().empty());
+}
+
 }  // namespace

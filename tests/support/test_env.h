@@ -35,7 +35,7 @@ inline void clearWebAddresses();
 // empty by test_main.cpp when unset) and is only ever overwritten: cleared means empty,
 // which the app reads as not set.
 inline constexpr const char* kChangedVariables[] = {
-    "LUMORA_DIRECTORY_URL", "LUMORA_WEBSITE_BASE", "LUMORA_QR_SERVICE_URL", "JACK_DEFAULT_SERVER"};
+    "LUMORA_DIRECTORY_URL", "LUMORA_WEBSITE_BASE", "LUMORA_QR_SERVICE_URL", "LUMORA_START_ROUTE", "JACK_DEFAULT_SERVER"};
 inline void setVariable(const char* name, const QByteArray& value) { qputenv(name, value); }
 inline void clearVariable(const char* name) { qputenv(name, QByteArray("")); }
 
