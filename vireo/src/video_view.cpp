@@ -16,8 +16,10 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine_properties.h"
+#include "gl_preload.h"
 #include "mpv_runtime.h"
 #include "vireo/detail/video_engine.h"
 #include "vireo/platform.h"
@@ -70,14 +72,16 @@ class RenderState {
     virtual std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) = 0;
   };
 
-  explicit RenderState(std::unique_ptr<Target> target) : target_(std::move(target)) {}
+  // `fallback`: what draws when `target` cannot.
+  RenderState(std::unique_ptr<Target> target, std::unique_ptr<Target> fallback)
+      : target_(std::move(target)), fallback_(std::move(fallback)) {}
   ~RenderState() {
     finish();
     for (Buffer& b : buffers_) std::free(b.data);
   }
 
   // UI thread, once.
-  void start(RenderedSurface* view, QSize wanted, qreal dpr) {
+  void start(const std::shared_ptr<RenderState>& self, RenderedSurface* view, QSize wanted, qreal dpr) {
     {
       std::lock_guard<std::mutex> lock(m_);
       view_ = view;
@@ -85,6 +89,7 @@ class RenderState {
       dpr_ = dpr;
     }
     thread_ = std::thread([this] { run(); });
+    endWithApplication(self);
   }
   bool started() const { return thread_.joinable(); }
 
@@ -114,13 +119,15 @@ class RenderState {
     view_ = nullptr;
   }
 
-  // Any thread but the UI thread: waits for the frame being drawn.
+  // Any thread but the UI thread (save at the application's end): waits for the frame
+  // being drawn.
   void finish() {
     {
       std::lock_guard<std::mutex> lock(m_);
       stop_ = true;
       wake_.notify_one();
     }
+    std::lock_guard<std::mutex> lock(joining_);
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
   }
 
@@ -154,11 +161,37 @@ class RenderState {
     if (view_) QMetaObject::invokeMethod(view_, [v = view_, call] { call(v); }, Qt::QueuedConnection);
   }
 
+  // What the render threads still running when the application goes make or post needs
+  // it (OpenGL objects, the player's hold): they end first.
+  static void endWithApplication(const std::shared_ptr<RenderState>& state) {
+    static std::mutex m;
+    static std::vector<std::weak_ptr<RenderState>> live;
+    static bool registered = false;
+    std::lock_guard<std::mutex> lock(m);
+    std::erase_if(live, [](const std::weak_ptr<RenderState>& w) { return w.expired(); });
+    if (!registered) {
+      registered = true;
+      qAddPostRoutine([] {
+        std::vector<std::weak_ptr<RenderState>> ending;
+        {
+          std::lock_guard<std::mutex> lock(m);
+          ending.swap(live);
+          registered = false;
+        }
+        for (auto& w : ending)
+          if (auto s = w.lock()) s->finish();
+      });
+    }
+    live.push_back(state);
+  }
+
   void run();
   bool draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr);
 
   std::unique_ptr<Target> target_;
+  std::unique_ptr<Target> fallback_;
   std::thread thread_;
+  std::mutex joining_;  // the engine's job and the application's end may both finish
   std::mutex m_;
   std::condition_variable wake_;
   // Guarded by m_: what the render thread is asked for, and which buffer is where.
@@ -181,14 +214,15 @@ class RenderState {
 // way, whatever renders the frames.
 class RenderedSurface : public QWidget {
  public:
+  // `fallback`: what draws when `target` cannot.
   RenderedSurface(VideoController* controller, QWidget* parent, std::unique_ptr<RenderState::Target> target,
-                  bool openGl)
-      : QWidget(parent), controller_(controller), state_(std::make_shared<RenderState>(std::move(target))),
-        openGl_(openGl) {
+                  std::unique_ptr<RenderState::Target> fallback, bool openGl)
+      : QWidget(parent), controller_(controller),
+        state_(std::make_shared<RenderState>(std::move(target), std::move(fallback))), openGl_(openGl) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     VideoPlayer* player = controller->player();
     if (!player) return;
-    state_->start(this, pixelSize(), devicePixelRatioF());
+    state_->start(state_, this, pixelSize(), devicePixelRatioF());
     // Bound before anything the player is asked to open reaches the engine: without a
     // render context the engine's video output fails for good.
     QPointer<VideoPlayer> p(player);
@@ -209,9 +243,15 @@ class RenderedSurface : public QWidget {
 
   QImage frame() const { return image_.copy(); }
 
-  // The render thread's target could (not) be prepared.
+  // The render thread's own target could (not) be prepared.
   void prepared(bool ok) {
-    if (openGl_) setProperty("openGlReady", ok);
+    if (!openGl_) return;
+    setProperty("openGlReady", ok);
+    // Drawn in software: the decoded pictures come back to memory.
+    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
+    if (!ok && player)
+      detail::setEngineProperty(*player, prop::kHardwareDecoding,
+                                hwdecFor(VideoView::Backend::Software, controller_->configuration().enableHardwareAcceleration));
   }
 
   // The UI thread: the newest picture is shown, without a copy.
@@ -251,10 +291,16 @@ class RenderedSurface : public QWidget {
 
 // The render thread: the only one that calls into the render context.
 void RenderState::run() {
-  const bool prepared = target_->prepare();
+  bool prepared = target_->prepare();
+  const bool own = prepared;
+  if (!prepared && fallback_) {
+    target_ = std::move(fallback_);
+    prepared = target_->prepare();
+  }
+  fallback_.reset();
   {
     std::lock_guard<std::mutex> lock(m_);
-    postToView([prepared](RenderedSurface* v) { v->prepared(prepared); });
+    postToView([own](RenderedSurface* v) { v->prepared(own); });
   }
   mpv_render_context* ctx = nullptr;
   bool hasFrame = false;
@@ -378,20 +424,25 @@ class SoftwareTarget : public RenderState::Target {
 // current there from start to end.
 class GlTarget : public RenderState::Target {
  public:
-  // `surface`: made on the UI thread (some platforms make a window of it), and let go of there.
-  explicit GlTarget(QOffscreenSurface* surface) : surface_(surface) {}
   ~GlTarget() override {
     fbo_.reset();
     if (gl_) gl_->doneCurrent();
     gl_.reset();
-    surface_->deleteLater();
+    surface_.reset();
   }
 
+  // Everything of OpenGL is made here, off the UI thread: the process's first context loads
+  // the driver (tens of milliseconds, over a second on a loaded machine). The surface is a
+  // buffer of the display server's on the platforms that draw through OpenGL here.
   bool prepare() override {
+    awaitOpenGlPreload();
+    surface_ = std::make_unique<QOffscreenSurface>();
+    surface_->setFormat(QSurfaceFormat::defaultFormat());
+    surface_->create();
     gl_ = std::make_unique<QOpenGLContext>();
     gl_->setFormat(surface_->format());
-    if (!surface_->isValid() || !gl_->create() || !gl_->makeCurrent(surface_)) {
-      print(QStringLiteral("The video view could not start OpenGL"));
+    if (!surface_->isValid() || !gl_->create() || !gl_->makeCurrent(surface_.get())) {
+      print(QStringLiteral("The video view could not start OpenGL: it draws in software"));
       return false;
     }
     if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
@@ -442,29 +493,18 @@ class GlTarget : public RenderState::Target {
   }
 
  private:
-  QOffscreenSurface* surface_;
+  std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> gl_;
   std::unique_ptr<QOpenGLFramebufferObject> fbo_;
 };
-
-std::unique_ptr<GlTarget> makeGlTarget() {
-  auto* surface = new QOffscreenSurface();
-  surface->setFormat(QSurfaceFormat::defaultFormat());
-  surface->create();
-  return std::make_unique<GlTarget>(surface);
-}
 
 bool glUsable() {
   static const bool usable = [] {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
-    finishOpenGlPreload();
-    QOpenGLContext ctx;
-    if (!ctx.create()) return false;
-    QOffscreenSurface surface;
-    surface.setFormat(ctx.format());
-    surface.create();
-    return surface.isValid() && ctx.makeCurrent(&surface);
+    // No context is made here: the view's render thread makes the first, and draws in
+    // software when it cannot.
+    return QOpenGLContext::supportsThreadedOpenGL();
   }();
   return usable;
 }
@@ -516,9 +556,9 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     detail::setEngineProperty(*player, prop::kHardwareDecoding,
                               hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
   if (backend_ == Backend::OpenGL && controller)
-    surface_ = new RenderedSurface(controller, this, makeGlTarget(), true);
+    surface_ = new RenderedSurface(controller, this, std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
   else if (controller)
-    surface_ = new RenderedSurface(controller, this, std::make_unique<SoftwareTarget>(), false);
+    surface_ = new RenderedSurface(controller, this, std::make_unique<SoftwareTarget>(), nullptr, false);
   else
     surface_ = new QWidget(this);
   surface_->setObjectName(QStringLiteral("videoSurface"));
