@@ -61,9 +61,9 @@ struct SilentServer {
   }
 };
 
-// Holds the engine's start thread before it hands the engine over, until the test opens
-// it. A UI thread that waited for the engine would wait here until the bound runs out,
-// and the latch tells that it did.
+// Holds the engine's start thread before it hands the engine over (or a view's render
+// thread in its render step), until the test opens it. A UI thread that waited for the
+// engine would wait here until the bound runs out, and the latch tells that it did.
 struct StartLatch {
   std::mutex m;
   std::condition_variable cv;
@@ -72,10 +72,10 @@ struct StartLatch {
   std::atomic<bool> passed{false};
   std::atomic<bool> timedOut{false};
 
-  // For the players made until setStartGate({}) is called.
-  static std::shared_ptr<StartLatch> install() {
+  // For the players made until setStartGate({}) is called (`set`: the gate it holds).
+  static std::shared_ptr<StartLatch> install(void (*set)(std::function<void()>) = vireo::detail::setStartGate) {
     auto l = std::make_shared<StartLatch>();
-    vireo::detail::setStartGate([l] {
+    set([l] {
       std::unique_lock<std::mutex> lock(l->m);
       l->reached = true;
       if (!l->cv.wait_for(lock, std::chrono::seconds(20), [&] { return l->open; })) l->timedOut = true;

@@ -1,5 +1,6 @@
 // The engine layer alone: request headers reach the server whole, a seek asked for while
 // the file is still opening lands, and waits end when the player goes.
+#include <mutex>
 #include <thread>
 
 #include <QElapsedTimer>
@@ -218,6 +219,64 @@ TEST_F(Engine, APlayerGoneBeforeItsEngineIsHandedOverLeavesNothingBehind) {
     EXPECT_FALSE(started);
     if (player) {
       EXPECT_FALSE(player->isStarted());
+    }
+    EXPECT_FALSE(latch->timedOut);
+  }
+}
+
+// Releasing a player never waits for its view's render thread: a render step that does
+// not end holds neither the release nor the event loop, and once it ends the render
+// context goes before the engine, whether the view went first or stays.
+TEST_F(Engine, AReleaseNeverWaitsForTheViewsRenderStep) {
+  struct Case {
+    const char* name;
+    bool viewGoesFirst;
+  };
+  for (const Case& c : {Case{"the view goes while the render step is held", true}, Case{"the view stays", false}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000));
+    std::mutex m;
+    QStringList steps;  // on workers
+    vireo::detail::setTeardownObserver([&](const char* what) {
+      std::lock_guard<std::mutex> lock(m);
+      steps.append(QString::fromLatin1(what));
+    });
+    auto player = std::make_unique<vireo::VideoPlayer>();
+    vireo::VideoController controller(player.get());
+    auto view = std::make_unique<vireo::VideoView>(&controller);
+    ASSERT_EQ(view->backend(), vireo::VideoView::Backend::Software);
+    view->resize(320, 180);
+    view->show();
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+      try {
+        co_await player->open(url("/media/long.mp4"));
+      } catch (const vireo::VideoError&) {
+      }
+      done = true;
+    };
+    auto task = run();
+    ASSERT_TRUE(testenv::waitUntil([&] { return controller.framesRendered() > 0; }, 20000));
+    auto latch = ptest::StartLatch::install(vireo::detail::setRenderGate);
+    ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 10000));
+
+    player->release();
+    EXPECT_FALSE(latch->passed) << "the release waited for the render step";
+    bool turned = false;
+    QMetaObject::invokeMethod(qApp, [&] { turned = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(testenv::waitUntil([&] { return turned && done; }, 5000));
+    if (c.viewGoesFirst) view.reset();
+    EXPECT_FALSE(latch->passed) << "the event loop waited for the render step";
+    EXPECT_EQ(vireo::detail::liveEngines(), 1) << "the engine goes after its view's render step";
+
+    latch->release();
+    vireo::detail::setRenderGate({});
+    EXPECT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000));
+    vireo::detail::setTeardownObserver({});
+    EXPECT_EQ(steps, (QStringList{"render context freed", "engine destroyed"}));
+    if (view) {
+      EXPECT_FALSE(view->currentFrame().isNull()) << "the last picture stays";
+      view.reset();
     }
     EXPECT_FALSE(latch->timedOut);
   }

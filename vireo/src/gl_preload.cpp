@@ -1,12 +1,27 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+
+#include "gl_preload.h"
 
 #include "vireo/startup.h"
 #include "vireo/video.h"
 
 namespace vireo {
 namespace {
+// Whether a preload is under way, for render threads that wait for it without joining.
+struct Loading {
+  std::mutex m;
+  std::condition_variable cv;
+  bool busy = false;
+};
+Loading& loading() {
+  static Loading l;
+  return l;
+}
+
 std::thread& preloadThread() {
   // A process that ends on an early path without joining must not abort on the way out.
   struct Holder {
@@ -39,14 +54,28 @@ void startOpenGlPreload() {
   // the UI thread joins it before it makes a context of its own, so the two never set the
   // integration up side by side. Not during start-up: the driver's libraries load under
   // the dynamic loader's lock, which the UI thread's own start-up loads would wait on.
+  {
+    std::lock_guard<std::mutex> lock(loading().m);
+    loading().busy = true;
+  }
   preloadThread() = std::thread([] {
     {
       QOpenGLContext ctx;
       ctx.create();
     }
+    {
+      std::lock_guard<std::mutex> lock(loading().m);
+      loading().busy = false;
+    }
+    loading().cv.notify_all();
     // The application object outlives this thread: its end joins it first.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &preloadEnded, Qt::QueuedConnection);
   });
+}
+
+void awaitOpenGlPreload() {
+  std::unique_lock<std::mutex> lock(loading().m);
+  loading().cv.wait(lock, [] { return !loading().busy; });
 }
 
 void finishOpenGlPreload() {

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "mpv_runtime.h"
+#include "vireo/detail/video_engine.h"
 #include "vireo/video.h"
 
 namespace {
@@ -62,6 +63,18 @@ void bind(void* lib, F& slot, const char* name, bool& ok) {
 }
 
 std::atomic<bool> gLoaded{false};
+
+std::mutex gObserverMutex;
+std::function<void(const char*)> gTeardownObserver;
+
+void tellTeardown(const char* what) {
+  std::function<void(const char*)> observer;
+  {
+    std::lock_guard<std::mutex> lock(gObserverMutex);
+    observer = gTeardownObserver;
+  }
+  if (observer) observer(what);
+}
 
 const Api& api() {
   static Api a;
@@ -111,6 +124,13 @@ void preloadVideoEngine() {
   if (asked.exchange(true) || gLoaded) return;
   QThreadPool::globalInstance()->start([] { api(); });
 }
+
+namespace detail {
+void setTeardownObserver(std::function<void(const char*)> observer) {
+  std::lock_guard<std::mutex> lock(gObserverMutex);
+  gTeardownObserver = std::move(observer);
+}
+}  // namespace detail
 
 namespace runtime {
 namespace {
@@ -234,6 +254,7 @@ mpv_handle* mpv_create(void) { return api().complete ? api().create() : nullptr;
 int mpv_initialize(mpv_handle* ctx) { return api().complete ? api().initialize(ctx) : MPV_ERROR_UNINITIALIZED; }
 void mpv_terminate_destroy(mpv_handle* ctx) {
   if (api().complete) api().terminate_destroy(ctx);
+  tellTeardown("engine destroyed");
 }
 int mpv_set_option(mpv_handle* ctx, const char* name, mpv_format format, void* data) {
   return api().complete ? api().set_option(ctx, name, format, data) : MPV_ERROR_UNINITIALIZED;
@@ -285,6 +306,7 @@ int mpv_render_context_render(mpv_render_context* ctx, mpv_render_param* params)
 }
 void mpv_render_context_free(mpv_render_context* ctx) {
   if (api().complete) api().render_context_free(ctx);
+  tellTeardown("render context freed");
 }
 
 }  // extern "C"

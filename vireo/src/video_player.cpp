@@ -192,8 +192,11 @@ mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
   return h;
 }
 
-void destroyEngine(mpv_handle* h, mpv_render_context* sw) {
-  // A render context goes before its engine.
+// `teardowns`: the render state views left with the engine. Render contexts go before
+// their engine, and in this one job: worker jobs run in no order between them.
+void destroyEngine(mpv_handle* h, mpv_render_context* sw, std::vector<std::function<void()>> teardowns = {}) {
+  for (auto& t : teardowns) t();
+  teardowns.clear();
   if (sw) mpv_render_context_free(sw);
   destroyEngineNow(h);
 }
@@ -247,6 +250,7 @@ struct VideoPlayer::Engine {
   bool released_ = false;
   mpv_handle* handle_ = nullptr;
   mpv_render_context* swContext_ = nullptr;
+  std::vector<std::function<void()>> teardowns_;
   QString url_;
   quint64 nextReply_ = 1;
   std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
@@ -442,7 +446,7 @@ void VideoPlayer::Engine::release() {
       sw = std::exchange(startup_->sw, nullptr);
     }
     startup_.reset();
-    if (h) runtime::runOnWorker([h, sw] { destroyEngine(h, sw); });
+    if (h) runtime::runOnWorker([h, sw, t = std::exchange(teardowns_, {})]() mutable { destroyEngine(h, sw, std::move(t)); });
     emit q->aboutToRelease();
     failAllPending(QStringLiteral("The player was released"));
     return;
@@ -455,7 +459,9 @@ void VideoPlayer::Engine::release() {
   mpv_set_wakeup_callback(h, nullptr, nullptr);
   handle_ = nullptr;
   failAllPending(QStringLiteral("The player was released"));
-  runtime::runOnWorker([h, sw = std::exchange(swContext_, nullptr)] { destroyEngine(h, sw); });
+  runtime::runOnWorker([h, sw = std::exchange(swContext_, nullptr), t = std::exchange(teardowns_, {})]() mutable {
+    destroyEngine(h, sw, std::move(t));
+  });
 }
 
 void VideoPlayer::Engine::failAllPending(const QString& why) {
@@ -990,6 +996,14 @@ mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player) {
 }
 
 std::shared_ptr<void> holdCommands(VideoPlayer& player) { return EngineAccess::of(player).holdCommands(); }
+
+void destroyWithEngine(VideoPlayer& player, std::function<void()> teardown) {
+  auto& e = EngineAccess::of(player);
+  if (e.isReleased() || !e.handle_)
+    runtime::runOnWorker(std::move(teardown));
+  else
+    e.teardowns_.push_back(std::move(teardown));
+}
 
 void setEngineProperty(VideoPlayer& player, const char* name, const QByteArray& value) {
   EngineAccess::of(player).setProperty(name, value);

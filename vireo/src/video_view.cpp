@@ -10,13 +10,17 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <condition_variable>
+#include <functional>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine_properties.h"
+#include "gl_preload.h"
+#include "mpv_runtime.h"
 #include "vireo/detail/video_engine.h"
 #include "vireo/platform.h"
 #include "vireo/print.h"
@@ -32,48 +36,112 @@ const char* hwdecFor(VideoView::Backend b, bool enabled) {
   return b == VideoView::Backend::OpenGL ? "auto-safe" : "auto-copy-safe";
 }
 
-// Renders with libmpv's software renderer into pictures that the widget paints. The
-// renderer scales and converts every frame and then waits for the frame's time: it runs
-// on a thread of its own, into three buffers (one shown, one ready, one being drawn), so
-// that the UI thread only paints the newest one.
-class SoftwareSurface : public QWidget {
+std::mutex& gateMutex() {
+  static std::mutex m;
+  return m;
+}
+std::function<void()>& renderGate() {
+  static std::function<void()> g;
+  return g;
+}
+
+class RenderedSurface;
+
+// A hold on a player's commands is let go of on the UI thread, the player's.
+void letGo(std::shared_ptr<void> hold) {
+  if (hold) QMetaObject::invokeMethod(qApp, [h = std::move(hold)]() mutable { h.reset(); }, Qt::QueuedConnection);
+}
+
+// Draws the engine's pictures on a thread of its own into three buffers (one shown, one
+// ready, one being drawn): the renderer scales and converts every frame and then waits
+// for the frame's time, and the UI thread only paints the newest picture. Shared by the
+// view, which paints from the buffers, and the engine's destroy job, which stops the
+// thread (its last act frees the render context): neither the release nor the view's
+// end waits on libmpv, and the view may go before or after that job.
+class RenderState {
  public:
-  SoftwareSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    VideoPlayer* player = controller->player();
-    if (!player) return;
-    connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
-    // Bound before anything the player is asked to open reaches the engine.
-    QPointer<VideoPlayer> p(player);
-    detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
-      createContext(h, p ? detail::takeSoftwareRenderContext(*p) : nullptr);
-    });
-  }
-  ~SoftwareSurface() override {
-    freeContext();
-    image_ = QImage();
+  // What draws, on the render thread only.
+  class Target {
+   public:
+    virtual ~Target() = default;
+    // Before an engine is bound; false when it cannot draw.
+    virtual bool prepare() { return true; }
+    virtual mpv_render_context* makeContext(mpv_handle* h) = 0;
+    // Renders the current picture, `size` pixels, into `pixels` (`stride` bytes a row,
+    // 64-byte aligned); the format it wrote.
+    virtual std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) = 0;
+  };
+
+  // `fallback`: what draws when `target` cannot.
+  RenderState(std::unique_ptr<Target> target, std::unique_ptr<Target> fallback)
+      : target_(std::move(target)), fallback_(std::move(fallback)) {}
+  ~RenderState() {
+    finish();
     for (Buffer& b : buffers_) std::free(b.data);
   }
 
-  QImage frame() const { return image_.copy(); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    const QColor fill = controller_ ? controller_->configuration().fill : QColor(Qt::black);
-    if (image_.isNull()) {
-      p.fillRect(rect(), fill);
-      return;
+  // UI thread, once.
+  void start(const std::shared_ptr<RenderState>& self, RenderedSurface* view, QSize wanted, qreal dpr) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      view_ = view;
+      wanted_ = wanted;
+      dpr_ = dpr;
     }
-    p.drawImage(rect(), image_);
+    thread_ = std::thread([this] { run(); });
+    endWithApplication(self);
   }
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
+  bool started() const { return thread_.joinable(); }
+
+  // UI thread: the engine to draw. `made`: a context made already, else the render thread
+  // makes one; `hold` keeps the player's commands back until it has.
+  void bind(mpv_handle* h, mpv_render_context* made, std::shared_ptr<void> hold) {
     std::lock_guard<std::mutex> lock(m_);
-    wanted_ = pixelSize();
+    handle_ = h;
+    given_ = made;
+    hold_ = std::move(hold);
+    changed_ = true;
+    wake_.notify_one();
+  }
+
+  void resize(QSize wanted, qreal dpr) {
+    std::lock_guard<std::mutex> lock(m_);
+    wanted_ = wanted;
+    dpr_ = dpr;
     // The frame on screen is drawn again at the new size.
     redraw_ = true;
     wake_.notify_one();
+  }
+
+  // UI thread: the view has gone, nothing is posted to it any more.
+  void detach() {
+    std::lock_guard<std::mutex> lock(m_);
+    view_ = nullptr;
+  }
+
+  // Any thread but the UI thread (save at the application's end): waits for the frame
+  // being drawn.
+  void finish() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+      wake_.notify_one();
+    }
+    std::lock_guard<std::mutex> lock(joining_);
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  }
+
+  // UI thread: the newest picture, without a copy; false when none is ready.
+  bool take(QImage& image, bool& newFrame) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (ready_ < 0) return false;
+    shown_ = std::exchange(ready_, -1);
+    Buffer& b = buffers_[shown_];
+    newFrame = std::exchange(b.newFrame, false);
+    image = QImage(static_cast<const uchar*>(b.data), b.size.width(), b.size.height(),
+                   static_cast<qsizetype>(b.stride), b.format);
+    image.setDevicePixelRatio(b.dpr);
+    return true;
   }
 
  private:
@@ -83,136 +151,54 @@ class SoftwareSurface : public QWidget {
     size_t stride = 0;
     QSize size;
     qreal dpr = 1;
+    QImage::Format format = QImage::Format_RGB32;
     bool newFrame = false;
   };
 
-  QSize pixelSize() const {
-    const qreal dpr = devicePixelRatioF();
-    return {std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr))};
+  // Posts `call` to the view while there is one (under m_).
+  template <class F>
+  void postToView(F call) {
+    if (view_) QMetaObject::invokeMethod(view_, [v = view_, call] { call(v); }, Qt::QueuedConnection);
   }
 
-  // `made`: one the engine's start thread made already, else one is made here.
-  void createContext(mpv_handle* h, mpv_render_context* made) {
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    ctx_ = made;
-    const int rc = made ? 0 : mpv_render_context_create(&ctx_, h, params);
-    if (rc < 0) {
-      print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-      ctx_ = nullptr;
-      return;
+  // What the render threads still running when the application goes make or post needs
+  // it (OpenGL objects, the player's hold): they end first.
+  static void endWithApplication(const std::shared_ptr<RenderState>& state) {
+    static std::mutex m;
+    static std::vector<std::weak_ptr<RenderState>> live;
+    static bool registered = false;
+    std::lock_guard<std::mutex> lock(m);
+    std::erase_if(live, [](const std::weak_ptr<RenderState>& w) { return w.expired(); });
+    if (!registered) {
+      registered = true;
+      qAddPostRoutine([] {
+        std::vector<std::weak_ptr<RenderState>> ending;
+        {
+          std::lock_guard<std::mutex> lock(m);
+          ending.swap(live);
+          registered = false;
+        }
+        for (auto& w : ending)
+          if (auto s = w.lock()) s->finish();
+      });
     }
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      wanted_ = pixelSize();
-      dpr_ = devicePixelRatioF();
-      stop_ = false;
-    }
-    mpv_render_context_set_update_callback(
-        ctx_,
-        [](void* self) {
-          // libmpv's thread: only wake the render thread.
-          auto* s = static_cast<SoftwareSurface*>(self);
-          std::lock_guard<std::mutex> lock(s->m_);
-          s->changed_ = true;
-          s->wake_.notify_one();
-        },
-        this);
-    thread_ = std::thread([this] { renderLoop(); });
+    live.push_back(state);
   }
 
-  void freeContext() {
-    if (!ctx_) return;
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      stop_ = true;
-      wake_.notify_one();
-    }
-    // At most the frame being drawn: the renderer waits no longer than its frame's time.
-    if (thread_.joinable()) thread_.join();
-    mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-    mpv_render_context_free(ctx_);
-    ctx_ = nullptr;
-  }
+  void run();
+  bool draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr);
 
-  // The render thread: the only one that calls into the render context while it runs.
-  void renderLoop() {
-    bool hasFrame = false;
-    for (;;) {
-      std::unique_lock<std::mutex> lock(m_);
-      wake_.wait(lock, [this] { return stop_ || changed_ || redraw_; });
-      if (stop_) return;
-      const bool changed = std::exchange(changed_, false);
-      const bool redraw = std::exchange(redraw_, false);
-      const QSize size = wanted_;
-      const qreal dpr = dpr_;
-      int slot = 0;
-      while (slot == shown_ || slot == ready_) ++slot;
-      lock.unlock();
-
-      bool newFrame = false;
-      if (changed) newFrame = (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) != 0;
-      hasFrame = hasFrame || newFrame;
-      // Frames are taken even while hidden: libmpv holds playback back otherwise.
-      if (!newFrame && !(redraw && hasFrame)) continue;
-      Buffer& b = buffers_[slot];
-      if (!draw(b, size, dpr)) continue;
-      b.newFrame = newFrame;
-
-      lock.lock();
-      if (ready_ >= 0) b.newFrame = b.newFrame || buffers_[ready_].newFrame;
-      ready_ = slot;
-      lock.unlock();
-      QMetaObject::invokeMethod(this, [this] { takeFrame(); }, Qt::QueuedConnection);
-    }
-  }
-
-  bool draw(Buffer& b, QSize size, qreal dpr) {
-    const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
-    const size_t bytes = stride * static_cast<size_t>(size.height());
-    if (bytes != b.bytes) {
-      std::free(b.data);
-      b.data = std::aligned_alloc(64, bytes);
-      b.bytes = b.data ? bytes : 0;
-      if (!b.data) return false;
-    }
-    b.stride = stride;
-    b.size = size;
-    b.dpr = dpr;
-    int wh[2] = {size.width(), size.height()};
-    size_t strideArg = stride;
-    char format[] = "bgr0";  // QImage::Format_RGB32 on a little-endian machine
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, wh},
-                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                 {MPV_RENDER_PARAM_SW_STRIDE, &strideArg},
-                                 {MPV_RENDER_PARAM_SW_POINTER, b.data},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    return mpv_render_context_render(ctx_, params) >= 0;
-  }
-
-  // The UI thread: the newest picture is shown, without a copy.
-  void takeFrame() {
-    bool newFrame = false;
-    {
-      std::lock_guard<std::mutex> lock(m_);
-      if (ready_ < 0) return;
-      shown_ = std::exchange(ready_, -1);
-      Buffer& b = buffers_[shown_];
-      newFrame = std::exchange(b.newFrame, false);
-      image_ = QImage(static_cast<const uchar*>(b.data), b.size.width(), b.size.height(),
-                      static_cast<qsizetype>(b.stride), QImage::Format_RGB32);
-      image_.setDevicePixelRatio(b.dpr);
-    }
-    update();
-    if (newFrame && controller_) controller_->reportFrame();
-  }
-
-  QPointer<VideoController> controller_;
-  mpv_render_context* ctx_ = nullptr;
+  std::unique_ptr<Target> target_;
+  std::unique_ptr<Target> fallback_;
   std::thread thread_;
+  std::mutex joining_;  // the engine's job and the application's end may both finish
   std::mutex m_;
   std::condition_variable wake_;
   // Guarded by m_: what the render thread is asked for, and which buffer is where.
+  RenderedSurface* view_ = nullptr;
+  mpv_handle* handle_ = nullptr;
+  mpv_render_context* given_ = nullptr;
+  std::shared_ptr<void> hold_;
   bool stop_ = false;
   bool changed_ = false;
   bool redraw_ = false;
@@ -222,26 +208,61 @@ class SoftwareSurface : public QWidget {
   int ready_ = -1;
   // A buffer is written by the render thread only while it is neither shown nor ready.
   Buffer buffers_[3];
-  QImage image_;
 };
 
-// Paints the engine's pictures from an image that a subclass renders each new frame into:
-// the window around stays composed the plain way, whatever renders the frames.
-class ImageSurface : public QWidget {
+// Paints the pictures a RenderState draws: the window around stays composed the plain
+// way, whatever renders the frames.
+class RenderedSurface : public QWidget {
  public:
-  ImageSurface(VideoController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+  // `fallback`: what draws when `target` cannot.
+  RenderedSurface(VideoController* controller, QWidget* parent, std::unique_ptr<RenderState::Target> target,
+                  std::unique_ptr<RenderState::Target> fallback, bool openGl)
+      : QWidget(parent), controller_(controller),
+        state_(std::make_shared<RenderState>(std::move(target), std::move(fallback))), openGl_(openGl) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    VideoPlayer* player = controller->player();
+    if (!player) return;
+    state_->start(state_, this, pixelSize(), devicePixelRatioF());
+    // Bound before anything the player is asked to open reaches the engine: without a
+    // render context the engine's video output fails for good.
+    QPointer<VideoPlayer> p(player);
+    detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
+      if (!p) return;
+      mpv_render_context* made = openGl_ ? nullptr : detail::takeSoftwareRenderContext(*p);
+      state_->bind(h, made, made ? nullptr : detail::holdCommands(*p));
+      bound_ = true;
+      detail::destroyWithEngine(*p, [s = state_] { s->finish(); });
+    });
   }
-  ~ImageSurface() override { std::free(buffer_); }
+  ~RenderedSurface() override {
+    state_->detach();
+    image_ = QImage();
+    // Bound: the engine's destroy job ends the thread; else a job of its own.
+    if (!bound_ && state_->started()) runtime::runOnWorker([s = state_] { s->finish(); });
+  }
 
   QImage frame() const { return image_.copy(); }
 
- protected:
-  // Renders the engine's current picture, `size` pixels, into `pixels` (`stride` bytes a
-  // row, 64-byte aligned); the format it wrote.
-  virtual std::optional<QImage::Format> renderInto(QSize size, void* pixels, size_t stride) = 0;
-  virtual bool ready() const = 0;
+  // The render thread's own target could (not) be prepared.
+  void prepared(bool ok) {
+    if (!openGl_) return;
+    setProperty("openGlReady", ok);
+    // Drawn in software: the decoded pictures come back to memory.
+    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
+    if (!ok && player)
+      detail::setEngineProperty(*player, prop::kHardwareDecoding,
+                                hwdecFor(VideoView::Backend::Software, controller_->configuration().enableHardwareAcceleration));
+  }
 
+  // The UI thread: the newest picture is shown, without a copy.
+  void takeFrame() {
+    bool newFrame = false;
+    if (!state_->take(image_, newFrame)) return;
+    update();
+    if (newFrame && controller_) controller_->reportFrame();
+  }
+
+ protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     if (image_.isNull()) {
@@ -252,87 +273,202 @@ class ImageSurface : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (hasFrame_) render();
+    state_->resize(pixelSize(), devicePixelRatioF());
   }
 
-  // A new frame was reported by the engine's render context.
-  void takeFrame() {
-    hasFrame_ = true;
-    // Frames are taken even while hidden: libmpv holds playback back otherwise.
-    if (render() && controller_) controller_->reportFrame();
+ private:
+  QSize pixelSize() const {
+    const qreal dpr = devicePixelRatioF();
+    return {std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr))};
   }
 
   QPointer<VideoController> controller_;
+  std::shared_ptr<RenderState> state_;
+  QImage image_;  // refers to a buffer of state_: goes first
+  bool openGl_ = false;
+  bool bound_ = false;
+};
 
- private:
-  bool render() {
-    if (!ready()) return false;
-    const qreal dpr = devicePixelRatioF();
-    const QSize size(std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr)));
-    const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
-    const size_t bytes = stride * static_cast<size_t>(size.height());
-    if (bytes != bufferBytes_) {
-      image_ = QImage();
-      std::free(buffer_);
-      buffer_ = std::aligned_alloc(64, bytes);
-      bufferBytes_ = buffer_ ? bytes : 0;
-      if (!buffer_) return false;
+// The render thread: the only one that calls into the render context.
+void RenderState::run() {
+  bool prepared = target_->prepare();
+  const bool own = prepared;
+  if (!prepared && fallback_) {
+    target_ = std::move(fallback_);
+    prepared = target_->prepare();
+  }
+  fallback_.reset();
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    postToView([own](RenderedSurface* v) { v->prepared(own); });
+  }
+  mpv_render_context* ctx = nullptr;
+  bool hasFrame = false;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(m_);
+    wake_.wait(lock, [this] { return stop_ || ((changed_ || redraw_) && handle_); });
+    if (stop_) break;
+    if (!ctx && handle_) {
+      ctx = std::exchange(given_, nullptr);
+      mpv_handle* h = handle_;
+      std::shared_ptr<void> hold = std::move(hold_);
+      lock.unlock();
+      if (!ctx && prepared) ctx = target_->makeContext(h);
+      if (ctx) {
+        mpv_render_context_set_update_callback(
+            ctx,
+            [](void* self) {
+              // libmpv's thread: only wake the render thread.
+              auto* s = static_cast<RenderState*>(self);
+              std::lock_guard<std::mutex> lock(s->m_);
+              s->changed_ = true;
+              s->wake_.notify_one();
+            },
+            this);
+      }
+      letGo(std::move(hold));
+      if (!ctx) {
+        lock.lock();
+        wake_.wait(lock, [this] { return stop_; });
+        break;
+      }
+      continue;
     }
-    const std::optional<QImage::Format> format = renderInto(size, buffer_, stride);
-    if (!format) return false;
-    image_ = QImage(static_cast<const uchar*>(buffer_), size.width(), size.height(), static_cast<qsizetype>(stride),
-                    *format);
-    image_.setDevicePixelRatio(dpr);
-    update();
+    const bool changed = std::exchange(changed_, false);
+    const bool redraw = std::exchange(redraw_, false);
+    const QSize size = wanted_;
+    const qreal dpr = dpr_;
+    int slot = 0;
+    while (slot == shown_ || slot == ready_) ++slot;
+    lock.unlock();
+
+    bool newFrame = false;
+    if (changed) newFrame = (mpv_render_context_update(ctx) & MPV_RENDER_UPDATE_FRAME) != 0;
+    hasFrame = hasFrame || newFrame;
+    // Frames are taken even while hidden: libmpv holds playback back otherwise.
+    if (!newFrame && !(redraw && hasFrame)) continue;
+    Buffer& b = buffers_[slot];
+    if (!draw(ctx, b, size, dpr)) continue;
+    b.newFrame = newFrame;
+
+    lock.lock();
+    if (ready_ >= 0) b.newFrame = b.newFrame || buffers_[ready_].newFrame;
+    ready_ = slot;
+    postToView([](RenderedSurface* v) { v->takeFrame(); });
+  }
+  if (ctx) {
+    mpv_render_context_set_update_callback(ctx, nullptr, nullptr);
+    mpv_render_context_free(ctx);
+  }
+  // A context made and not taken (the engine went before the thread got to it).
+  std::unique_lock<std::mutex> lock(m_);
+  if (mpv_render_context* left = std::exchange(given_, nullptr)) mpv_render_context_free(left);
+  std::shared_ptr<void> hold = std::move(hold_);
+  lock.unlock();
+  letGo(std::move(hold));
+  target_.reset();
+}
+
+bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr) {
+  const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
+  const size_t bytes = stride * static_cast<size_t>(size.height());
+  if (bytes != b.bytes) {
+    std::free(b.data);
+    b.data = std::aligned_alloc(64, bytes);
+    b.bytes = b.data ? bytes : 0;
+    if (!b.data) return false;
+  }
+  b.stride = stride;
+  b.size = size;
+  b.dpr = dpr;
+  std::function<void()> gate;
+  {
+    std::lock_guard<std::mutex> lock(gateMutex());
+    gate = renderGate();
+  }
+  if (gate) gate();
+  const std::optional<QImage::Format> format = target_->draw(ctx, size, b.data, stride);
+  if (format) b.format = *format;
+  return format.has_value();
+}
+
+// libmpv's software renderer.
+class SoftwareTarget : public RenderState::Target {
+ public:
+  mpv_render_context* makeContext(mpv_handle* h) override {
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context* ctx = nullptr;
+    const int rc = mpv_render_context_create(&ctx, h, params);
+    if (rc >= 0) return ctx;
+    print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+    return nullptr;
+  }
+  std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) override {
+    int wh[2] = {size.width(), size.height()};
+    size_t strideArg = stride;
+    char format[] = "bgr0";  // QImage::Format_RGB32 on a little-endian machine
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, wh},
+                                 {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                 {MPV_RENDER_PARAM_SW_STRIDE, &strideArg},
+                                 {MPV_RENDER_PARAM_SW_POINTER, pixels},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_render(ctx, params) < 0) return std::nullopt;
+    return QImage::Format_RGB32;
+  }
+};
+// libmpv's OpenGL renderer, into a framebuffer of its own off screen, read back. A widget
+// that drew through OpenGL itself would have the whole window composed through OpenGL
+// (every frame, video or not, copied whole), and adding one to a window already shown
+// recreates its native window: a visible flash. The context is the render thread's own,
+// current there from start to end.
+class GlTarget : public RenderState::Target {
+ public:
+  ~GlTarget() override {
+    fbo_.reset();
+    if (gl_) gl_->doneCurrent();
+    gl_.reset();
+    surface_.reset();
+  }
+
+  // Everything of OpenGL is made here, off the UI thread: the process's first context loads
+  // the driver (tens of milliseconds, over a second on a loaded machine). The surface is a
+  // buffer of the display server's on the platforms that draw through OpenGL here.
+  bool prepare() override {
+    awaitOpenGlPreload();
+    surface_ = std::make_unique<QOffscreenSurface>();
+    surface_->setFormat(QSurfaceFormat::defaultFormat());
+    surface_->create();
+    gl_ = std::make_unique<QOpenGLContext>();
+    gl_->setFormat(surface_->format());
+    if (!surface_->isValid() || !gl_->create() || !gl_->makeCurrent(surface_.get())) {
+      print(QStringLiteral("The video view could not start OpenGL: it draws in software"));
+      return false;
+    }
+    if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
     return true;
   }
 
-  void* buffer_ = nullptr;
-  size_t bufferBytes_ = 0;
-  QImage image_;
-  bool hasFrame_ = false;
-};
-
-// Renders with libmpv's OpenGL renderer into a framebuffer of its own, off screen, and
-// reads the picture back. A widget that drew through OpenGL itself would have the whole
-// window composed through OpenGL (every frame, video or not, copied whole), and adding one
-// to a window already shown recreates its native window: a visible flash.
-class GlSurface : public ImageSurface {
- public:
-  GlSurface(VideoController* controller, QWidget* parent) : ImageSurface(controller, parent) {
-    // Made now, while the engine starts and the page's first answers travel: neither the
-    // engine's start nor the open waits for it later.
-    const bool made = gl_.create();
-    surface_.setFormat(gl_.format());
-    surface_.create();
-    if (!made || !surface_.isValid() || !gl_.makeCurrent(&surface_)) {
-      print(QStringLiteral("The video view could not start OpenGL"));
-    } else {
-      glReady_ = true;
-      gl_.doneCurrent();
-      if (tracing()) trace(QStringLiteral("video view: OpenGL ready"));
+  mpv_render_context* makeContext(mpv_handle* h) override {
+    mpv_opengl_init_params init{[](void*, const char* name) -> void* {
+                                  QOpenGLContext* c = QOpenGLContext::currentContext();
+                                  return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
+                                },
+                                nullptr};
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    mpv_render_context* ctx = nullptr;
+    const int rc = mpv_render_context_create(&ctx, h, params);
+    if (rc < 0) {
+      print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
+      return nullptr;
     }
-    setProperty("openGlReady", glReady_);
-    VideoPlayer* player = controller->player();
-    if (!player) return;
-    connect(player, &VideoPlayer::aboutToRelease, this, [this] { freeContext(); });
-    // Bound before anything the player is asked to open reaches the engine: without a
-    // render context the engine's video output fails for good.
-    detail::whenStarted(*player, this, [this](mpv_handle* h) { createContext(h); });
-  }
-  ~GlSurface() override {
-    freeContext();
-    if (fbo_ && gl_.makeCurrent(&surface_)) {
-      fbo_.reset();
-      gl_.doneCurrent();
-    }
+    if (tracing()) trace(QStringLiteral("video view: render context made"));
+    return ctx;
   }
 
- protected:
-  bool ready() const override { return ctx_; }
-
-  std::optional<QImage::Format> renderInto(QSize size, void* pixels, size_t stride) override {
-    if (!gl_.makeCurrent(&surface_)) return std::nullopt;
+  std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) override {
     if (!fbo_ || fbo_->size() != size) {
       fbo_.reset();
       fbo_ = std::make_unique<QOpenGLFramebufferObject>(size);
@@ -343,13 +479,13 @@ class GlSurface : public ImageSurface {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
                                  {MPV_RENDER_PARAM_FLIP_Y, &flip},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_render(ctx_, params) < 0) return std::nullopt;
-    QOpenGLFunctions* f = gl_.functions();
+    if (mpv_render_context_render(ctx, params) < 0) return std::nullopt;
+    QOpenGLFunctions* f = gl_->functions();
     fbo_->bind();
     f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(stride / 4));
     // Desktop OpenGL hands the bytes over in the order of QImage::Format_RGB32 (no swizzle).
-    const bool bgra = !gl_.isOpenGLES();
+    const bool bgra = !gl_->isOpenGLES();
     f->glReadPixels(0, 0, size.width(), size.height(), bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     fbo_->release();
@@ -357,69 +493,30 @@ class GlSurface : public ImageSurface {
   }
 
  private:
-  void createContext(mpv_handle* h) {
-    if (!glReady_ || ctx_ || !gl_.makeCurrent(&surface_)) return;
-    mpv_opengl_init_params init{[](void*, const char* name) -> void* {
-                                  QOpenGLContext* c = QOpenGLContext::currentContext();
-                                  return c ? reinterpret_cast<void*>(c->getProcAddress(name)) : nullptr;
-                                },
-                                nullptr};
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
-                                 {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    const int rc = mpv_render_context_create(&ctx_, h, params);
-    if (rc < 0) {
-      print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
-      ctx_ = nullptr;
-      return;
-    }
-    if (tracing()) trace(QStringLiteral("video view: render context made"));
-    mpv_render_context_set_update_callback(
-        ctx_,
-        [](void* self) {
-          QMetaObject::invokeMethod(static_cast<GlSurface*>(self), &GlSurface::onUpdate, Qt::QueuedConnection);
-        },
-        this);
-  }
-
-  void onUpdate() {
-    if (!ctx_ || !gl_.makeCurrent(&surface_)) return;
-    if (mpv_render_context_update(ctx_) & MPV_RENDER_UPDATE_FRAME) takeFrame();
-  }
-
-  void freeContext() {
-    if (!ctx_) return;
-    // The renderer frees its OpenGL objects: its context must be current.
-    gl_.makeCurrent(&surface_);
-    mpv_render_context_set_update_callback(ctx_, nullptr, nullptr);
-    mpv_render_context_free(ctx_);
-    ctx_ = nullptr;
-    gl_.doneCurrent();
-  }
-
-  QOpenGLContext gl_;
-  QOffscreenSurface surface_;
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> gl_;
   std::unique_ptr<QOpenGLFramebufferObject> fbo_;
-  mpv_render_context* ctx_ = nullptr;
-  bool glReady_ = false;
 };
 
 bool glUsable() {
   static const bool usable = [] {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
-    finishOpenGlPreload();
-    QOpenGLContext ctx;
-    if (!ctx.create()) return false;
-    QOffscreenSurface surface;
-    surface.setFormat(ctx.format());
-    surface.create();
-    return surface.isValid() && ctx.makeCurrent(&surface);
+    // No context is made here: the view's render thread makes the first, and draws in
+    // software when it cannot.
+    return QOpenGLContext::supportsThreadedOpenGL();
   }();
   return usable;
 }
 
 }  // namespace
+
+namespace detail {
+void setRenderGate(std::function<void()> gate) {
+  std::lock_guard<std::mutex> lock(gateMutex());
+  renderGate() = std::move(gate);
+}
+}  // namespace detail
 
 VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)
     : QObject(parent), player_(player), config_(config) {
@@ -459,9 +556,9 @@ VideoView::VideoView(VideoController* controller, QWidget* parent)
     detail::setEngineProperty(*player, prop::kHardwareDecoding,
                               hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
   if (backend_ == Backend::OpenGL && controller)
-    surface_ = new GlSurface(controller, this);
+    surface_ = new RenderedSurface(controller, this, std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
   else if (controller)
-    surface_ = new SoftwareSurface(controller, this);
+    surface_ = new RenderedSurface(controller, this, std::make_unique<SoftwareTarget>(), nullptr, false);
   else
     surface_ = new QWidget(this);
   surface_->setObjectName(QStringLiteral("videoSurface"));
@@ -502,8 +599,7 @@ void VideoView::resizeEvent(QResizeEvent* e) {
 }
 
 QImage VideoView::currentFrame() const {
-  if (auto* sw = dynamic_cast<SoftwareSurface*>(surface_)) return sw->frame();
-  if (auto* gl = dynamic_cast<GlSurface*>(surface_)) return gl->frame();
+  if (auto* s = dynamic_cast<RenderedSurface*>(surface_)) return s->frame();
   return {};
 }
 

@@ -45,4 +45,17 @@ void setStartGate(std::function<void()> gate);
 // Engines made and not yet destroyed, in the whole process.
 int liveEngines();
 
+// Runs `teardown` in the job that destroys the player's engine (on a worker), ahead of
+// the core: a view's render state goes there, for a render context goes before its core
+// and its last render may take a frame's time. For views bound through whenStarted; at
+// once on a worker when the player has no engine (released, or it could not start).
+void destroyWithEngine(VideoPlayer& player, std::function<void()> teardown);
+
+// Tests: runs `gate` on a view's render thread before each render step (a latch the test
+// opens). Empty: no gate.
+void setRenderGate(std::function<void()> gate);
+// Tests: told on the thread that does it of each render context freed ("render context
+// freed") and each engine destroyed ("engine destroyed"). Empty: nobody is told.
+void setTeardownObserver(std::function<void(const char*)> observer);
+
 }  // namespace vireo::detail
