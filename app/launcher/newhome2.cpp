@@ -37,6 +37,7 @@ using vireo::print;
 namespace {
 constexpr int kAdvertIntervalMs = 5000;
 constexpr int kEnginePreloadMs = 1000;
+constexpr int kKeptAdverts = 6;
 
 // One service: its icon on a white rounded box. The selected tile carries a ring so
 // the remote user can see where Enter goes.
@@ -331,6 +332,9 @@ void AndroidTVLauncherState::initState() {
   background_->setObjectName(QStringLiteral("advertBackground"));
   background_->setFit(vireo::ImageFit::Cover);
   background_->setPlaceholderColor(Qt::black);
+  // The adverts take turns every few seconds: each is decoded once, not at every turn
+  // (four full-window pictures are about what the shared cache holds in all).
+  background_->setKeptSources(kKeptAdverts);
   background_->lower();
   connect(background_, &vireo::NetworkImage::loaded, this, &AndroidTVLauncherState::reportIfReady);
 

@@ -93,7 +93,9 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
     applyFade();
     liftChanged(lift);
   });
-  dot_.setOnChange([this](double) { update(); });
+  dot_.setOnChange([this](double) {
+    if (visibility() > 0.0) update();
+  });
 }
 
 SlideWidget::SlideWidget(const SkinParams& params, vireo::CarouselController* carouselController, int focusedRow,
@@ -152,6 +154,7 @@ void SlideWidget::relayout() {
 
 void SlideWidget::applyFade() {
   const qreal v = visibility();
+  carousel_->setOffstage(v <= 0.0);
   for (QWidget* w : carousel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
     if (auto* page = qobject_cast<SlidePage*>(w)) page->setOpacity(v);
   carousel_->update();
@@ -160,8 +163,13 @@ void SlideWidget::applyFade() {
 
 void SlideWidget::pageChanged(int index) {
   slideIndex_ = index;
-  dot_.animateTo(index, kDotsMs, vireo::curves::easeInOut);
-  update();
+  // Faded out, the dots show nothing: they move without frames.
+  if (visibility() > 0.0) {
+    dot_.animateTo(index, kDotsMs, vireo::curves::easeInOut);
+    update();
+  } else {
+    dot_.jumpTo(index);
+  }
   if (onPageChanged_) onPageChanged_(index);
 }
 

@@ -1,6 +1,7 @@
 #include "skin/slide_picture.h"
 
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -20,6 +21,13 @@ QCache<QString, QPixmap>& kept() {
   return cache;
 }
 qint64 gMade = 0;
+// The key of the last drawing kept of each picture (without its size): a page bound to a
+// picture in the middle of a turn follows with that one stretched rather than drawing one
+// for a size it holds for a frame only.
+QHash<QString, QString>& keptByPicture() {
+  static QHash<QString, QString> keys;
+  return keys;
+}
 
 QString colorKey(const QColor& c) { return c.isValid() ? QString::number(c.rgba(), 16) : QStringLiteral("-"); }
 }  // namespace
@@ -109,6 +117,16 @@ void SlidePicture::paint(QPainter& p, const QRectF& frame) {
     vireo::AnimatedValue::whenStill(owner_, [owner] {
       if (owner) owner->update();
     });
+    if (lastPicture_ != picture) {
+      const QString other = keptByPicture().value(picture);
+      if (const QPixmap* done = other.isEmpty() ? nullptr : kept().object(other)) {
+        last_ = *done;
+        lastKey_ = other;
+        lastPicture_ = picture;
+        lastFinal_ = true;
+        lastLoaded_ = true;
+      }
+    }
     if (!last_.isNull() && lastPicture_ == picture) {
       p.drawPixmap(frame, last_, QRectF(last_.rect()));
       showsPicture_ = lastLoaded_;
@@ -126,6 +144,7 @@ void SlidePicture::paint(QPainter& p, const QRectF& frame) {
   lastPicture_ = picture;
   if (loaded && lastFinal_ && !moving) {
     kept().insert(loadedKey, new QPixmap(last_), qint64(last_.width()) * last_.height() * 4);
+    keptByPicture().insert(picture, loadedKey);
     lastKey_ = loadedKey;
   }
   settled_ = !moving && lastFinal_;

@@ -17,12 +17,14 @@
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
+#include "Classic/Screens/home.h"
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "skin/slide_carousel.h"
 #include "skin/slide_picture.h"
+#include "paint_watch.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
@@ -43,7 +45,8 @@ QByteArray jpeg(int seed) {
   return bytes;
 }
 
-std::string frontPage() {
+// With `row`, one genre row of posters under the slides.
+std::string frontPage(bool row = false) {
   QJsonArray slides;
   for (int i = 0; i < kSlides; ++i) {
     const QJsonObject poster{{"id", 500 + i}, {"title", QStringLiteral("Slide %1").arg(i)}, {"type", "movie"},
@@ -52,23 +55,40 @@ std::string frontPage() {
                               {"image", QStringLiteral("{{HTTPS_BASE}}/rest/slide%1.jpg").arg(i)},
                               {"poster", poster}});
   }
-  return QJsonDocument(QJsonObject{{"slides", slides}}).toJson(QJsonDocument::Compact).toStdString();
+  QJsonObject body{{"slides", slides}};
+  if (row) {
+    QJsonArray posters;
+    for (int i = 0; i < 4; ++i)
+      posters.append(QJsonObject{{"id", 600 + i}, {"title", QStringLiteral("Poster %1").arg(i)}, {"type", "movie"},
+                                 {"sources", QJsonArray{}}});
+    body.insert("genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", posters}}});
+  }
+  return QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// Counts the paint passes of one window.
+// Counts the paint passes of one window, and those that came with nothing moving: no
+// value running and no frame of one since the pass before (a move's last frame is painted
+// once its value stopped).
 class PaintCount : public QObject {
  public:
   explicit PaintCount(QWidget* window) : window_(window) { window->installEventFilter(this); }
   int passes = 0;
+  int restPasses = 0;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (o == window_ && e->type() == QEvent::UpdateRequest) ++passes;
+    if (o == window_ && e->type() == QEvent::UpdateRequest) {
+      ++passes;
+      const qint64 moved = vireo::AnimatedValue::frames();
+      if (vireo::AnimatedValue::runningCount() == 0 && moved == movedAtPass_) ++restPasses;
+      movedAtPass_ = moved;
+    }
     return false;
   }
 
  private:
   QWidget* window_;
+  qint64 movedAtPass_ = -1;
 };
 
 struct Skin {
@@ -166,5 +186,135 @@ INSTANTIATE_TEST_SUITE_P(
                       Skin{"Halvex", [](QColor c) { return vireo::make<Halvex::Home>(c); }},
                       Skin{"Quorrin", [](QColor c) { return vireo::make<Quorrin::Home>(c); }}),
     [](const ::testing::TestParamInfo<Skin>& i) { return std::string(i.param.name); });
+
+// A turn, with the pages in view as they are: where it paints, what it draws, and what
+// is left running once it is over.
+struct Turned {
+  QRegion painted;
+  QSet<const QWidget*> widgets;
+  int passes = 0;
+  int restPasses = 0;
+  int frames = 0;
+  qint64 drawings = 0;
+  qint64 decodes = 0;
+};
+
+struct TurnCase {
+  const char* name;
+  std::function<skin::ScreenPtr(QColor)> home;
+  bool inRows;  // the focus in the rows, the carousel faded out
+};
+
+class HomeTurn : public ScreenTest, public ::testing::WithParamInterface<TurnCase> {
+ protected:
+  // Turns move here, on the real frames, as on a display.
+  void SetUp() override {
+    ScreenTest::SetUp();
+    vireo::AnimatedValue::setAnimationsEnabled(true);
+  }
+  skin::HomeState* open() {
+    server().setContent("/first/", 200, frontPage(true));
+    for (int i = 0; i < kSlides; ++i)
+      server().setAnswer("/rest/slide" + std::to_string(i) + ".jpg", 200, jpeg(i).toStdString(), "image/jpeg");
+    nav->setHome(GetParam().home(QColor(20, 120, 60)));
+    auto* home = top<skin::HomeState>();
+    clock_.advance(0);
+    if (!home || !testenv::waitUntil([&] { return home->loaded; })) return nullptr;
+    home->flushBuild();
+    if (GetParam().inRows) {
+      while (home->focusedRow < 0) {
+        const int before = home->focusedRow;
+        press(Qt::Key_Down);
+        home->flushBuild();
+        if (home->focusedRow == before) return nullptr;
+      }
+    }
+    return home;
+  }
+  // Lets the carousel turn once by itself and waits until the turn and what it started
+  // are over: no value moving and a few rounds of events painting nothing.
+  Turned turn(skin::HomeState* home) {
+    QWidget* window = nav->window();
+    EXPECT_TRUE(testenv::waitForQuiet(window, [] { return vireo::AnimatedValue::runningCount() == 0; }));
+    Turned t;
+    testenv::PaintWatch watch(window);
+    PaintCount count(window);
+    const int frames = vireo::Frames::count();
+    const qint64 drawings = skin::SlidePicture::drawingsMade();
+    const qint64 decodes = vireo::ImageCache::instance().decodes();
+    const int page = home->carousel()->slideIndex();
+    clock_.advance(kTurnEveryMs);
+    EXPECT_TRUE(testenv::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return home->carousel()->slideIndex() != page && !home->carousel()->carousel()->isTurning();
+    }));
+    EXPECT_TRUE(testenv::waitForQuiet(window, [] { return vireo::AnimatedValue::runningCount() == 0; }));
+    t.painted = watch.painted;
+    t.widgets = watch.widgets;
+    t.passes = count.passes;
+    t.restPasses = count.restPasses;
+    t.frames = vireo::Frames::count() - frames;
+    t.drawings = skin::SlidePicture::drawingsMade() - drawings;
+    t.decodes = vireo::ImageCache::instance().decodes() - decodes;
+    return t;
+  }
+  vireo::FakeClock clock_;
+};
+
+std::string widgetsOutside(const Turned& t, const QWidget* band) {
+  std::string out;
+  for (const QWidget* w : t.widgets)
+    if (!band || (w != band && !band->isAncestorOf(w)))
+      out += std::string(" ") + w->metaObject()->className() + " " + w->objectName().toStdString();
+  return out;
+}
+
+// Shown, a turn paints the carousel's band and nothing else, and once every slide has been
+// in view it draws from the pictures' drawings made before and nothing paints after it; faded out behind the rows, the carousel still turns but paints nothing.
+TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home);
+  skin::SlideWidget* band = home->carousel();
+  ASSERT_TRUE(testenv::waitUntil([&] {
+    QCoreApplication::processEvents();
+    return vireo::AnimatedValue::runningCount() == 0;
+  }));
+  ASSERT_EQ(band->visibility() > 0.0, !GetParam().inRows);
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kSlides; ++i) {
+      SCOPED_TRACE(testing::Message() << "round " << round << ", turn " << i);
+      const Turned t = turn(home);
+      if (::testing::Test::HasFatalFailure()) return;
+      // The first round may paint again as a picture arrives decoded for its size.
+      if (round == 1) {
+        EXPECT_EQ(t.restPasses, 0) << "painted with nothing moving";
+      }
+      if (GetParam().inRows) {
+        EXPECT_EQ(t.passes, 0) << "painted while faded out:" << widgetsOutside(t, nullptr);
+        continue;
+      }
+      EXPECT_GT(t.passes, 0);
+      const QRect shown(band->mapTo(nav->window(), QPoint(0, 0)), band->size());
+      EXPECT_TRUE(QRegion(shown).contains(t.painted.boundingRect()))
+          << "painted " << t.painted.boundingRect().x() << "," << t.painted.boundingRect().y() << " "
+          << t.painted.boundingRect().width() << "x" << t.painted.boundingRect().height() << ":"
+          << widgetsOutside(t, band);
+      if (round == 1) {
+        EXPECT_EQ(t.drawings, 0) << "a page's picture drawn again during a turn";
+        EXPECT_EQ(t.decodes, 0) << "a picture decoded again during a turn";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, HomeTurn,
+    ::testing::Values(TurnCase{"Korvane", [](QColor c) { return vireo::make<Korvane::Home>(c); }, false},
+                      TurnCase{"Ostrel", [](QColor c) { return vireo::make<Ostrel::Home>(c); }, false},
+                      TurnCase{"Brisolt", [](QColor c) { return vireo::make<Brisolt::Home>(c); }, false},
+                      TurnCase{"Halvex", [](QColor c) { return vireo::make<Halvex::Home>(c); }, false},
+                      TurnCase{"Quorrin", [](QColor c) { return vireo::make<Quorrin::Home>(c); }, false},
+                      TurnCase{"ClassicFadedOut", [](QColor c) { return vireo::make<::Home>(c); }, true}),
+    [](const ::testing::TestParamInfo<TurnCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -122,11 +122,18 @@ void Carousel::turnTo(double slot, int ms, Curve curve, bool byController) {
     controllerTurn_ = true;
     if (autoTimer_) autoTimer_->cancel();
   }
-  pos_.animateTo(slot, ms, curve);
+  pos_.animateTo(slot, offstage_ ? 0 : ms, curve);
   if (!pos_.isRunning() && controllerTurn_) {
     controllerTurn_ = false;
     restartAutoPlay();
   }
+}
+
+void Carousel::setOffstage(bool offstage) {
+  if (offstage == offstage_) return;
+  offstage_ = offstage;
+  if (offstage && pos_.isRunning()) pos_.jumpTo(pos_.target());
+  setVisible(!offstage);
 }
 
 void Carousel::onPosition() {
@@ -237,8 +244,10 @@ void Carousel::restartAutoPlay() {
 }
 
 void Carousel::autoTick() {
-  // No turn while covered, held by the pointer or turned by the controller.
-  if (!isVisible() || (pressed_ && options_.pauseAutoPlayOnTouch) || controllerTurn_) return;
+  // No turn while covered, held by the pointer or turned by the controller. Offstage, the
+  // carousel is hidden by its owner: covered is when the owner is.
+  const bool covered = offstage_ ? !(parentWidget() && parentWidget()->isVisible()) : !isVisible();
+  if (covered || (pressed_ && options_.pauseAutoPlayOnTouch) || controllerTurn_) return;
   turnTo(std::round(pos_.target()) + 1, options_.autoPlayAnimationMs, options_.autoPlayCurve, false);
 }
 

@@ -323,14 +323,32 @@ void NetworkImage::setAsset(const QString& asset) {
   update();
 }
 
+void NetworkImage::setKeptSources(int n) {
+  keptSources_ = std::max(0, n);
+  while (kept_.size() > keptSources_) kept_.removeFirst();
+}
+
+void NetworkImage::keep() {
+  if (keptSources_ <= 0 || image_.isNull()) return;
+  kept_.removeIf([this](const Kept& k) { return k.source == source_; });
+  kept_.append({source_, heldKey_, image_});
+  while (kept_.size() > keptSources_) kept_.removeFirst();
+}
+
 void NetworkImage::setSource(const QString& s) {
   if (s == source_ && (failed_ || !image_.isNull() || requested_)) return;
   reset(s);
-  if (!isNetworkAddress(source_) || ImageCache::instance().failed(source_)) {
+  const QString want = wantedShape().key();
+  const auto held = std::find_if(kept_.cbegin(), kept_.cend(),
+                                 [&](const Kept& k) { return k.source == source_ && k.key == want; });
+  if (held != kept_.cend()) {
+    heldKey_ = want;
+    setImage(held->image);
+  } else if (!isNetworkAddress(source_) || ImageCache::instance().failed(source_)) {
     failed_ = true;
   } else if (const QImage* img = ImageCache::instance().peek(source_, wantedShape())) {
-    setImage(*img);
     heldKey_ = wantedShape().key();
+    setImage(*img);
   } else if (isVisible()) {
     startLoad();
   }
@@ -362,6 +380,7 @@ void NetworkImage::startLoad() {
       self->image_ = img;
       self->scaled_ = QPixmap();
       self->heldKey_ = key;
+      self->keep();
       self->update();
     } else {
       self->heldKey_ = key;
@@ -373,6 +392,7 @@ void NetworkImage::startLoad() {
 void NetworkImage::setImage(const QImage& img) {
   image_ = img;
   scaled_ = QPixmap();
+  keep();
   emit loaded();
   if (fadeMs_ > 0) {
     fade_->jumpTo(0.0);

@@ -136,10 +136,12 @@ void SlideItemWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setOpacity(opacity());
   // The texts sit at the picture's foot, from where the buttons are: drawn with it, once
-  // per slide, width and size.
+  // per slide and size. Their place follows from the drawing's size, which its key holds
+  // already; naming it here too would make every step of a turn a new picture, drawn
+  // afresh instead of the last drawing stretched.
   picture_.setOverlay([this](QPainter& ip, const QRectF& box) { drawTexts(ip, box); },
                       titleText() + QLatin1Char('\n') + metaLine() + QLatin1Char('\n') + genreLine() +
-                          QLatin1Char('\n') + QString::number(textTop() - frameRect().top()));
+                          QLatin1Char('\n') + (wide() ? QLatin1Char('w') : QLatin1Char('n')));
   picture_.paint(p, frameRect());
 }
 

@@ -76,6 +76,11 @@ class Carousel : public QWidget {
   void previousPage(int durationMs, Curve curve);
   void animateToPage(int page, int durationMs, Curve curve);
   void jumpToPage(int page);
+  // While offstage (its owner shows none of it, faded out) the carousel is hidden and keeps
+  // turning, each turn a jump: it comes back on the page it would have reached, and costs
+  // no frame meanwhile.
+  void setOffstage(bool offstage);
+  bool offstage() const { return offstage_; }
 
   // The box of the page at slot `slot` (a page position, unbounded when endless).
   QRectF pageBox(double slot) const;
@@ -114,6 +119,7 @@ class Carousel : public QWidget {
   QPointer<Timer> autoTimer_;
   bool pressed_ = false;
   bool controllerTurn_ = false;
+  bool offstage_ = false;
   double pressX_ = 0.0;
   double pressPos_ = 0.0;
 };

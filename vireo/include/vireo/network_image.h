@@ -126,6 +126,9 @@ class NetworkImage : public QWidget {
   void setFadeMs(int ms) { fadeMs_ = ms; }
   bool isLoaded() const { return !image_.isNull(); }
   bool hasFailed() const { return failed_; }
+  // Holds the pictures of the last `n` sources shown, as drawn: a rotation through a few
+  // large pictures (adverts) decodes each once, whatever the shared cache lets go meanwhile.
+  void setKeptSources(int n);
 
  signals:
   // A picture is there to draw (the first one for a source; a new size emits nothing).
@@ -158,6 +161,15 @@ class NetworkImage : public QWidget {
   AnimatedValue* fade_ = nullptr;
   bool failed_ = false;
   bool requested_ = false;
+  // Pictures held for setKeptSources(), the one shown last at the back.
+  struct Kept {
+    QString source;
+    QString key;
+    QImage image;
+  };
+  QList<Kept> kept_;
+  int keptSources_ = 0;
+  void keep();
 };
 
 // Loads an asset image by key, or a null image (also for a key that leaves the asset
