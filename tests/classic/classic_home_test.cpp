@@ -1,10 +1,14 @@
 // The classic home on a real navigator against the fixture server: the rows it builds from
 // an answer, where its background comes from as the focus moves, the bar's limits and
 // what OK opens at each column, the try-again panel, taps, and Back.
+#include <QBuffer>
+
+#include <vireo/frames.h>
 #include <vireo/network_image.h>
 #include <vireo/print.h>
 
 #include "classic_env.h"
+#include "paint_watch.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
 #include "details/channels_widget.h"
@@ -127,6 +131,81 @@ TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
   ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }));
   home->flushBuild();
   EXPECT_EQ(home->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/slides/2.jpg"));
+}
+
+// A focus move composes the new picture with its shades once; the fade's frames blend the
+// pictures composed (no decode, nothing composed again) and repaint the picture's part of
+// the background and what lies over it, the row and the summary, nothing else.
+TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
+  vireo::FakeClock clock;  // the slides do not turn meanwhile
+  const QString base = QString::fromStdString(server().httpsBase());
+  QJsonArray action = posters(100, 3);
+  const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+  for (int i = 0; i < 3; ++i) {
+    const std::string path = "/img/fade/" + std::to_string(i) + ".png";
+    QImage cover(320, 180, QImage::Format_RGB32);
+    cover.fill(colours.at(i));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    cover.save(&buffer, "PNG");
+    server().setAnswer(path, 200, bytes.toStdString(), "image/png");
+    QJsonObject p = action.at(i).toObject();
+    p["cover"] = base + QString::fromStdString(path);
+    action[i] = p;
+  }
+  server().setContent(
+      "/first/", 200,
+      body(QJsonObject{{"slides", QJsonArray{QJsonObject{{"title", "A"}, {"image", "https://127.0.0.1:9/img/1.jpg"}}}},
+                       {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}}}}}));
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+  FocusBackground* background = home->background();
+  auto settle = [&] {
+    return testenv::waitForQuiet(nav->window(), [&] { return !background->composing(); }, 10,
+                                 [] { vireo::Frames::pump(); });
+  };
+  // Both covers shown once, so that both are decoded at the background's size.
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  ASSERT_TRUE(settle());
+  press(Qt::Key_Right);
+  ASSERT_TRUE(settle());
+  press(Qt::Key_Left);
+  ASSERT_TRUE(settle());
+  ASSERT_EQ(background->picture(), base + QStringLiteral("/img/fade/0.png"));
+  ASSERT_EQ(background->image()->status(), vireo::ImagePainter::Status::Loaded);
+
+  const int composed = background->composedCount();
+  const qint64 decodes = vireo::ImageCache::instance().decodes();
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  // The key's own frames repaint what the move changed; what follows is the fade's.
+  for (int i = 0; i < 2; ++i) {
+    vireo::Frames::pump();
+    QCoreApplication::processEvents();
+  }
+  testenv::PaintWatch watch(nav->window());
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(background->composedCount(), composed + 1);
+  EXPECT_EQ(vireo::ImageCache::instance().decodes(), decodes);
+  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                      background->pictureRect().size());
+  QWidget* row = home->genreRowAt(0);
+  QWidget* summary = home->slidesArea()->summary();
+  ASSERT_TRUE(row && summary);
+  QRegion expected(picture);
+  expected += QRect(row->mapTo(nav->window(), QPoint()), row->size());
+  expected += QRect(summary->mapTo(nav->window(), QPoint()), summary->size());
+  const QRect outside = watch.exactly.subtracted(expected).boundingRect();
+  EXPECT_TRUE(outside.isEmpty()) << "painted " << outside.x() << "," << outside.y() << " " << outside.width() << "x"
+                                 << outside.height();
+  // At rest the new cover shows in the picture's part, under the shades.
+  const QImage shown = nav->window()->grab().toImage();
+  const QColor at = shown.pixelColor(picture.right() - 10, picture.top() + 10);
+  EXPECT_GT(at.green(), at.red());
+  EXPECT_GT(at.green(), at.blue());
 }
 
 TEST_F(ClassicHome, BarLimitsAndOkPerColumn) {

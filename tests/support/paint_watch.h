@@ -21,6 +21,8 @@ class PaintWatch : public QObject {
   explicit PaintWatch(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
   ~PaintWatch() override { qApp->removeEventFilter(this); }
   QRegion painted;
+  // The same, region by region rather than each paint's bounding rectangle.
+  QRegion exactly;
   QSet<const QWidget*> widgets;
   bool paintedInside(const QWidget* w) const {
     for (const QWidget* p : widgets)
@@ -35,6 +37,7 @@ class PaintWatch : public QObject {
       if (w->window() == window_) {
         const QRect r = static_cast<QPaintEvent*>(e)->rect();
         painted += QRect(w->mapTo(window_, r.topLeft()), r.size());
+        exactly += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(window_, QPoint()));
         widgets.insert(w);
       }
     }

@@ -26,6 +26,7 @@
 
 #include <vireo/focus.h>
 #include <vireo/http.h>
+#include <vireo/memory.h>
 #include <vireo/navigator.h>
 #include <vireo/preferences.h>
 
@@ -37,6 +38,9 @@ namespace toolhome {
 
 // Before the application is made: offscreen unless asked otherwise, caches and data in `home`.
 inline void prepareEnvironment(const QTemporaryDir& home) {
+  // What the engine settles before its application object starts any thread.
+  vireo::mapLargeBuffersApart();
+  vireo::limitArenas();
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
   qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());

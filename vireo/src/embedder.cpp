@@ -128,6 +128,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   // Before anything can load the OpenGL driver.
   vireo::keepDriverCacheOffAFullDisk();
   vireo::mapLargeBuffersApart();
+  vireo::limitArenas();
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));

@@ -16,4 +16,11 @@ void mapLargeBuffersApart() {
 #endif
 }
 
+void limitArenas() {
+#if defined(__GLIBC__)
+  static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+  (void)once;
+#endif
+}
+
 }  // namespace vireo

@@ -221,16 +221,6 @@ QString caFileForEngine() {
   return path;
 }
 
-// An engine's decoder and demuxer threads allocate from arenas of their own; once the
-// engine is gone their freed memory stays with the process unless it is handed back, and
-// with one arena per thread every play/back cycle left about 10 MB behind.
-void limitArenas() {
-#if defined(__GLIBC__)
-  static const bool once = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
-  (void)once;
-#endif
-}
-
 void returnFreedMemory() {
 #if defined(__GLIBC__)
   malloc_trim(0);

@@ -13,8 +13,6 @@ void runOnWorker(std::function<void()> job);
 // The file of trusted CAs the engine's TLS layer is to use, or empty for the system store.
 QString caFileForEngine();
 
-// Keeps the allocator from giving every engine thread an arena of its own.
-void limitArenas();
 // Hands memory freed by a destroyed engine back to the system.
 void returnFreedMemory();
 

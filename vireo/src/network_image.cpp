@@ -72,6 +72,7 @@ ImageCache& ImageCache::instance() {
 
 ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
   mapLargeBuffersApart();
+  limitArenas();
   // Two threads at most: every thread that decodes keeps a heap arena of its own, and the
   // pictures freed in it stay there as holes; with a thread per core, scrolling a large
   // home kept some 20 MB more. Two decode a row of posters in a few milliseconds.

@@ -357,16 +357,20 @@ bool ImagePainter::paintRounded(QPainter& p, const QRectF& box, qreal radius, Im
   return true;
 }
 
-bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {
+bool ImagePainter::prepare(const QSizeF& box, qreal dpr, ImageFit fit, QWidget* owner) {
   if (status_ == Status::Failed || box.isEmpty()) return false;
-  const qreal dpr = deviceRatio(p);
   if (!asset_) {
-    const ImageShape shape = ImageShape::drawnAt(box.size(), dpr, fit);
+    const ImageShape shape = ImageShape::drawnAt(box, dpr, fit);
     // A picture held that is about the size wanted is kept (animated boxes would
     // otherwise decode again on every frame); one too small or far too large is not.
     if (image_.isNull() || (heldKey_ != shape.key() && !serves(image_.size(), shape.size))) request(owner, shape);
   }
-  if (status_ != Status::Loaded || image_.isNull()) return false;
+  return status_ == Status::Loaded && !image_.isNull();
+}
+
+bool ImagePainter::paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner) {
+  const qreal dpr = deviceRatio(p);
+  if (!prepare(box.size(), dpr, fit, owner)) return false;
   const QRectF target = fitRect(image_.size(), box, fit);
   const QSize want = (target.size() * dpr).toSize();
   p.save();

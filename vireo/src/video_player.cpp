@@ -20,6 +20,7 @@
 #include "mpv_runtime.h"
 #include "vireo/detail/video_engine.h"
 #include "vireo/http.h"
+#include "vireo/memory.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
 #include "vireo/video.h"
@@ -298,7 +299,9 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
   qRegisterMetaType<vireo::SelectedVideoTracks>();
   // libmpv refuses to start under a locale whose decimal point is not ".".
   std::setlocale(LC_NUMERIC, "C");
-  runtime::limitArenas();
+  // Set at start-up already; here for a process that made no engine before: an engine's
+  // decoder and demuxer threads would otherwise leave about 10 MB a play/back cycle.
+  vireo::limitArenas();
   configuredAo_ = config.ao;
   for (const auto& [k, v] : extraOptions())
     if (k == QLatin1String("ao")) configuredAo_ = v;

@@ -1,78 +1,175 @@
 #include "Classic/Screens/focus_background.h"
 
+#include <QApplication>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
+#include <algorithm>
 
-#include <vireo/network_image.h>
-#include <vireo/paint.h>
+#include <vireo/curves.h>
 
 namespace {
-// The two shades over the picture, painted above it.
-class Shades : public QWidget {
- public:
-  Shades(QColor shade, QWidget* parent) : QWidget(parent), shade_(shade) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-  }
+void paintShades(QPainter& p, QSize size, QColor shade) {
+  QColor soft = shade;
+  soft.setAlphaF(0.54);
+  QLinearGradient across(0, 0, size.width(), 0);
+  across.setColorAt(0.0, shade);
+  across.setColorAt(0.25, shade);
+  across.setColorAt(0.5, soft);
+  across.setColorAt(0.75, soft);
+  across.setColorAt(1.0, soft);
+  p.fillRect(QRect(QPoint(), size), across);
+  const qreal top = size.height() / 3.0;
+  QLinearGradient up(0, size.height(), 0, top);
+  up.setColorAt(0.0, Qt::black);
+  up.setColorAt(0.3, Qt::black);
+  up.setColorAt(0.7, QColor(0, 0, 0, 0));
+  up.setColorAt(1.0, QColor(0, 0, 0, 0));
+  p.fillRect(QRectF(0, top, size.width(), size.height() - top), up);
+}
 
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    // Repainted under every fade step of the picture: drawn once per size.
-    layer_.paint(p, this, QString(), [this](QPainter& p) {
-      QColor soft = shade_;
-      soft.setAlphaF(0.54);
-      QLinearGradient across(0, 0, width(), 0);
-      across.setColorAt(0.0, shade_);
-      across.setColorAt(0.25, shade_);
-      across.setColorAt(0.5, soft);
-      across.setColorAt(0.75, soft);
-      across.setColorAt(1.0, soft);
-      p.fillRect(rect(), across);
-      const qreal top = height() / 3.0;
-      QLinearGradient up(0, height(), 0, top);
-      up.setColorAt(0.0, Qt::black);
-      up.setColorAt(0.3, Qt::black);
-      up.setColorAt(0.7, QColor(0, 0, 0, 0));
-      up.setColorAt(1.0, QColor(0, 0, 0, 0));
-      p.fillRect(QRectF(0, top, width(), height() - top), up);
-    });
-  }
+QImage blank(QSize size, qreal dpr, bool opaque) {
+  QImage img((QSizeF(size) * dpr).toSize(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(dpr);
+  img.fill(opaque ? QColor(Qt::black) : QColor(Qt::transparent));
+  return img;
+}
 
- private:
-  QColor shade_;
-  vireo::PaintLayer layer_;
-};
+// Black, the picture fitted to cover `box` (scaled with care where it is not at that size),
+// and the shades over it: what the picture rect shows once the picture has faded in.
+QImage composed(const QImage& picture, const QImage& shades, QRect box, qreal dpr) {
+  QImage plate = blank(box.size(), dpr, true);
+  QPainter p(&plate);
+  const QRectF target = vireo::fitRect(picture.size(), QRectF(QPointF(), box.size()), vireo::ImageFit::Cover);
+  const QSize px = (target.size() * dpr).toSize();
+  QImage fitted = picture.size() == px ? picture : picture.scaled(px, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  fitted.setDevicePixelRatio(dpr);
+  p.drawImage(target.topLeft(), fitted);
+  p.drawImage(-QPointF(box.topLeft()), shades);
+  return plate;
+}
 }  // namespace
 
 FocusBackground::FocusBackground(QColor shade, QWidget* parent)
-    : QWidget(parent), shade_(shade), image_(new vireo::NetworkImage(this)), overlay_(new Shades(shade, this)) {
+    : QWidget(parent), shade_(shade), fade_(new vireo::AnimatedValue(1.0, this)) {
   setObjectName(QStringLiteral("focusBackground"));
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  // Black all over: nothing under it is painted.
+  // Every pixel is painted from the composed pictures: nothing under it is.
   setAttribute(Qt::WA_OpaquePaintEvent);
-  image_->setObjectName(QStringLiteral("backgroundImage"));
-  image_->setFit(vireo::ImageFit::Cover);
-  image_->setFadeMs(kFadeMs);
-  image_->hide();
+  fade_->setOnChange([this](double t) {
+    // Only the picture's part changes while it fades; what it faded from is not kept.
+    if (t >= 1.0) previous_ = QImage();
+    update(pictureRect());
+  });
+}
+
+QRect FocusBackground::pictureRect() const {
+  return QRect(width() / 4, 0, width() - width() / 4, height() - height() / 4);
 }
 
 void FocusBackground::setPicture(const QString& source) {
   if (source == picture_) return;
   picture_ = source;
-  image_->setVisible(!source.isEmpty());
-  if (source.isEmpty()) return;
-  if (source.startsWith(QStringLiteral("assets/"))) image_->setAsset(source);
-  else image_->setSource(source);
+  ++generation_;
+  composing_ = false;
+  // A picture still on its way showed nothing, so there is nothing to fade from.
+  previous_ = shown_;
+  shown_ = QImage();
+  shownLook_.clear();
+  fade_->jumpTo(1.0);
+  fadeNext_ = true;
+  if (source.startsWith(QStringLiteral("assets/"))) painter_.setAsset(source);
+  else painter_.setSource(source);
+  update(pictureRect());
 }
 
-void FocusBackground::paintEvent(QPaintEvent*) {
+void FocusBackground::makeBase() {
+  const qreal dpr = devicePixelRatioF();
+  shades_ = blank(size(), dpr, false);
+  {
+    QPainter p(&shades_);
+    paintShades(p, size(), shade_);
+  }
+  base_ = blank(size(), dpr, true);
+  QPainter p(&base_);
+  p.drawImage(0, 0, shades_);
+}
+
+void FocusBackground::compose() {
+  const QRect box = pictureRect();
+  const qreal dpr = devicePixelRatioF();
+  // Asks for the picture at the box's size; its answer repaints this widget.
+  if (picture_.isEmpty() || !painter_.prepare(box.size(), dpr, vireo::ImageFit::Cover, this)) return;
+  composing_ = true;
+  const quint64 generation = generation_;
+  const QString look = painter_.look();
+  QPointer<FocusBackground> self(this);
+  // Scaling and composing a window-sized picture takes longer than a frame: the key's own
+  // frame shows the picture faded from, which is all the fade's first frame shows anyway.
+  QThreadPool::globalInstance()->start([self, generation, look, picture = painter_.image(), shades = shades_, box,
+                                        dpr] {
+    QImage plate = composed(picture, shades, box, dpr);
+    // Handed to the UI thread, the only one that reads `self`.
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, generation, look, plate = std::move(plate)] {
+          if (!self || generation != self->generation_) return;
+          self->composing_ = false;
+          self->shown_ = plate;
+          self->shownLook_ = look;
+          ++self->composedCount_;
+          if (self->fadeNext_) {
+            self->fadeNext_ = false;
+            self->fade_->jumpTo(0.0);
+            self->fade_->animateTo(1.0, kFadeMs);
+          }
+          self->update(self->pictureRect());
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void FocusBackground::paintEvent(QPaintEvent* e) {
+  if (base_.isNull()) makeBase();
+  if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   QPainter p(this);
-  p.fillRect(rect(), Qt::black);
+  const QRect box = pictureRect();
+  if (shown_.isNull() || !e->rect().intersects(box)) {
+    p.drawImage(0, 0, base_);
+    return;
+  }
+  if (!e->region().subtracted(box).isEmpty()) {
+    p.setClipRegion(QRegion(rect()).subtracted(box));
+    p.drawImage(0, 0, base_);
+    p.setClipping(false);
+  }
+  const qreal t = std::clamp(fade_->value(), 0.0, 1.0);
+  if (t >= 1.0) {
+    p.drawImage(box.topLeft(), shown_);
+    return;
+  }
+  // The shades lie under both pictures, so blending the two composed ones over them draws
+  // what the picture fading in over the other, under the shades, would.
+  const qreal dpr = base_.devicePixelRatio();
+  p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
+  if (!previous_.isNull()) {
+    p.setOpacity(1.0 - t);
+    p.drawImage(box.topLeft(), previous_);
+  }
+  p.setOpacity(t);
+  p.drawImage(box.topLeft(), shown_);
 }
 
 void FocusBackground::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
-  image_->setGeometry(width() / 4, 0, width() - width() / 4, height() - height() / 4);
-  overlay_->setGeometry(rect());
-  overlay_->raise();
+  // Composed again for the new size where they are painted next, without a fade.
+  ++generation_;
+  composing_ = false;
+  base_ = QImage();
+  shades_ = QImage();
+  shown_ = QImage();
+  previous_ = QImage();
+  shownLook_.clear();
 }

@@ -3,11 +3,14 @@
 // right (all but the left quarter and the bottom quarter), cross-fading when it changes,
 // under a shade of the page colour from the left and black rising from the bottom.
 #include <QColor>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
+#include <vireo/paint.h>
+
 namespace vireo {
-class NetworkImage;
+class AnimatedValue;
 }
 
 class FocusBackground : public QWidget {
@@ -21,15 +24,41 @@ class FocusBackground : public QWidget {
   // A server address, an asset name ("assets/..."), or empty for plain black.
   void setPicture(const QString& source);
   const QString& picture() const { return picture_; }
-  vireo::NetworkImage* image() const { return image_; }
+  // The picture shown, or on its way.
+  const vireo::ImagePainter* image() const { return &painter_; }
+  // Where the picture lies, in the widget.
+  QRect pictureRect() const;
+  // Pictures composed with their shades so far (one per picture and size), and whether
+  // one is being composed.
+  int composedCount() const { return composedCount_; }
+  bool composing() const { return composing_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  void makeBase();
+  void compose();
+
   QColor shade_;
   QString picture_;
-  vireo::NetworkImage* image_;
-  QWidget* overlay_;
+  vireo::ImagePainter painter_;
+  // The shades alone, and over black: what shows where no picture is, and what every
+  // picture is composed with.
+  QImage shades_;
+  QImage base_;
+  // The picture rect of black, the picture and the shades, composed once beside the UI
+  // thread: the one shown and the one it fades from.
+  QImage shown_;
+  QImage previous_;
+  // What the painter held when `shown_` was composed: another look composes again.
+  QString shownLook_;
+  // A new picture fades in once composed; the same one composed for a new size does not.
+  bool fadeNext_ = false;
+  bool composing_ = false;
+  // Counts pictures asked for and sizes: a composition for an older one is dropped.
+  quint64 generation_ = 0;
+  vireo::AnimatedValue* fade_;
+  int composedCount_ = 0;
 };

@@ -10,4 +10,10 @@ namespace vireo {
 // and a player left megabytes behind. Idempotent.
 void mapLargeBuffersApart();
 
+// At most two heap arenas for the whole process, set before any other thread allocates.
+// Every thread that allocates (picture decoders, the network, the player's engine threads)
+// otherwise gets an arena of its own, and what is freed in one stays there: over an evening
+// of pages and plays the process kept some 70 MB freed but unreturned. Idempotent.
+void limitArenas();
+
 }  // namespace vireo

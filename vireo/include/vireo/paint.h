@@ -96,6 +96,9 @@ class ImagePainter {
   void ensure(QWidget* owner);
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
   bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
+  // What `paint` asks for, without painting: whether a picture is held to draw into `box`
+  // (logical pixels, on a device of `dpr`) now, at its size or stretched meanwhile.
+  bool prepare(const QSizeF& box, qreal dpr, ImageFit fit, QWidget* owner);
   // The same, cut to rounded corners; with a valid `backdrop` the corners are composed
   // over it, so the copy is opaque and draws without blending. It is prepared beside the
   // UI thread, so the first paints after the picture came may show nothing yet.
