@@ -2,6 +2,7 @@
 // pushed on a navigator shows real frames through libmpv's OpenGL renderer.
 #include <QDir>
 #include <QApplication>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QScreen>
@@ -34,6 +35,75 @@ int colourfulSamples(const QImage& img, QRect area) {
 }
 
 class PlayerGl : public PlayerTest {};
+
+// A machine whose driver cannot make an OpenGL context still plays: the OpenGL view
+// draws through libmpv's software renderer, with the decoded pictures brought back to
+// memory, and says once why.
+TEST_F(PlayerGl, AViewWhoseOpenGlCannotStartShowsFramesInSoftware) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  vireo::PrintCapture printed;
+  vireo::detail::failOpenGlStart(true);
+  struct Reset {
+    ~Reset() { vireo::detail::failOpenGlStart(false); }
+  } reset;
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
+  auto* surface = s->videoView()->findChild<QWidget*>(QStringLiteral("videoSurface"));
+  ASSERT_TRUE(surface);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController && s->_videoController->framesRendered() > 3; }, 20000))
+      << printed.lines().join(" | ").toStdString();
+  EXPECT_FALSE(surface->property("openGlReady").toBool());
+  EXPECT_TRUE(printed.contains("could not start OpenGL: it draws in software")) << printed.lines().join(" | ").toStdString();
+  EXPECT_EQ(vireo::detail::propertyText(*s->_player, QStringLiteral("hwdec")), QStringLiteral("auto-copy-safe"));
+  const QImage frame = s->videoView()->currentFrame();
+  ASSERT_FALSE(frame.isNull());
+  EXPECT_GT(colourfulSamples(frame, QRect(0, frame.height() / 4, frame.width(), frame.height() / 2)), 200);
+  EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
+}
+
+// The body of the next test, in a process of its own (run only when that test asks):
+// a player left open, its frames arriving, when the application ends.
+TEST_F(PlayerGl, DISABLED_ApplicationEndsWithAPlayerOpen) {
+  auto* left = new ptest::Window(QSize(1280, 720));  // never deleted: open as the application ends
+  left->nav->push(vireo::make<VideoPlayer2>(0, QList<Source>{source(url("/media/long.mp4"))},
+                                            QStringLiteral("Left open"), movie(QStringLiteral("Left open"))));
+  auto* s = qobject_cast<VideoPlayerScreenState*>(left->nav->topState());
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController && s->_videoController->framesRendered() > 3; }, 20000));
+  std::printf("frames arriving over the %s view\n",
+              s->videoView()->backend() == vireo::VideoView::Backend::OpenGL ? "OpenGL" : "software");
+  std::fflush(stdout);
+  // The fixture server ends with the test: the engine's stream breaks off as it would.
+  window.reset();
+}
+
+// The application ends (its windows, QApplication, then the process's statics) with a
+// player still open and frames arriving, on either view: the render threads end in the
+// application's clean-up, before what they use is gone, and the process exits cleanly.
+TEST_F(PlayerGl, TheApplicationEndsCleanlyWithAPlayerOpen) {
+  struct Case {
+    const char* renderer;
+    const char* view;
+  };
+  for (const Case& c : {Case{"", "OpenGL"}, Case{"sw", "software"}}) {
+    SCOPED_TRACE(c.view);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIREO_VIDEO_RENDERER"), QString::fromLatin1(c.renderer));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=PlayerGl.DISABLED_ApplicationEndsWithAPlayerOpen")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput() + child.readAllStandardError());
+    EXPECT_TRUE(out.contains(QStringLiteral("frames arriving over the %1 view").arg(QLatin1String(c.view))))
+        << out.toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+  }
+}
 
 TEST_F(PlayerGl, TheOpenGlViewShowsRealFrames) {
   ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
@@ -95,7 +165,17 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   ASSERT_TRUE(surface);
   int handed = 0;
   QObject context;
-  QObject::connect(s->_player, &vireo::VideoPlayer::openHanded, &context, [&] { ++handed; });
+  // The render context is made before the engine is handed over: the open, asked long
+  // before, goes out in the very turn the engine arrives, not a render-thread trip later.
+  bool inStartTurn = false, handedInStartTurn = false;
+  QObject::connect(s->_player, &vireo::VideoPlayer::started, &context, [&] {
+    inStartTurn = true;
+    QMetaObject::invokeMethod(&context, [&] { inStartTurn = false; }, Qt::QueuedConnection);
+  });
+  QObject::connect(s->_player, &vireo::VideoPlayer::openHanded, &context, [&] {
+    ++handed;
+    handedInStartTurn = inStartTurn;
+  });
   // The winner is known (the probe answered) while the engine is held.
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->currentUrl().isEmpty(); }, 10000));
   EXPECT_TRUE(testenv::waitUntil([&] { return surface->isVisible() && surface->property("openGlReady").toBool(); }))
@@ -114,6 +194,7 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
 
   latch->release();
   ASSERT_TRUE(testenv::waitUntil([&] { return handed == 1; }, 10000));
+  EXPECT_TRUE(handedInStartTurn);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController->framesRendered() > 3; }, 20000))
       << printed.lines().join(" | ").toStdString();
   EXPECT_TRUE(surface->isVisible());

@@ -102,6 +102,11 @@ struct Startup {
   mpv_handle* handle = nullptr;
   mpv_render_context* sw = nullptr;
   QStringList lines;  // what the engine had to say while it started; the UI thread prints it
+  // A view's binding, run on the start thread before the hand-over (its render context
+  // made by then), and what it leaves to the engine's end.
+  std::function<std::function<void()>(mpv_handle*)> attach;
+  bool attachTaken = false;
+  std::vector<std::function<void()>> teardowns;
 };
 
 mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
@@ -318,24 +323,37 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
                            gate = startGate(), swPictures] {
     QStringList lines;
     mpv_handle* h = startEngine(lines, config, extras, logLevel);
+    if (gate) gate();
+    std::function<std::function<void()>(mpv_handle*)> attach;
+    {
+      std::lock_guard<std::mutex> lock(s->m);
+      attach = std::move(s->attach);
+      s->attachTaken = true;
+    }
+    // A view's render context is made before the hand-over, so that the open goes out in
+    // the turn it is asked for, not one render-context creation later. Without a view yet,
+    // one in software is made for the view to come.
+    std::vector<std::function<void()>> teardowns;
     mpv_render_context* sw = nullptr;
-    if (h && swPictures) {
+    if (h && attach) {
+      if (std::function<void()> t = attach(h)) teardowns.push_back(std::move(t));
+    } else if (h && swPictures) {
       mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
       if (mpv_render_context_create(&sw, h, params) < 0) sw = nullptr;
     }
-    if (gate) gate();
     std::unique_lock<std::mutex> lock(s->m);
     s->finished = true;
     s->cv.notify_all();
     if (s->abandoned) {
       lock.unlock();
-      if (h) destroyEngine(h, sw);
+      if (h) destroyEngine(h, sw, std::move(teardowns));
       return;
     }
     s->handle = h;
     s->sw = sw;
     s->lines = std::move(lines);
+    s->teardowns = std::move(teardowns);
     // Under the lock: the player cannot go while this is posted, and a player that
     // goes later takes the posted event with it. Ahead of other waiting events (a
     // frame's paint): what was asked meanwhile is waiting for it.
@@ -359,6 +377,8 @@ void VideoPlayer::Engine::land() {
     h = std::exchange(startup_->handle, nullptr);
     swContext_ = std::exchange(startup_->sw, nullptr);
     lines = std::move(startup_->lines);
+    for (auto& t : startup_->teardowns) teardowns_.push_back(std::move(t));
+    startup_->teardowns.clear();
   }
   startup_.reset();
   started_ = true;
@@ -447,6 +467,9 @@ void VideoPlayer::Engine::release() {
       // Started, but its hand-over has not run yet: the engine is ours to destroy.
       h = std::exchange(startup_->handle, nullptr);
       sw = std::exchange(startup_->sw, nullptr);
+      for (auto& t : startup_->teardowns) teardowns_.push_back(std::move(t));
+      startup_->teardowns.clear();
+      startup_->attach = {};
     }
     startup_.reset();
     if (h) runtime::runOnWorker([h, sw, t = std::exchange(teardowns_, {})]() mutable { destroyEngine(h, sw, std::move(t)); });
@@ -992,6 +1015,15 @@ mpv_handle* engineHandle(const VideoPlayer& player) { return EngineAccess::of(pl
 
 void whenStarted(VideoPlayer& player, QObject* context, std::function<void(mpv_handle*)> apply) {
   EngineAccess::of(player).whenStarted(context, std::move(apply));
+}
+
+bool attachOnStart(VideoPlayer& player, std::function<std::function<void()>(mpv_handle*)> attach) {
+  auto& e = EngineAccess::of(player);
+  if (e.started_ || e.released_ || !e.startup_) return false;
+  std::lock_guard<std::mutex> lock(e.startup_->m);
+  if (e.startup_->attachTaken || e.startup_->attach) return false;
+  e.startup_->attach = std::move(attach);
+  return true;
 }
 
 mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player) {

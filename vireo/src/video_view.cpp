@@ -9,6 +9,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QResizeEvent>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <cstdlib>
@@ -44,6 +45,7 @@ std::function<void()>& renderGate() {
   static std::function<void()> g;
   return g;
 }
+std::atomic<bool> gFailOpenGl{false};
 
 class RenderedSurface;
 
@@ -67,14 +69,18 @@ class RenderState {
     // Before an engine is bound; false when it cannot draw.
     virtual bool prepare() { return true; }
     virtual mpv_render_context* makeContext(mpv_handle* h) = 0;
+    // The engine's decoding that suits this target.
+    virtual bool softwarePictures() const = 0;
     // Renders the current picture, `size` pixels, into `pixels` (`stride` bytes a row,
     // 64-byte aligned); the format it wrote.
     virtual std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) = 0;
   };
 
-  // `fallback`: what draws when `target` cannot.
-  RenderState(std::unique_ptr<Target> target, std::unique_ptr<Target> fallback)
-      : target_(std::move(target)), fallback_(std::move(fallback)) {}
+  // `fallback`: what draws when `target` cannot. `hwdec`: set, the render thread chooses
+  // the engine's decoding for the target it ends up with (whether hardware decoding is
+  // allowed at all).
+  RenderState(std::unique_ptr<Target> target, std::unique_ptr<Target> fallback, std::optional<bool> hwdec)
+      : target_(std::move(target)), fallback_(std::move(fallback)), hwdec_(hwdec) {}
   ~RenderState() {
     finish();
     for (Buffer& b : buffers_) std::free(b.data);
@@ -92,6 +98,24 @@ class RenderState {
     endWithApplication(self);
   }
   bool started() const { return thread_.joinable(); }
+
+  // The engine's start thread: the engine to draw, bound before it is handed over; returns
+  // once the render context is made (or could not be). False when the view has gone or
+  // an engine is bound already; true: the engine's end must finish this state.
+  bool attach(mpv_handle* h) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (stop_ || !view_ || handle_) return false;
+    handle_ = h;
+    attached_ = true;
+    changed_ = true;
+    wake_.notify_one();
+    settledCv_.wait(lock, [this] { return settled_ || stop_; });
+    return true;
+  }
+  bool attached() {
+    std::lock_guard<std::mutex> lock(m_);
+    return attached_;
+  }
 
   // UI thread: the engine to draw. `made`: a context made already, else the render thread
   // makes one; `hold` keeps the player's commands back until it has.
@@ -126,6 +150,7 @@ class RenderState {
       std::lock_guard<std::mutex> lock(m_);
       stop_ = true;
       wake_.notify_one();
+      settledCv_.notify_all();
     }
     std::lock_guard<std::mutex> lock(joining_);
     if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
@@ -190,16 +215,20 @@ class RenderState {
 
   std::unique_ptr<Target> target_;
   std::unique_ptr<Target> fallback_;
+  const std::optional<bool> hwdec_;
   std::thread thread_;
   std::mutex joining_;  // the engine's job and the application's end may both finish
   std::mutex m_;
   std::condition_variable wake_;
+  std::condition_variable settledCv_;  // the start thread waits there for the render context
   // Guarded by m_: what the render thread is asked for, and which buffer is where.
   RenderedSurface* view_ = nullptr;
   mpv_handle* handle_ = nullptr;
   mpv_render_context* given_ = nullptr;
   std::shared_ptr<void> hold_;
   bool stop_ = false;
+  bool attached_ = false;
+  bool settled_ = false;  // the render context is made, or could not be
   bool changed_ = false;
   bool redraw_ = false;
   QSize wanted_;
@@ -218,16 +247,28 @@ class RenderedSurface : public QWidget {
   RenderedSurface(VideoController* controller, QWidget* parent, std::unique_ptr<RenderState::Target> target,
                   std::unique_ptr<RenderState::Target> fallback, bool openGl)
       : QWidget(parent), controller_(controller),
-        state_(std::make_shared<RenderState>(std::move(target), std::move(fallback))), openGl_(openGl) {
+        state_(std::make_shared<RenderState>(
+            std::move(target), std::move(fallback),
+            openGl ? std::optional<bool>(controller->configuration().enableHardwareAcceleration) : std::nullopt)),
+        openGl_(openGl) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     VideoPlayer* player = controller->player();
     if (!player) return;
     state_->start(state_, this, pixelSize(), devicePixelRatioF());
     // Bound before anything the player is asked to open reaches the engine: without a
-    // render context the engine's video output fails for good.
+    // render context the engine's video output fails for good. On the engine's start
+    // thread while it starts; else (an engine up already) as the UI thread takes it.
+    detail::attachOnStart(*player, [s = state_](mpv_handle* h) -> std::function<void()> {
+      if (!s->attach(h)) return {};
+      return [s] { s->finish(); };
+    });
     QPointer<VideoPlayer> p(player);
     detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
       if (!p) return;
+      if (state_->attached()) {
+        bound_ = true;
+        return;
+      }
       mpv_render_context* made = openGl_ ? nullptr : detail::takeSoftwareRenderContext(*p);
       state_->bind(h, made, made ? nullptr : detail::holdCommands(*p));
       bound_ = true;
@@ -245,13 +286,7 @@ class RenderedSurface : public QWidget {
 
   // The render thread's own target could (not) be prepared.
   void prepared(bool ok) {
-    if (!openGl_) return;
-    setProperty("openGlReady", ok);
-    // Drawn in software: the decoded pictures come back to memory.
-    VideoPlayer* player = controller_ ? controller_->player() : nullptr;
-    if (!ok && player)
-      detail::setEngineProperty(*player, prop::kHardwareDecoding,
-                                hwdecFor(VideoView::Backend::Software, controller_->configuration().enableHardwareAcceleration));
+    if (openGl_) setProperty("openGlReady", ok);
   }
 
   // The UI thread: the newest picture is shown, without a copy.
@@ -313,7 +348,18 @@ void RenderState::run() {
       mpv_handle* h = handle_;
       std::shared_ptr<void> hold = std::move(hold_);
       lock.unlock();
+      // Before the context, and so before anything opens: drawn in software (the view's
+      // own choice or its fallback), the decoded pictures come back to memory.
+      if (hwdec_ && prepared)
+        mpv_set_property_string(h, prop::kHardwareDecoding,
+                                hwdecFor(target_->softwarePictures() ? VideoView::Backend::Software
+                                                                     : VideoView::Backend::OpenGL,
+                                         *hwdec_));
       if (!ctx && prepared) ctx = target_->makeContext(h);
+      lock.lock();
+      settled_ = true;
+      settledCv_.notify_all();
+      lock.unlock();
       if (ctx) {
         mpv_render_context_set_update_callback(
             ctx,
@@ -395,6 +441,7 @@ bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr
 // libmpv's software renderer.
 class SoftwareTarget : public RenderState::Target {
  public:
+  bool softwarePictures() const override { return true; }
   mpv_render_context* makeContext(mpv_handle* h) override {
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
@@ -424,6 +471,7 @@ class SoftwareTarget : public RenderState::Target {
 // current there from start to end.
 class GlTarget : public RenderState::Target {
  public:
+  bool softwarePictures() const override { return false; }
   ~GlTarget() override {
     fbo_.reset();
     if (gl_) gl_->doneCurrent();
@@ -441,7 +489,7 @@ class GlTarget : public RenderState::Target {
     surface_->create();
     gl_ = std::make_unique<QOpenGLContext>();
     gl_->setFormat(surface_->format());
-    if (!surface_->isValid() || !gl_->create() || !gl_->makeCurrent(surface_.get())) {
+    if (gFailOpenGl || !surface_->isValid() || !gl_->create() || !gl_->makeCurrent(surface_.get())) {
       print(QStringLiteral("The video view could not start OpenGL: it draws in software"));
       return false;
     }
@@ -516,6 +564,7 @@ void setRenderGate(std::function<void()> gate) {
   std::lock_guard<std::mutex> lock(gateMutex());
   renderGate() = std::move(gate);
 }
+void failOpenGlStart(bool fail) { gFailOpenGl = fail; }
 }  // namespace detail
 
 VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)
@@ -552,7 +601,8 @@ VideoView::Backend VideoView::preferredBackend() {
 VideoView::VideoView(VideoController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller), backend_(preferredBackend()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  if (VideoPlayer* player = controller ? controller->player() : nullptr)
+  // The OpenGL view's render thread sets it, for it may end up drawing in software.
+  if (VideoPlayer* player = controller ? controller->player() : nullptr; player && backend_ == Backend::Software)
     detail::setEngineProperty(*player, prop::kHardwareDecoding,
                               hwdecFor(backend_, controller->configuration().enableHardwareAcceleration));
   if (backend_ == Backend::OpenGL && controller)

@@ -20,6 +20,12 @@ mpv_handle* engineHandle(const VideoPlayer& player);
 // with the commands held until then; at once when it has. Never when `context` has
 // gone, the player was released or the engine could not start.
 void whenStarted(VideoPlayer& player, QObject* context, std::function<void(mpv_handle*)> apply);
+// Runs `attach` on the engine's start thread with the new handle, before the engine is
+// handed to the UI thread (a view makes its render context there, so that nothing opens
+// behind it). What it returns runs in the job that destroys the engine, ahead of the
+// core; empty when it did not bind. False, and `attach` is never run, when the engine
+// has started already, is released, or another view attached first.
+bool attachOnStart(VideoPlayer& player, std::function<std::function<void()>(mpv_handle*)> attach);
 // A software render context the start thread made along with the engine (views that
 // render in software take it instead of making one on the UI thread); null when none
 // was made or it was taken. The taker frees it before the player is released.
@@ -54,6 +60,9 @@ void destroyWithEngine(VideoPlayer& player, std::function<void()> teardown);
 // Tests: runs `gate` on a view's render thread before each render step (a latch the test
 // opens). Empty: no gate.
 void setRenderGate(std::function<void()> gate);
+// Tests: the OpenGL video views made afterwards fail to start OpenGL (and draw in
+// software), as on a machine whose driver cannot make a context.
+void failOpenGlStart(bool fail);
 // Tests: told on the thread that does it of each render context freed ("render context
 // freed") and each engine destroyed ("engine destroyed"). Empty: nobody is told.
 void setTeardownObserver(std::function<void(const char*)> observer);
