@@ -67,8 +67,10 @@ void boxColumns(const QImage& src, QImage& dst, int r) {
 std::atomic<int> gMade{0};
 
 struct BlurStore {
-  // Cost in KiB: a few screen-sized copies.
-  QCache<QString, QPixmap> done{96 * 1024};
+  // The copies of the two latest backdrops, whatever their size: a page keeps its own
+  // while it lives, so the store only serves a page made again or a twin. Kept by bytes,
+  // it held a screen-sized copy for every page of an evening, some 4-8 MB each.
+  QCache<QString, QPixmap> done{2};
   QHash<QString, QList<QPointer<BlurredImage>>> waiting;
 };
 
@@ -234,7 +236,7 @@ void BlurredImage::paintEvent(QPaintEvent*) {
               ++gMade;
               BlurStore& st = store();
               const QPixmap pm = QPixmap::fromImage(out);
-              st.done.insert(key, new QPixmap(pm), std::max<qsizetype>(1, out.sizeInBytes() / 1024));
+              st.done.insert(key, new QPixmap(pm));
               // Waiters get the copy itself: the cache may refuse or drop it.
               for (const QPointer<BlurredImage>& w : st.waiting.take(key))
                 if (w && w->waitingFor_ == key) w->take(pm, px);
