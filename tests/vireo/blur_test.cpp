@@ -167,6 +167,32 @@ TEST_F(Backdrop, MakesItsCopyOnceAndThenOnlyPaintsIt) {
   }
 }
 
+// The store of blurred copies is bounded by copies, not by a size that holds one for
+// every page of an evening: the latest backdrop is shared, an old one is made again.
+TEST_F(Backdrop, TheStoreKeepsOnlyTheLatestCopies) {
+  const auto address = [&](int n) {
+    return QString::fromStdString(server->httpBase()) + QStringLiteral("/pictures/p%1.png").arg(n);
+  };
+  for (int n = 1; n <= 6; ++n)
+    server->setAnswer("/pictures/p" + std::to_string(n) + ".png", 200, png(twoColours()).toStdString(), "image/png");
+  const auto show = [&](int n) {
+    vireo::BlurredImage page;
+    page.resize(300, 160);
+    page.setSigma(7);
+    page.setSource(address(n));
+    page.show();
+    EXPECT_TRUE(testenv::waitUntil([&] { return page.isReady(); })) << n;
+    settle();
+  };
+  for (int n = 1; n <= 6; ++n) show(n);
+  int before = vireo::blurredCopiesMade();
+  show(6);
+  EXPECT_EQ(vireo::blurredCopiesMade() - before, 0) << "the latest backdrop comes from the store";
+  before = vireo::blurredCopiesMade();
+  show(1);
+  EXPECT_EQ(vireo::blurredCopiesMade() - before, 1) << "the first of six pages' backdrops is no longer held";
+}
+
 // At rest the picture and its veil are one opaque copy: a repaint of the backdrop (what
 // moves over it repaints it) paints nothing under it; a new picture goes back to blending.
 TEST_F(Backdrop, AtRestItIsOneCopyThatHidesThePageUnderIt) {

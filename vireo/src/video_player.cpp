@@ -323,6 +323,7 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
                            gate = startGate(), swPictures] {
     QStringList lines;
     mpv_handle* h = startEngine(lines, config, extras, logLevel);
+    if (h && tracing()) trace(QStringLiteral("video engine: up on its start thread"));
     if (gate) gate();
     std::function<std::function<void()>(mpv_handle*)> attach;
     {
