@@ -49,6 +49,17 @@ std::atomic<bool> gFailOpenGl{false};
 
 class RenderedSurface;
 
+// libmpv's software render context: made on any thread.
+mpv_render_context* makeSoftwareContext(mpv_handle* h) {
+  mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                               {MPV_RENDER_PARAM_INVALID, nullptr}};
+  mpv_render_context* ctx = nullptr;
+  const int rc = mpv_render_context_create(&ctx, h, params);
+  if (rc >= 0) return ctx;
+  print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
+  return nullptr;
+}
+
 // A hold on a player's commands is let go of on the UI thread, the player's.
 void letGo(std::shared_ptr<void> hold) {
   if (hold) QMetaObject::invokeMethod(qApp, [h = std::move(hold)]() mutable { h.reset(); }, Qt::QueuedConnection);
@@ -103,14 +114,30 @@ class RenderState {
   // once the render context is made (or could not be). False when the view has gone or
   // an engine is bound already; true: the engine's end must finish this state.
   bool attach(mpv_handle* h) {
+    // A view in software only (no decoding to choose) has its context made right here,
+    // with no trip to the render thread.
+    mpv_render_context* made = nullptr;
+    if (!hwdec_) {
+      if (!open()) return false;
+      made = makeSoftwareContext(h);
+    }
     std::unique_lock<std::mutex> lock(m_);
-    if (stop_ || !view_ || handle_) return false;
+    if (stop_ || !view_ || handle_) {
+      lock.unlock();
+      if (made) mpv_render_context_free(made);
+      return false;
+    }
     handle_ = h;
+    given_ = made;
     attached_ = true;
     changed_ = true;
     wake_.notify_one();
-    settledCv_.wait(lock, [this] { return settled_ || stop_; });
+    if (!made) settledCv_.wait(lock, [this] { return settled_ || stop_; });
     return true;
+  }
+  bool open() {
+    std::lock_guard<std::mutex> lock(m_);
+    return !stop_ && view_ && !handle_;
   }
   bool attached() {
     std::lock_guard<std::mutex> lock(m_);
@@ -355,7 +382,10 @@ void RenderState::run() {
                                 hwdecFor(target_->softwarePictures() ? VideoView::Backend::Software
                                                                      : VideoView::Backend::OpenGL,
                                          *hwdec_));
-      if (!ctx && prepared) ctx = target_->makeContext(h);
+      if (!ctx && prepared) {
+        ctx = target_->makeContext(h);
+        if (ctx && tracing()) trace(QStringLiteral("video view: render context made"));
+      }
       lock.lock();
       settled_ = true;
       settledCv_.notify_all();
@@ -442,15 +472,7 @@ bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr
 class SoftwareTarget : public RenderState::Target {
  public:
   bool softwarePictures() const override { return true; }
-  mpv_render_context* makeContext(mpv_handle* h) override {
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
-    mpv_render_context* ctx = nullptr;
-    const int rc = mpv_render_context_create(&ctx, h, params);
-    if (rc >= 0) return ctx;
-    print(QStringLiteral("The video view could not start: ") + QString::fromUtf8(mpv_error_string(rc)));
-    return nullptr;
-  }
+  mpv_render_context* makeContext(mpv_handle* h) override { return makeSoftwareContext(h); }
   std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) override {
     int wh[2] = {size.width(), size.height()};
     size_t strideArg = stride;
@@ -512,7 +534,6 @@ class GlTarget : public RenderState::Target {
       print(QStringLiteral("The video view could not start OpenGL: ") + QString::fromUtf8(mpv_error_string(rc)));
       return nullptr;
     }
-    if (tracing()) trace(QStringLiteral("video view: render context made"));
     return ctx;
   }
 
