@@ -60,8 +60,12 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   fade_->setOnChange([this](double t) {
     // Only the picture's part changes while it fades; what it faded from is not kept.
-    if (t >= 1.0) previous_ = QImage();
+    if (t >= 1.0 && !shown_.isNull()) previous_ = QImage();
     update(pictureRect());
+  });
+  // A picture that arrives changes nothing on screen until it is composed and fades in.
+  painter_.setOnArrived([this] {
+    if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   });
 }
 
@@ -74,14 +78,23 @@ void FocusBackground::setPicture(const QString& source) {
   picture_ = source;
   ++generation_;
   composing_ = false;
-  // A picture still on its way showed nothing, so there is nothing to fade from.
-  previous_ = shown_;
+  // A fade under way ends on the picture it brought in.
+  fade_->jumpTo(1.0);
+  // What shows stays until the new picture is composed and fades in over it, so the key's
+  // own frame repaints nothing here. A picture still on its way showed nothing: what shows
+  // then is the one before it.
+  if (!shown_.isNull()) previous_ = shown_;
   shown_ = QImage();
   shownLook_.clear();
-  fade_->jumpTo(1.0);
   fadeNext_ = true;
   if (source.startsWith(QStringLiteral("assets/"))) painter_.setAsset(source);
   else painter_.setSource(source);
+  if (isVisible() && !size().isEmpty()) compose();
+}
+
+void FocusBackground::dropPrevious() {
+  if (previous_.isNull()) return;
+  previous_ = QImage();
   update(pictureRect());
 }
 
@@ -98,10 +111,15 @@ void FocusBackground::makeBase() {
 }
 
 void FocusBackground::compose() {
+  if (base_.isNull()) makeBase();
   const QRect box = pictureRect();
   const qreal dpr = devicePixelRatioF();
-  // Asks for the picture at the box's size; its answer repaints this widget.
-  if (picture_.isEmpty() || !painter_.prepare(box.size(), dpr, vireo::ImageFit::Cover, this)) return;
+  // Asks for the picture at the box's size; its answer comes back here.
+  if (picture_.isEmpty() || !painter_.prepare(box.size(), dpr, vireo::ImageFit::Cover, this)) {
+    // Black, or a picture that will not come: what showed goes at once.
+    if (picture_.isEmpty() || painter_.status() == vireo::ImagePainter::Status::Failed) dropPrevious();
+    return;
+  }
   composing_ = true;
   const quint64 generation = generation_;
   const QString look = painter_.look();
@@ -136,7 +154,8 @@ void FocusBackground::paintEvent(QPaintEvent* e) {
   if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   QPainter p(this);
   const QRect box = pictureRect();
-  if (shown_.isNull() || !e->rect().intersects(box)) {
+  const QImage& under = previous_.isNull() ? base_ : previous_;
+  if ((shown_.isNull() && previous_.isNull()) || !e->rect().intersects(box)) {
     p.drawImage(0, 0, base_);
     return;
   }
@@ -145,20 +164,19 @@ void FocusBackground::paintEvent(QPaintEvent* e) {
     p.drawImage(0, 0, base_);
     p.setClipping(false);
   }
-  const qreal t = std::clamp(fade_->value(), 0.0, 1.0);
-  if (t >= 1.0) {
-    p.drawImage(box.topLeft(), shown_);
-    return;
+  const qreal t = shown_.isNull() ? 0.0 : std::clamp(fade_->value(), 0.0, 1.0);
+  if (t < 1.0) {
+    // Both pictures are opaque and composed with the same shades: the one fading in is
+    // blended over the one it fades from, a single blend per frame.
+    if (&under == &previous_) {
+      p.drawImage(box.topLeft(), previous_);
+    } else {
+      const qreal dpr = base_.devicePixelRatio();
+      p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
+    }
+    if (t <= 0.0) return;
+    p.setOpacity(t);
   }
-  // The shades lie under both pictures, so blending the two composed ones over them draws
-  // what the picture fading in over the other, under the shades, would.
-  const qreal dpr = base_.devicePixelRatio();
-  p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
-  if (!previous_.isNull()) {
-    p.setOpacity(1.0 - t);
-    p.drawImage(box.topLeft(), previous_);
-  }
-  p.setOpacity(t);
   p.drawImage(box.topLeft(), shown_);
 }
 

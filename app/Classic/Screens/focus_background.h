@@ -40,6 +40,7 @@ class FocusBackground : public QWidget {
  private:
   void makeBase();
   void compose();
+  void dropPrevious();
 
   QColor shade_;
   QString picture_;
@@ -49,7 +50,7 @@ class FocusBackground : public QWidget {
   QImage shades_;
   QImage base_;
   // The picture rect of black, the picture and the shades, composed once beside the UI
-  // thread: the one shown and the one it fades from.
+  // thread: the one shown and the one it fades from (shown alone until the next is composed).
   QImage shown_;
   QImage previous_;
   // What the painter held when `shown_` was composed: another look composes again.
