@@ -39,8 +39,20 @@ QImage blank(QSize size, qreal dpr, bool opaque) {
 
 // Black, the picture fitted to cover `box` (scaled with care where it is not at that size),
 // and the shades over it: what the picture rect shows once the picture has faded in.
-QImage composed(const QImage& picture, const QImage& shades, QRect box, qreal dpr) {
-  QImage plate = blank(box.size(), dpr, true);
+// `reuse` is a plate retired on the UI thread: painted over when it is of the size wanted and
+// no one else holds it, else let go here rather than on the UI thread.
+QImage composed(const QImage& picture, const QImage& shades, QRect box, qreal dpr, QList<QImage> reuse) {
+  const QSize want = (QSizeF(box.size()) * dpr).toSize();
+  QImage plate;
+  for (QImage& r : reuse)
+    if (plate.isNull() && r.size() == want && r.format() == QImage::Format_RGB32 && r.isDetached()) plate = std::move(r);
+  reuse.clear();
+  if (plate.isNull()) {
+    plate = blank(box.size(), dpr, true);
+  } else {
+    plate.setDevicePixelRatio(dpr);
+    plate.fill(Qt::black);
+  }
   QPainter p(&plate);
   const QRectF target = vireo::fitRect(picture.size(), QRectF(QPointF(), box.size()), vireo::ImageFit::Cover);
   const QSize px = (target.size() * dpr).toSize();
@@ -60,7 +72,7 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   fade_->setOnChange([this](double t) {
     // Only the picture's part changes while it fades; what it faded from is not kept.
-    if (t >= 1.0 && !shown_.isNull()) previous_ = QImage();
+    if (t >= 1.0 && !shown_.isNull()) retire(previous_);
     update(pictureRect());
   });
   // A picture that arrives changes nothing on screen until it is composed and fades in.
@@ -83,7 +95,10 @@ void FocusBackground::setPicture(const QString& source) {
   // What shows stays until the new picture is composed and fades in over it, so the key's
   // own frame repaints nothing here. A picture still on its way showed nothing: what shows
   // then is the one before it.
-  if (!shown_.isNull()) previous_ = shown_;
+  if (!shown_.isNull()) {
+    retire(previous_);
+    previous_ = std::move(shown_);
+  }
   shown_ = QImage();
   shownLook_.clear();
   fadeNext_ = true;
@@ -94,8 +109,17 @@ void FocusBackground::setPicture(const QString& source) {
 
 void FocusBackground::dropPrevious() {
   if (previous_.isNull()) return;
-  previous_ = QImage();
+  retire(previous_);
   update(pictureRect());
+}
+
+void FocusBackground::retire(QImage& plate) {
+  if (plate.isNull()) return;
+  // Letting a window-sized image go costs the UI thread as much as drawing it: the next
+  // composition takes it, to paint over or let go beside the UI thread.
+  spares_.append(std::move(plate));
+  plate = QImage();
+  while (spares_.size() > 3) spares_.removeFirst();
 }
 
 void FocusBackground::makeBase() {
@@ -126,16 +150,22 @@ void FocusBackground::compose() {
   QPointer<FocusBackground> self(this);
   // Scaling and composing a window-sized picture takes longer than a frame: the key's own
   // frame shows the picture faded from, which is all the fade's first frame shows anyway.
+  QList<QImage> reuse;
+  reuse.swap(spares_);
   QThreadPool::globalInstance()->start([self, generation, look, picture = painter_.image(), shades = shades_, box,
-                                        dpr] {
-    QImage plate = composed(picture, shades, box, dpr);
+                                        dpr, reuse = std::move(reuse)]() mutable {
+    QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
     // Handed to the UI thread, the only one that reads `self`.
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, look, plate = std::move(plate)] {
-          if (!self || generation != self->generation_) return;
+        [self, generation, look, plate = std::move(plate)]() mutable {
+          if (!self) return;
+          if (generation != self->generation_) {
+            self->retire(plate);
+            return;
+          }
           self->composing_ = false;
-          self->shown_ = plate;
+          self->shown_ = std::move(plate);
           self->shownLook_ = look;
           ++self->composedCount_;
           if (self->fadeNext_) {
@@ -189,5 +219,6 @@ void FocusBackground::resizeEvent(QResizeEvent* e) {
   shades_ = QImage();
   shown_ = QImage();
   previous_ = QImage();
+  spares_.clear();
   shownLook_.clear();
 }
