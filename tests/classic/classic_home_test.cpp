@@ -55,6 +55,50 @@ class ClassicHome : public ClassicTest {
     return home;
   }
   void serve(bool withChannels = true) { server().setContent("/first/", 200, body(frontPage(withChannels))); }
+
+  bool settleBackground(FocusBackground* background) {
+    return testenv::waitForQuiet(nav->window(), [&] { return !background->composing(); }, 10,
+                                 [] { vireo::Frames::pump(); });
+  }
+
+  // A row of three posters with plain red, green and blue covers, the focus on the first
+  // after the second was shown: both covers decoded at the background's size, both
+  // summaries drawn once, nothing moving. Animations on.
+  HomeState* openOnSeenCovers() {
+    const QString base = QString::fromStdString(server().httpsBase());
+    QJsonArray action = posters(100, 3);
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = "/img/fade/" + std::to_string(i) + ".png";
+      QImage cover(320, 180, QImage::Format_RGB32);
+      cover.fill(colours.at(i));
+      QByteArray bytes;
+      QBuffer buffer(&bytes);
+      buffer.open(QIODevice::WriteOnly);
+      cover.save(&buffer, "PNG");
+      server().setAnswer(path, 200, bytes.toStdString(), "image/png");
+      QJsonObject p = action.at(i).toObject();
+      p["cover"] = base + QString::fromStdString(path);
+      action[i] = p;
+    }
+    server().setContent(
+        "/first/", 200,
+        body(QJsonObject{{"slides", QJsonArray{QJsonObject{{"title", "A"}, {"image", "https://127.0.0.1:9/img/1.jpg"}}}},
+                         {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}}}}}));
+    HomeState* home = openHome();
+    if (!home || !home->loaded) return nullptr;
+    vireo::AnimatedValue::setAnimationsEnabled(true);
+    FocusBackground* background = home->background();
+    keys({Qt::Key_Down, Qt::Key_Down});
+    if (home->focusedRow != 0 || !settleBackground(background)) return nullptr;
+    press(Qt::Key_Right);
+    if (!settleBackground(background)) return nullptr;
+    press(Qt::Key_Left);
+    if (!settleBackground(background)) return nullptr;
+    EXPECT_EQ(background->picture(), base + QStringLiteral("/img/fade/0.png"));
+    EXPECT_EQ(background->image()->status(), vireo::ImagePainter::Status::Loaded);
+    return home;
+  }
 };
 
 TEST_F(ClassicHome, RowsFromAnAnswerWithChannels) {
@@ -138,44 +182,10 @@ TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
 // the background and what lies over it, the row and the summary, nothing else.
 TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   vireo::FakeClock clock;  // the slides do not turn meanwhile
-  const QString base = QString::fromStdString(server().httpsBase());
-  QJsonArray action = posters(100, 3);
-  const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
-  for (int i = 0; i < 3; ++i) {
-    const std::string path = "/img/fade/" + std::to_string(i) + ".png";
-    QImage cover(320, 180, QImage::Format_RGB32);
-    cover.fill(colours.at(i));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    cover.save(&buffer, "PNG");
-    server().setAnswer(path, 200, bytes.toStdString(), "image/png");
-    QJsonObject p = action.at(i).toObject();
-    p["cover"] = base + QString::fromStdString(path);
-    action[i] = p;
-  }
-  server().setContent(
-      "/first/", 200,
-      body(QJsonObject{{"slides", QJsonArray{QJsonObject{{"title", "A"}, {"image", "https://127.0.0.1:9/img/1.jpg"}}}},
-                       {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "Action"}, {"posters", action}}}}}));
-  HomeState* home = openHome();
-  ASSERT_TRUE(home && home->loaded);
-  vireo::AnimatedValue::setAnimationsEnabled(true);
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
   FocusBackground* background = home->background();
-  auto settle = [&] {
-    return testenv::waitForQuiet(nav->window(), [&] { return !background->composing(); }, 10,
-                                 [] { vireo::Frames::pump(); });
-  };
-  // Both covers shown once, so that both are decoded at the background's size.
-  keys({Qt::Key_Down, Qt::Key_Down});
-  ASSERT_EQ(home->focusedRow, 0);
-  ASSERT_TRUE(settle());
-  press(Qt::Key_Right);
-  ASSERT_TRUE(settle());
-  press(Qt::Key_Left);
-  ASSERT_TRUE(settle());
-  ASSERT_EQ(background->picture(), base + QStringLiteral("/img/fade/0.png"));
-  ASSERT_EQ(background->image()->status(), vireo::ImagePainter::Status::Loaded);
+  auto settle = [&] { return settleBackground(background); };
 
   const int composed = background->composedCount();
   const qint64 decodes = vireo::ImageCache::instance().decodes();
@@ -206,6 +216,46 @@ TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   const QColor at = shown.pixelColor(picture.right() - 10, picture.top() + 10);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
+}
+
+// A focus move's own frames repaint the summary's parts and the two tiles whose focus
+// changed, over what the background showed: the picture keeps showing until the new one is
+// composed, and nothing is decoded for a cover and a poster shown before.
+TEST_F(ClassicHome, AFocusMoveRepaintsTheSummaryAndTheTwoTilesOnly) {
+  vireo::FakeClock clock;  // the slides do not turn and the tiles' focus does not move
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  MoviesWidget* row = home->genreRowAt(0);
+  ASSERT_TRUE(row && row->tileAt(0) && row->tileAt(1));
+  const qint64 decodes = vireo::ImageCache::instance().decodes();
+  const QImage before = nav->window()->grab().toImage();
+  const QRect picture(home->background()->mapTo(nav->window(), home->background()->pictureRect().topLeft()),
+                      home->background()->pictureRect().size());
+
+  testenv::PaintWatch watch(nav->window());
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  // Frames only: the composed picture is handed over by a later event.
+  for (int i = 0; i < 2; ++i) vireo::Frames::pump();
+
+  EXPECT_TRUE(watch.paintedInside(row->tileAt(0)));
+  EXPECT_TRUE(watch.paintedInside(row->tileAt(1)));
+  EXPECT_TRUE(watch.paintedInside(home->slidesArea()->summary()));
+  QRegion expected;
+  auto add = [&](const QWidget* w) { expected += QRect(w->mapTo(nav->window(), QPoint()), w->size()); };
+  add(row->tileAt(0));
+  add(row->tileAt(1));
+  for (const QWidget* w : home->slidesArea()->summary()->findChildren<QWidget*>())
+    if (w->isVisible()) add(w);
+  const QRect outside = watch.exactly.subtracted(expected).boundingRect();
+  EXPECT_TRUE(outside.isEmpty()) << "painted " << outside.x() << "," << outside.y() << " " << outside.width() << "x"
+                                 << outside.height();
+  EXPECT_EQ(vireo::ImageCache::instance().decodes(), decodes);
+  // The first cover still shows in the picture's part, right of the summary's text.
+  const QImage shown = nav->window()->grab().toImage();
+  const QPoint probe(picture.right() - 10, picture.top() + 10);
+  EXPECT_EQ(shown.pixelColor(probe), before.pixelColor(probe));
+  EXPECT_GT(shown.pixelColor(probe).red(), shown.pixelColor(probe).green());
 }
 
 TEST_F(ClassicHome, BarLimitsAndOkPerColumn) {

@@ -299,7 +299,8 @@ void ImagePainter::request(QWidget* owner, const ImageShape& shape) {
       scaled_ = QPixmap();
       status_ = Status::Loaded;
     }
-    guard->update();
+    if (onArrived_) onArrived_();
+    else guard->update();
   });
 }
 

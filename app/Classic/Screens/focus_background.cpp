@@ -39,8 +39,20 @@ QImage blank(QSize size, qreal dpr, bool opaque) {
 
 // Black, the picture fitted to cover `box` (scaled with care where it is not at that size),
 // and the shades over it: what the picture rect shows once the picture has faded in.
-QImage composed(const QImage& picture, const QImage& shades, QRect box, qreal dpr) {
-  QImage plate = blank(box.size(), dpr, true);
+// `reuse` is a plate retired on the UI thread: painted over when it is of the size wanted and
+// no one else holds it, else let go here rather than on the UI thread.
+QImage composed(const QImage& picture, const QImage& shades, QRect box, qreal dpr, QList<QImage> reuse) {
+  const QSize want = (QSizeF(box.size()) * dpr).toSize();
+  QImage plate;
+  for (QImage& r : reuse)
+    if (plate.isNull() && r.size() == want && r.format() == QImage::Format_RGB32 && r.isDetached()) plate = std::move(r);
+  reuse.clear();
+  if (plate.isNull()) {
+    plate = blank(box.size(), dpr, true);
+  } else {
+    plate.setDevicePixelRatio(dpr);
+    plate.fill(Qt::black);
+  }
   QPainter p(&plate);
   const QRectF target = vireo::fitRect(picture.size(), QRectF(QPointF(), box.size()), vireo::ImageFit::Cover);
   const QSize px = (target.size() * dpr).toSize();
@@ -60,8 +72,12 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   fade_->setOnChange([this](double t) {
     // Only the picture's part changes while it fades; what it faded from is not kept.
-    if (t >= 1.0) previous_ = QImage();
+    if (t >= 1.0 && !shown_.isNull()) retire(previous_);
     update(pictureRect());
+  });
+  // A picture that arrives changes nothing on screen until it is composed and fades in.
+  painter_.setOnArrived([this] {
+    if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   });
 }
 
@@ -74,15 +90,36 @@ void FocusBackground::setPicture(const QString& source) {
   picture_ = source;
   ++generation_;
   composing_ = false;
-  // A picture still on its way showed nothing, so there is nothing to fade from.
-  previous_ = shown_;
+  // A fade under way ends on the picture it brought in.
+  fade_->jumpTo(1.0);
+  // What shows stays until the new picture is composed and fades in over it, so the key's
+  // own frame repaints nothing here. A picture still on its way showed nothing: what shows
+  // then is the one before it.
+  if (!shown_.isNull()) {
+    retire(previous_);
+    previous_ = std::move(shown_);
+  }
   shown_ = QImage();
   shownLook_.clear();
-  fade_->jumpTo(1.0);
   fadeNext_ = true;
   if (source.startsWith(QStringLiteral("assets/"))) painter_.setAsset(source);
   else painter_.setSource(source);
+  if (isVisible() && !size().isEmpty()) compose();
+}
+
+void FocusBackground::dropPrevious() {
+  if (previous_.isNull()) return;
+  retire(previous_);
   update(pictureRect());
+}
+
+void FocusBackground::retire(QImage& plate) {
+  if (plate.isNull()) return;
+  // Letting a window-sized image go costs the UI thread as much as drawing it: the next
+  // composition takes it, to paint over or let go beside the UI thread.
+  spares_.append(std::move(plate));
+  plate = QImage();
+  while (spares_.size() > 3) spares_.removeFirst();
 }
 
 void FocusBackground::makeBase() {
@@ -98,26 +135,37 @@ void FocusBackground::makeBase() {
 }
 
 void FocusBackground::compose() {
+  if (base_.isNull()) makeBase();
   const QRect box = pictureRect();
   const qreal dpr = devicePixelRatioF();
-  // Asks for the picture at the box's size; its answer repaints this widget.
-  if (picture_.isEmpty() || !painter_.prepare(box.size(), dpr, vireo::ImageFit::Cover, this)) return;
+  // Asks for the picture at the box's size; its answer comes back here.
+  if (picture_.isEmpty() || !painter_.prepare(box.size(), dpr, vireo::ImageFit::Cover, this)) {
+    // Black, or a picture that will not come: what showed goes at once.
+    if (picture_.isEmpty() || painter_.status() == vireo::ImagePainter::Status::Failed) dropPrevious();
+    return;
+  }
   composing_ = true;
   const quint64 generation = generation_;
   const QString look = painter_.look();
   QPointer<FocusBackground> self(this);
   // Scaling and composing a window-sized picture takes longer than a frame: the key's own
   // frame shows the picture faded from, which is all the fade's first frame shows anyway.
+  QList<QImage> reuse;
+  reuse.swap(spares_);
   QThreadPool::globalInstance()->start([self, generation, look, picture = painter_.image(), shades = shades_, box,
-                                        dpr] {
-    QImage plate = composed(picture, shades, box, dpr);
+                                        dpr, reuse = std::move(reuse)]() mutable {
+    QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
     // Handed to the UI thread, the only one that reads `self`.
     QMetaObject::invokeMethod(
         qApp,
-        [self, generation, look, plate = std::move(plate)] {
-          if (!self || generation != self->generation_) return;
+        [self, generation, look, plate = std::move(plate)]() mutable {
+          if (!self) return;
+          if (generation != self->generation_) {
+            self->retire(plate);
+            return;
+          }
           self->composing_ = false;
-          self->shown_ = plate;
+          self->shown_ = std::move(plate);
           self->shownLook_ = look;
           ++self->composedCount_;
           if (self->fadeNext_) {
@@ -136,7 +184,8 @@ void FocusBackground::paintEvent(QPaintEvent* e) {
   if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   QPainter p(this);
   const QRect box = pictureRect();
-  if (shown_.isNull() || !e->rect().intersects(box)) {
+  const QImage& under = previous_.isNull() ? base_ : previous_;
+  if ((shown_.isNull() && previous_.isNull()) || !e->rect().intersects(box)) {
     p.drawImage(0, 0, base_);
     return;
   }
@@ -145,20 +194,19 @@ void FocusBackground::paintEvent(QPaintEvent* e) {
     p.drawImage(0, 0, base_);
     p.setClipping(false);
   }
-  const qreal t = std::clamp(fade_->value(), 0.0, 1.0);
-  if (t >= 1.0) {
-    p.drawImage(box.topLeft(), shown_);
-    return;
+  const qreal t = shown_.isNull() ? 0.0 : std::clamp(fade_->value(), 0.0, 1.0);
+  if (t < 1.0) {
+    // Both pictures are opaque and composed with the same shades: the one fading in is
+    // blended over the one it fades from, a single blend per frame.
+    if (&under == &previous_) {
+      p.drawImage(box.topLeft(), previous_);
+    } else {
+      const qreal dpr = base_.devicePixelRatio();
+      p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
+    }
+    if (t <= 0.0) return;
+    p.setOpacity(t);
   }
-  // The shades lie under both pictures, so blending the two composed ones over them draws
-  // what the picture fading in over the other, under the shades, would.
-  const qreal dpr = base_.devicePixelRatio();
-  p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
-  if (!previous_.isNull()) {
-    p.setOpacity(1.0 - t);
-    p.drawImage(box.topLeft(), previous_);
-  }
-  p.setOpacity(t);
   p.drawImage(box.topLeft(), shown_);
 }
 
@@ -171,5 +219,6 @@ void FocusBackground::resizeEvent(QResizeEvent* e) {
   shades_ = QImage();
   shown_ = QImage();
   previous_ = QImage();
+  spares_.clear();
   shownLook_.clear();
 }

@@ -4,6 +4,7 @@
 // under a shade of the page colour from the left and black rising from the bottom.
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -40,6 +41,8 @@ class FocusBackground : public QWidget {
  private:
   void makeBase();
   void compose();
+  void dropPrevious();
+  void retire(QImage& plate);
 
   QColor shade_;
   QString picture_;
@@ -49,9 +52,11 @@ class FocusBackground : public QWidget {
   QImage shades_;
   QImage base_;
   // The picture rect of black, the picture and the shades, composed once beside the UI
-  // thread: the one shown and the one it fades from.
+  // thread: the one shown and the one it fades from (shown alone until the next is composed).
   QImage shown_;
   QImage previous_;
+  // Plates no longer shown, for the next composition to paint over.
+  QList<QImage> spares_;
   // What the painter held when `shown_` was composed: another look composes again.
   QString shownLook_;
   // A new picture fades in once composed; the same one composed for a new size does not.

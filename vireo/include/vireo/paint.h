@@ -94,6 +94,9 @@ class ImagePainter {
   // Starts the load of the whole picture if nothing was asked for yet; `owner` is
   // repainted when it arrives.
   void ensure(QWidget* owner);
+  // Called in place of repainting the whole owner when an asked-for picture arrives: for an
+  // owner that composes the picture elsewhere first and knows which part of it changes.
+  void setOnArrived(std::function<void()> fn) { onArrived_ = std::move(fn); }
   // Paints the image into `box` with `fit` when it is there; returns whether it did.
   bool paint(QPainter& p, const QRectF& box, ImageFit fit, QWidget* owner);
   // What `paint` asks for, without painting: whether a picture is held to draw into `box`
@@ -123,6 +126,7 @@ class ImagePainter {
   QString composedKey_;
   Status status_ = Status::None;
   quint64 generation_ = 0;
+  std::function<void()> onArrived_;
 };
 
 }  // namespace vireo
