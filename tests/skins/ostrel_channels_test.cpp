@@ -7,9 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <cstring>
 #include <QThread>
 
 #include <vireo/grid_list.h>
@@ -399,6 +401,16 @@ TEST_F(OstrelChannels, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
   }
   EXPECT_TRUE((watch.exactly & list).subtracted(allowed).isEmpty())
       << "painted " << (watch.exactly & list).subtracted(allowed).boundingRect().height() << " px high outside";
+  // What the window shows after the moves is what drawing the rows afresh gives.
+  const QImage shown = s->window()->screen()->grabWindow(s->window()->winId(), list.x(), list.y(), list.width(),
+                                                         list.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), fresh.size());
+  int wrongRows = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    if (std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), static_cast<size_t>(shown.bytesPerLine())) != 0)
+      ++wrongRows;
+  EXPECT_EQ(wrongRows, 0) << "of " << shown.height() << " pixel rows differ from a fresh drawing";
 }
 
 struct FailureCase {
