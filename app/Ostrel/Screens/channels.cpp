@@ -224,7 +224,11 @@ void ChannelsState::build() {
     boundVersion_ = contentVersion_;
     grid_->setItemCount(0);
   }
-  grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  // Handing the controllers over binds every row in view again: only when they changed.
+  if (boundControllers_ != controllersVersion_) {
+    boundControllers_ = controllersVersion_;
+    grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  }
   grid_->setItemCount(static_cast<int>(channels.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
@@ -243,7 +247,9 @@ void ChannelsState::countRows(bool fresh) {
   if (fresh) {
     qDeleteAll(rowControllers);
     rowControllers.clear();
+    ++controllersVersion_;
   }
+  if (rowControllers.size() < rowLengths.size()) ++controllersVersion_;
   while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
 }
 

@@ -182,6 +182,8 @@ class ChannelsState : public vireo::State {
   vireo::NewestAnswer pages_;
   int contentVersion_ = 0;
   int boundVersion_ = -1;
+  int controllersVersion_ = 0;
+  int boundControllers_ = -1;
   int listLoads_ = 0;
   int moreLoads_ = 0;
   int staleAnswers_ = 0;
