@@ -6,7 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
+#include <QScreen>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <cstring>
+#include <QThread>
 
 #include <vireo/grid_list.h>
 #include <vireo/print.h>
@@ -280,6 +286,131 @@ TEST_F(OstrelChannels, APageOfTheOldFilterArrivingLateIsDropped) {
   EXPECT_EQ(s->channels.first().id, 100);
   EXPECT_EQ(s->rowLengths, (QList<int>{2}));
   EXPECT_EQ(s->page, 1);
+}
+
+// A reload leaves the focus on the filter row, where the first load only arrived by Down:
+// a first page of two rows asks for the next one as that Down would, so the list goes on
+// past them.
+TEST_F(OstrelChannels, AReloadOfTwoRowsAsksForTheNextPageAsTheFilterRowsDownWould) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 20));
+  server().setContent(filtres(0, 0, 0, "views"), 200, channelList(100, 8));
+  server().setContent(filtres(0, 0, 1, "views"), 200, channelList(200, 6));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});  // sort by views
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->channels.size() == 14; }));
+  EXPECT_EQ(sent(filtres(0, 0, 1, "views")), 1);
+  EXPECT_EQ(sent(filtres(0, 0, 1, "created")), 0);
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+  EXPECT_EQ(s->focusedRow, 2);
+  EXPECT_EQ(s->rowLengths, (QList<int>{6, 6, 2}));
+  EXPECT_EQ(s->channels.at(8).id, 200);
+}
+
+// Pages are read on a worker, never on the UI thread; a page the worker still reads when
+// the filter changes is dropped when it is done, however late.
+TEST_F(OstrelChannels, PagesAreReadOffTheUiThreadAndAPageReadAcrossAFilterChangeIsDropped) {
+  server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 13));
+  server().setContent(filtres(0, 0, 1, "created"), 200, channelList(14, 12));
+  server().setContent(filtres(0, 0, 0, "views"), 200, channelList(100, 4));
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  QMutex mutex;
+  QList<QThread*> readOn;
+  QSemaphore held;  // the first page read off the UI thread waits for it
+  // Whatever fails below, no worker is left waiting.
+  const auto letGo = qScopeGuard([&] { held.release(10); });
+  s->pageDecoder = [&](const std::optional<vireo::HttpResponse>& response, QString* error) {
+    bool hold = false;
+    {
+      QMutexLocker lock(&mutex);
+      readOn.append(QThread::currentThread());
+      // Held only off the UI thread: on it, the wait would never end.
+      hold = readOn.size() == 1 && QThread::currentThread() != qApp->thread();
+    }
+    if (hold) held.acquire();
+    return Ostrel::decodeChannelPage(response, error);
+  };
+  auto reads = [&] {
+    QMutexLocker lock(&mutex);
+    return readOn;
+  };
+  keys({Qt::Key_Down, Qt::Key_Down});  // row 0 of 3: page 1 is asked for
+  ASSERT_TRUE(testenv::waitUntil([&] { return !reads().isEmpty(); }));
+  ASSERT_NE(reads().first(), qApp->thread()) << "page 1 was read on the UI thread";
+  keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});  // sort by views
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->channels.size() == 4; }));
+  held.release();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->staleAnswers() == 1; }));
+  EXPECT_EQ(s->channels.size(), 4);
+  EXPECT_EQ(s->channels.first().id, 100);
+  EXPECT_EQ(s->rowLengths, (QList<int>{4}));
+  EXPECT_EQ(s->page, 1);
+  const QList<QThread*> threads = reads();
+  ASSERT_EQ(threads.size(), 2);
+  for (QThread* t : threads) EXPECT_NE(t, qApp->thread());
+}
+
+// Rows scrolled up by a Down move what was drawn: the tiles in view before and after the
+// scroll are not painted again, only the two whose focus changes and the row that comes in.
+TEST_F(OstrelChannels, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
+  QJsonArray page;
+  for (int id = 1; id <= 60; ++id)  // no pictures: nothing arrives during the scroll
+    page.append(QJsonObject{{"id", id}, {"title", QStringLiteral("Channel %1").arg(id)}, {"sources", QJsonArray{}},
+                            {"categories", QJsonArray{}}, {"countries", QJsonArray{}}});
+  server().setContent(filtres(0, 0, 0, "created"), 200, QJsonDocument(page).toJson().toStdString());
+  server().setContent(filtres(0, 0, 1, "created"), 200, "[]");
+  Ostrel::ChannelsState* s = open();
+  ASSERT_TRUE(s);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(s->focusedRow, 0);
+  vireo::ItemList* rows = s->grid()->rowsList();
+  ASSERT_TRUE(testenv::waitForQuiet(s->window(), [&] { return !rows->isScrolling(); }));
+  ASSERT_DOUBLE_EQ(rows->offset(), 0.0);
+  // The tiles in full view now that stay in full view one row further down.
+  const QRect view(QPoint(0, 0), rows->size());
+  const int step = Ostrel::ChannelsState::kRowHeight;
+  QList<QWidget*> staying;
+  for (int index = 1; index < 60; ++index) {
+    QWidget* tile = s->grid()->tileWidget(index);
+    if (index == 6 || !tile || !tile->isVisible()) continue;
+    const QRect r(tile->mapTo(rows, QPoint(0, 0)), tile->size());
+    if (r.top() >= step && view.contains(r)) staying.append(tile);
+  }
+  ASSERT_GE(staying.size(), 20);
+
+  testenv::PaintWatch watch(s->window());
+  press(Qt::Key_Down);
+  ASSERT_EQ(s->focusedRow, 1);
+  ASSERT_TRUE(testenv::waitForQuiet(s->window(), [&] { return !rows->isScrolling(); }));
+  ASSERT_GT(rows->offset(), 0.0);
+  // The newly focused tile; the old one may have left the view before its next paint.
+  EXPECT_TRUE(watch.paintedInside(s->grid()->tileWidget(6)));
+  int repainted = 0;
+  for (QWidget* tile : staying)
+    if (watch.paintedInside(tile)) ++repainted;
+  EXPECT_EQ(repainted, 0) << "of " << staying.size() << " tiles that only moved";
+  // What was painted lies in the two focused tiles' paths and the strip that came in.
+  const QRect list(rows->mapTo(s->window(), QPoint(0, 0)), rows->size());
+  const int moved = static_cast<int>(rows->offset());
+  QRegion allowed(list.x(), list.bottom() + 1 - moved, list.width(), moved);
+  for (int index : {0, 6}) {
+    QWidget* tile = s->grid()->tileWidget(index);
+    const QRect now(tile->mapTo(s->window(), QPoint(0, 0)), tile->size());
+    allowed += now.adjusted(0, 0, 0, moved);
+  }
+  EXPECT_TRUE((watch.exactly & list).subtracted(allowed).isEmpty())
+      << "painted " << (watch.exactly & list).subtracted(allowed).boundingRect().height() << " px high outside";
+  // What the window shows after the moves is what drawing the rows afresh gives.
+  const QImage shown = s->window()->screen()->grabWindow(s->window()->winId(), list.x(), list.y(), list.width(),
+                                                         list.height()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), fresh.size());
+  int wrongRows = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    if (std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), static_cast<size_t>(shown.bytesPerLine())) != 0)
+      ++wrongRows;
+  EXPECT_EQ(wrongRows, 0) << "of " << shown.height() << " pixel rows differ from a fresh drawing";
 }
 
 struct FailureCase {

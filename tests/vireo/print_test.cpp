@@ -65,8 +65,10 @@ TEST_P(PrintRedaction, NoConsoleLineHoldsTheSecretInAnyForm) {
   vireo::PrintCapture capture;
   const QStringList forms = renderings(s.value);
   for (const QString& line : forms) vireo::print(line);
+  // A listing written out in one go holds each line to the same rule.
+  vireo::printLines(forms);
   const QStringList printed = capture.lines();
-  ASSERT_EQ(printed.size(), forms.size());
+  ASSERT_EQ(printed.size(), 2 * forms.size());
   const QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(s.value));
   for (int i = 0; i < printed.size(); ++i) {
     const QString& line = printed[i];

@@ -16,8 +16,11 @@
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include <vireo/navigator.h>
+#include <vireo/network_image.h>
 
 #include "Ostrel/Screens/channels.h"
 #include "fixture_home.h"
@@ -96,6 +99,17 @@ int main(int argc, char** argv) {
 
   std::fprintf(stderr, "Ostrel live TV, %dx%d, walked to row %d of %d (%d pages asked for)\n", size.width(),
                size.height(), reached, grid->rowCount(), grid->moreLoads());
+  // Each channel has its own logo: one request per logo shown, never one per tile bound.
+  std::set<std::string> logos;
+  int logoRequests = 0;
+  for (const fixture::Request& r : server->requests())
+    if (r.path.find("/images/") != std::string::npos) {
+      ++logoRequests;
+      logos.insert(r.path);
+    }
+  std::fprintf(stderr, "logos asked for: %d requests for %zu addresses; %lld pictures handed out, %.1f MB decoded held\n",
+               logoRequests, logos.size(), static_cast<long long>(vireo::ImageCache::instance().arrivals()),
+               vireo::ImageCache::instance().decodedBytes() / 1048576.0);
   toolhome::printLoad();
   empty.print();
   walk.print();

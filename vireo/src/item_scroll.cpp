@@ -71,6 +71,15 @@ ItemList::ItemList(Axis axis, QWidget* parent)
 
 ItemList::~ItemList() = default;
 
+void ItemList::setOpaqueBackground(const QColor& color) {
+  opaque_ = color.isValid() && color.alpha() == 255;
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, color);
+  setPalette(pal);
+  setAutoFillBackground(opaque_);
+  shownOffset_ = std::lround(offset_.value());
+}
+
 void ItemList::setPadding(double leading, double trailing) {
   leading_ = leading;
   trailing_ = trailing;
@@ -200,6 +209,18 @@ void ItemList::layoutItems() {
   const double view = viewExtent();
   if (!make_ || view <= 0) return;
   const double off = offset_.value();
+  if (opaque_) {
+    // Moves the items by what they moved on the screen and copies what was drawn along,
+    // so only the strip that comes into view paints; a layout below that puts an item
+    // elsewhere (a fractional start) repaints that item alone.
+    const long shown = std::lround(off);
+    const int by = static_cast<int>(shownOffset_ - shown);
+    shownOffset_ = shown;
+    if (by != 0) {
+      if (axis_ == Axis::Horizontal) scroll(by, 0);
+      else scroll(0, by);
+    }
+  }
   const double lo = off - cacheExtent_;
   const double hi = off + view + cacheExtent_;
   // First item whose end passes `lo`.

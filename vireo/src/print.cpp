@@ -73,15 +73,23 @@ QString redact(QString text) {
   return text;
 }
 
-void print(const QString& line) {
-  const QString safe = redact(line);
+void print(const QString& line) { printLines(QStringList{line}); }
+
+void printLines(const QStringList& lines) {
+  if (lines.isEmpty()) return;
+  QStringList safe;
+  safe.reserve(lines.size());
+  for (const QString& line : lines) safe.append(redact(line));
   {
     QMutexLocker lock(&mutex());
     for (QStringList* c : captures()) c->append(safe);
   }
-  const QByteArray bytes = safe.toUtf8();
+  QByteArray bytes;
+  for (const QString& line : safe) {
+    bytes += line.toUtf8();
+    bytes += '\n';
+  }
   std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-  std::fputc('\n', stdout);
   std::fflush(stdout);
 }
 

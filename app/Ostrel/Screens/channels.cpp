@@ -7,6 +7,7 @@
 #include <vireo/navigator.h>
 #include <vireo/print.h>
 #include <vireo/timers.h>
+#include <vireo/worker.h>
 
 #include "api/api_rest.h"
 #include "model/json_reader.h"
@@ -22,6 +23,11 @@ namespace Ostrel {
 
 namespace {
 constexpr int kFilterRowHeight = 50;
+
+struct DecodedPage {
+  std::optional<QList<Channel>> channels;
+  QString error;
+};
 constexpr int kLeading = 40;
 constexpr int kButtonGap = 20;
 
@@ -53,6 +59,16 @@ QList<T> filterList(T all, const std::optional<vireo::HttpResponse>& response, c
   for (const T& item : *list)
     if (item.id) out.append(item);
   return out;
+}
+
+// A page of thirty channels takes a good part of a frame to read: a worker reads it, from
+// copies of the answer and of the decoder.
+auto readPage(ChannelsState::PageDecoder decode, std::optional<vireo::HttpResponse> response) {
+  return vireo::onWorker([decode = std::move(decode), response = std::move(response)] {
+    DecodedPage out;
+    out.channels = decode(response, &out.error);
+    return out;
+  });
 }
 
 QString lengthsText(const QList<int>& lengths) {
@@ -134,6 +150,8 @@ void ChannelsState::makeViews() {
   grid_->setTileExtent(kTileWidth);
   grid_->setRowExtent(kRowHeight);
   grid_->setRowPadding(kLeading - ChannelWidget::kMargin, kLeading);
+  // The page's own black: a scroll then repaints only the rows it brings in.
+  grid_->setBackground(Qt::black);
   if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
   grid_->setController(gridController);
   grid_->setDelegate([](QWidget* parent) -> QWidget* { return new ChannelWidget(parent); },
@@ -206,7 +224,11 @@ void ChannelsState::build() {
     boundVersion_ = contentVersion_;
     grid_->setItemCount(0);
   }
-  grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  // Handing the controllers over binds every row in view again: only when they changed.
+  if (boundControllers_ != controllersVersion_) {
+    boundControllers_ = controllersVersion_;
+    grid_->setRowControllers(std::vector<vireo::ItemScrollController*>(rowControllers.begin(), rowControllers.end()));
+  }
   grid_->setItemCount(static_cast<int>(channels.size()));
   grid_->setFocusedTile(focusedRow, focusedColumn);
 
@@ -225,7 +247,9 @@ void ChannelsState::countRows(bool fresh) {
   if (fresh) {
     qDeleteAll(rowControllers);
     rowControllers.clear();
+    ++controllersVersion_;
   }
+  if (rowControllers.size() < rowLengths.size()) ++controllersVersion_;
   while (rowControllers.size() < rowLengths.size()) rowControllers.append(new vireo::ItemScrollController(this));
 }
 
@@ -304,20 +328,31 @@ vireo::Step<> ChannelsState::_getList() {
     ++staleAnswers_;
     co_return;
   }
-  QString why;
-  std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
-  if (list) {
-    channels = std::move(*list);
+  DecodedPage read = co_await readPage(pageDecoder, response);
+  // A filter chosen while the page was read replaces it.
+  if (!ticket.current()) {
+    ++staleAnswers_;
+    co_return;
+  }
+  if (read.channels) {
+    channels = std::move(*read.channels);
     _showData();
     page = 1;
   } else {
-    vireo::print(QStringLiteral("The channels did not load: ") + why);
+    vireo::print(QStringLiteral("The channels did not load: ") + read.error);
     _showTryAgain();
   }
   countRows(true);
   ++contentVersion_;
   clampIndexes();
   setState();
+  // A reload leaves the focus on the filter row, which the first load reached by a Down
+  // that asked for the next page of two rows; without it no later Down would. Asked once
+  // this step has ended, so that its load no longer holds the slot.
+  if (read.channels && focusedRow == -1 && rowCount() == focusedRow + 3)
+    vireo::Timer::singleShot(this, 0, [this] {
+      if (!loading && focusedRow == -1 && rowCount() == focusedRow + 3) _loadMore();
+    });
 }
 
 vireo::Step<> ChannelsState::_loadMore() {
@@ -330,18 +365,25 @@ vireo::Step<> ChannelsState::_loadMore() {
     ++staleAnswers_;
     co_return;
   }
-  QString why;
-  std::optional<QList<Channel>> list = decodeChannelPage(response, &why);
-  if (list) {
-    channels.append(std::move(*list));
+  DecodedPage read = co_await readPage(pageDecoder, response);
+  if (!ticket->current()) {
+    ++staleAnswers_;
+    co_return;
+  }
+  if (read.channels) {
+    channels.append(std::move(*read.channels));
     ++page;
   } else {
-    vireo::print(QStringLiteral("The next page did not load: ") + why);
+    vireo::print(QStringLiteral("The next page did not load: ") + read.error);
   }
   countRows(false);
+  // Every row's length, then all of them: written out in one go, as the list grows long.
+  QStringList lines;
+  lines.reserve(rowLengths.size() + 1);
   for (int row = 0; row < rowLengths.size(); ++row)
-    vireo::print(QString::number(row) + QStringLiteral(" : ") + QString::number(rowLengths.at(row)));
-  vireo::print(QStringLiteral("us") + lengthsText(rowLengths));
+    lines.append(QString::number(row) + QStringLiteral(" : ") + QString::number(rowLengths.at(row)));
+  lines.append(QStringLiteral("us") + lengthsText(rowLengths));
+  vireo::printLines(lines);
   setState();
 }
 

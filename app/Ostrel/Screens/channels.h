@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -34,6 +35,11 @@ class TryAgainPanel;
 }  // namespace skin
 
 namespace Ostrel {
+
+// A page of channels: none for no answer, a status other than 200 or a body that is not a
+// list of channels (`error` says which).
+std::optional<QList<Channel>> decodeChannelPage(const std::optional<vireo::HttpResponse>& response,
+                                                QString* error = nullptr);
 
 class Channels : public vireo::Screen {
  public:
@@ -90,6 +96,11 @@ class ChannelsState : public vireo::State {
   bool loading = false;
   bool loadFailed = false;
   bool dataShown = false;
+
+  // Reads a page's answer into channels; it runs on a worker, away from the screen.
+  using PageDecoder =
+      std::function<std::optional<QList<Channel>>(const std::optional<vireo::HttpResponse>&, QString* error)>;
+  PageDecoder pageDecoder = decodeChannelPage;
 
   vireo::Step<> _getCategories();
   vireo::Step<> _getCountries();
@@ -155,6 +166,7 @@ class ChannelsState : public vireo::State {
   void replaceWith(skin::BarTarget target);
   void pushDetail(const Channel& channel);
   QCoro::Task<std::optional<vireo::HttpResponse>> requestPage(int pageNo);
+
   vireo::Navigator* nav() const;
 
   vireo::Focus* listener_ = nullptr;
@@ -170,14 +182,11 @@ class ChannelsState : public vireo::State {
   vireo::NewestAnswer pages_;
   int contentVersion_ = 0;
   int boundVersion_ = -1;
+  int controllersVersion_ = 0;
+  int boundControllers_ = -1;
   int listLoads_ = 0;
   int moreLoads_ = 0;
   int staleAnswers_ = 0;
 };
-
-// A page of channels: none for no answer, a status other than 200 or a body that is not a
-// list of channels (`error` says which).
-std::optional<QList<Channel>> decodeChannelPage(const std::optional<vireo::HttpResponse>& response,
-                                                QString* error = nullptr);
 
 }  // namespace Ostrel

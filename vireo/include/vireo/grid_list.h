@@ -41,6 +41,9 @@ class GridList : public QWidget {
   void setRowPadding(double leading, double trailing);
   void setPadding(double top, double bottom);
   void setBehavior(std::shared_ptr<const ScrollBehavior> b);
+  // An opaque colour behind the rows: the rows then scroll by moving what is drawn (see
+  // ItemList::setOpaqueBackground).
+  void setBackground(const QColor& color) { rows_->setOpaqueBackground(color); }
 
   // `make` builds an empty tile; `bind` shows an item on it. Tiles that leave the view
   // are kept and bound again for items that come into it.

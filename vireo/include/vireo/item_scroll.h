@@ -2,6 +2,7 @@
 // Scrolling lists that make widgets only for the items in view (and a little around
 // it), and the controllers that scroll them: to an item index with a duration, a curve
 // and an alignment, or to a plain offset.
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -110,6 +111,10 @@ class ItemList : public QWidget {
   void setDelegate(Make make, Bind bind);
   // Binds every item in view again (after the data behind them changed).
   void refresh();
+  // The list paints `color` behind its items and scrolls by moving what is drawn: a scroll
+  // step repaints only the strip it brings in (and items that change meanwhile). Without
+  // it (the default) the list is see-through and a scroll repaints everything in view.
+  void setOpaqueBackground(const QColor& color);
   // Extra length around the view in which items are built before they show.
   void setCacheExtent(double px) { cacheExtent_ = px; layoutItems(); }
 
@@ -165,6 +170,9 @@ class ItemList : public QWidget {
   QPointer<ItemScrollController> controller_;
   QPointer<ScrollController> scrollController_;
   bool clamps_ = false;
+  bool opaque_ = false;
+  // The whole-pixel offset the items were last moved to (opaque lists).
+  long shownOffset_ = 0;
   bool dragging_ = false;
   double dragStartPos_ = 0.0;
   double dragStartOffset_ = 0.0;

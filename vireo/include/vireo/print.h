@@ -8,6 +8,8 @@
 namespace vireo {
 
 void print(const QString& line);
+// The same for each of `lines`, written out together: one write for a long listing.
+void printLines(const QStringList& lines);
 
 // Process-wide set of values that must never reach the console.
 void addSecret(const QString& secret);

@@ -1,0 +1,49 @@
+#pragma once
+// Work too long for a frame (turning a page of JSON into records) done off the UI thread:
+// `co_await vireo::onWorker(fn)` runs `fn` on the shared thread pool and resumes the
+// awaiting coroutine on the UI thread with what `fn` returned. `fn` gets nothing of the
+// screen: give it copies, so that it reads nothing the UI thread may change meanwhile.
+// A screen's step awaiting it ends there if its screen closed meanwhile (vireo/step.h).
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <coroutine>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace vireo {
+
+template <class F>
+class OnWorker {
+ public:
+  using Result = std::invoke_result_t<F&>;
+  static_assert(!std::is_void_v<Result>, "a worker's job hands something back");
+
+  explicit OnWorker(F fn) : fn_(std::move(fn)) {}
+  OnWorker(const OnWorker&) = delete;
+  OnWorker& operator=(const OnWorker&) = delete;
+
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> awaiting) {
+    // The awaiter lives in the suspended coroutine's frame until it resumes, so the job
+    // may keep a pointer to it.
+    QThreadPool::globalInstance()->start([this, awaiting] {
+      result_.emplace(fn_());
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+    });
+  }
+  Result await_resume() { return std::move(*result_); }
+
+ private:
+  F fn_;
+  std::optional<Result> result_;
+};
+
+template <class F>
+OnWorker<std::decay_t<F>> onWorker(F&& fn) {
+  return OnWorker<std::decay_t<F>>(std::forward<F>(fn));
+}
+
+}  // namespace vireo
