@@ -522,11 +522,6 @@ void strokeInside(QPainter& p, const QRectF& box, qreal radius, const QColor& co
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(box.adjusted(h, h, -h, -h), std::max<qreal>(0, radius - h), std::max<qreal>(0, radius - h));
 }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
 }  // namespace
 
 class SeasonChip : public QWidget {
@@ -663,10 +658,15 @@ class EpisodeCard : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(EpisodeRow::kMargin, EpisodeRow::kMargin), QSizeF(look.episodeCard));
     const double m = mark_.value();
-    if (m > 0) vireo::paintShadow(p, box, 10, withAlpha(kPurple, m), 14);
+    // The glow under the card and the ring over it are drawn once per card size and copied
+    // at the mark's opacity while it fades: a blurred glow and a round stroke drawn afresh
+    // cost a scrolling row most of its frame.
+    const qreal dpr = devicePixelRatioF();
+    if (m > 0) markCopy(p, m, glow_, dpr, [&](QPainter& lp) { vireo::paintShadow(lp, box, 10, kPurple, 14); });
     // The card moves with its row: drawn once per picture and episode, then copied.
     body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) { paintBody(lp, box, e); });
-    if (m > 0) strokeInside(p, box, 10, withAlpha(kPurple, m), look.episodeFocusBorder);
+    if (m > 0)
+      markCopy(p, m, ring_, dpr, [&](QPainter& lp) { strokeInside(lp, box, 10, kPurple, look.episodeFocusBorder); });
   }
 
  private:
@@ -697,12 +697,30 @@ class EpisodeCard : public QWidget {
                     skin::white(look.episodeTextWhite), 5, Qt::AlignLeft, look.episodeTextLineHeight);
   }
 
+  // `layer` (drawn by `draw` at full strength when the card's size changed) copied at `opacity`.
+  void markCopy(QPainter& p, double opacity, QPixmap& layer, qreal dpr, const std::function<void(QPainter&)>& draw) {
+    const QSize px = (QSizeF(size()) * dpr).toSize();
+    if (layer.size() != px || layer.devicePixelRatio() != dpr) {
+      layer = QPixmap(px);
+      layer.setDevicePixelRatio(dpr);
+      layer.fill(Qt::transparent);
+      QPainter lp(&layer);
+      lp.setRenderHint(QPainter::Antialiasing);
+      draw(lp);
+    }
+    p.setOpacity(opacity);
+    vireo::drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), layer); });
+    p.setOpacity(1.0);
+  }
+
   EpisodeRow* row_;
   bool bound_ = false;
   QString content_;
   vireo::AnimatedValue mark_;
   vireo::ImagePainter image_;
   vireo::PaintLayer body_;
+  QPixmap glow_;
+  QPixmap ring_;
 };
 }  // namespace
 

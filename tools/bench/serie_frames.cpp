@@ -2,11 +2,13 @@
 // its seasons, episodes, cast and related rows, over its blurred cover and, in the same
 // run, over a plain black page (the same page with the backdrop off) and an empty window.
 //
-//   serie_frames [--size 1280x720] [--rounds N]
+//   serie_frames [--size 1280x720] [--rounds N] [--where] [--slowest N]
 //
 // Printed on standard error: p50, p99 and the worst frame of key frames, of the frames
 // after a key and of every frame for each page, next to an empty window's, with the
-// machine's load average.
+// machine's load average; then, per page, the UI thread's own CPU time per frame, its wait
+// for a core and the time it was blocked. `--slowest N` lists the N frames that took the UI
+// thread the most CPU, with what they did.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -20,6 +22,7 @@
 #include <vireo/navigator.h>
 
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "details/serie.h"
 #include "main.h"
@@ -86,7 +89,7 @@ class PlainSerie : public Serie {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -134,7 +137,12 @@ int main(int argc, char** argv) {
         [](const SerieState& s) { return !s.seasonsLoading && !s.castLoading && !s.relatedLoading; }, clock, tick);
     // Pictures (and the blurred cover) arrive before timing starts.
     if (!state || state->seasonList.isEmpty() || !toolhome::settle(clock, tick)) return false;
-    auto press = [&](int key) { walk.press(nav, key, clock, tick); };
+    auto press = [&](int key) {
+      const char* name = key == Qt::Key_Up ? "Up" : key == Qt::Key_Down ? "Down" : key == Qt::Key_Left ? "Left" : "Right";
+      const std::string what = std::string(name) + " from row " + std::to_string(state->focusedRow) + " column " +
+                               std::to_string(state->focusedColumn);
+      toolhome::ledgerPress(walk, app, nav, key, what, clock, tick);
+    };
     for (int r = 0; r < rounds; ++r) {
       for (int row = 0; row < 4; ++row) {
         press(Qt::Key_Down);

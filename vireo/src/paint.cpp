@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -401,6 +402,28 @@ QString ImagePainter::look() const {
   return QString::number(static_cast<int>(status_)) + QLatin1Char('/') + QString::number(image_.cacheKey());
 }
 
+void drawInPieces(QPainter& p, const std::function<void()>& draw) {
+  const QPaintEngine* engine = p.paintEngine();
+  const QRegion system = engine ? engine->systemClip() : QRegion();
+  if (system.rectCount() <= 1 || p.hasClipping()) {
+    draw();
+    return;
+  }
+  // The system clip is in device pixels; the painter draws in its own coordinates.
+  bool invertible = false;
+  const QTransform toLocal = p.deviceTransform().inverted(&invertible);
+  if (!invertible || !toLocal.isAffine() || toLocal.isRotating()) {
+    draw();
+    return;
+  }
+  for (const QRect& r : system) {
+    p.save();
+    p.setClipRect(toLocal.mapRect(QRectF(r)));
+    draw();
+    p.restore();
+  }
+}
+
 void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const std::function<void(QPainter&)>& draw) {
   const qreal dpr = w->devicePixelRatioF();
   const QSize px = (QSizeF(w->size()) * dpr).toSize();
@@ -416,7 +439,7 @@ void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const 
     key_ = key;
     ++drawn_;
   }
-  p.drawPixmap(QPointF(0, 0), pm_);
+  drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), pm_); });
 }
 
 }  // namespace vireo

@@ -56,6 +56,13 @@ inline constexpr char32_t brokenImage = 0xe3ad;
 inline constexpr char32_t liveTv = 0xe639;
 }  // namespace icons
 
+// Runs `draw` once per rectangle of the painter's clip, each time clipped to that rectangle
+// alone, when the clip is in pieces (several areas of a window changed in one frame). Qt
+// blends through a clip in pieces span by span and hands the spans to its worker threads,
+// which costs ten to twenty times a plain copy and waits on those threads, however busy the
+// machine is; under one rectangle a copy takes the plain path.
+void drawInPieces(QPainter& p, const std::function<void()>& draw);
+
 // What a hand-painted widget draws, kept as one picture: drawn again only when its look
 // (`key`, which names everything the drawing depends on) or its size changes, otherwise
 // a paint is one copy. For leaf widgets that scroll or sit over a costly backdrop.
