@@ -662,11 +662,17 @@ class EpisodeCard : public QWidget {
     // at the mark's opacity while it fades: a blurred glow and a round stroke drawn afresh
     // cost a scrolling row most of its frame.
     const qreal dpr = devicePixelRatioF();
-    if (m > 0) markCopy(p, m, glow_, dpr, [&](QPainter& lp) { vireo::paintShadow(lp, box, 10, kPurple, 14); });
+    const int border = look.episodeFocusBorder;
+    if (m > 0)
+      vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode glow"), size(), dpr, [&](QPainter& lp) {
+        vireo::paintShadow(lp, box, 10, kPurple, 14);
+      }), m);
     // The card moves with its row: drawn once per picture and episode, then copied.
     body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) { paintBody(lp, box, e); });
     if (m > 0)
-      markCopy(p, m, ring_, dpr, [&](QPainter& lp) { strokeInside(lp, box, 10, kPurple, look.episodeFocusBorder); });
+      vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode ring %1").arg(border), size(), dpr, [&](QPainter& lp) {
+        strokeInside(lp, box, 10, kPurple, border);
+      }), m);
   }
 
  private:
@@ -697,30 +703,12 @@ class EpisodeCard : public QWidget {
                     skin::white(look.episodeTextWhite), 5, Qt::AlignLeft, look.episodeTextLineHeight);
   }
 
-  // `layer` (drawn by `draw` at full strength when the card's size changed) copied at `opacity`.
-  void markCopy(QPainter& p, double opacity, QPixmap& layer, qreal dpr, const std::function<void(QPainter&)>& draw) {
-    const QSize px = (QSizeF(size()) * dpr).toSize();
-    if (layer.size() != px || layer.devicePixelRatio() != dpr) {
-      layer = QPixmap(px);
-      layer.setDevicePixelRatio(dpr);
-      layer.fill(Qt::transparent);
-      QPainter lp(&layer);
-      lp.setRenderHint(QPainter::Antialiasing);
-      draw(lp);
-    }
-    p.setOpacity(opacity);
-    vireo::drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), layer); });
-    p.setOpacity(1.0);
-  }
-
   EpisodeRow* row_;
   bool bound_ = false;
   QString content_;
   vireo::AnimatedValue mark_;
   vireo::ImagePainter image_;
   vireo::PaintLayer body_;
-  QPixmap glow_;
-  QPixmap ring_;
 };
 }  // namespace
 

@@ -2,7 +2,11 @@
 // its seasons, episodes, cast and related rows, over its blurred cover and, in the same
 // run, over a plain black page (the same page with the backdrop off) and an empty window.
 //
-//   serie_frames [--size 1280x720] [--rounds N] [--where] [--slowest N]
+//   serie_frames [--size 1280x720] [--rounds N] [--large] [--where] [--slowest N]
+//
+// The page has 4 seasons of 12 episodes, 14 actors and 20 related titles, and the focus
+// moves 8 columns along each row; with --large, 30 seasons of 50 episodes, 50 actors and 50
+// related titles (the home's 30 x 50), 24 columns along each row.
 //
 // Printed on standard error: p50, p99 and the worst frame of key frames, of the frames
 // after a key and of every frame for each page, next to an empty window's, with the
@@ -32,8 +36,12 @@ namespace {
 using toolhome::frame;
 using toolhome::Series;
 
-constexpr int kSeasons = 4;
-constexpr int kEpisodes = 12;
+// The page's size; `--large` makes it as large as the 30 x 50 home of home_frames.
+int kSeasons = 4;
+int kEpisodes = 12;
+int kCast = 14;
+int kRelated = 20;
+int kColumns = 8;  // moves along each row per round
 
 QString image(const QString& path) { return QStringLiteral("{{HTTPS_BASE}}/images/") + path; }
 
@@ -54,7 +62,7 @@ QByteArray seasons() {
 
 QByteArray cast() {
   QJsonArray list;
-  for (int i = 0; i < 14; ++i)
+  for (int i = 0; i < kCast; ++i)
     list.append(QJsonObject{{"id", i + 1},
                             {"name", QStringLiteral("Actor %1").arg(i)},
                             {"role", "Lead"},
@@ -64,7 +72,7 @@ QByteArray cast() {
 
 QByteArray related() {
   QJsonArray list;
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < kRelated; ++i)
     list.append(QJsonObject{{"id", 500 + i},
                             {"title", QStringLiteral("Related %1").arg(i)},
                             {"type", "serie"},
@@ -96,6 +104,13 @@ int main(int argc, char** argv) {
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);
   const QSize size = options.size;
   const int rounds = options.count;
+  if (app.arguments().contains(QStringLiteral("--large"))) {
+    kSeasons = 30;
+    kEpisodes = 50;
+    kCast = 50;
+    kRelated = 50;
+    kColumns = 24;
+  }
 
   const QString images = home.path() + QStringLiteral("/images");
   QDir().mkpath(images + QStringLiteral("/stills"));
@@ -146,7 +161,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       for (int row = 0; row < 4; ++row) {
         press(Qt::Key_Down);
-        for (int c = 0; c < 8; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
+        for (int c = 0; c < kColumns; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
       }
       for (int row = 0; row < 4; ++row) press(Qt::Key_Up);
     }
@@ -160,8 +175,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "serie_frames: the page did not load\n");
     return 1;
   }
-  std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d rounds\n", size.width(), size.height(),
-               kSeasons, kEpisodes, rounds);
+  std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d actors, %d related, %d moves a row, %d rounds\n",
+               size.width(), size.height(), kSeasons, kEpisodes, kCast, kRelated, kColumns, rounds);
   toolhome::printLoad();
   empty.print();
   plain.print();

@@ -424,6 +424,32 @@ void drawInPieces(QPainter& p, const std::function<void()>& draw) {
   }
 }
 
+QPixmap sharedLayer(const QString& key, QSize size, qreal dpr, const std::function<void(QPainter&)>& draw) {
+  const QSize px = (QSizeF(size) * dpr).toSize();
+  if (px.isEmpty()) return {};
+  // Bounded by bytes: a few dozen tile-sized looks.
+  static QCache<QString, QPixmap> cache(16 * 1024 * 1024);
+  const QString full = key + QStringLiteral("\n%1x%2@%3").arg(px.width()).arg(px.height()).arg(dpr);
+  if (const QPixmap* hit = cache.object(full)) return *hit;
+  QPixmap pm(px);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter lp(&pm);
+  lp.setRenderHint(QPainter::Antialiasing);
+  draw(lp);
+  lp.end();
+  cache.insert(full, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(px.width()) * px.height() * 4));
+  return pm;
+}
+
+void copyLayer(QPainter& p, const QPixmap& layer, qreal opacity) {
+  if (layer.isNull() || opacity <= 0) return;
+  const qreal before = p.opacity();
+  p.setOpacity(before * opacity);
+  drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), layer); });
+  p.setOpacity(before);
+}
+
 void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const std::function<void(QPainter&)>& draw) {
   const qreal dpr = w->devicePixelRatioF();
   const QSize px = (QSizeF(w->size()) * dpr).toSize();
