@@ -429,6 +429,12 @@ QPixmap sharedLayer(const QString& key, QSize size, qreal dpr, const std::functi
   if (px.isEmpty()) return {};
   // Bounded by bytes: a few dozen tile-sized looks.
   static QCache<QString, QPixmap> cache(16 * 1024 * 1024);
+  static bool routine = false;
+  if (!routine && QCoreApplication::instance()) {
+    routine = true;
+    // Pixmaps go while the GUI does, not at exit after it.
+    qAddPostRoutine([] { cache.clear(); });
+  }
   const QString full = key + QStringLiteral("\n%1x%2@%3").arg(px.width()).arg(px.height()).arg(dpr);
   if (const QPixmap* hit = cache.object(full)) return *hit;
   QPixmap pm(px);
