@@ -522,11 +522,6 @@ void strokeInside(QPainter& p, const QRectF& box, qreal radius, const QColor& co
   p.setBrush(Qt::NoBrush);
   p.drawRoundedRect(box.adjusted(h, h, -h, -h), std::max<qreal>(0, radius - h), std::max<qreal>(0, radius - h));
 }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(a);
-  return c;
-}
 }  // namespace
 
 class SeasonChip : public QWidget {
@@ -663,10 +658,21 @@ class EpisodeCard : public QWidget {
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(QPointF(EpisodeRow::kMargin, EpisodeRow::kMargin), QSizeF(look.episodeCard));
     const double m = mark_.value();
-    if (m > 0) vireo::paintShadow(p, box, 10, withAlpha(kPurple, m), 14);
+    // The glow under the card and the ring over it are drawn once per card size and copied
+    // at the mark's opacity while it fades: a blurred glow and a round stroke drawn afresh
+    // cost a scrolling row most of its frame.
+    const qreal dpr = devicePixelRatioF();
+    const int border = look.episodeFocusBorder;
+    if (m > 0)
+      vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode glow"), size(), dpr, [&](QPainter& lp) {
+        vireo::paintShadow(lp, box, 10, kPurple, 14);
+      }), m);
     // The card moves with its row: drawn once per picture and episode, then copied.
     body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) { paintBody(lp, box, e); });
-    if (m > 0) strokeInside(p, box, 10, withAlpha(kPurple, m), look.episodeFocusBorder);
+    if (m > 0)
+      vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode ring %1").arg(border), size(), dpr, [&](QPainter& lp) {
+        strokeInside(lp, box, 10, kPurple, border);
+      }), m);
   }
 
  private:

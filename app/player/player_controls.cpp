@@ -26,7 +26,10 @@ PlayerSlider::PlayerSlider(QColor played, QColor rest, QWidget* parent)
 }
 
 void PlayerSlider::setRange(qint64 max) {
-  max_ = std::max<qint64>(1, max);
+  // Set again on every rebuild of the player (each position): the same range repaints nothing.
+  max = std::max<qint64>(1, max);
+  if (max == max_) return;
+  max_ = max;
   update();
 }
 

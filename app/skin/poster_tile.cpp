@@ -128,24 +128,35 @@ void PosterTile::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF card = cardRect();
   const double t = focus_.value();
-  if (t > 0.0) vireo::paintShadow(p, card, 7, QColor(255, 255, 255, static_cast<int>(230 * t)), 5);
+  // The glow, the blue-grey card and the border are drawn once per tile size and copied (at
+  // the focus's strength while it fades): drawn afresh, a blurred glow and a round stroke cost
+  // a moving row most of its frame.
+  const qreal dpr = devicePixelRatioF();
+  const QString at = QStringLiteral("%1,%2 ").arg(card.x()).arg(card.y());
+  if (t > 0.0)
+    vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("tile glow ") + at, size(), dpr, [&](QPainter& lp) {
+      vireo::paintShadow(lp, card, 7, QColor(255, 255, 255), 5);
+    }), 230.0 / 255.0 * t);
   // The picture, fitted and rounded once; the border is drawn over its edge, or round it.
   // While the glow shows round the card, its corners must let the glow through.
   const QColor corners = t > 0.0 ? QColor() : backdrop_;
   const QRectF picture = pictureRect();
   if (picture != card) {
     // The blue-grey card shows in the border's ring until the border covers it.
-    p.setPen(Qt::NoPen);
-    p.setBrush(kCard);
-    p.drawRoundedRect(card, 7, 7);
+    vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("tile card ") + at, size(), dpr, [&](QPainter& lp) {
+      lp.setPen(Qt::NoPen);
+      lp.setBrush(kCard);
+      lp.drawRoundedRect(card, 7, 7);
+    }));
   }
   if (!image_.paintRounded(p, picture, look_.pictureRadius, vireo::ImageFit::Cover, this, corners))
-    p.drawPixmap(card.topLeft(), emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, devicePixelRatioF()));
-  if (t > 0.0) {
-    p.setPen(QPen(QColor(255, 255, 255, static_cast<int>(255 * t)), kBorder));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
-  }
+    p.drawPixmap(card.topLeft(), emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, dpr));
+  if (t > 0.0)
+    vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("tile border ") + at, size(), dpr, [&](QPainter& lp) {
+      lp.setPen(QPen(Qt::white, kBorder));
+      lp.setBrush(Qt::NoBrush);
+      lp.drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
+    }), t);
   if (showsBadge()) {
     const qreal dpr = devicePixelRatioF();
     p.drawPixmap(QPointF(card.left(), card.top() + 10), badgeFor(*poster_.sublabel, card.width(), dpr));

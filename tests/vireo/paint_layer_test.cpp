@@ -1,9 +1,11 @@
 // A layer draws its widget once per look and size; a repaint with the same look is a copy
-// of what was drawn, and what the copy shows is what the drawing drew.
+// of what was drawn, and what the copy shows is what the drawing drew. A copy under a clip
+// in pieces is made one rectangle at a time, each in the widget's own coordinates.
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
@@ -54,6 +56,64 @@ TEST(PaintLayer, DrawsOncePerLookAndSize) {
   const QImage shot = page.grab().toImage();
   EXPECT_EQ(shot.pixelColor(30 + 40, 20 + 20), QColor(Qt::blue));
   EXPECT_EQ(shot.pixelColor(30 + 1, 20 + 1), page.palette().color(QPalette::Window)) << "what the drawing left alone";
+}
+
+// Records each rectangle a copy was made under.
+class PiecesCard : public QWidget {
+ public:
+  QRegion region;
+  QList<QRegion> clips;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    region = e->region();
+    clips.clear();
+    QPainter p(this);
+    vireo::drawInPieces(p, [&] {
+      clips.append(p.hasClipping() ? p.clipRegion() : QRegion());
+      p.fillRect(rect(), Qt::green);
+    });
+  }
+};
+
+TEST(PaintLayer, ACopyUnderAClipInPiecesIsMadeOneRectangleAtATime) {
+  QWidget page;
+  page.resize(400, 300);
+  auto* card = new PiecesCard;
+  card->setParent(&page);
+  // Away from the window's corner: the clip Qt gives is in the window's pixels.
+  card->setGeometry(37, 51, 300, 200);
+  page.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+  QCoreApplication::processEvents();
+
+  struct Case {
+    const char* what;
+    QRegion dirty;
+  };
+  const Case cases[] = {
+      {"one area", QRegion(10, 10, 50, 40)},
+      {"two areas apart", QRegion(10, 10, 50, 40) + QRegion(200, 120, 60, 50)},
+      {"three areas", QRegion(0, 0, 20, 200) + QRegion(100, 30, 20, 20) + QRegion(250, 150, 50, 50)},
+  };
+  for (const Case& c : cases) {
+    card->clips.clear();
+    card->region = QRegion();
+    for (const QRect& r : c.dirty) card->update(r);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !card->region.isEmpty(); })) << c.what;
+    ASSERT_EQ(card->region, c.dirty) << c.what;
+    if (c.dirty.rectCount() == 1) {
+      EXPECT_EQ(card->clips.size(), 1) << c.what;
+      continue;
+    }
+    ASSERT_EQ(card->clips.size(), c.dirty.rectCount()) << c.what;
+    QRegion covered;
+    for (const QRegion& clip : card->clips) {
+      EXPECT_EQ(clip.rectCount(), 1) << c.what;
+      covered += clip;
+    }
+    EXPECT_EQ(covered, c.dirty) << c.what;
+  }
 }
 
 }  // namespace

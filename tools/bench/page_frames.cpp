@@ -4,12 +4,14 @@
 // same run. Offscreen; the demo catalogue's records are served by an in-process fixture
 // server with pictures drawn for every address they hold, and a clip made with ffmpeg.
 //
-//   page_frames [--size 1280x720] [--rounds N] [--page NAME]...
+//   page_frames [--size 1280x720] [--rounds N] [--page NAME]... [--where] [--slowest N]
 //
 // Printed on standard error, per page: p50, p99 and the worst frame of key-press frames,
 // of the frames after a key and of every frame; for the player, also the frames that showed
 // a new video picture, under its controls and alone. `--page` picks pages by name (several may
-// be given); without it every page is walked.
+// be given); without it every page is walked. Then, per page, the UI thread's own CPU time
+// per frame, its wait for a core and the time it was blocked; `--slowest N` lists the N
+// frames that took the UI thread the most CPU, with what they did.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,7 @@
 #include "details/channel_detail.h"
 #include "details/movie.h"
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "main.h"
 #include "model/channel.h"
@@ -113,7 +116,7 @@ void videoFrames(VideoPlayerScreenState& player, QElapsedTimer& clock, qint64& t
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
   vireo::Assets::setRoot(QStringLiteral(LUMORA_SOURCE_DIR));
@@ -230,7 +233,8 @@ int main(int argc, char** argv) {
     for (int r = 0; r < options.count; ++r)
       for (const QString& step : QString::fromLatin1(page.walk).split(QLatin1Char(' '))) {
         const int times = step.mid(1).toInt();
-        for (int i = 0; i < times; ++i) walk.press(nav, qtKey(step.at(0).toLatin1()), clock, tick);
+        for (int i = 0; i < times; ++i)
+          toolhome::ledgerPress(walk, app, nav, qtKey(step.at(0).toLatin1()), step.left(1).toStdString(), clock, tick);
       }
     walk.print();
     if (auto* player = qobject_cast<VideoPlayerScreenState*>(state)) videoFrames(*player, clock, tick);

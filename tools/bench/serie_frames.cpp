@@ -2,11 +2,17 @@
 // its seasons, episodes, cast and related rows, over its blurred cover and, in the same
 // run, over a plain black page (the same page with the backdrop off) and an empty window.
 //
-//   serie_frames [--size 1280x720] [--rounds N]
+//   serie_frames [--size 1280x720] [--rounds N] [--large] [--where] [--slowest N]
+//
+// The page has 4 seasons of 12 episodes, 14 actors and 20 related titles, and the focus
+// moves 8 columns along each row; with --large, 30 seasons of 50 episodes, 50 actors and 50
+// related titles (the home's 30 x 50), 24 columns along each row.
 //
 // Printed on standard error: p50, p99 and the worst frame of key frames, of the frames
 // after a key and of every frame for each page, next to an empty window's, with the
-// machine's load average.
+// machine's load average; then, per page, the UI thread's own CPU time per frame, its wait
+// for a core and the time it was blocked. `--slowest N` lists the N frames that took the UI
+// thread the most CPU, with what they did.
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -20,6 +26,7 @@
 #include <vireo/navigator.h>
 
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "details/serie.h"
 #include "main.h"
@@ -29,8 +36,12 @@ namespace {
 using toolhome::frame;
 using toolhome::Series;
 
-constexpr int kSeasons = 4;
-constexpr int kEpisodes = 12;
+// The page's size; `--large` makes it as large as the 30 x 50 home of home_frames.
+int kSeasons = 4;
+int kEpisodes = 12;
+int kCast = 14;
+int kRelated = 20;
+int kColumns = 8;  // moves along each row per round
 
 QString image(const QString& path) { return QStringLiteral("{{HTTPS_BASE}}/images/") + path; }
 
@@ -51,7 +62,7 @@ QByteArray seasons() {
 
 QByteArray cast() {
   QJsonArray list;
-  for (int i = 0; i < 14; ++i)
+  for (int i = 0; i < kCast; ++i)
     list.append(QJsonObject{{"id", i + 1},
                             {"name", QStringLiteral("Actor %1").arg(i)},
                             {"role", "Lead"},
@@ -61,7 +72,7 @@ QByteArray cast() {
 
 QByteArray related() {
   QJsonArray list;
-  for (int i = 0; i < 20; ++i)
+  for (int i = 0; i < kRelated; ++i)
     list.append(QJsonObject{{"id", 500 + i},
                             {"title", QStringLiteral("Related %1").arg(i)},
                             {"type", "serie"},
@@ -86,13 +97,20 @@ class PlainSerie : public Serie {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);
   const QSize size = options.size;
   const int rounds = options.count;
+  if (app.arguments().contains(QStringLiteral("--large"))) {
+    kSeasons = 30;
+    kEpisodes = 50;
+    kCast = 50;
+    kRelated = 50;
+    kColumns = 24;
+  }
 
   const QString images = home.path() + QStringLiteral("/images");
   QDir().mkpath(images + QStringLiteral("/stills"));
@@ -134,11 +152,16 @@ int main(int argc, char** argv) {
         [](const SerieState& s) { return !s.seasonsLoading && !s.castLoading && !s.relatedLoading; }, clock, tick);
     // Pictures (and the blurred cover) arrive before timing starts.
     if (!state || state->seasonList.isEmpty() || !toolhome::settle(clock, tick)) return false;
-    auto press = [&](int key) { walk.press(nav, key, clock, tick); };
+    auto press = [&](int key) {
+      const char* name = key == Qt::Key_Up ? "Up" : key == Qt::Key_Down ? "Down" : key == Qt::Key_Left ? "Left" : "Right";
+      const std::string what = std::string(name) + " from row " + std::to_string(state->focusedRow) + " column " +
+                               std::to_string(state->focusedColumn);
+      toolhome::ledgerPress(walk, app, nav, key, what, clock, tick);
+    };
     for (int r = 0; r < rounds; ++r) {
       for (int row = 0; row < 4; ++row) {
         press(Qt::Key_Down);
-        for (int c = 0; c < 8; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
+        for (int c = 0; c < kColumns; ++c) press(r % 2 ? Qt::Key_Left : Qt::Key_Right);
       }
       for (int row = 0; row < 4; ++row) press(Qt::Key_Up);
     }
@@ -152,8 +175,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "serie_frames: the page did not load\n");
     return 1;
   }
-  std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d rounds\n", size.width(), size.height(),
-               kSeasons, kEpisodes, rounds);
+  std::fprintf(stderr, "Series page, %dx%d, %d seasons of %d episodes, %d actors, %d related, %d moves a row, %d rounds\n",
+               size.width(), size.height(), kSeasons, kEpisodes, kCast, kRelated, kColumns, rounds);
   toolhome::printLoad();
   empty.print();
   plain.print();

@@ -271,7 +271,7 @@ void BlurredImage::paintEvent(QPaintEvent*) {
       // Nothing under an opaque copy needs painting first.
       setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     }
-    p.drawPixmap(QPointF(0, 0), settled_);
+    drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), settled_); });
     return;
   }
   if (!previous_.isNull() && (t < 1.0 || shown_.isNull())) {

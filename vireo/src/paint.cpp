@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -402,6 +403,60 @@ QString ImagePainter::look() const {
   return QString::number(static_cast<int>(status_)) + QLatin1Char('/') + QString::number(image_.cacheKey());
 }
 
+void drawInPieces(QPainter& p, const std::function<void()>& draw) {
+  const QPaintEngine* engine = p.paintEngine();
+  const QRegion system = engine ? engine->systemClip() : QRegion();
+  if (system.rectCount() <= 1 || p.hasClipping()) {
+    draw();
+    return;
+  }
+  // The system clip is in device pixels; the painter draws in its own coordinates.
+  bool invertible = false;
+  const QTransform toLocal = p.deviceTransform().inverted(&invertible);
+  if (!invertible || !toLocal.isAffine() || toLocal.isRotating()) {
+    draw();
+    return;
+  }
+  for (const QRect& r : system) {
+    p.save();
+    p.setClipRect(toLocal.mapRect(QRectF(r)));
+    draw();
+    p.restore();
+  }
+}
+
+QPixmap sharedLayer(const QString& key, QSize size, qreal dpr, const std::function<void(QPainter&)>& draw) {
+  const QSize px = (QSizeF(size) * dpr).toSize();
+  if (px.isEmpty()) return {};
+  // Bounded by bytes: a few dozen tile-sized looks.
+  static QCache<QString, QPixmap> cache(16 * 1024 * 1024);
+  static bool routine = false;
+  if (!routine && QCoreApplication::instance()) {
+    routine = true;
+    // Pixmaps go while the GUI does, not at exit after it.
+    qAddPostRoutine([] { cache.clear(); });
+  }
+  const QString full = key + QStringLiteral("\n%1x%2@%3").arg(px.width()).arg(px.height()).arg(dpr);
+  if (const QPixmap* hit = cache.object(full)) return *hit;
+  QPixmap pm(px);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter lp(&pm);
+  lp.setRenderHint(QPainter::Antialiasing);
+  draw(lp);
+  lp.end();
+  cache.insert(full, new QPixmap(pm), std::max<qsizetype>(1, qsizetype(px.width()) * px.height() * 4));
+  return pm;
+}
+
+void copyLayer(QPainter& p, const QPixmap& layer, qreal opacity) {
+  if (layer.isNull() || opacity <= 0) return;
+  const qreal before = p.opacity();
+  p.setOpacity(before * opacity);
+  drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), layer); });
+  p.setOpacity(before);
+}
+
 void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const std::function<void(QPainter&)>& draw) {
   const qreal dpr = w->devicePixelRatioF();
   const QSize px = (QSizeF(w->size()) * dpr).toSize();
@@ -417,7 +472,7 @@ void PaintLayer::paint(QPainter& p, const QWidget* w, const QString& key, const 
     key_ = key;
     ++drawn_;
   }
-  p.drawPixmap(QPointF(0, 0), pm_);
+  drawInPieces(p, [&] { p.drawPixmap(QPointF(0, 0), pm_); });
 }
 
 }  // namespace vireo

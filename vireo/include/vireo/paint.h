@@ -56,6 +56,21 @@ inline constexpr char32_t brokenImage = 0xe3ad;
 inline constexpr char32_t liveTv = 0xe639;
 }  // namespace icons
 
+// Runs `draw` once per rectangle of the painter's clip, each time clipped to that rectangle
+// alone, when the clip is in pieces (several areas of a window changed in one frame). Qt
+// blends through a clip in pieces span by span and hands the spans to its worker threads,
+// which costs ten to twenty times a plain copy and waits on those threads, however busy the
+// machine is; under one rectangle a copy takes the plain path.
+void drawInPieces(QPainter& p, const std::function<void()>& draw);
+
+// A look that many widgets share (a focus glow, a ring, a blank card), drawn once into a
+// transparent picture of `size` logical pixels at `dpr` and kept under `key` (which names
+// everything the drawing depends on besides the size), then handed out as is. Glows and
+// round strokes drawn afresh cost a moving row most of its frame; a copy costs little.
+QPixmap sharedLayer(const QString& key, QSize size, qreal dpr, const std::function<void(QPainter&)>& draw);
+// `layer` copied at (0, 0) at `opacity`, rectangle by rectangle when the clip is in pieces.
+void copyLayer(QPainter& p, const QPixmap& layer, qreal opacity = 1.0);
+
 // What a hand-painted widget draws, kept as one picture: drawn again only when its look
 // (`key`, which names everything the drawing depends on) or its size changes, otherwise
 // a paint is one copy. For leaf widgets that scroll or sit over a costly backdrop.
