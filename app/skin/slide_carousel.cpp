@@ -1,5 +1,6 @@
 #include "skin/slide_carousel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -86,7 +87,7 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
     QColor glow = params_.carouselGlow;
     glow.setAlphaF(glow.alphaF() * visibility());
     vireo::paintShadow(p, frame, page ? page->cornerRadius() : 8, glow, 50);
-  });
+  }, [this] { return glowing() && visibility() > 0.0; });
   carousel_->setOnPageChanged([this](int index) { pageChanged(index); });
   lift_.setOnChange([this](double lift) {
     relayout();
@@ -94,7 +95,7 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
     liftChanged(lift);
   });
   dot_.setOnChange([this](double) {
-    if (visibility() > 0.0) update();
+    if (visibility() > 0.0) update(dotsRect());
   });
 }
 
@@ -166,7 +167,7 @@ void SlideWidget::pageChanged(int index) {
   // Faded out, the dots show nothing: they move without frames.
   if (visibility() > 0.0) {
     dot_.animateTo(index, kDotsMs, vireo::curves::easeInOut);
-    update();
+    update(dotsRect());
   } else {
     dot_.jumpTo(index);
   }
@@ -185,13 +186,28 @@ void SlideWidget::resizeEvent(QResizeEvent* e) {
   carousel_->setGeometry(rect());
 }
 
-void SlideWidget::paintEvent(QPaintEvent*) {
-  if (slides_.isEmpty() || visibility() <= 0.0) return;
+namespace {
+constexpr qreal kDot = 7;
+constexpr qreal kDotGap = 8;
+constexpr qreal kDotsRight = 50;
+}  // namespace
+
+QRect SlideWidget::dotsRect() const {
+  // The dots' widest: each at its own width, one of them wide (the widths add up to that
+  // while the wide one moves).
+  const qreal n = static_cast<qreal>(slides_.size());
+  const qreal total = n * kDot + 2 * kDot + std::max<qreal>(0, n - 1) * kDotGap;
+  const qreal y = height() - params_.carousel.glowRoom - 10 - kDot;
+  return QRectF(width() - kDotsRight - total, y, total, kDot).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void SlideWidget::paintEvent(QPaintEvent* e) {
+  if (slides_.isEmpty() || visibility() <= 0.0 || !e->rect().intersects(dotsRect())) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(visibility());
   const int n = static_cast<int>(slides_.size());
-  const qreal dot = 7, gap = 8;
+  const qreal dot = kDot, gap = kDotGap;
   const double at = dot_.value();
   std::vector<qreal> widths(static_cast<size_t>(n));
   qreal total = 0;
@@ -200,7 +216,7 @@ void SlideWidget::paintEvent(QPaintEvent*) {
     widths[static_cast<size_t>(i)] = dot + 2 * dot * weight;
     total += widths[static_cast<size_t>(i)] + (i ? gap : 0);
   }
-  qreal x = width() - 50 - total;
+  qreal x = width() - kDotsRight - total;
   const qreal y = height() - params_.carousel.glowRoom - 10 - dot;
   for (int i = 0; i < n; ++i) {
     const qreal weight = std::max(0.0, 1.0 - std::abs(i - at));

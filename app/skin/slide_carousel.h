@@ -80,9 +80,11 @@ class SlideWidget : public QWidget {
   QRectF bandFor(QSize screen, bool inContent) const { return params_.carouselBand.rectFor(screen, inContent); }
   // Places the band in its parent (call when the parent's size changes).
   void relayout();
+  // Where the page dots may be drawn.
+  QRect dotsRect() const;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent*) override;
   // A page for the carousel; the skin's page unless a binding makes its own. Called only
   // once the slides are in, never while this is constructed.

@@ -1,5 +1,6 @@
 #include "skin/slide_watch_button.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,14 @@ constexpr qreal kIcon = 20;
 constexpr qreal kGap = 5;
 QString watchText() { return QStringLiteral("Watch"); }
 QFont watchFont() { return textFont(16, QFont::Bold); }
+qint64 gLooks = 0;
+QCache<QString, QPixmap>& keptLooks() {
+  static QCache<QString, QPixmap> looks(2 * 1024 * 1024);
+  return looks;
+}
 }  // namespace
+
+qint64 SlideWatchButton::looksDrawn() { return gLooks; }
 
 SlideWatchButton::SlideWatchButton(SlidePage* page, bool withTitle, std::function<void()> onTap)
     : QWidget(page), page_(page), withTitle_(withTitle), onTap_(std::move(onTap)) {
@@ -36,20 +44,51 @@ QFont SlideWatchButton::titleFont() const {
 }
 
 QSize SlideWatchButton::sizeHint() const {
+  // Asked at every step of a turn (the page is resized): measured once per title and size.
+  const QWidget* top = page_->window();
+  const QString key = withTitle_ ? title() + QLatin1Char('\n') + QString::number(top ? top->height() : 720) : QString();
+  if (!hint_.isEmpty() && key == hintKey_) return hint_;
+  hintKey_ = key;
   const QFontMetricsF watch(watchFont());
   qreal w = 2 * kPadX + kIcon + kGap + watch.horizontalAdvance(watchText()) + 1;
-  if (!withTitle_) return QSize(static_cast<int>(w), 40);
+  if (!withTitle_) return hint_ = QSize(static_cast<int>(w), 40);
   const QFontMetricsF t(titleFont());
   if (!title().isEmpty()) w += t.horizontalAdvance(title()) + kGap;
   const qreal h = 2 * kPadY + std::max({t.height(), watch.height(), kIcon});
-  return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
+  return hint_ = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(h)));
 }
 
 void SlideWatchButton::paintEvent(QPaintEvent*) {
-  if (page_->opacity() <= 0.0) return;
+  if (page_->opacity() <= 0.0 || size().isEmpty()) return;
+  // A turn moves the box at every step: its text is shaped and drawn once per title and
+  // size, and the steps copy that.
+  const qreal dpr = devicePixelRatioF();
+  const QString key = title() + QLatin1Char('\n') + QString::number(width()) + QLatin1Char('x') +
+                      QString::number(height()) + QLatin1Char('@') + QString::number(dpr);
+  if (look_.isNull() || key != lookKey_) {
+    // Pages are bound to other slides as the carousel turns: the looks are kept across them.
+    if (const QPixmap* kept = keptLooks().object(key)) {
+      look_ = *kept;
+    } else {
+      ++gLooks;
+      QPixmap look(QSizeF(QSizeF(size()) * dpr).toSize());
+      look.setDevicePixelRatio(dpr);
+      look.fill(Qt::transparent);
+      QPainter lp(&look);
+      drawLook(lp);
+      lp.end();
+      look_ = look;
+      keptLooks().insert(key, new QPixmap(look), qint64(look.width()) * look.height() * 4);
+    }
+    lookKey_ = key;
+  }
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(page_->opacity());
+  p.drawPixmap(0, 0, look_);
+}
+
+void SlideWatchButton::drawLook(QPainter& p) const {
+  p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(Qt::white, 1.5));
   p.setBrush(Qt::black);
   p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 6, 6);

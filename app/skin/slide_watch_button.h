@@ -3,6 +3,7 @@
 // a play icon and "Watch" in bold white, 16 px in from its sides. Where the skin says so it
 // also shows the slide's title before the icon, bold, 2.8 % of the window's height (then
 // 8 px above and below set its height; else it is 40 px high).
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -18,6 +19,8 @@ class SlideWatchButton : public QWidget {
   QSize sizeHint() const override;
   // The title the box shows (empty without one).
   QString title() const;
+  // Looks drawn so far in the process: a page that moves or turns shows the kept one.
+  static qint64 looksDrawn();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -26,9 +29,15 @@ class SlideWatchButton : public QWidget {
 
  private:
   QFont titleFont() const;
+  void drawLook(QPainter& p) const;
   SlidePage* page_;
   bool withTitle_;
   std::function<void()> onTap_;
+  // The size hint for the title and font size it was measured with; the look as last drawn.
+  mutable QString hintKey_;
+  mutable QSize hint_;
+  QPixmap look_;
+  QString lookKey_;
 };
 
 // A carousel page of the slide's picture, inset from the page's sides, under a shade, with the

@@ -24,6 +24,7 @@
 #include "Quorrin/Screens/skin.h"
 #include "skin/slide_carousel.h"
 #include "skin/slide_picture.h"
+#include "skin/slide_watch_button.h"
 #include "paint_watch.h"
 #include "skins_env.h"
 
@@ -197,6 +198,7 @@ struct Turned {
   int frames = 0;
   qint64 drawings = 0;
   qint64 decodes = 0;
+  qint64 looks = 0;  // watch buttons' looks drawn
 };
 
 struct TurnCase {
@@ -242,6 +244,7 @@ class HomeTurn : public ScreenTest, public ::testing::WithParamInterface<TurnCas
     const int frames = vireo::Frames::count();
     const qint64 drawings = skin::SlidePicture::drawingsMade();
     const qint64 decodes = vireo::ImageCache::instance().decodes();
+    const qint64 looks = skin::SlideWatchButton::looksDrawn();
     const int page = home->carousel()->slideIndex();
     clock_.advance(kTurnEveryMs);
     EXPECT_TRUE(testenv::waitUntil([&] {
@@ -256,6 +259,7 @@ class HomeTurn : public ScreenTest, public ::testing::WithParamInterface<TurnCas
     t.frames = vireo::Frames::count() - frames;
     t.drawings = skin::SlidePicture::drawingsMade() - drawings;
     t.decodes = vireo::ImageCache::instance().decodes() - decodes;
+    t.looks = skin::SlideWatchButton::looksDrawn() - looks;
     return t;
   }
   vireo::FakeClock clock_;
@@ -269,8 +273,27 @@ std::string widgetsOutside(const Turned& t, const QWidget* band) {
   return out;
 }
 
-// Shown, a turn paints the carousel's band and nothing else, and once every slide has been
-// in view it draws from the pictures' drawings made before and nothing paints after it; faded out behind the rows, the carousel still turns but paints nothing.
+// Painted widgets that are neither the band, in it, under it nor over the row its pages
+// move along (the bar's items, the rows).
+std::string widgetsBeside(const Turned& t, const skin::SlideWidget* band) {
+  const QWidget* window = band->window();
+  QRect row;
+  for (const QWidget* page : band->carousel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (page->isVisible()) row |= QRect(page->mapTo(window, QPoint(0, 0)), page->size());
+  row.setLeft(band->mapTo(window, QPoint(0, 0)).x());
+  row.setWidth(band->width());
+  std::string out;
+  for (const QWidget* w : t.widgets)
+    if (w != band && !band->isAncestorOf(w) && !w->isAncestorOf(band) &&
+        !QRect(w->mapTo(window, QPoint(0, 0)), w->size()).intersects(row))
+      out += std::string(" ") + w->metaObject()->className() + " " + w->objectName().toStdString();
+  return out;
+}
+
+// Shown, a turn paints the carousel's band and what lies under it, nothing beside it, and
+// once every slide has been in view it draws from the pictures' drawings and the buttons'
+// looks made before, and nothing paints after it; faded out behind the rows, the carousel
+// still turns but paints nothing.
 TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
   skin::HomeState* home = open();
   ASSERT_TRUE(home);
@@ -299,9 +322,13 @@ TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
           << "painted " << t.painted.boundingRect().x() << "," << t.painted.boundingRect().y() << " "
           << t.painted.boundingRect().width() << "x" << t.painted.boundingRect().height() << ":"
           << widgetsOutside(t, band);
+      // The pages move over what lies under them; the bar and the rows beside the band
+      // (and the rows' titles, which a page change leaves as they are) are not painted.
+      EXPECT_EQ(widgetsBeside(t, band), "") << "painted beside the band";
       if (round == 1) {
         EXPECT_EQ(t.drawings, 0) << "a page's picture drawn again during a turn";
         EXPECT_EQ(t.decodes, 0) << "a picture decoded again during a turn";
+        EXPECT_EQ(t.looks, 0) << "a watch button's look drawn again during a turn";
       }
     }
   }

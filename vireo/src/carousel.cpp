@@ -220,7 +220,9 @@ void Carousel::layoutPages() {
     spare_.push_back(w);
   }
   live_.swap(keep);
-  update();
+  // A page moved or hidden repaints where it was and is; the rest of the carousel (and what
+  // overlaps it) only when something is painted behind the pages.
+  if (paintBehind_ && (!paintsBehind_ || paintsBehind_())) update();
 }
 
 void Carousel::paintEvent(QPaintEvent*) {

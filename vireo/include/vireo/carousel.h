@@ -53,6 +53,8 @@ class Carousel : public QWidget {
   using Bind = std::function<void(QWidget* page, int index)>;
   // Paints behind page `index`, whose widget `page` fills `box` (glows, frames).
   using PaintBehind = std::function<void(QPainter& p, const QRectF& box, int index, QWidget* page)>;
+  // Whether the painting behind the pages shows anything now.
+  using PaintsBehind = std::function<bool()>;
 
   explicit Carousel(QWidget* parent = nullptr);
   ~Carousel() override;
@@ -63,7 +65,13 @@ class Carousel : public QWidget {
   void setItemCount(int n);
   int itemCount() const { return count_; }
   void setDelegate(Make make, Bind bind);
-  void setPaintBehind(PaintBehind fn) { paintBehind_ = std::move(fn); update(); }
+  // Without `shows`, the painting behind always shows: a turn repaints the whole carousel.
+  // While `shows` says no, a turn repaints only where its pages were and are.
+  void setPaintBehind(PaintBehind fn, PaintsBehind shows = {}) {
+    paintBehind_ = std::move(fn);
+    paintsBehind_ = std::move(shows);
+    update();
+  }
   void setOnPageChanged(std::function<void(int)> fn) { onPageChanged_ = std::move(fn); }
   // Binds every page in view again.
   void refresh();
@@ -112,6 +120,7 @@ class Carousel : public QWidget {
   Make make_;
   Bind bind_;
   PaintBehind paintBehind_;
+  PaintsBehind paintsBehind_;
   std::function<void(int)> onPageChanged_;
   AnimatedValue pos_;
   std::map<int, QWidget*> live_;  // slot -> page
