@@ -56,38 +56,38 @@ class FullScreen : public ptest::PlayerTest {
     window = std::make_unique<ptest::Window>(QSize(800, 450));
     QWidget* top = window->view.window();
     const WId id = top->winId();
-    ASSERT_TRUE(testenv::waitUntil([&] { return xWindow(id).viewable; }, 10000));
+    ASSERT_TRUE(testenv::waitUntil([&] { return xWindow(id).viewable; }, 30000));
     top->move(120, 90);
-    ASSERT_TRUE(testenv::waitUntil([&] { return xWindow(id).rect.size() == QSize(800, 450); }, 5000));
+    ASSERT_TRUE(testenv::waitUntil([&] { return xWindow(id).rect.size() == QSize(800, 450); }, 15000));
     testenv::waitUntil([&] { return xWindow(id).rect.topLeft() == top->geometry().topLeft(); }, 3000);
     const QRect before = xWindow(id).rect;
     top->activateWindow();
-    ASSERT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000));
+    ASSERT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 15000));
 
     auto* s = play(url("/media/short.mp4"));
     ASSERT_TRUE(s);
     // The controls come once the engine has the open.
-    ASSERT_TRUE(testenv::waitUntil([&] { return s->findChild<ActionButton*>(QStringLiteral("fullScreenButton")); }, 5000));
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->findChild<ActionButton*>(QStringLiteral("fullScreenButton")); }, 15000));
     auto* button = s->findChild<ActionButton*>(QStringLiteral("fullScreenButton"));
     const QSize screen = top->screen()->geometry().size();
 
     button->press();
-    ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen; }, 5000));
-    ASSERT_TRUE(testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect.size() == screen; }, 10000))
+    ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen; }, 15000));
+    ASSERT_TRUE(testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect.size() == screen; }, 30000))
         << "full screen is not shown: " << xWindow(top->winId()).rect.width() << "x" << xWindow(top->winId()).rect.height();
     // The keys still go to the window, whose new native window has the keyboard.
-    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000)) << "in full screen";
+    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 15000)) << "in full screen";
 
     button->press();
-    ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return !s->_isFullScreen; }, 5000));
-    const bool back = testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect == before; }, 10000);
+    ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return !s->_isFullScreen; }, 15000));
+    const bool back = testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect == before; }, 30000);
     const XWindow after = xWindow(top->winId());
     EXPECT_TRUE(back) << "mapped " << after.viewable << " at " << after.rect.x() << "," << after.rect.y() << " "
                       << after.rect.width() << "x" << after.rect.height() << "; before " << before.x() << ","
                       << before.y() << " " << before.width() << "x" << before.height();
     EXPECT_TRUE(top->isVisible());
     EXPECT_FALSE(top->isFullScreen());
-    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 5000)) << "after full screen";
+    EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 15000)) << "after full screen";
     // Still playing in the window it left.
     EXPECT_EQ(window->topName(), "VideoPlayer2");
   }

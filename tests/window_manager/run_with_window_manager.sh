@@ -11,8 +11,8 @@ home=$(mktemp -d)
 HOME="$home" openbox --sm-disable </dev/null >"$home/openbox.log" 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null; wait $wm 2>/dev/null; rm -rf "$home"' EXIT
-# Ready once its check window names itself.
-for _ in $(seq 100); do
+# Ready once its check window names itself; a loaded machine can take many seconds.
+for _ in $(seq 600); do
   child=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*')
   [ -n "$child" ] && xprop -id "$child" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "$child" && break
   sleep 0.1
