@@ -1,6 +1,5 @@
 #include "skin/slide_watch_button.h"
 
-#include <QCache>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,10 +21,6 @@ constexpr qreal kGap = 5;
 QString watchText() { return QStringLiteral("Watch"); }
 QFont watchFont() { return textFont(16, QFont::Bold); }
 qint64 gLooks = 0;
-QCache<QString, QPixmap>& keptLooks() {
-  static QCache<QString, QPixmap> looks(2 * 1024 * 1024);
-  return looks;
-}
 }  // namespace
 
 qint64 SlideWatchButton::looksDrawn() { return gLooks; }
@@ -60,31 +55,16 @@ QSize SlideWatchButton::sizeHint() const {
 
 void SlideWatchButton::paintEvent(QPaintEvent*) {
   if (page_->opacity() <= 0.0 || size().isEmpty()) return;
-  // A turn moves the box at every step: its text is shaped and drawn once per title and
-  // size, and the steps copy that.
-  const qreal dpr = devicePixelRatioF();
-  const QString key = title() + QLatin1Char('\n') + QString::number(width()) + QLatin1Char('x') +
-                      QString::number(height()) + QLatin1Char('@') + QString::number(dpr);
-  if (look_.isNull() || key != lookKey_) {
-    // Pages are bound to other slides as the carousel turns: the looks are kept across them.
-    if (const QPixmap* kept = keptLooks().object(key)) {
-      look_ = *kept;
-    } else {
-      ++gLooks;
-      QPixmap look(QSizeF(QSizeF(size()) * dpr).toSize());
-      look.setDevicePixelRatio(dpr);
-      look.fill(Qt::transparent);
-      QPainter lp(&look);
-      drawLook(lp);
-      lp.end();
-      look_ = look;
-      keptLooks().insert(key, new QPixmap(look), qint64(look.width()) * look.height() * 4);
-    }
-    lookKey_ = key;
-  }
+  // A turn moves the box at every step, and pages are bound to other slides as it turns:
+  // the look is drawn once per title and size, kept across pages, and the steps copy it.
+  const QPixmap look = vireo::sharedLayer(QStringLiteral("watch box\n") + title(), size(), devicePixelRatioF(),
+                                          [this](QPainter& lp) {
+                                            ++gLooks;
+                                            drawLook(lp);
+                                          });
   QPainter p(this);
   p.setOpacity(page_->opacity());
-  p.drawPixmap(0, 0, look_);
+  p.drawPixmap(0, 0, look);
 }
 
 void SlideWatchButton::drawLook(QPainter& p) const {

@@ -3,7 +3,6 @@
 // a play icon and "Watch" in bold white, 16 px in from its sides. Where the skin says so it
 // also shows the slide's title before the icon, bold, 2.8 % of the window's height (then
 // 8 px above and below set its height; else it is 40 px high).
-#include <QPixmap>
 #include <QWidget>
 #include <functional>
 
@@ -33,11 +32,9 @@ class SlideWatchButton : public QWidget {
   SlidePage* page_;
   bool withTitle_;
   std::function<void()> onTap_;
-  // The size hint for the title and font size it was measured with; the look as last drawn.
+  // The size hint for the title and font size it was measured with.
   mutable QString hintKey_;
   mutable QSize hint_;
-  QPixmap look_;
-  QString lookKey_;
 };
 
 // A carousel page of the slide's picture, inset from the page's sides, under a shade, with the
