@@ -158,7 +158,6 @@ void PosterTile::paintEvent(QPaintEvent*) {
       lp.drawRoundedRect(card.adjusted(1, 1, -1, -1), 6, 6);
     }), t);
   if (showsBadge()) {
-    const qreal dpr = devicePixelRatioF();
     p.drawPixmap(QPointF(card.left(), card.top() + 10), badgeFor(*poster_.sublabel, card.width(), dpr));
   }
 }

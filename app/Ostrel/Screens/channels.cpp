@@ -23,11 +23,6 @@ namespace Ostrel {
 
 namespace {
 constexpr int kFilterRowHeight = 50;
-
-struct DecodedPage {
-  std::optional<QList<Channel>> channels;
-  QString error;
-};
 constexpr int kLeading = 40;
 constexpr int kButtonGap = 20;
 
@@ -60,6 +55,11 @@ QList<T> filterList(T all, const std::optional<vireo::HttpResponse>& response, c
     if (item.id) out.append(item);
   return out;
 }
+
+struct DecodedPage {
+  std::optional<QList<Channel>> channels;
+  QString error;
+};
 
 // A page of thirty channels takes a good part of a frame to read: a worker reads it, from
 // copies of the answer and of the decoder.
