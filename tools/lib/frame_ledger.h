@@ -159,10 +159,12 @@ class LedgerApplication : public TimedApplication {
 inline void ledgerPress(KeyWalk& walk, LedgerApplication& ledger, vireo::Navigator& nav, int qtKey,
                         const std::string& what, QElapsedTimer& clock, qint64& tick) {
   const std::string name = walk.all.name.substr(0, walk.all.name.find(':'));
-  if (walk.toFocus) sendKeyToFocus(nav, qtKey);
-  else sendKey(nav, qtKey);
+  // The key's own handling belongs to the frame it is timed in.
   ledger.beginFrame(name, what);
-  const double k = frame(clock, tick);
+  const double k = frame(clock, tick, [&] {
+    if (walk.toFocus) sendKeyToFocus(nav, qtKey);
+    else sendKey(nav, qtKey);
+  });
   ledger.endFrame(k);
   walk.keys.ms.push_back(k);
   walk.all.ms.push_back(k);

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,11 @@ class TimedApplication : public QApplication {
 
 // Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving
 // values, repaints). Returns its length; then sleeps to the next tick.
-inline double frame(QElapsedTimer& clock, qint64& nextTick) {
+// `first` runs at the frame's start, inside its time (a key sent in the frame it is timed in).
+inline double frame(QElapsedTimer& clock, qint64& nextTick, const std::function<void()>& first = {}) {
   QElapsedTimer t;
   t.start();
+  if (first) first();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
