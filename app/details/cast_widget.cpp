@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "skin/style.h"
 
@@ -43,25 +42,32 @@ void CastWidget::paintEvent(QPaintEvent*) {
 }
 
 void CastWidget::paintCard(QPainter& p) {
+  // The round picture comes cut from the decoder and the disc and the ring are shared
+  // layers, so a picture's arrival blends nothing through a clip (Qt hands such blends to
+  // worker threads and waits for them).
   p.setRenderHint(QPainter::Antialiasing);
+  const qreal dpr = devicePixelRatioF();
   const qreal left = index_ == 0 ? kFirstInset : 0;
   const QRectF circle(left + (kWidth - kCircle) / 2.0, 8, kCircle, kCircle);
+  const QString at = QStringLiteral("%1 ").arg(left);
   if (focused_) vireo::paintShadow(p, circle, kCircle / 2.0, kPurple, 16);
-  QPainterPath clip;
-  clip.addEllipse(circle);
-  p.save();
-  p.setClipPath(clip);
-  p.fillRect(circle, QColor(255, 255, 255, 30));
-  image_.paint(p, circle, vireo::ImageFit::Cover, this);
-  p.restore();
-  if (focused_) {
-    p.setPen(QPen(kPurple, 3));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(circle.adjusted(-2, -2, 2, 2));
-  }
+  vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("cast disc ") + at, size(), dpr, [&](QPainter& lp) {
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.setPen(Qt::NoPen);
+    lp.setBrush(QColor(255, 255, 255, 30));
+    lp.drawEllipse(circle);
+  }));
+  image_.paintRounded(p, circle, kCircle / 2.0, vireo::ImageFit::Cover, this);
+  if (focused_)
+    vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("cast ring ") + at, size(), dpr, [&](QPainter& lp) {
+      lp.setRenderHint(QPainter::Antialiasing);
+      lp.setPen(QPen(kPurple, 3));
+      lp.setBrush(Qt::NoBrush);
+      lp.drawEllipse(circle.adjusted(-2, -2, 2, 2));
+    }));
   const QRectF text(left, circle.bottom() + 8, kWidth, 18);
-  skin::paintText(p, text, actor_.name.value_or(QStringLiteral("Unknown")), skin::textFont(13, QFont::Bold),
-                  Qt::white, 1, Qt::AlignHCenter);
+  skin::paintText(p, text, actor_.name.value_or(QStringLiteral("Unknown")), skin::textFont(13, QFont::Bold), Qt::white,
+                  1, Qt::AlignHCenter);
   skin::paintText(p, text.translated(0, 20), actor_.role.value_or(QString()), skin::textFont(12), skin::white(60), 1,
                   Qt::AlignHCenter);
 }

@@ -3,7 +3,6 @@
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
@@ -514,6 +513,7 @@ namespace {
 constexpr qreal kChipPadX = 20;
 // Between a card's edges and its texts.
 constexpr qreal kCardPad = 12;
+constexpr qreal kCardRadius = 10;
 
 // A border of `width` drawn inside `box`.
 void strokeInside(QPainter& p, const QRectF& box, qreal radius, const QColor& color, qreal width) {
@@ -647,6 +647,7 @@ class EpisodeCard : public QWidget {
     if (!same || content != content_) update();
     content_ = content;
   }
+  int textDraws() const { return texts_.drawn(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -667,8 +668,19 @@ class EpisodeCard : public QWidget {
       vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode glow"), size(), dpr, [&](QPainter& lp) {
         vireo::paintShadow(lp, box, 10, kPurple, 14);
       }), m);
-    // The card moves with its row: drawn once per picture and episode, then copied.
-    body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) { paintBody(lp, box, e); });
+    // The card moves with its row: drawn once per picture and episode, then copied. Its
+    // picture comes rounded from the decoder and its texts from a layer of their own, so a
+    // picture's arrival costs copies, not clipped blends and text layout.
+    body_.paint(p, this, image_.look() + QLatin1Char('\n') + content_, [&](QPainter& lp) {
+      const QString at = QStringLiteral("%1x%2").arg(look.episodeCard.width()).arg(look.episodeCard.height());
+      vireo::copyLayer(lp, vireo::sharedLayer(QStringLiteral("episode blank ") + at, size(), dpr, [&](QPainter& sp) {
+        roundedFill(sp, box, skin::white(10));
+      }));
+      image_.paintRounded(lp, box, kCardRadius, vireo::ImageFit::Cover, this);
+      vireo::copyLayer(lp, vireo::sharedLayer(QStringLiteral("episode veil %1 ").arg(look.episodeVeilBlack) + at, size(),
+                                              dpr, [&](QPainter& sp) { roundedFill(sp, box, skin::black(look.episodeVeilBlack)); }));
+      texts_.paint(lp, this, content_, [&](QPainter& tp) { paintTexts(tp, box, e); });
+    });
     if (m > 0)
       vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode ring %1").arg(border), size(), dpr, [&](QPainter& lp) {
         strokeInside(lp, box, 10, kPurple, border);
@@ -676,18 +688,16 @@ class EpisodeCard : public QWidget {
   }
 
  private:
-  void paintBody(QPainter& p, const QRectF& box, const Episode& e) {
+  static void roundedFill(QPainter& p, const QRectF& box, const QColor& c) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(box, kCardRadius, kCardRadius);
+  }
+
+  void paintTexts(QPainter& p, const QRectF& box, const Episode& e) {
     const skin::SeriePageLook& look = row_->look();
     p.setRenderHint(QPainter::Antialiasing);
-    p.save();
-    QPainterPath clip;
-    clip.addRoundedRect(box, 10, 10);
-    p.setClipPath(clip);
-    p.fillRect(box, skin::white(10));
-    image_.paint(p, box, vireo::ImageFit::Cover, this);
-    p.fillRect(box, skin::black(look.episodeVeilBlack));
-    p.restore();
-
     // The title and up to five lines of description, standing on the card's foot.
     const QFont titleFont = skin::textFont(look.episodeTitlePx, look.episodeTitleWeight);
     const QFont textFont = skin::textFont(look.episodeTextPx);
@@ -709,6 +719,7 @@ class EpisodeCard : public QWidget {
   vireo::AnimatedValue mark_;
   vireo::ImagePainter image_;
   vireo::PaintLayer body_;
+  vireo::PaintLayer texts_;
 };
 }  // namespace
 
@@ -740,6 +751,10 @@ void EpisodeRow::setValues(const QList<Episode>& episodes, int focusedRow, int f
 }
 
 QWidget* EpisodeRow::cardAt(int index) const { return list_->itemWidget(index); }
+int EpisodeRow::textDrawsAt(int index) const {
+  const auto* card = dynamic_cast<const EpisodeCard*>(list_->itemWidget(index));
+  return card ? card->textDraws() : -1;
+}
 void EpisodeRow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   list_->setGeometry(rect());

@@ -235,6 +235,8 @@ class EpisodeRow : public QWidget {
   void setOnTap(std::function<void(int)> fn) { onTap_ = std::move(fn); }
   bool marked(int index) const { return focusedRow_ == 2 && focusedColumn_ == index; }
   QWidget* cardAt(int index) const;
+  // Times card `index` drew its texts (tests: a picture's arrival draws none); -1 without it.
+  int textDrawsAt(int index) const;
   const QList<Episode>& episodes() const { return episodes_; }
   const skin::SeriePageLook& look() const { return look_; }
 

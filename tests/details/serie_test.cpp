@@ -1,6 +1,7 @@
 // The series page under each variant's flags: the header button, season and episode
 // choice, what plays with which indices, the guard, empty and failed loads, Back; the
 // header's ratings and each skin's looks; taps that act a moment later.
+#include <QBuffer>
 #include <QLabel>
 
 #include <vireo/timers.h>
@@ -313,6 +314,74 @@ TEST_F(SeriePage, AKeyRepaintsOnlyTheRowItChanges) {
   for (const QWidget* row : {static_cast<QWidget*>(s->episodeRow()), static_cast<QWidget*>(s->castRow())})
     EXPECT_FALSE(watch.paintedInside(row)) << "repainted: " << qPrintable(row->objectName());
 }
+
+// A card's picture that comes after the page settled repaints that card alone; an episode
+// card does not draw its texts again.
+struct LateCard {
+  const char* name;
+  bool cast;  // the first cast card, else the first episode card
+};
+class LatePicture : public SeriePage, public ::testing::WithParamInterface<LateCard> {};
+
+TEST_P(LatePicture, RepaintsItsCardAloneAndNotItsTexts) {
+  const bool cast = GetParam().cast;
+  const std::string path = "/pictures/late.png";
+  QImage picture(320, 180, QImage::Format_RGB32);
+  picture.fill(QColor(200, 120, 40));
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  server->setAnswer(path, 200, png.toStdString(), "image/png");
+  // Held back until the page is at rest.
+  fixture::Failure slow;
+  slow.kind = fixture::FailKind::SlowBody;
+  slow.slowMs = 4000;
+  server->failPath(path, slow);
+  const QString url = QString::fromStdString(server->httpBase() + path);
+
+  Episode first = episode(11, "One", {mp4(11)});
+  Actor lead = actor(1, "A");
+  (cast ? lead.image : first.image) = url;
+  setSeasons(40, {season(1, "S1", {first, episode(12, "Two", {mp4(12)})})});
+  setCast(40, {lead, actor(2, "B")});
+  setRelated("5", {poster(50, "Rel", "serie")});
+  auto* s = push<SerieState>(vireo::make<FlaggedSerie>(Halvex::serieFlags(), show()));
+  ASSERT_TRUE(testenv::waitUntil(
+      [&] { return !s->seasonsLoading && !s->castLoading && !s->relatedLoading && s->focusNode->hasFocus(); }));
+  // The card's row in view: its picture is asked for once the card is painted.
+  for (int i = 0; i < (cast ? 3 : 2); ++i) press(Qt::Key_Down);
+  ASSERT_TRUE(testenv::waitUntil([&] { return server->countRequests("GET", path) == 1; }));
+  {
+    testenv::PaintWatch settled(s->window());
+    int still = 0;
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      still = settled.widgets.isEmpty() && vireo::AnimatedValue::runningCount() == 0 ? still + 1 : 0;
+      settled.widgets.clear();
+      return still >= 10;
+    }));
+  }
+  QWidget* card = cast ? static_cast<QWidget*>(s->castRow()->cardAt(0)) : s->episodeRow()->cardAt(0);
+  ASSERT_TRUE(card);
+  const int textsBefore = s->episodeRow()->textDrawsAt(0);
+  if (!cast) {
+    ASSERT_GE(textsBefore, 1);
+  }
+
+  testenv::PaintWatch watch(s->window());
+  ASSERT_TRUE(testenv::waitForQuiet(s->window()));
+  ASSERT_TRUE(watch.paintedInside(card)) << "the picture never showed";
+  const QRect cardArea(card->mapTo(s->window(), QPoint()), card->size());
+  EXPECT_TRUE((watch.exactly - cardArea).isEmpty()) << "painted outside the card: " << watch.exactly.boundingRect().x()
+                                                    << "," << watch.exactly.boundingRect().y() << " "
+                                                    << watch.exactly.boundingRect().width() << "x"
+                                                    << watch.exactly.boundingRect().height();
+  if (!cast) {
+    EXPECT_EQ(s->episodeRow()->textDrawsAt(0), textsBefore);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cards, LatePicture, ::testing::Values(LateCard{"cast", true}, LateCard{"episode", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A poster without year, classification or duration: Brisolt, Halvex and Quorrin write "null"
 // in their places.
