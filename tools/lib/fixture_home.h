@@ -291,9 +291,11 @@ struct KeyWalk {
             toFocus};
   }
   void press(vireo::Navigator& nav, int qtKey, QElapsedTimer& clock, qint64& tick) {
-    if (toFocus) sendKeyToFocus(nav, qtKey);
-    else sendKey(nav, qtKey);
-    const double k = frame(clock, tick);
+    // The key's own handling belongs to the frame it is timed in.
+    const double k = frame(clock, tick, [&] {
+      if (toFocus) sendKeyToFocus(nav, qtKey);
+      else sendKey(nav, qtKey);
+    });
     keys.ms.push_back(k);
     all.ms.push_back(k);
     for (int i = 0; i < 4; ++i) {
