@@ -2,6 +2,7 @@
 // an answer, where its background comes from as the focus moves, the bar's limits and
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
+#include <QPaintEngine>
 
 #include <vireo/frames.h>
 #include <vireo/network_image.h>
@@ -256,6 +257,87 @@ TEST_F(ClassicHome, AFocusMoveRepaintsTheSummaryAndTheTwoTilesOnly) {
   const QPoint probe(picture.right() - 10, picture.top() + 10);
   EXPECT_EQ(shown.pixelColor(probe), before.pixelColor(probe));
   EXPECT_GT(shown.pixelColor(probe).red(), shown.pixelColor(probe).green());
+}
+
+// Records the clip each picture is drawn under, in device pixels: the window's clip for
+// the paint (what Qt hands the widget) narrowed by the painter's own.
+class ClipRecorder : public QPaintEngine {
+ public:
+  ClipRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  QList<QRegion> clips;
+  QRegion system;
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { record(); }
+  void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { record(); }
+  Type type() const override { return QPaintEngine::User; }
+
+ private:
+  void record() {
+    system = systemClip();
+    QRegion clip = system;
+    if (painter()->hasClipping()) clip &= painter()->deviceTransform().map(painter()->clipRegion());
+    clips.append(clip);
+  }
+};
+
+class RecordingDevice : public QPaintDevice {
+ public:
+  explicit RecordingDevice(QSize size) : size_(size) {}
+  mutable ClipRecorder engine;
+  QPaintEngine* paintEngine() const override { return &engine; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmDepth: return 32;
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+      case PdmDevicePixelRatio: return 1;
+      case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+      default: return QPaintDevice::metric(m);
+    }
+  }
+
+ private:
+  QSize size_;
+};
+
+// A frame that changes a tile or a text besides the fade hands the background a clip in
+// pieces: each copy and blend of the window-sized pictures is made under one rectangle,
+// so none goes span by span through the raster engine's worker threads; at rest and
+// mid-fade, the pieces together covering all that was asked for.
+TEST_F(ClassicHome, TheBackgroundDrawsAClipInPiecesOneRectangleAtATime) {
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  FocusBackground* background = home->background();
+  const QRect box = background->pictureRect();
+  // A tile's corner over the picture, a text over the shades and one across both.
+  const QRegion dirty = QRegion(box.left() + 40, 30, 120, 80) + QRegion(10, 60, 100, 40) +
+                        QRegion(box.left() - 30, box.bottom() - 20, 90, 60);
+  ASSERT_GT(dirty.rectCount(), 1);
+  auto check = [&](const char* what) {
+    RecordingDevice device(background->size());
+    background->render(&device, QPoint(), dirty, QWidget::RenderFlags());
+    const ClipRecorder& r = device.engine;
+    ASSERT_FALSE(r.clips.isEmpty()) << what;
+    ASSERT_GT(r.system.rectCount(), 1) << what << ": the clip Qt handed over was not in pieces";
+    QRegion covered;
+    for (const QRegion& clip : r.clips) {
+      EXPECT_LE(clip.rectCount(), 1) << what;
+      covered += clip;
+    }
+    // The region's corner is drawn at the device's.
+    EXPECT_EQ(covered, dirty.translated(-dirty.boundingRect().topLeft())) << what;
+  };
+  check("at rest");
+  press(Qt::Key_Right);
+  ASSERT_TRUE(testenv::waitUntil([&] { return !background->composing(); }));
+  check("fading");
+  ASSERT_TRUE(settleBackground(background));
+  check("faded in");
 }
 
 TEST_F(ClassicHome, BarLimitsAndOkPerColumn) {

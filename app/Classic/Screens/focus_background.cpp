@@ -184,30 +184,34 @@ void FocusBackground::paintEvent(QPaintEvent* e) {
   if (!composing_ && (shown_.isNull() || shownLook_ != painter_.look())) compose();
   QPainter p(this);
   const QRect box = pictureRect();
-  const QImage& under = previous_.isNull() ? base_ : previous_;
-  if ((shown_.isNull() && previous_.isNull()) || !e->rect().intersects(box)) {
-    p.drawImage(0, 0, base_);
-    return;
-  }
-  if (!e->region().subtracted(box).isEmpty()) {
-    p.setClipRegion(QRegion(rect()).subtracted(box));
-    p.drawImage(0, 0, base_);
-    p.setClipping(false);
-  }
+  const qreal dpr = base_.devicePixelRatio();
+  auto copyBase = [&](const QRect& r) {
+    if (!r.isEmpty()) p.drawImage(QRectF(r), base_, QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr));
+  };
+  const bool picture = !(shown_.isNull() && previous_.isNull()) && e->rect().intersects(box);
   const qreal t = shown_.isNull() ? 0.0 : std::clamp(fade_->value(), 0.0, 1.0);
-  if (t < 1.0) {
-    // Both pictures are opaque and composed with the same shades: the one fading in is
-    // blended over the one it fades from, a single blend per frame.
-    if (&under == &previous_) {
-      p.drawImage(box.topLeft(), previous_);
-    } else {
-      const qreal dpr = base_.devicePixelRatio();
-      p.drawImage(QRectF(box), base_, QRectF(QPointF(box.topLeft()) * dpr, QSizeF(box.size()) * dpr));
+  // A frame that changes a tile or a text beside the fade leaves the window's clip in
+  // pieces: a window-sized copy or blend through it goes span by span to Qt's worker
+  // threads and waits for them. One rectangle at a time, each is a plain copy.
+  vireo::drawInPieces(p, [&] {
+    if (!picture) {
+      p.drawImage(0, 0, base_);
+      return;
     }
-    if (t <= 0.0) return;
-    p.setOpacity(t);
-  }
-  p.drawImage(box.topLeft(), shown_);
+    // Left of the picture, then under it.
+    copyBase(QRect(0, 0, box.left(), height()));
+    copyBase(QRect(box.left(), box.bottom() + 1, width() - box.left(), height() - box.bottom() - 1));
+    if (t < 1.0) {
+      // Both pictures are opaque and composed with the same shades: the one fading in is
+      // blended over the one it fades from, a single blend per frame.
+      if (previous_.isNull()) copyBase(box);
+      else p.drawImage(box.topLeft(), previous_);
+      if (t <= 0.0) return;
+      p.setOpacity(t);
+    }
+    p.drawImage(box.topLeft(), shown_);
+    p.setOpacity(1.0);
+  });
 }
 
 void FocusBackground::resizeEvent(QResizeEvent* e) {
