@@ -9,6 +9,7 @@
 #include <vireo/paint.h>
 #include <vireo/timers.h>
 
+#include "skin/slide_picture.h"
 #include "skin/style.h"
 
 namespace skin {
@@ -20,6 +21,19 @@ SlidePage::SlidePage(const SkinParams& params, QWidget* parent) : QWidget(parent
 void SlidePage::setSlide(const Slide& slide) {
   slide_ = slide;
   update();
+}
+
+QSizeF SlidePage::restingFrameSize() const {
+  const auto* carousel = qobject_cast<const vireo::Carousel*>(parentWidget());
+  const QSizeF frame = frameRect().size();
+  if (!carousel) return frame;
+  const QSize resting = carousel->restingPageSize();
+  return QSizeF(std::max(frame.width(), frame.width() + resting.width() - width()),
+                std::max(frame.height(), frame.height() + resting.height() - height()));
+}
+
+void SlidePage::fetchAhead(const QString& url) {
+  if (picture()) SlidePicture::fetchAhead(url, restingFrameSize(), devicePixelRatioF(), this);
 }
 
 void SlidePage::openAfter(QList<int> delaysMs) { openLater(slide_, std::move(delaysMs)); }
@@ -119,6 +133,7 @@ void SlideWidget::setValues(vireo::CarouselController* carouselController, int f
     carousel_->setItemCount(0);
     carousel_->setItemCount(static_cast<int>(slides_.size()));
     carousel_->refresh();
+    fetchAhead();
   }
   if (slideIndex != slideIndex_) {
     slideIndex_ = slideIndex;
@@ -162,8 +177,24 @@ void SlideWidget::applyFade() {
   update();
 }
 
+void SlideWidget::fetchAhead() {
+  // The slides two pages away come into view with the next turn: their pictures are
+  // decoded now, so that the turn ends on pictures that are there and none arrives to be
+  // painted after it.
+  if (slides_.isEmpty()) return;
+  for (QWidget* w : carousel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    auto* page = qobject_cast<SlidePage*>(w);
+    if (!page || !page->isVisible() || page->size().isEmpty()) continue;
+    const int n = static_cast<int>(slides_.size());
+    for (const int ahead : {2, -2})
+      page->fetchAhead(slides_.at(((slideIndex_ + ahead) % n + n) % n).image.value_or(QString()));
+    return;
+  }
+}
+
 void SlideWidget::pageChanged(int index) {
   slideIndex_ = index;
+  fetchAhead();
   // Faded out, the dots show nothing: they move without frames.
   if (visibility() > 0.0) {
     dot_.animateTo(index, kDotsMs, vireo::curves::easeInOut);
@@ -184,6 +215,7 @@ void SlideWidget::resizeEvent(QResizeEvent* e) {
   o.height = std::max(1, std::min(height() - 2 * params_.carousel.glowRoom, want));
   carousel_->setOptions(o);
   carousel_->setGeometry(rect());
+  fetchAhead();
 }
 
 namespace {

@@ -32,6 +32,12 @@ class SlidePage : public QWidget {
   qreal opacity() const { return opacity_; }
   // The page's box inside its widget (the glow frames it).
   virtual QRectF frameRect() const { return QRectF(rect()); }
+  // The frame's size once the page stands in the middle of its carousel: the largest it is
+  // shown at while nothing moves (the insets around the frame do not scale).
+  QSizeF restingFrameSize() const;
+  // Has the picture of a slide at `url` decoded as this page would draw it, for a slide
+  // that is not in view yet.
+  void fetchAhead(const QString& url);
   virtual qreal cornerRadius() const { return 8; }
   // The slide's picture as the page draws it, when it draws one.
   virtual const SlidePicture* picture() const { return nullptr; }
@@ -96,6 +102,7 @@ class SlideWidget : public QWidget {
   void pageChanged(int index);
   void applyFade();
   void markPages();
+  void fetchAhead();
 
   const SkinParams& params_;
   QColor color_;

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 #include <vireo/curves.h>
+#include <vireo/network_image.h>
 
+#include "skin/slide_carousel.h"
 #include "skin/style.h"
 
 namespace skin {
@@ -33,6 +35,12 @@ QString colorKey(const QColor& c) { return c.isValid() ? QString::number(c.rgba(
 }  // namespace
 
 qint64 SlidePicture::drawingsMade() { return gMade; }
+
+void SlidePicture::fetchAhead(const QString& url, const QSizeF& frame, qreal dpr, QObject* context) {
+  if (url.isEmpty() || frame.isEmpty()) return;
+  vireo::ImageCache::instance().load(url, vireo::ImageShape::drawnAt(frame, dpr, vireo::ImageFit::Fill),
+                                     context, [](const QImage&) {});
+}
 
 SlidePicture::SlidePicture(QWidget* owner, Look look) : owner_(owner), look_(std::move(look)) {
   lookKey_ = (look_.loading ? colorKey(*look_.loading) : QStringLiteral("none")) + QLatin1Char(',') +
@@ -69,6 +77,13 @@ QPixmap SlidePicture::draw(QSize size, qreal dpr) {
   clip.addRoundedRect(box, look_.radius, look_.radius);
   ip.setClipPath(clip);
   if (look_.loading) ip.fillRect(box, *look_.loading);
+  // Decoded once, for the largest frame the page stands at: the smaller ones, and those it
+  // passes through while it moves, are drawn from that one rather than each decoded anew.
+  if (const auto* page = qobject_cast<const SlidePage*>(owner_)) {
+    const QSizeF largest = page->restingFrameSize();
+    if (largest.width() > box.width() || largest.height() > box.height())
+      image_.prepare(largest.expandedTo(box.size()), dpr, vireo::ImageFit::Fill, owner_);
+  }
   // Asks for the picture decoded at this size when it is not held at about this size.
   if (!image_.paint(ip, box, vireo::ImageFit::Fill, owner_) && look_.errorIcon &&
       image_.status() == vireo::ImagePainter::Status::Failed)

@@ -46,6 +46,9 @@ class SlidePicture {
   bool showsPicture() const { return showsPicture_; }
   // Drawings made so far in the process.
   static qint64 drawingsMade();
+  // Has the picture at `url` decoded for a drawing into a frame of `frame` size, as a page
+  // would before it draws it (`context`: while it lives).
+  static void fetchAhead(const QString& url, const QSizeF& frame, qreal dpr, QObject* context);
 
  private:
   QString keyFor(QSize size, qreal dpr) const;

@@ -17,6 +17,7 @@
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
+#include "Brisolt/Screens/slide_widget.h"
 #include "Classic/Screens/home.h"
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/skin.h"
@@ -198,7 +199,7 @@ struct Turned {
   int frames = 0;
   qint64 drawings = 0;
   qint64 decodes = 0;
-  qint64 looks = 0;  // watch buttons' looks drawn
+  qint64 looks = 0;  // the pages' buttons' looks drawn
 };
 
 struct TurnCase {
@@ -244,7 +245,7 @@ class HomeTurn : public ScreenTest, public ::testing::WithParamInterface<TurnCas
     const int frames = vireo::Frames::count();
     const qint64 drawings = skin::SlidePicture::drawingsMade();
     const qint64 decodes = vireo::ImageCache::instance().decodes();
-    const qint64 looks = skin::SlideWatchButton::looksDrawn();
+    const qint64 looks = buttonLooks();
     const int page = home->carousel()->slideIndex();
     clock_.advance(kTurnEveryMs);
     EXPECT_TRUE(testenv::waitUntil([&] {
@@ -259,9 +260,10 @@ class HomeTurn : public ScreenTest, public ::testing::WithParamInterface<TurnCas
     t.frames = vireo::Frames::count() - frames;
     t.drawings = skin::SlidePicture::drawingsMade() - drawings;
     t.decodes = vireo::ImageCache::instance().decodes() - decodes;
-    t.looks = skin::SlideWatchButton::looksDrawn() - looks;
+    t.looks = buttonLooks() - looks;
     return t;
   }
+  static qint64 buttonLooks() { return skin::SlideWatchButton::looksDrawn() + Brisolt::SlideItemWidget::looksDrawn(); }
   vireo::FakeClock clock_;
 };
 
@@ -292,9 +294,10 @@ std::string widgetsBeside(const Turned& t, const skin::SlideWidget* band) {
 
 // Shown, a turn paints the carousel's band and what lies under it, nothing beside it, and
 // once every slide has been in view it draws from the pictures' drawings and the buttons'
-// looks made before, and nothing paints after it; faded out behind the rows, the carousel
+// looks made before; nothing paints after it, the first time round too; faded out behind the rows, the carousel
 // still turns but paints nothing.
 TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
+  const qint64 decodesBefore = vireo::ImageCache::instance().decodes();
   skin::HomeState* home = open();
   ASSERT_TRUE(home);
   skin::SlideWidget* band = home->carousel();
@@ -304,14 +307,16 @@ TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
   }));
   ASSERT_EQ(band->visibility() > 0.0, !GetParam().inRows);
   for (int round = 0; round < 2; ++round) {
+    // Every picture was in view at each size a page stands at: decoded once for them all.
+    if (round == 1) {
+      EXPECT_LE(vireo::ImageCache::instance().decodes() - decodesBefore, kSlides) << "a slide picture decoded again";
+    }
     for (int i = 0; i < kSlides; ++i) {
       SCOPED_TRACE(testing::Message() << "round " << round << ", turn " << i);
       const Turned t = turn(home);
       if (::testing::Test::HasFatalFailure()) return;
-      // The first round may paint again as a picture arrives decoded for its size.
-      if (round == 1) {
-        EXPECT_EQ(t.restPasses, 0) << "painted with nothing moving";
-      }
+      // The pictures a turn brings in were decoded before it, the first time round too.
+      EXPECT_EQ(t.restPasses, 0) << "painted with nothing moving";
       if (GetParam().inRows) {
         EXPECT_EQ(t.passes, 0) << "painted while faded out:" << widgetsOutside(t, nullptr);
         continue;
@@ -328,7 +333,7 @@ TEST_P(HomeTurn, PaintsOnlyTheBandFromDrawingsMadeBefore) {
       if (round == 1) {
         EXPECT_EQ(t.drawings, 0) << "a page's picture drawn again during a turn";
         EXPECT_EQ(t.decodes, 0) << "a picture decoded again during a turn";
-        EXPECT_EQ(t.looks, 0) << "a watch button's look drawn again during a turn";
+        EXPECT_EQ(t.looks, 0) << "a button's look drawn again during a turn";
       }
     }
   }

@@ -10,8 +10,9 @@
 //   idle_frames [--seconds N] [--size WxH] [--images DIR] [--only NAME] [--why]
 //
 // `--seconds` is each screen's time alone (default 60); `--why` lists what the timers that
-// fired belong to. Under xvfb-run with QT_QPA_PLATFORM=xcb the window is composed as the
-// application's is (tools/bench/idle.sh does that); offscreen otherwise.
+// fired belong to, and the widgets the paint passes at rest painted. Under xvfb-run with
+// QT_QPA_PLATFORM=xcb the window is composed as the application's is (tools/bench/idle.sh
+// does that); offscreen otherwise.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -66,6 +67,7 @@ class Counter : public QObject {
     restTimers = 0;
     wholePaints = 0;
     owners.clear();
+    restPainters.clear();
   }
   int paints = 0;
   int timers = 0;
@@ -75,6 +77,8 @@ class Counter : public QObject {
   // Paint passes that drew the whole window.
   int wholePaints = 0;
   QHash<QString, int> owners;
+  // What the paint passes at rest painted: widget, and the area it painted.
+  QHash<QString, int> restPainters;
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -84,8 +88,15 @@ class Counter : public QObject {
     if (e->type() == QEvent::UpdateRequest && o == window_) {
       ++paints;
       const qint64 moved = vireo::AnimatedValue::frames();
-      if (rest && moved == movedAtPaint_) ++restPaints;
+      restPass_ = rest && moved == movedAtPaint_;
+      if (restPass_) ++restPaints;
       movedAtPaint_ = moved;
+    }
+    if (restPass_ && e->type() == QEvent::Paint && o->isWidgetType()) {
+      const QRect r = static_cast<QPaintEvent*>(e)->rect();
+      QString who = QString::fromLatin1(o->metaObject()->className());
+      if (!o->objectName().isEmpty()) who += QLatin1Char(' ') + o->objectName();
+      ++restPainters[who + QStringLiteral(" %1x%2").arg(r.width()).arg(r.height())];
     }
     // A screen fills the window: a paint of all of it is a whole-window frame.
     if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->size() == window_->size() &&
@@ -105,6 +116,7 @@ class Counter : public QObject {
  private:
   QWidget* window_;
   qint64 movedAtPaint_ = -1;
+  bool restPass_ = false;
 };
 
 struct Scene {
@@ -226,6 +238,11 @@ int main(int argc, char** argv) {
       for (auto it = counter.owners.cbegin(); it != counter.owners.cend(); ++it) list.emplace_back(it.value(), it.key());
       std::sort(list.rbegin(), list.rend());
       for (const auto& [n, who] : list) std::printf("    %6d  %s\n", n, qPrintable(who));
+      list.clear();
+      for (auto it = counter.restPainters.cbegin(); it != counter.restPainters.cend(); ++it)
+        list.emplace_back(it.value(), it.key());
+      std::sort(list.rbegin(), list.rend());
+      for (const auto& [n, who] : list) std::printf("    %6d  painted at rest: %s\n", n, qPrintable(who));
     }
     std::fflush(stdout);
   }

@@ -146,14 +146,18 @@ void Carousel::onPosition() {
   }
 }
 
-QRectF Carousel::pageBox(double slot) const {
+QRectF Carousel::pageBox(double slot) const { return boxAt(slot - pos_.value()); }
+
+QSize Carousel::restingPageSize() const { return boxAt(0).toAlignedRect().size(); }
+
+QRectF Carousel::boxAt(double offset) const {
   const double pageW = width() * options_.viewportFraction;
   const double pageH = options_.height > 0 ? std::min<double>(options_.height, height()) : height();
-  const double cx = width() / 2.0 + (slot - pos_.value()) * pageW;
+  const double cx = width() / 2.0 + offset * pageW;
   const double cy = height() / 2.0;
   double scale = 1.0;
   if (options_.enlargeCenterPage) {
-    const double d = std::abs(slot - pos_.value());
+    const double d = std::abs(offset);
     scale = curves::easeOut.transform(std::clamp(1.0 - options_.enlargeFactor * d, 0.0, 1.0));
   }
   const double w = pageW * scale;

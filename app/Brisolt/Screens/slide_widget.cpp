@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <functional>
+
+#include <vireo/paint.h>
 
 #include "skin/details_parts.h"
 #include "skin/style.h"
@@ -18,6 +21,7 @@ const QColor kFrom(61, 139, 255);
 const QColor kTo(234, 76, 137);
 constexpr qreal kPad = 16;
 constexpr int kAddSize = 40;
+qint64 gLooks = 0;
 
 bool wideWindow(const QWidget* w) {
   const QWidget* top = w->window();
@@ -28,6 +32,19 @@ QFont titleFont(bool wide) { return skin::textFont(wide ? 26 : 20, QFont::ExtraB
 QFont metaFont(bool wide) { return skin::textFont(wide ? 14 : 16); }
 QFont genreFont() { return skin::textFont(14, QFont::Bold); }
 QFont watchFont(bool wide) { return skin::textFont(wide ? 16 : 14, QFont::Bold); }
+
+// A button's look, drawn once per size (and key) and kept across pages: a turn moves the
+// buttons at every step and binds pages to other slides as it goes.
+void paintLook(QWidget* w, qreal opacity, const QString& key, const std::function<void(QPainter&)>& draw) {
+  const QPixmap look = vireo::sharedLayer(key, w->size(), w->devicePixelRatioF(), [&](QPainter& lp) {
+    ++gLooks;
+    lp.setRenderHint(QPainter::TextAntialiasing);
+    draw(lp);
+  });
+  QPainter p(w);
+  p.setOpacity(opacity);
+  p.drawPixmap(0, 0, look);
+}
 
 // An inert "+" on a dark grey box.
 class AddBox : public QWidget {
@@ -40,13 +57,12 @@ class AddBox : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     if (page_->opacity() <= 0.0) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(page_->opacity());
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(66, 66, 66));
-    p.drawRoundedRect(QRectF(rect()), 12, 12);
-    vireo::paintIcon(p, QRectF(rect()).adjusted(8, 8, -8, -8), vireo::icons::add, Qt::white);
+    paintLook(this, page_->opacity(), QStringLiteral("slide add"), [this](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(66, 66, 66));
+      p.drawRoundedRect(QRectF(rect()), 12, 12);
+      vireo::paintIcon(p, QRectF(rect()).adjusted(8, 8, -8, -8), vireo::icons::add, Qt::white);
+    });
   }
   void mousePressEvent(QMouseEvent* e) override { e->accept(); }
   void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
@@ -145,6 +161,8 @@ void SlideItemWidget::paintEvent(QPaintEvent*) {
   picture_.paint(p, frameRect());
 }
 
+qint64 SlideItemWidget::looksDrawn() { return gLooks; }
+
 void SlideItemWidget::tapWatch() { openAfter({kOpenStepMs, kOpenStepMs}); }
 
 WatchNowButton::WatchNowButton(SlideItemWidget* page) : QWidget(page), page_(page) {
@@ -164,23 +182,24 @@ QSize WatchNowButton::sizeHint() const {
 
 void WatchNowButton::paintEvent(QPaintEvent*) {
   if (page_->opacity() <= 0.0) return;
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  p.setOpacity(page_->opacity());
-  QLinearGradient g(0, 0, width(), 0);
-  g.setColorAt(0, kFrom);
-  g.setColorAt(1, kTo);
-  p.setPen(Qt::NoPen);
-  p.setBrush(g);
-  p.drawRoundedRect(QRectF(rect()), 10, 10);
-  const QFont f = watchFont(page_->wide());
-  const qreal textWidth = QFontMetricsF(f).horizontalAdvance(QStringLiteral("Watch Now"));
-  const qreal x = (width() - (20 + 6 + textWidth)) / 2.0;
-  vireo::paintIcon(p, QRectF(x, (height() - 20) / 2.0, 20, 20), vireo::icons::playArrow, Qt::white);
-  p.setFont(f);
-  p.setPen(Qt::white);
-  p.drawText(QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Watch Now"));
+  const bool wide = page_->wide();
+  paintLook(this, page_->opacity(), wide ? QStringLiteral("slide watch now wide") : QStringLiteral("slide watch now"),
+            [this, wide](QPainter& p) {
+              QLinearGradient g(0, 0, width(), 0);
+              g.setColorAt(0, kFrom);
+              g.setColorAt(1, kTo);
+              p.setPen(Qt::NoPen);
+              p.setBrush(g);
+              p.drawRoundedRect(QRectF(rect()), 10, 10);
+              const QFont f = watchFont(wide);
+              const qreal textWidth = QFontMetricsF(f).horizontalAdvance(QStringLiteral("Watch Now"));
+              const qreal x = (width() - (20 + 6 + textWidth)) / 2.0;
+              vireo::paintIcon(p, QRectF(x, (height() - 20) / 2.0, 20, 20), vireo::icons::playArrow, Qt::white);
+              p.setFont(f);
+              p.setPen(Qt::white);
+              p.drawText(QRectF(x + 26, 0, textWidth + 2, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Watch Now"));
+            });
 }
 
 void WatchNowButton::mousePressEvent(QMouseEvent* e) { e->accept(); }

@@ -44,6 +44,8 @@ class SlideItemWidget : public skin::SlidePage {
   QWidget* addButton() const;
   // A tap on "Watch Now": 50 ms, 50 ms more, then the slide's detail opens.
   void tapWatch();
+  // The buttons' looks drawn so far in the process.
+  static qint64 looksDrawn();
 
  protected:
   void paintEvent(QPaintEvent*) override;

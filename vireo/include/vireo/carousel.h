@@ -92,6 +92,8 @@ class Carousel : public QWidget {
 
   // The box of the page at slot `slot` (a page position, unbounded when endless).
   QRectF pageBox(double slot) const;
+  // The size of the page in the middle once a turn is over: the largest a page stands at.
+  QSize restingPageSize() const;
   // Page widgets in view, by index (several slots may show one index).
   std::vector<int> visibleIndexes() const;
   QWidget* pageWidgetAtSlot(int slot) const;
@@ -105,6 +107,8 @@ class Carousel : public QWidget {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // The box of a page `offset` pages from the middle.
+  QRectF boxAt(double offset) const;
   void turnTo(double slot, int ms, Curve curve, bool byController);
   void onPosition();
   void layoutPages();
