@@ -617,7 +617,7 @@ class GlTarget : public RenderState::Target {
     return true;
   }
   void dropFramebuffer() {
-    if (!gl_ || !QOpenGLContext::currentContext()) return;
+    if (!gl_ || QOpenGLContext::currentContext() != gl_.get()) return;
     QOpenGLFunctions* f = gl_->functions();
     if (fbo_) f->glDeleteFramebuffers(1, &fbo_);
     if (texture_) f->glDeleteTextures(1, &texture_);
