@@ -1,5 +1,8 @@
 // The OpenGL path of the video view on a real display (Xvfb with Mesa): the player
 // pushed on a navigator shows real frames through libmpv's OpenGL renderer.
+#include <array>
+#include <cstdlib>
+
 #include <QDir>
 #include <QApplication>
 #include <QProcess>
@@ -201,6 +204,93 @@ TEST_F(PlayerGl, TheOpenWaitsForTheEngineAndTheSurfaceBindsItAsItComes) {
   EXPECT_FALSE(printed.contains("No render context")) << printed.lines().join(" | ").toStdString();
   EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
   EXPECT_FALSE(latch->timedOut);
+}
+
+// The OpenGL view's framebuffer, at the surface's size, is made as the engine binds, not
+// when the first picture arrives: the first frame pays only for its render and read-back.
+TEST_F(PlayerGl, TheFrameTargetIsMadeBeforeTheFirstPictureArrives) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  window = std::make_unique<ptest::Window>(QSize(1280, 720));
+  auto latch = ptest::StartLatch::install(vireo::detail::setRenderGate);
+  struct Open {
+    std::shared_ptr<ptest::StartLatch> l;
+    ~Open() {
+      vireo::detail::setRenderGate({});
+      l->release();
+    }
+  } open{latch};
+  auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->videoView()->backend(), vireo::VideoView::Backend::OpenGL);
+  auto* surface = s->videoView()->findChild<QWidget*>(QStringLiteral("videoSurface"));
+  ASSERT_TRUE(surface);
+  // The first picture is held at the render step, before anything is drawn for it.
+  ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 20000));
+  ASSERT_TRUE(testenv::waitUntil([&] { return surface->property("frameTargetSize").isValid(); }, 5000))
+      << "nothing was made for the frames before the first picture";
+  const QSize expected(surface->width() * surface->devicePixelRatioF(), surface->height() * surface->devicePixelRatioF());
+  EXPECT_EQ(surface->property("frameTargetSize").toSize(), expected);
+  EXPECT_EQ(s->_videoController->framesRendered(), 0);
+  latch->release();
+  ASSERT_TRUE(testenv::waitUntil([&] { return s->_videoController->framesRendered() > 3; }, 20000));
+  EXPECT_EQ(ptest::PlayerTest::snack(s), QString()) << "no error from the engine";
+}
+
+// The frames read back from OpenGL have the colours, the orientation and the size of the
+// same film drawn by libmpv's software renderer (a swapped red and blue, or rows upside
+// down, would pass a test for a colourful picture alone).
+TEST_F(PlayerGl, OpenGlFramesMatchTheSoftwareRenderersFrames) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run under a display (xvfb-run)";
+  const auto firstFrame = [&](const char* renderer, vireo::VideoView::Backend expected) -> QImage {
+    qputenv("VIREO_VIDEO_RENDERER", renderer);
+    window = std::make_unique<ptest::Window>(QSize(640, 480));
+    auto* s = play(url("/media/short.mp4"), movie(QStringLiteral("Short film")));
+    qunsetenv("VIREO_VIDEO_RENDERER");
+    if (!s || s->videoView()->backend() != expected) return {};
+    // Paused at once: both views show a picture of the film's first second.
+    if (!testenv::waitUntil([&] { return s->_videoController->framesRendered() > 0; }, 20000)) return {};
+    s->_player->pause();
+    QImage frame = s->videoView()->currentFrame().convertToFormat(QImage::Format_RGB32);
+    window.reset();
+    return frame;
+  };
+  const QImage gl = firstFrame("gl", vireo::VideoView::Backend::OpenGL);
+  const QImage sw = firstFrame("sw", vireo::VideoView::Backend::Software);
+  ASSERT_FALSE(gl.isNull());
+  ASSERT_FALSE(sw.isNull());
+  ASSERT_EQ(gl.size(), sw.size());
+  // The test picture's colour bars (static) in its upper part, a strip at a time: the mean
+  // of each strip, compared channel by channel.
+  const auto mean = [](const QImage& img, QRect r) {
+    qint64 c[3] = {0, 0, 0}, n = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+      for (int x = r.left(); x <= r.right(); x += 2) {
+        const QRgb p = img.pixel(x, y);
+        c[0] += qRed(p);
+        c[1] += qGreen(p);
+        c[2] += qBlue(p);
+        ++n;
+      }
+    return std::array<int, 3>{int(c[0] / n), int(c[1] / n), int(c[2] / n)};
+  };
+  int differing = 0;
+  QStringList seen;
+  const int strips = 8;
+  for (int band = 0; band < 2; ++band)
+    for (int i = 0; i < strips; ++i) {
+      const int w = gl.width() / strips;
+      const QRect r(i * w + w / 4, gl.height() * (1 + 2 * band) / 8, w / 2, gl.height() / 10);
+      const auto a = mean(gl, r), b = mean(sw, r);
+      seen << QStringLiteral("(%1,%2,%3)/(%4,%5,%6)").arg(a[0]).arg(a[1]).arg(a[2]).arg(b[0]).arg(b[1]).arg(b[2]);
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(a[k] - b[k]) > 40) {
+          ++differing;
+          break;
+        }
+    }
+  EXPECT_EQ(differing, 0) << "OpenGL/software strip means: " << seen.join(' ').toStdString();
+  // Not a blank pair: the strips differ from one another.
+  EXPECT_GT(colourfulSamples(gl, gl.rect()), 100);
 }
 
 // Frames come through OpenGL, but the window is composed the plain way before, while and

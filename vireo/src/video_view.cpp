@@ -6,13 +6,13 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QResizeEvent>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -82,6 +82,9 @@ class RenderState {
     virtual mpv_render_context* makeContext(mpv_handle* h) = 0;
     // The engine's decoding that suits this target.
     virtual bool softwarePictures() const = 0;
+    // Ahead of the first picture: makes what drawing `size` pixels needs, so that the
+    // first frame pays for none of it. True when something was made.
+    virtual bool reserve(QSize) { return false; }
     // Renders the current picture, `size` pixels, into `pixels` (`stride` bytes a row,
     // 64-byte aligned); the format it wrote.
     virtual std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) = 0;
@@ -205,6 +208,8 @@ class RenderState {
     qreal dpr = 1;
     QImage::Format format = QImage::Format_RGB32;
     bool newFrame = false;
+    // Holds `size` pixels at 4 bytes each, rows 64-byte aligned; false when out of memory.
+    bool fit(QSize size);
   };
 
   // Posts `call` to the view while there is one (under m_).
@@ -238,6 +243,7 @@ class RenderState {
   }
 
   void run();
+  void reserve();
   bool draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr);
 
   std::unique_ptr<Target> target_;
@@ -315,6 +321,8 @@ class RenderedSurface : public QWidget {
   void prepared(bool ok) {
     if (openGl_) setProperty("openGlReady", ok);
   }
+  // The render thread made what frames of `size` pixels are drawn into.
+  void reserved(QSize size) { setProperty("frameTargetSize", size); }
 
   // The UI thread: the newest picture is shown, without a copy.
   void takeFrame() {
@@ -366,6 +374,7 @@ void RenderState::run() {
   }
   mpv_render_context* ctx = nullptr;
   bool hasFrame = false;
+  bool hasDrawn = false;
   for (;;) {
     std::unique_lock<std::mutex> lock(m_);
     wake_.wait(lock, [this] { return stop_ || ((changed_ || redraw_) && handle_); });
@@ -408,6 +417,7 @@ void RenderState::run() {
         wake_.wait(lock, [this] { return stop_; });
         break;
       }
+      reserve();
       continue;
     }
     const bool changed = std::exchange(changed_, false);
@@ -425,6 +435,7 @@ void RenderState::run() {
     if (!newFrame && !(redraw && hasFrame)) continue;
     Buffer& b = buffers_[slot];
     if (!draw(ctx, b, size, dpr)) continue;
+    if (newFrame && !std::exchange(hasDrawn, true) && tracing()) trace(QStringLiteral("video view: first frame drawn"));
     b.newFrame = newFrame;
 
     lock.lock();
@@ -445,16 +456,34 @@ void RenderState::run() {
   target_.reset();
 }
 
-bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr) {
-  const size_t stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
-  const size_t bytes = stride * static_cast<size_t>(size.height());
-  if (bytes != b.bytes) {
-    std::free(b.data);
-    b.data = std::aligned_alloc(64, bytes);
-    b.bytes = b.data ? bytes : 0;
-    if (!b.data) return false;
+bool RenderState::Buffer::fit(QSize size) {
+  stride = (static_cast<size_t>(size.width()) * 4 + 63) & ~static_cast<size_t>(63);
+  const size_t wanted = stride * static_cast<size_t>(size.height());
+  if (wanted == bytes) return true;
+  std::free(data);
+  data = std::aligned_alloc(64, wanted);
+  bytes = data ? wanted : 0;
+  return data != nullptr;
+}
+
+void RenderState::reserve() {
+  QSize size;
+  {
+    std::lock_guard<std::mutex> lock(m_);
+    size = wanted_;
   }
-  b.stride = stride;
+  const bool made = target_->reserve(size);
+  // The buffer the first frame goes to (none is shown or ready yet), its pages touched:
+  // a read-back into fresh memory faults them in one by one.
+  Buffer& first = buffers_[0];
+  if (first.fit(size)) std::memset(first.data, 0, first.bytes);
+  if (tracing()) trace(QStringLiteral("video view: ready for the first frame"));
+  std::lock_guard<std::mutex> lock(m_);
+  if (made) postToView([size](RenderedSurface* v) { v->reserved(size); });
+}
+
+bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr) {
+  if (!b.fit(size)) return false;
   b.size = size;
   b.dpr = dpr;
   std::function<void()> gate;
@@ -463,7 +492,7 @@ bool RenderState::draw(mpv_render_context* ctx, Buffer& b, QSize size, qreal dpr
     gate = renderGate();
   }
   if (gate) gate();
-  const std::optional<QImage::Format> format = target_->draw(ctx, size, b.data, stride);
+  const std::optional<QImage::Format> format = target_->draw(ctx, size, b.data, b.stride);
   if (format) b.format = *format;
   return format.has_value();
 }
@@ -495,7 +524,7 @@ class GlTarget : public RenderState::Target {
  public:
   bool softwarePictures() const override { return false; }
   ~GlTarget() override {
-    fbo_.reset();
+    dropFramebuffer();
     if (gl_) gl_->doneCurrent();
     gl_.reset();
     surface_.reset();
@@ -537,12 +566,11 @@ class GlTarget : public RenderState::Target {
     return ctx;
   }
 
+  bool reserve(QSize size) override { return makeFramebuffer(size); }
+
   std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) override {
-    if (!fbo_ || fbo_->size() != size) {
-      fbo_.reset();
-      fbo_ = std::make_unique<QOpenGLFramebufferObject>(size);
-    }
-    mpv_opengl_fbo target{static_cast<int>(fbo_->handle()), size.width(), size.height(), 0};
+    if (fboSize_ != size && !makeFramebuffer(size)) return std::nullopt;
+    mpv_opengl_fbo target{static_cast<int>(fbo_), size.width(), size.height(), 0};
     // Not flipped: read back bottom row first, a framebuffer's rows come out top first.
     int flip = 0;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &target},
@@ -550,21 +578,59 @@ class GlTarget : public RenderState::Target {
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     if (mpv_render_context_render(ctx, params) < 0) return std::nullopt;
     QOpenGLFunctions* f = gl_->functions();
-    fbo_->bind();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     f->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     f->glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(stride / 4));
     // Desktop OpenGL hands the bytes over in the order of QImage::Format_RGB32 (no swizzle).
     const bool bgra = !gl_->isOpenGLES();
     f->glReadPixels(0, 0, size.width(), size.height(), bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     f->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    fbo_->release();
+    f->glBindFramebuffer(GL_FRAMEBUFFER, gl_->defaultFramebufferObject());
     return bgra ? QImage::Format_RGB32 : QImage::Format_RGBX8888;
   }
 
  private:
+  // The framebuffer frames are drawn into, `size` pixels. Its texture is described in the
+  // order the frames are read back in, so that a driver that chooses the storage by it (a
+  // software one) reads back with a plain copy, not a conversion of every pixel.
+  bool makeFramebuffer(QSize size) {
+    dropFramebuffer();
+    QOpenGLFunctions* f = gl_->functions();
+    const bool bgra = !gl_->isOpenGLES();
+    f->glGenTextures(1, &texture_);
+    f->glBindTexture(GL_TEXTURE_2D, texture_);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    f->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    f->glTexImage2D(GL_TEXTURE_2D, 0, bgra ? GL_RGBA8 : GL_RGBA, size.width(), size.height(), 0,
+                    bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    f->glBindTexture(GL_TEXTURE_2D, 0);
+    f->glGenFramebuffers(1, &fbo_);
+    f->glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    f->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    const bool complete = f->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    f->glBindFramebuffer(GL_FRAMEBUFFER, gl_->defaultFramebufferObject());
+    if (!complete) {
+      dropFramebuffer();
+      return false;
+    }
+    fboSize_ = size;
+    return true;
+  }
+  void dropFramebuffer() {
+    if (!gl_ || QOpenGLContext::currentContext() != gl_.get()) return;
+    QOpenGLFunctions* f = gl_->functions();
+    if (fbo_) f->glDeleteFramebuffers(1, &fbo_);
+    if (texture_) f->glDeleteTextures(1, &texture_);
+    fbo_ = 0;
+    texture_ = 0;
+    fboSize_ = {};
+  }
+
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> gl_;
-  std::unique_ptr<QOpenGLFramebufferObject> fbo_;
+  GLuint fbo_ = 0;
+  GLuint texture_ = 0;
+  QSize fboSize_;
 };
 
 bool glUsable() {
