@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTest>
+#include <cstring>
 
 #include <vireo/grid_list.h>
 #include <vireo/timers.h>
@@ -20,6 +22,7 @@
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
 #include "key_hold.h"
+#include "paint_watch.h"
 #include "skins_env.h"
 #include "skin/genres_dialog.h"
 
@@ -340,6 +343,52 @@ TEST_F(KorvaneGrid, HeldEnterOpensOnePage) {
   EXPECT_EQ(topType(), QStringLiteral("Korvane::MovieDetailScreen"));
   EXPECT_EQ(nav->depth(), 2);
   EXPECT_EQ(static_cast<const Korvane::MovieDetailScreen*>(nav->topRoute()->screen.get())->poster.id, 2);
+}
+
+// Rows scrolled up by a Down move what was drawn: the tiles in view before and after the
+// scroll are not painted again, only the two whose focus changes and the row that comes in.
+TEST_F(KorvaneGrid, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
+  QJsonArray posters;
+  for (int id = 1; id <= 72; ++id)  // no pictures: nothing arrives during the scroll
+    posters.append(QJsonObject{{"id", id}, {"title", QStringLiteral("Poster %1").arg(id)}, {"type", "movie"},
+                               {"sources", QJsonArray{}}});
+  server().setContent(filtres("movie", 0, "created", 0), 200, QJsonDocument(posters).toJson().toStdString());
+  server().setContent(filtres("movie", 0, "created", 1), 200, "[]");
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(grid->focusedRow, 0);
+  vireo::ItemList* rows = grid->grid()->rowsList();
+  ASSERT_TRUE(testenv::waitForQuiet(grid->window(), [&] { return !rows->isScrolling(); }));
+  ASSERT_DOUBLE_EQ(rows->offset(), 0.0);
+  const int columns = grid->params().grid.tilesPerRow;
+  const QRect view(QPoint(0, 0), rows->size());
+  const int step = static_cast<int>(rows->itemExtentAt(0));
+  QList<QWidget*> staying;
+  for (int index = 1; index < 72; ++index) {
+    QWidget* tile = grid->grid()->tileWidget(index);
+    if (index == columns || !tile || !tile->isVisible()) continue;
+    const QRect r(tile->mapTo(rows, QPoint(0, 0)), tile->size());
+    if (r.top() >= step && view.contains(r)) staying.append(tile);
+  }
+  ASSERT_GE(staying.size(), 8);
+
+  testenv::PaintWatch watch(grid->window());
+  press(Qt::Key_Down);
+  ASSERT_EQ(grid->focusedRow, 1);
+  ASSERT_TRUE(testenv::waitForQuiet(grid->window(), [&] { return !rows->isScrolling(); }));
+  ASSERT_GT(rows->offset(), 0.0);
+  EXPECT_TRUE(watch.paintedInside(grid->grid()->tileWidget(columns)));
+  int repainted = 0;
+  for (QWidget* tile : staying)
+    if (watch.paintedInside(tile)) ++repainted;
+  EXPECT_EQ(repainted, 0) << "of " << staying.size() << " tiles that only moved";
+  // What was painted lies in the two focused tiles' paths and the strip that came in.
+  const QRegion outside = testenv::paintedBeyondScroll(
+      watch, rows, {grid->grid()->tileWidget(0), grid->grid()->tileWidget(columns)}, static_cast<int>(rows->offset()));
+  EXPECT_TRUE(outside.isEmpty()) << "painted " << outside.boundingRect().height() << " px high outside";
+  // What the window shows after the moves is what drawing the rows afresh gives.
+  EXPECT_EQ(testenv::rowsUnlikeAFreshDrawing(rows), 0) << "pixel rows differ from a fresh drawing";
 }
 
 }  // namespace

@@ -391,26 +391,11 @@ TEST_F(OstrelChannels, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
     if (watch.paintedInside(tile)) ++repainted;
   EXPECT_EQ(repainted, 0) << "of " << staying.size() << " tiles that only moved";
   // What was painted lies in the two focused tiles' paths and the strip that came in.
-  const QRect list(rows->mapTo(s->window(), QPoint(0, 0)), rows->size());
-  const int moved = static_cast<int>(rows->offset());
-  QRegion allowed(list.x(), list.bottom() + 1 - moved, list.width(), moved);
-  for (int index : {0, 6}) {
-    QWidget* tile = s->grid()->tileWidget(index);
-    const QRect now(tile->mapTo(s->window(), QPoint(0, 0)), tile->size());
-    allowed += now.adjusted(0, 0, 0, moved);
-  }
-  EXPECT_TRUE((watch.exactly & list).subtracted(allowed).isEmpty())
-      << "painted " << (watch.exactly & list).subtracted(allowed).boundingRect().height() << " px high outside";
+  const QRegion outside = testenv::paintedBeyondScroll(
+      watch, rows, {s->grid()->tileWidget(0), s->grid()->tileWidget(6)}, static_cast<int>(rows->offset()));
+  EXPECT_TRUE(outside.isEmpty()) << "painted " << outside.boundingRect().height() << " px high outside";
   // What the window shows after the moves is what drawing the rows afresh gives.
-  const QImage shown = s->window()->screen()->grabWindow(s->window()->winId(), list.x(), list.y(), list.width(),
-                                                         list.height()).toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage fresh = rows->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  ASSERT_EQ(shown.size(), fresh.size());
-  int wrongRows = 0;
-  for (int y = 0; y < shown.height(); ++y)
-    if (std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), static_cast<size_t>(shown.bytesPerLine())) != 0)
-      ++wrongRows;
-  EXPECT_EQ(wrongRows, 0) << "of " << shown.height() << " pixel rows differ from a fresh drawing";
+  EXPECT_EQ(testenv::rowsUnlikeAFreshDrawing(rows), 0) << "pixel rows differ from a fresh drawing";
 }
 
 struct FailureCase {

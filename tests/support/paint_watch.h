@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QObject>
 #include <QPaintEvent>
+#include <QImage>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
 #include <QSet>
 #include <QWidget>
+#include <cstring>
 #include <functional>
 
 #include <vireo/blur.h>
@@ -77,6 +81,35 @@ inline bool waitForQuiet(QWidget* window, const std::function<bool()>& still = {
     watch.widgets.clear();
     return quiet >= rounds;
   });
+}
+
+// After a list of rows scrolled by `moved` pixels: what `watch` saw painted inside `rows`
+// beyond the strip that came in and the paths of `focusedTiles` (now and `moved` below).
+inline QRegion paintedBeyondScroll(const PaintWatch& watch, const QWidget* rows, const QList<QWidget*>& focusedTiles,
+                                   int moved) {
+  const QWidget* window = rows->window();
+  const QRect list(rows->mapTo(window, QPoint(0, 0)), rows->size());
+  QRegion allowed(list.x(), list.bottom() + 1 - moved, list.width(), moved);
+  for (const QWidget* tile : focusedTiles)
+    allowed += QRect(tile->mapTo(window, QPoint(0, 0)), tile->size()).adjusted(0, 0, 0, moved);
+  return (watch.exactly & list).subtracted(allowed);
+}
+
+// Pixel rows where what the window shows of `w` differs from drawing `w` afresh (-1 when
+// the sizes differ).
+inline int rowsUnlikeAFreshDrawing(QWidget* w) {
+  QWidget* window = w->window();
+  const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+  const QImage shown = window->screen()->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (shown.size() != fresh.size()) return -1;
+  int wrong = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    if (std::memcmp(shown.constScanLine(y), fresh.constScanLine(y), static_cast<size_t>(shown.bytesPerLine())) != 0)
+      ++wrong;
+  return wrong;
 }
 
 }  // namespace testenv

@@ -5,9 +5,11 @@
 // figures are the grid's own work: keys, rebuilds, rows built as they come into view,
 // scrolls and painting.
 //
-//   grid_frames [--size 1280x720] [--rows N]
+//   grid_frames [--size 1280x720] [--rows N] [--where] [--slowest N] [--server-inside]
 //
-// Printed on standard error: p50, p99 and the worst frame of each series.
+// Printed on standard error: p50, p99 and the worst frame of each series, and per frame the
+// UI thread's own CPU time, its wait for a core and the rest (the steadier figures on a busy
+// machine).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -21,6 +23,7 @@
 
 #include "Korvane/Screens/skin.h"
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "main.h"
 
@@ -51,22 +54,31 @@ std::string page(int pageNo) {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rows", 100, 3);
   const QSize size = options.size;
   const int rows = options.count;
-  const std::unique_ptr<fixture::Server> server = toolhome::startServer(fixture::Options{}, home);
+  // The server answers from a process of its own, as a real one does from its machine: its
+  // work (it compresses every answer with brotli) is then not the measured process's.
+  // `--server-inside` keeps it in this process, to compare with.
+  const bool inside = app.arguments().contains(QStringLiteral("--server-inside"));
+  const int pages = (rows * 12 + kPage - 1) / kPage + 1;
+  const auto server = toolhome::ServerProcess::start(
+      fixture::Options{}, home,
+      [&](fixture::Server& s) {
+        for (int p = 0; p < pages; ++p)
+          s.setContent(QStringLiteral("/movie/by/filtres/0/created/%1/").arg(p).toStdString(), 200, page(p));
+        s.setContent("/genre/all/", 200, "[]");
+      },
+      !inside);
   if (!server) {
     std::fprintf(stderr, "grid_frames: the fixture server did not start\n");
     return 1;
   }
-  const int pages = (rows * 12 + kPage - 1) / kPage + 1;
-  for (int p = 0; p < pages; ++p)
-    server->setContent(QStringLiteral("/movie/by/filtres/0/created/%1/").arg(p).toStdString(), 200, page(p));
-  server->setContent("/genre/all/", 200, "[]");
+  std::fprintf(stderr, "the fixture server runs %s\n", server->separate() ? "in a process of its own" : "in this process");
 
   QElapsedTimer clock;
   clock.start();
@@ -85,7 +97,12 @@ int main(int argc, char** argv) {
   toolhome::KeyWalk walk{{"grid: frames with a key press", {}},
                         {"grid: frames of scrolls and fades", {}},
                         {"grid: every frame", {}}};
-  auto press = [&](int qtKey) { walk.press(nav, qtKey, clock, tick); };
+  auto press = [&](int qtKey) {
+    const char* name = qtKey == Qt::Key_Down ? "Down" : qtKey == Qt::Key_Left ? "Left" : "Right";
+    const std::string what = std::string(name) + " from row " + std::to_string(grid->focusedRow) + " column " +
+                             std::to_string(grid->focusedColumn);
+    toolhome::ledgerPress(walk, app, nav, qtKey, what, clock, tick);
+  };
   press(Qt::Key_Down);
   for (int r = 0; r < rows; ++r) {
     press(Qt::Key_Down);

@@ -5,9 +5,11 @@
 // figures are the grid's own work: keys, rebuilds, rows built as they come into view,
 // scrolls and painting.
 //
-//   live_tv_frames [--size 1280x720] [--rows N]
+//   live_tv_frames [--size 1280x720] [--rows N] [--where] [--slowest N] [--server-inside]
 //
-// Printed on standard error: p50, p99 and the worst frame of each series.
+// Printed on standard error: p50, p99 and the worst frame of each series, and per frame the
+// UI thread's own CPU time, its wait for a core and the rest (the steadier figures on a busy
+// machine).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -24,6 +26,7 @@
 
 #include "Ostrel/Screens/channels.h"
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "main.h"
 
@@ -53,24 +56,36 @@ std::string page(int pageNo) {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rows", 200, 3);
   const QSize size = options.size;
   const int rows = options.count;
-  const std::unique_ptr<fixture::Server> server = toolhome::startServer(fixture::Options{}, home);
+  // The server answers from a process of its own, as a real one does from its machine: its
+  // work (it compresses every answer with brotli) is then not the measured process's.
+  // `--server-inside` keeps it in this process, to compare with.
+  const bool inside = app.arguments().contains(QStringLiteral("--server-inside"));
+  const int pages = (rows * Ostrel::ChannelsState::kColumns + kPage - 1) / kPage + 1;
+  const toolhome::RequestFile requests(home);
+  fixture::Options o;
+  requests.attach(o);
+  const auto server = toolhome::ServerProcess::start(
+      o, home,
+      [&](fixture::Server& s) {
+        for (int p = 0; p < pages; ++p)
+          s.setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(p).toStdString(), 200, page(p));
+        s.setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(pages).toStdString(), 200, "[]");
+        s.setContent("/category/all/", 200, R"([{"id":1,"title":"News"},{"id":2,"title":"Sports"}])");
+        s.setContent("/country/all/", 200, R"([{"id":1,"title":"France"},{"id":2,"title":"Japan"}])");
+      },
+      !inside);
   if (!server) {
     std::fprintf(stderr, "live_tv_frames: the fixture server did not start\n");
     return 1;
   }
-  const int pages = (rows * Ostrel::ChannelsState::kColumns + kPage - 1) / kPage + 1;
-  for (int p = 0; p < pages; ++p)
-    server->setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(p).toStdString(), 200, page(p));
-  server->setContent(QStringLiteral("/channel/by/filtres/tv/0/0/%1/created/").arg(pages).toStdString(), 200, "[]");
-  server->setContent("/category/all/", 200, R"([{"id":1,"title":"News"},{"id":2,"title":"Sports"}])");
-  server->setContent("/country/all/", 200, R"([{"id":1,"title":"France"},{"id":2,"title":"Japan"}])");
+  std::fprintf(stderr, "the fixture server runs %s\n", server->separate() ? "in a process of its own" : "in this process");
 
   QElapsedTimer clock;
   clock.start();
@@ -89,7 +104,12 @@ int main(int argc, char** argv) {
   toolhome::KeyWalk walk{{"live TV: frames with a key press", {}},
                         {"live TV: scroll and fade frames", {}},
                         {"live TV: every frame", {}}};
-  auto press = [&](int qtKey) { walk.press(nav, qtKey, clock, tick); };
+  auto press = [&](int qtKey) {
+    const char* name = qtKey == Qt::Key_Down ? "Down" : qtKey == Qt::Key_Left ? "Left" : "Right";
+    const std::string what = std::string(name) + " from row " + std::to_string(grid->focusedRow) + " column " +
+                             std::to_string(grid->focusedColumn);
+    toolhome::ledgerPress(walk, app, nav, qtKey, what, clock, tick);
+  };
   press(Qt::Key_Down);  // bar to the filter row
   for (int r = 0; r < rows; ++r) {
     press(Qt::Key_Down);
@@ -102,10 +122,10 @@ int main(int argc, char** argv) {
   // Each channel has its own logo: one request per logo shown, never one per tile bound.
   std::set<std::string> logos;
   int logoRequests = 0;
-  for (const fixture::Request& r : server->requests())
-    if (r.path.find("/images/") != std::string::npos) {
+  for (const std::string& path : requests.paths())
+    if (path.find("/images/") != std::string::npos) {
       ++logoRequests;
-      logos.insert(r.path);
+      logos.insert(path);
     }
   std::fprintf(stderr, "logos asked for: %d requests for %zu addresses; %lld pictures handed out, %.1f MB decoded held\n",
                logoRequests, logos.size(), static_cast<long long>(vireo::ImageCache::instance().arrivals()),

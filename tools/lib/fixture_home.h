@@ -17,6 +17,8 @@
 #include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include <signal.h>
@@ -91,15 +93,16 @@ class ServerProcess {
   std::string httpsBase() const { return inProcess_ ? inProcess_->httpsBase() : base_; }
   bool separate() const { return pid_ > 0; }
 
-  // `setup` runs on the started server, in whichever process it lives.
+  // `setup` runs on the started server, in whichever process it lives. `apart` false keeps
+  // it in this process (to compare with).
   static std::unique_ptr<ServerProcess> start(fixture::Options o, const QTemporaryDir& home,
-                                              const std::function<void(fixture::Server&)>& setup) {
+                                              const std::function<void(fixture::Server&)>& setup, bool apart = true) {
     auto sp = std::make_unique<ServerProcess>();
     withTestCredentials(o);
     const int threads = static_cast<int>(
         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
     int report[2], keep[2];
-    if (threads == 1 && ::pipe(report) == 0) {
+    if (apart && threads == 1 && ::pipe(report) == 0) {
       if (::pipe(keep) == 0) {
         const pid_t pid = ::fork();
         if (pid == 0) {
@@ -154,6 +157,37 @@ class ServerProcess {
   int keepAlive_ = -1;
   std::string base_;
   std::unique_ptr<fixture::Server> inProcess_;
+};
+
+// The paths a server asked for, one a line, in a file both processes reach: `o` writes
+// them (from the server's threads, in whichever process it runs), paths() reads them.
+class RequestFile {
+ public:
+  explicit RequestFile(const QTemporaryDir& home) : file_((home.path() + QStringLiteral("/requests.log")).toStdString()) {}
+  void attach(fixture::Options& o) const {
+    o.requestLog = [file = file_](const std::string& line) {
+      static std::mutex m;
+      const std::lock_guard<std::mutex> lock(m);
+      if (FILE* f = std::fopen(file.c_str(), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+      }
+    };
+  }
+  // Each request's path ("https GET <path> -> outcome").
+  std::vector<std::string> paths() const {
+    std::vector<std::string> out;
+    QFile f(QString::fromStdString(file_));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    while (!f.atEnd()) {
+      const QList<QByteArray> parts = f.readLine().simplified().split(' ');
+      if (parts.size() >= 3) out.push_back(parts[2].toStdString());
+    }
+    return out;
+  }
+
+ private:
+  std::string file_;
 };
 
 // A picture for the fixture server: a diagonal gradient whose hues follow `seed`, with

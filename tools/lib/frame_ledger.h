@@ -58,7 +58,8 @@ class LedgerApplication : public TimedApplication {
   }
 
   bool notify(QObject* o, QEvent* e) override {
-    if (!open_ || slowest_ == 0 || (depth_ > 0 && e->type() != QEvent::Paint)) return TimedApplication::notify(o, e);
+    if (!open_ || slowest_ == 0 || !onUiThread() || (depth_ > 0 && e->type() != QEvent::Paint))
+      return TimedApplication::notify(o, e);
     const QString key = QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type())) +
                         QLatin1Char(' ') + QString::fromLatin1(o->metaObject()->className());
     qint64 area = 0;

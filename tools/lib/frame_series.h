@@ -66,7 +66,9 @@ class TimedApplication : public QApplication {
                    counts_.value(rows[i].second), qPrintable(rows[i].second));
   }
   bool notify(QObject* o, QEvent* e) override {
-    if (!on_) return QApplication::notify(o, e);
+    // Every thread's events pass here (the network client's own thread among them): only
+    // the UI thread's are counted, and only it touches the tables.
+    if (!on_ || !onUiThread()) return QApplication::notify(o, e);
     if (depth_ > 0 && e->type() != QEvent::Paint) return QApplication::notify(o, e);
     // Named before delivery: a deferred delete takes the receiver with it.
     const QString key = QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(e->type())) +
@@ -80,6 +82,9 @@ class TimedApplication : public QApplication {
     ++counts_[key];
     return r;
   }
+
+ protected:
+  bool onUiThread() const { return QThread::currentThread() == thread(); }
 
  private:
   bool on_ = false;

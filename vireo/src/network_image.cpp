@@ -77,16 +77,39 @@ ImageCache::ImageCache() : decoded_(kDecodedBudget), encoded_(kEncodedBudget) {
   // pictures freed in it stay there as holes; with a thread per core, scrolling a large
   // home kept some 20 MB more. Two decode a row of posters in a few milliseconds.
   decoders_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 2));
-  nam_ = new QNetworkAccessManager(this);
-  auto* disk = new QNetworkDiskCache(this);
+  fetchThread_ = new QThread();
+  fetchThread_->setObjectName(QStringLiteral("pictures"));
+  fetcher_ = new QObject();
+  fetcher_->moveToThread(fetchThread_);
+  fetchThread_->start();
+}
+
+ImageCache::~ImageCache() {
+  // The client goes on its own thread, its replies aborted there; what they post after
+  // that is dropped with this object.
+  QMetaObject::invokeMethod(fetcher_, [f = fetcher_] { delete f; }, Qt::BlockingQueuedConnection);
+  fetchThread_->quit();
+  fetchThread_->wait();
+  delete fetchThread_;
+  decoders_.waitForDone();
+}
+
+namespace {
+// The pictures' client, made on the fetch thread the first time it is needed.
+QNetworkAccessManager* pictureClient(QObject* fetcher) {
+  if (auto* nam = fetcher->findChild<QNetworkAccessManager*>(QString(), Qt::FindDirectChildrenOnly)) return nam;
+  auto* nam = new QNetworkAccessManager(fetcher);
+  auto* disk = new QNetworkDiskCache(nam);
   // What the user looked at is theirs alone; the cache's own files are made 0600.
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
   QDir().mkpath(dir);
   QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   disk->setCacheDirectory(dir);
   disk->setMaximumCacheSize(256LL * 1024 * 1024);
-  nam_->setCache(disk);
+  nam->setCache(disk);
+  return nam;
 }
+}  // namespace
 
 namespace {
 QString cacheKey(const QString& url, const ImageShape& shape) { return url + QLatin1Char('\n') + shape.key(); }
@@ -196,35 +219,45 @@ void ImageCache::load(const QString& url, const ImageShape& shape, QObject* cont
 }
 
 void ImageCache::download(const QString& url) {
-  QNetworkRequest req{QUrl(url)};
-  req.setTransferTimeout(Http::kNoProgressTimeoutMs);
-  req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-  QNetworkReply* reply = nam_->get(req);
-  // A picture is held to the same cap as any answer: stopped while it arrives.
-  Http::capAnswer(reply);
-  traceRequest(reply);
-  connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-    reply->deleteLater();
-    QByteArray bytes;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (Http::answerTooLarge(reply))
-      print(QStringLiteral("Picture not loaded: ") + Http::tooLargeMessage() + QStringLiteral(" (") +
-            QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
-            QLatin1Char(')'));
-    else if (reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) bytes = reply->readAll();
-    const QList<ImageShape> shapes = downloads_.take(url);
-    if (bytes.isEmpty()) {
-      failed_.insert(url);
-      for (const ImageShape& shape : shapes) finish(cacheKey(url, shape), QImage());
-      return;
-    }
-    // Kept while there is room, so the same picture at another size needs no new fetch.
-    // A reply read in chunks leaves up to twice its size allocated: the budget counts
-    // bytes held, so the slack goes first.
-    bytes.squeeze();
-    encoded_.insert(url, new QByteArray(bytes), bytes.capacity());
-    for (const ImageShape& shape : shapes) decode(url, shape, bytes);
-  });
+  QMetaObject::invokeMethod(fetcher_, [this, fetcher = fetcher_, url] {
+    QNetworkRequest req{QUrl(url)};
+    req.setTransferTimeout(Http::kNoProgressTimeoutMs);
+    req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    QNetworkReply* reply = pictureClient(fetcher)->get(req);
+    // A picture is held to the same cap as any answer: stopped while it arrives.
+    Http::capAnswer(reply);
+    traceRequest(reply);
+    QObject::connect(reply, &QNetworkReply::finished, fetcher, [this, reply, url] {
+      reply->deleteLater();
+      QByteArray bytes;
+      const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+      const bool tooLarge = Http::answerTooLarge(reply);
+      if (!tooLarge && reply->error() == QNetworkReply::NoError && (status == 0 || status == 200)) {
+        bytes = reply->readAll();
+        // A reply read in chunks leaves up to twice its size allocated: the budget counts
+        // bytes held, so the slack goes first.
+        bytes.squeeze();
+      }
+      QMetaObject::invokeMethod(this, [this, url, bytes, tooLarge] { downloaded(url, bytes, tooLarge); },
+                                Qt::QueuedConnection);
+    });
+  }, Qt::QueuedConnection);
+}
+
+void ImageCache::downloaded(const QString& url, const QByteArray& bytes, bool tooLarge) {
+  if (tooLarge)
+    print(QStringLiteral("Picture not loaded: ") + Http::tooLargeMessage() + QStringLiteral(" (") +
+          QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
+          QLatin1Char(')'));
+  const QList<ImageShape> shapes = downloads_.take(url);
+  if (bytes.isEmpty()) {
+    failed_.insert(url);
+    for (const ImageShape& shape : shapes) finish(cacheKey(url, shape), QImage());
+    return;
+  }
+  // Kept while there is room, so the same picture at another size needs no new fetch.
+  encoded_.insert(url, new QByteArray(bytes), bytes.capacity());
+  for (const ImageShape& shape : shapes) decode(url, shape, bytes);
 }
 
 void ImageCache::decode(const QString& url, const ImageShape& shape, const QByteArray& bytes) {

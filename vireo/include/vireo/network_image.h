@@ -4,7 +4,6 @@
 #include <QCache>
 #include <QColor>
 #include <QHash>
-#include <QNetworkAccessManager>
 #include <QSet>
 #include <QImage>
 #include <QObject>
@@ -12,6 +11,7 @@
 #include <QPointer>
 #include <QRectF>
 #include <QSize>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <QWidget>
@@ -81,6 +81,7 @@ class ImageCache : public QObject {
   // Whether a download or a decode is under way.
   bool busy() const { return !pending_.isEmpty() || !downloads_.isEmpty(); }
   void clearMemory();
+  ~ImageCache() override;
 
  private:
   ImageCache();
@@ -94,8 +95,13 @@ class ImageCache : public QObject {
   QHash<QString, QList<Waiter>> pending_;
   QHash<QString, QList<ImageShape>> downloads_;
   QSet<QString> failed_;
-  QNetworkAccessManager* nam_ = nullptr;
+  // The pictures' client and its replies live on a thread of their own: a reply's many
+  // steps (headers, pieces, its end, its deletion) would otherwise each be a turn of the
+  // UI thread, several per picture; it hands over the bytes once.
+  QThread* fetchThread_ = nullptr;
+  QObject* fetcher_ = nullptr;
   void download(const QString& url);
+  void downloaded(const QString& url, const QByteArray& bytes, bool tooLarge);
   void decode(const QString& url, const ImageShape& shape, const QByteArray& bytes);
   void finish(const QString& key, const QImage& img);
   void handBackFreedMemory();

@@ -14,6 +14,14 @@
 
 namespace vireo {
 
+namespace worker_detail {
+// Where the jobs' resumptions are queued: an object of the UI thread that, when the
+// application closes, waits for the jobs still running and delivers every resumption
+// still queued, so that no awaiting coroutine is left suspended with its frame. Made on
+// the UI thread.
+QObject* resumer();
+}  // namespace worker_detail
+
 template <class F>
 class OnWorker {
  public:
@@ -28,10 +36,10 @@ class OnWorker {
   void await_suspend(std::coroutine_handle<> awaiting) {
     // The awaiter lives in the suspended coroutine's frame until it resumes, so the job
     // may keep a pointer to it.
-    QThreadPool::globalInstance()->start([this, awaiting] {
+    QObject* resumer = worker_detail::resumer();
+    QThreadPool::globalInstance()->start([this, awaiting, resumer] {
       result_.emplace(fn_());
-      QMetaObject::invokeMethod(
-          QCoreApplication::instance(), [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(resumer, [awaiting] { awaiting.resume(); }, Qt::QueuedConnection);
     });
   }
   Result await_resume() { return std::move(*result_); }

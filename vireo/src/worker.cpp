@@ -1,0 +1,40 @@
+#include "vireo/worker.h"
+
+#include <QPointer>
+
+namespace vireo::worker_detail {
+namespace {
+QPointer<QObject>& resumerObject() {
+  static QPointer<QObject> r;
+  return r;
+}
+
+// Run when the application object goes, while it still stands: a resumption queued then
+// would be dropped with the application's events, and its coroutine never freed. A
+// resumed step whose screen has closed ends at once; one that asks for more work is
+// waited for in turn.
+void finishWaits() {
+  QObject* r = resumerObject().data();
+  if (!r) return;
+  for (int round = 0; round < 4; ++round) {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents(r, QEvent::MetaCall);
+  }
+  delete r;
+}
+}  // namespace
+
+QObject* resumer() {
+  QPointer<QObject>& r = resumerObject();
+  if (!r) {
+    r = new QObject(QCoreApplication::instance());
+    static bool routineAdded = false;
+    if (!routineAdded && QCoreApplication::instance()) {
+      qAddPostRoutine(finishWaits);
+      routineAdded = true;
+    }
+  }
+  return r;
+}
+
+}  // namespace vireo::worker_detail
