@@ -21,6 +21,7 @@
 #include "vireo/driver_cache.h"
 #include "vireo/memory.h"
 #include "vireo/frames.h"
+#include "vireo/http.h"
 #include "vireo/paint.h"
 #include "vireo/platform.h"
 #include "vireo/startup.h"
@@ -133,6 +134,9 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
   vireo::preloadFonts();
+  // The event loop's first turn waits for the bus: connected meanwhile, while the
+  // application library loads.
+  vireo::connectSessionBusEarly();
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
@@ -147,6 +151,8 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   const QByteArray entryName =
       "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
   vireo::trace(QStringLiteral("engine: application library loaded"));
+  // After the library's own load: both take the dynamic loader's lock.
+  vireo::Http::prepareTlsEarly();
   engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
   if (!engine->entry) {
     fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));
