@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLibrary>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <clocale>
@@ -142,11 +143,18 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
   std::setlocale(LC_NUMERIC, "C");  // the media engine needs a "." decimal separator
 
+  // A start that ends here waits for the workers begun above (the process's exit would
+  // pull the application from under them), then takes the application object with it.
+  auto abandon = [ownsApplication] {
+    QThreadPool::globalInstance()->waitForDone();
+    if (ownsApplication) delete QCoreApplication::instance();
+    return nullptr;
+  };
   auto engine = std::make_unique<VireoEngineState>();
   engine->library = std::make_unique<QLibrary>(lib);
   if (!engine->library->load()) {
     fail(QStringLiteral("could not load the application library: ") + engine->library->errorString());
-    return nullptr;
+    return abandon();
   }
   const QByteArray entryName =
       "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
@@ -156,7 +164,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
   if (!engine->entry) {
     fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));
-    return nullptr;
+    return abandon();
   }
   for (int i = 0; i < project->entrypoint_argc; ++i)
     engine->args.append(QByteArray(project->entrypoint_argv[i] ? project->entrypoint_argv[i] : ""));
