@@ -69,10 +69,14 @@ namespace app {
 QCoro::Task<void> main() {
   MyHttpOverrides::install();
   bindSkins();
+  vireo::AppConfig app = MyApp::build();
+  // The start screen's first request waits for the screens to be built and the first
+  // frame: its connection and TLS handshake are made meanwhile.
+  if (std::dynamic_pointer_cast<const SplashScreen>(app.home)) vireo::Http::preconnect(QUrl(config::directoryUrl()));
   // The UI binding and the video engine are ready once the engine runs this.
   if (auto* wm = vireo::WindowManager::instance()) co_await wm->ensureInitialized();
   vireo::WakeLock::enable();
-  vireo::runApp(MyApp::build());
+  vireo::runApp(std::move(app));
 }
 }  // namespace app
 

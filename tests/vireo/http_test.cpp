@@ -336,4 +336,34 @@ TEST(HttpTls, AnUntrustedCertificateFailsAndTrustingItsCaLetsTheRequestThrough) 
   EXPECT_FALSE(Http::trustExtraCa(testenv::scratchDir() + QStringLiteral("/missing.pem")));
 }
 
+// Runs after the test above (it trusts the test CA). A connection opened ahead carries the
+// request that follows, and one to a server that is not trusted fails the request as before.
+TEST(HttpTls, ARequestGoesOverTheConnectionOpenedAheadAndAnUntrustedOneStillFails) {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  ASSERT_TRUE(Http::trustExtraCa(QString::fromStdString(certs.caFile)));
+  fixture::Server server(tlsOnly(certs.dir));
+  ASSERT_TRUE(server.start());
+  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
+  const QUrl url(QString::fromStdString(server.httpsBase() + "/api/latest-update"));
+
+  Http::preconnect(QUrl(QString::fromStdString(server.httpsBase())));
+  ASSERT_TRUE(testenv::waitUntil([&] { return server.tlsHandshakes() == 1; })) << "no connection was opened ahead";
+  EXPECT_TRUE(server.requests().empty()) << "opening a connection ahead sent a request";
+  const HttpResult answered = get(url);
+  ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
+  EXPECT_EQ(answered.response->body, QByteArray("{\"versionCode\":10}"));
+  EXPECT_EQ(server.tlsHandshakes(), 1) << "the request opened a connection of its own";
+
+  const QString other = testenv::makeUntrustedCa();
+  ASSERT_FALSE(other.isEmpty());
+  fixture::Server stranger(tlsOnly(other.toStdString()));
+  ASSERT_TRUE(stranger.start());
+  stranger.setAnswer("/api/latest-update", 200, "{}");
+  Http::preconnect(QUrl(QString::fromStdString(stranger.httpsBase())));
+  const HttpResult refused = get(QUrl(QString::fromStdString(stranger.httpsBase() + "/api/latest-update")));
+  EXPECT_FALSE(refused.ok());
+  EXPECT_TRUE(refused.untrustedCertificate) << qPrintable(refused.error);
+  EXPECT_EQ(stranger.countRequests("GET", "/api/latest-update"), 0);
+}
+
 }  // namespace

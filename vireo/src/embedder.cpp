@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLibrary>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <clocale>
@@ -21,6 +22,7 @@
 #include "vireo/driver_cache.h"
 #include "vireo/memory.h"
 #include "vireo/frames.h"
+#include "vireo/http.h"
 #include "vireo/paint.h"
 #include "vireo/platform.h"
 #include "vireo/startup.h"
@@ -133,24 +135,36 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
   vireo::preloadFonts();
+  // The event loop's first turn waits for the bus: connected meanwhile, while the
+  // application library loads.
+  vireo::connectSessionBusEarly();
   QCoreApplication::setOrganizationName(QString::fromUtf8(lumora::build::kCompanyName));
   QCoreApplication::setApplicationName(QString::fromUtf8(lumora::build::kProductName));
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
   std::setlocale(LC_NUMERIC, "C");  // the media engine needs a "." decimal separator
 
+  // A start that ends here waits for the workers begun above (the process's exit would
+  // pull the application from under them), then takes the application object with it.
+  auto abandon = [ownsApplication] {
+    QThreadPool::globalInstance()->waitForDone();
+    if (ownsApplication) delete QCoreApplication::instance();
+    return nullptr;
+  };
   auto engine = std::make_unique<VireoEngineState>();
   engine->library = std::make_unique<QLibrary>(lib);
   if (!engine->library->load()) {
     fail(QStringLiteral("could not load the application library: ") + engine->library->errorString());
-    return nullptr;
+    return abandon();
   }
   const QByteArray entryName =
       "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
   vireo::trace(QStringLiteral("engine: application library loaded"));
+  // After the library's own load: both take the dynamic loader's lock.
+  vireo::Http::prepareTlsEarly();
   engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
   if (!engine->entry) {
     fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));
-    return nullptr;
+    return abandon();
   }
   for (int i = 0; i < project->entrypoint_argc; ++i)
     engine->args.append(QByteArray(project->entrypoint_argv[i] ? project->entrypoint_argv[i] : ""));

@@ -10,6 +10,9 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QSslSocket>
+#include <QThreadPool>
+#include <atomic>
 #include <coroutine>
 #include <deque>
 
@@ -367,6 +370,29 @@ bool Http::trustExtraCa(const QString& pemFile) {
   // Pooled connections keep the TLS settings they were opened with.
   if (shared()) shared()->clearConnectionCache();
   return true;
+}
+
+void Http::prepareTlsEarly() {
+  static std::atomic<bool> started{false};
+  if (started.exchange(true) || !QCoreApplication::instance()) return;
+  QThreadPool::globalInstance()->start([] { (void)QSslSocket::supportsSsl(); });
+}
+
+void Http::preconnect(const QUrl& url) {
+  if (!url.isValid() || url.host().isEmpty()) return;
+  QNetworkAccessManager* c = client();
+  if (!c) return;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("https")) {
+    trace(QStringLiteral("http: connecting ahead to ") + url.host());
+    // The requests that follow may speak HTTP/2 (the client's default): a connection
+    // opened without offering it would not be theirs.
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    c->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), conf);
+  } else if (scheme == QLatin1String("http")) {
+    c->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+  }
 }
 
 QByteArray Http::encodeForm(const FormFields& fields) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -35,6 +36,23 @@ bool isNetworkAddress(const QString& address) {
          !url.host().isEmpty();
 }
 
+namespace {
+QImage readAsset(const QString& path) {
+  // Read as the format its name gives first: a reader left to guess asks every image
+  // plug-in (loading each with its libraries, tens of milliseconds before the first
+  // frame), where a PNG, as most assets are, needs none of them.
+  const QByteArray named = QFileInfo(path).suffix().toLower().toLatin1();
+  if (!named.isEmpty()) {
+    QImageReader reader(path, named);
+    reader.setAutoDetectImageFormat(false);
+    QImage img = reader.read();
+    if (!img.isNull()) return img;
+  }
+  // Misnamed or without a suffix: what the content says.
+  return QImage(path);
+}
+}  // namespace
+
 QImage assetImage(const QString& key) {
   static QHash<QString, QImage> cache;
   auto it = cache.find(key);
@@ -42,7 +60,7 @@ QImage assetImage(const QString& key) {
   // Asset names are relative and stay inside the asset folder.
   const bool inside = !key.isEmpty() && QDir::isRelativePath(key) && !key.startsWith(QLatin1Char(':')) &&
                       !QDir::cleanPath(key).startsWith(QLatin1String("..")) && !key.contains(QLatin1String("://"));
-  QImage img = inside ? QImage(Assets::path(key)) : QImage();
+  QImage img = inside ? readAsset(Assets::path(key)) : QImage();
   cache.insert(key, img);
   return img;
 }

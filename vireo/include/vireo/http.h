@@ -82,6 +82,16 @@ class Http {
   // connection (a test or demo setting). Returns false when none could be read.
   static bool trustExtraCa(const QString& pemFile);
 
+  // Loads the TLS library and its back end on a worker, once, so that the first secure
+  // request or certificate read on the UI thread does not wait for that load.
+  static void prepareTlsEarly();
+
+  // Opens a connection to the origin of `url` (with its TLS handshake for https) through
+  // the shared client, for requests that follow soon: they go over it instead of waiting
+  // for a new one. Nothing is sent; a failed connection leaves the requests to fail as
+  // they would anyway.
+  static void preconnect(const QUrl& url);
+
   // "key=value&..." with every key and value percent-encoded ("+" included).
   static QByteArray encodeForm(const FormFields& fields);
 

@@ -51,6 +51,12 @@ class WakeLock {
   static bool isEnabled();
 };
 
+// Connects the process to the desktop's session bus on a worker, once: the first user
+// of the bus otherwise waits for that connection (without a bus, for one to be launched),
+// and the platform's accessibility bridge is such a user on the UI thread as soon as the
+// event loop runs.
+void connectSessionBusEarly();
+
 class UrlLauncher {
  public:
   // Only web links are handed to the system browser.
