@@ -38,18 +38,24 @@ bool isNetworkAddress(const QString& address) {
 
 namespace {
 QImage readAsset(const QString& path) {
+  // A missing asset is told by its file alone: a reader given a name it cannot open goes
+  // looking for the file under every format's suffix, loading each image plug-in to ask.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QImage();
   // Read as the format its name gives first: a reader left to guess asks every image
   // plug-in (loading each with its libraries, tens of milliseconds before the first
   // frame), where a PNG, as most assets are, needs none of them.
   const QByteArray named = QFileInfo(path).suffix().toLower().toLatin1();
   if (!named.isEmpty()) {
-    QImageReader reader(path, named);
+    QImageReader reader(&file, named);
     reader.setAutoDetectImageFormat(false);
     QImage img = reader.read();
     if (!img.isNull()) return img;
+    file.seek(0);
   }
   // Misnamed or without a suffix: what the content says.
-  return QImage(path);
+  QImageReader any(&file);
+  return any.read();
 }
 }  // namespace
 
