@@ -362,15 +362,9 @@ TEST_F(KorvaneGrid, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
   ASSERT_TRUE(testenv::waitForQuiet(grid->window(), [&] { return !rows->isScrolling(); }));
   ASSERT_DOUBLE_EQ(rows->offset(), 0.0);
   const int columns = grid->params().grid.tilesPerRow;
-  const QRect view(QPoint(0, 0), rows->size());
-  const int step = static_cast<int>(rows->itemExtentAt(0));
-  QList<QWidget*> staying;
-  for (int index = 1; index < 72; ++index) {
-    QWidget* tile = grid->grid()->tileWidget(index);
-    if (index == columns || !tile || !tile->isVisible()) continue;
-    const QRect r(tile->mapTo(rows, QPoint(0, 0)), tile->size());
-    if (r.top() >= step && view.contains(r)) staying.append(tile);
-  }
+  const QList<QWidget*> staying =
+      testenv::tilesThatStayInView(rows, static_cast<int>(rows->itemExtentAt(0)), 72, columns,
+                                   [&](int index) { return grid->grid()->tileWidget(index); });
   ASSERT_GE(staying.size(), 8);
 
   testenv::PaintWatch watch(grid->window());

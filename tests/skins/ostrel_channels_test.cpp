@@ -368,15 +368,8 @@ TEST_F(OstrelChannels, AScrollRepaintsOnlyTheRowsItBringsInAndTheFocusedTiles) {
   ASSERT_TRUE(testenv::waitForQuiet(s->window(), [&] { return !rows->isScrolling(); }));
   ASSERT_DOUBLE_EQ(rows->offset(), 0.0);
   // The tiles in full view now that stay in full view one row further down.
-  const QRect view(QPoint(0, 0), rows->size());
-  const int step = Ostrel::ChannelsState::kRowHeight;
-  QList<QWidget*> staying;
-  for (int index = 1; index < 60; ++index) {
-    QWidget* tile = s->grid()->tileWidget(index);
-    if (index == 6 || !tile || !tile->isVisible()) continue;
-    const QRect r(tile->mapTo(rows, QPoint(0, 0)), tile->size());
-    if (r.top() >= step && view.contains(r)) staying.append(tile);
-  }
+  const QList<QWidget*> staying = testenv::tilesThatStayInView(
+      rows, Ostrel::ChannelsState::kRowHeight, 60, 6, [&](int index) { return s->grid()->tileWidget(index); });
   ASSERT_GE(staying.size(), 20);
 
   testenv::PaintWatch watch(s->window());

@@ -112,4 +112,19 @@ inline int rowsUnlikeAFreshDrawing(QWidget* w) {
   return wrong;
 }
 
+// The tiles in full view under `rows` that stay in full view after one scroll of `step`
+// down: `tileAt(index)` for 1 <= index < `count`, leaving out the one that takes the focus.
+inline QList<QWidget*> tilesThatStayInView(const QWidget* rows, int step, int count, int newlyFocused,
+                                           const std::function<QWidget*(int)>& tileAt) {
+  const QRect view(QPoint(0, 0), rows->size());
+  QList<QWidget*> staying;
+  for (int index = 1; index < count; ++index) {
+    QWidget* tile = tileAt(index);
+    if (index == newlyFocused || !tile || !tile->isVisible()) continue;
+    const QRect r(tile->mapTo(rows, QPoint(0, 0)), tile->size());
+    if (r.top() >= step && view.contains(r)) staying.append(tile);
+  }
+  return staying;
+}
+
 }  // namespace testenv
