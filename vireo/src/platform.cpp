@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #ifdef VIREO_HAS_XCB
 #include <cstdlib>
@@ -99,10 +100,6 @@ void Plugins::registerAll() {
   for (const QString& n : builtinNames()) registerBuiltin(n);
 }
 
-namespace {
-int gRecreatingWindow = 0;
-}  // namespace
-
 WindowManager* WindowManager::instance() {
   static WindowManager wm;
   return Plugins::isRegistered(QStringLiteral("window_manager")) ? &wm : nullptr;
@@ -142,38 +139,21 @@ void WindowManager::setFullScreen(bool on) {
   }
 }
 
-bool WindowManager::isRecreatingWindow() { return gRecreatingWindow > 0; }
-
 void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
   QWidget* w = window();
   if (!w || w->windowFlags().testFlag(flag) == on) return;
-  // A new flag re-creates the native window, unmapped and in the normal state.
-  const bool shown = w->isVisible();
-  // One switch can re-create the window twice: the second time the first one's activation
-  // may not have come yet.
-  const bool active = w->isActiveWindow() || activating_ == w;
-  activating_ = nullptr;
-  const Qt::WindowStates states = w->windowState();
-  const QRect geometry = w->geometry();
-  ++gRecreatingWindow;
-  w->setWindowFlag(flag, on);
-  --gRecreatingWindow;
-  if (!shown) return;
-  if (states & (Qt::WindowFullScreen | Qt::WindowMaximized)) {
-    w->setWindowState(states);
-  } else {
-    w->setGeometry(geometry);
+  Qt::WindowFlags flags = w->windowFlags();
+  flags.setFlag(flag, on);
+  QWindow* native = w->testAttribute(Qt::WA_WState_Created) ? w->windowHandle() : nullptr;
+  if (!native) {
+    w->setWindowFlags(flags);  // no native window yet: nothing to keep
+    return;
   }
-  w->show();
-  // The new native window does not have the keyboard by itself: without it the focus ring
-  // goes out, and the remote's user no longer sees where the focus is.
-  if (active) {
-    activating_ = w;
-    w->activateWindow();
-    // The window system's focus comes back to the same Qt window, which Qt takes for no
-    // change: the widgets would stay inactive.
-    QApplication::setActiveWindow(w);
-  }
+  // Changed on the native window as it stands. The widget's own way re-creates it: a hide
+  // and a new window the window manager may not have taken on yet when full screen is asked
+  // for (the request then lost, the window left unmapped), the keyboard lost, a flash.
+  w->overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessWindowHint, true); }

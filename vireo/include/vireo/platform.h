@@ -31,15 +31,12 @@ class WindowManager {
   void setFullScreen(bool on);
   void setAsFrameless();
   void setHasShadow(bool on);
-  // While a flag change re-creates the native window: its hide is not the user's.
-  static bool isRecreatingWindow();
 
  private:
   QWidget* window() const;
   void setWindowFlagKeepingWindow(Qt::WindowType flag, bool on);
   QWidget* window_ = nullptr;
   QRect normalGeometry_;  // of the window before it went full screen
-  QPointer<QWidget> activating_;  // re-created with the keyboard, its activation asked for
 };
 
 // Keeps the display from sleeping while the application runs.
