@@ -11,6 +11,7 @@
 
 #include <vireo/keys.h>
 #include <vireo/navigator.h>
+#include <vireo/video.h>
 
 #include "model/poster.h"
 #include "model/source.h"
@@ -71,6 +72,9 @@ class PlayStep {
 
  private:
   bool pending_ = false;
+  // While the page is open an engine waits for its player, which then opens without
+  // waiting for an engine's start.
+  std::shared_ptr<void> spareEngine_ = vireo::keepSpareVideoEngine();
 };
 
 }  // namespace play_rule
