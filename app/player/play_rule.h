@@ -34,7 +34,8 @@ bool goesToBrowser(const QList<Source>& sources);
 QList<Source> playList(const QList<Source>& sources);
 
 // Opens an http or https link in the system browser. Anything else is not opened and,
-// with `report`, prints "Could not launch " + the link.
+// with `report`, prints "Could not launch " + the link. While an earlier link is still on
+// its way to the browser, nothing is opened or printed.
 bool openLink(const QString& url, bool report = true);
 
 // The file variants of a stream URL for a movie (plain-text replacements).

@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
@@ -36,6 +38,46 @@ QString& assetsRoot() {
   static QString r;
   return r;
 }
+int gLaunching = 0;
+
+// Hands web links to the desktop's opener and follows it: a link is on its way until the
+// opener has handed it on and ended, or the browser has taken the front (an opener that
+// runs a browser itself stays until that browser ends).
+class DesktopOpener : public QObject {
+  Q_OBJECT
+ public:
+  static void install() {
+    static DesktopOpener opener;
+    for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(QLatin1String(scheme), &opener, "open");
+  }
+
+ public slots:
+  void open(const QUrl& url) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty() || !qApp) {
+      // Called from the handler, this goes to the platform's own way; nothing to follow.
+      QDesktopServices::openUrl(url);
+      return;
+    }
+    auto* process = new QProcess(qApp);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto launch = std::make_shared<std::unique_ptr<UrlLauncher::Launch>>(std::make_unique<UrlLauncher::Launch>());
+    auto end = [process, launch] {
+      launch->reset();
+      process->disconnect();
+      process->deleteLater();
+    };
+    connect(process, &QProcess::finished, process, end);
+    connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) end();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, process, [launch](Qt::ApplicationState s) {
+      if (s != Qt::ApplicationActive) launch->reset();
+    });
+    process->start(program, {url.toString(QUrl::FullyEncoded)});
+  }
+};
 
 #ifdef VIREO_HAS_XCB
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -90,7 +132,10 @@ QStringList Plugins::builtinNames() {
 
 bool Plugins::registerBuiltin(const QString& name) {
   if (!builtinNames().contains(name)) return false;
-  if (!registeredList().contains(name)) registeredList().append(name);
+  if (registeredList().contains(name)) return true;
+  registeredList().append(name);
+  // A handler set later (a test's stand-in) takes its place.
+  if (name == QLatin1String("url_launcher")) DesktopOpener::install();
   return true;
 }
 
@@ -197,6 +242,10 @@ bool UrlLauncher::launch(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
+UrlLauncher::Launch::Launch() { ++gLaunching; }
+UrlLauncher::Launch::~Launch() { --gLaunching; }
+bool UrlLauncher::launching() { return gLaunching > 0; }
+
 PackageInfo PackageInfo::fromVersionText(const QString& text) {
   const int plus = text.indexOf(QLatin1Char('+'));
   if (plus < 0) return {text, QString()};
@@ -215,3 +264,5 @@ QString Assets::path(const QString& key) {
 }
 
 }  // namespace vireo
+
+#include "platform.moc"

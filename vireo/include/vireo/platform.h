@@ -59,6 +59,18 @@ class UrlLauncher {
   // Only web links are handed to the system browser.
   static bool canLaunch(const QUrl& url);
   static bool launch(const QUrl& url);
+
+  // A link on its way to the browser: whatever hands links on (the desktop's opener, a
+  // stand-in in tests) holds one of these until the link has been taken.
+  class Launch {
+   public:
+    Launch();
+    ~Launch();
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+  };
+  // Some link is still on its way to the browser.
+  static bool launching();
 };
 
 struct PackageInfo {
