@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -91,6 +94,44 @@ struct StartLatch {
     cv.notify_all();
   }
 };
+
+// Runs the test `filter` of this program again in a child process with `variable`=`when`,
+// checks that it passed and ended cleanly; its standard error (where keepSpareToTheEnd
+// tells each teardown as "spare: ...").
+inline QString runChildToTheEnd(const char* filter, const char* variable, const char* when) {
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QString::fromLatin1(variable), QString::fromLatin1(when));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(filter)});
+  EXPECT_TRUE(child.waitForFinished(60000));
+  const QString err = QString::fromUtf8(child.readAllStandardError());
+  const QString out = QString::fromUtf8(child.readAllStandardOutput());
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
+  EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+  return err;
+}
+
+// The child's side: keeps a spare engine to the application's end, up (`up` true once it
+// is) when `when` is "up", else held in its start until the application has gone.
+inline void keepSpareToTheEnd(const QByteArray& when, bool (*up)()) {
+  vireo::detail::setTeardownObserver([](const char* what) { std::fprintf(stderr, "spare: %s\n", what); });
+  static std::shared_ptr<StartLatch> latch;
+  latch = StartLatch::install();
+  if (when == "up") latch->release();
+  static std::shared_ptr<void> keeper;
+  keeper = vireo::keepSpareVideoEngine();
+  vireo::detail::setStartGate({});
+  // Opened after the application has gone, before the engine threads are joined (their
+  // joiner was made with the first start, so it ends after this).
+  std::atexit([] { latch->release(); });
+  if (when == "up") {
+    ASSERT_TRUE(testenv::waitUntil(up, 20000));
+  } else {
+    ASSERT_TRUE(testenv::waitUntil([] { return latch->reached.load(); }, 10000));
+  }
+}
 
 class Blank : public vireo::Screen {
  public:

@@ -1,9 +1,6 @@
 // An engine started ahead for the next player: the next player made with the same settings
 // takes it (and its open goes out without waiting for a start), a second player gets its
 // own, and a spare nobody takes is destroyed when its keepers go or the application ends.
-#include <QProcess>
-#include <cstdio>
-#include <cstdlib>
 
 #include "player/play_rule.h"
 #include "player_env.h"
@@ -142,17 +139,7 @@ TEST_F(SpareEngine, APageThatPlaysKeepsOneForItsPlayer) {
 TEST(SpareEngineAtExit, IsDestroyedWhenTheApplicationEnds) {
   for (const char* when : {"up", "starting"}) {
     SCOPED_TRACE(when);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LUMORA_SPARE_AT_EXIT"), QString::fromLatin1(when));
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SpareEngineAtExit.Keeps*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString err = QString::fromUtf8(child.readAllStandardError());
-    const QString out = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << err.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString() << err.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    const QString err = ptest::runChildToTheEnd("SpareEngineAtExit.Keeps*", "LUMORA_SPARE_AT_EXIT", when);
     EXPECT_EQ(err.count(QStringLiteral("spare: engine destroyed")), 1) << err.toStdString();
   }
 }
@@ -160,21 +147,7 @@ TEST(SpareEngineAtExit, IsDestroyedWhenTheApplicationEnds) {
 TEST(SpareEngineAtExit, KeepsOneToTheEnd) {
   const QByteArray when = qgetenv("LUMORA_SPARE_AT_EXIT");
   if (when.isEmpty()) GTEST_SKIP() << "run by IsDestroyedWhenTheApplicationEnds";
-  vireo::detail::setTeardownObserver([](const char* what) { std::fprintf(stderr, "spare: %s\n", what); });
-  static std::shared_ptr<ptest::StartLatch> latch;
-  latch = ptest::StartLatch::install();
-  if (when == "up") latch->release();
-  static std::shared_ptr<void> keeper;
-  keeper = vireo::keepSpareVideoEngine();
-  vireo::detail::setStartGate({});
-  // Opened after the application has gone, before the engine threads are joined (their
-  // joiner was made with the first start, so it ends after this).
-  std::atexit([] { latch->release(); });
-  if (when == "up") {
-    ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::spareEngineStarted(); }, 10000));
-  } else {
-    ASSERT_TRUE(testenv::waitUntil([] { return latch->reached.load(); }, 10000));
-  }
+  ptest::keepSpareToTheEnd(when, [] { return vireo::detail::spareEngineStarted(); });
 }
 
 }  // namespace

@@ -107,6 +107,9 @@ struct Startup {
   std::function<std::function<void()>(mpv_handle*)> attach;
   bool attachTaken = false;
   std::vector<std::function<void()>> teardowns;
+  // A spare's view rendering made ahead (detail::ViewAhead), kept only while bound to the
+  // engine: its end is among the teardowns.
+  std::shared_ptr<void> viewAhead;
 };
 
 mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
@@ -257,6 +260,7 @@ struct VideoPlayer::Engine {
   mpv_handle* handle_ = nullptr;
   mpv_render_context* swContext_ = nullptr;
   std::vector<std::function<void()>> teardowns_;
+  std::shared_ptr<void> viewAhead_;  // until a view takes it
   QString url_;
   quint64 nextReply_ = 1;
   std::vector<std::pair<quint64, std::shared_ptr<Pending>>> pending_;
@@ -309,13 +313,16 @@ struct EngineSettings {
   // A view on this player will render in software: its render context (some milliseconds
   // to make) is made with the engine, off the UI thread.
   bool swPictures = false;
+  // A view on this player will render through OpenGL: a spare makes its rendering ahead.
+  bool glPictures = false;
   bool operator==(const EngineSettings&) const = default;
 };
 
 EngineSettings settingsFor(PlayerConfiguration config) {
   EngineSettings s;
-  s.swPictures = config.vo == QLatin1String("libmpv") &&
-                 VideoView::preferredBackend() == VideoView::Backend::Software;
+  const bool shown = config.vo == QLatin1String("libmpv");
+  s.swPictures = shown && VideoView::preferredBackend() == VideoView::Backend::Software;
+  s.glPictures = shown && VideoView::preferredBackend() == VideoView::Backend::OpenGL;
   // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
   s.logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
   s.config = std::move(config);
@@ -324,8 +331,9 @@ EngineSettings settingsFor(PlayerConfiguration config) {
 }
 
 // Starts an engine on a worker. Its hand-over is posted to the start's owner once it has
-// one (a spare has none until a player takes it).
-std::shared_ptr<Startup> launchEngine(EngineSettings settings) {
+// one (a spare has none until a player takes it). `ahead`: a view's rendering the engine
+// is bound to before its hand-over.
+std::shared_ptr<Startup> launchEngine(EngineSettings settings, detail::ViewAhead ahead = {}) {
   qRegisterMetaType<vireo::VideoTracks>();
   qRegisterMetaType<vireo::SelectedVideoTracks>();
   // libmpv refuses to start under a locale whose decimal point is not ".".
@@ -334,7 +342,10 @@ std::shared_ptr<Startup> launchEngine(EngineSettings settings) {
   // decoder and demuxer threads would otherwise leave about 10 MB a play/back cycle.
   vireo::limitArenas();
   auto startup = std::make_shared<Startup>();
-  runtime::runOnWorker([s = startup, settings = std::move(settings), gate = startGate()] {
+  startup->attach = std::move(ahead.attach);
+  startup->viewAhead = std::move(ahead.state);
+  runtime::runOnWorker([s = startup, settings = std::move(settings), gate = startGate(),
+                        finishAhead = std::move(ahead.finish)] {
     QStringList lines;
     mpv_handle* h = startEngine(lines, settings.config, settings.extras, settings.logLevel);
     if (h && tracing()) trace(QStringLiteral("video engine: up on its start thread"));
@@ -350,16 +361,24 @@ std::shared_ptr<Startup> launchEngine(EngineSettings settings) {
     // one in software is made for the view to come.
     std::vector<std::function<void()>> teardowns;
     mpv_render_context* sw = nullptr;
+    bool bound = false;
     if (h && attach) {
-      if (std::function<void()> t = attach(h)) teardowns.push_back(std::move(t));
+      if (std::function<void()> t = attach(h)) {
+        teardowns.push_back(std::move(t));
+        bound = true;
+      }
     } else if (h && settings.swPictures) {
       mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
       if (mpv_render_context_create(&sw, h, params) < 0) sw = nullptr;
     }
+    // Rendering made ahead and never bound (no engine, or let go of first) ends here.
+    if (finishAhead && !bound) finishAhead();
     std::unique_lock<std::mutex> lock(s->m);
     s->finished = true;
     s->cv.notify_all();
+    // Its last holder may be here: ended on this thread, not the UI thread's.
+    std::shared_ptr<void> ahead = bound && !s->abandoned ? nullptr : std::exchange(s->viewAhead, nullptr);
     if (s->abandoned) {
       lock.unlock();
       if (h) destroyEngine(h, sw, std::move(teardowns));
@@ -382,6 +401,7 @@ std::shared_ptr<Startup> launchEngine(EngineSettings settings) {
 void abandonStart(const std::shared_ptr<Startup>& s, std::vector<std::function<void()>> teardowns = {}) {
   mpv_handle* h = nullptr;
   mpv_render_context* sw = nullptr;
+  std::shared_ptr<void> ahead;
   {
     std::lock_guard<std::mutex> lock(s->m);
     s->abandoned = true;
@@ -391,8 +411,14 @@ void abandonStart(const std::shared_ptr<Startup>& s, std::vector<std::function<v
     for (auto& t : s->teardowns) teardowns.push_back(std::move(t));
     s->teardowns.clear();
     s->attach = {};
+    // Still starting: its own thread ends what was made ahead.
+    if (s->finished) ahead = std::exchange(s->viewAhead, nullptr);
   }
-  if (h) runtime::runOnWorker([h, sw, t = std::move(teardowns)]() mutable { destroyEngine(h, sw, std::move(t)); });
+  if (h)
+    runtime::runOnWorker([h, sw, t = std::move(teardowns), a = std::move(ahead)]() mutable {
+      destroyEngine(h, sw, std::move(t));
+      a.reset();
+    });
 }
 
 // The spare engine and who keeps it; the UI thread's only.
@@ -435,7 +461,10 @@ std::shared_ptr<void> keepSpareVideoEngine(PlayerConfiguration config) {
   if (slot.startup && !(slot.settings == settings)) dropSpare();
   if (!slot.startup) {
     slot.settings = settings;
-    slot.startup = launchEngine(std::move(settings));
+    // What an OpenGL view needs is made with it (an OpenGL context, a render thread, the
+    // engine's render context): its player's open then waits for none of them.
+    detail::ViewAhead ahead = settings.glPictures ? detail::makeViewAhead() : detail::ViewAhead{};
+    slot.startup = launchEngine(std::move(settings), std::move(ahead));
     if (tracing()) trace(QStringLiteral("video engine: spare starting"));
   }
   ++slot.keepers;
@@ -481,6 +510,7 @@ void VideoPlayer::Engine::land() {
     lines = std::move(startup_->lines);
     for (auto& t : startup_->teardowns) teardowns_.push_back(std::move(t));
     startup_->teardowns.clear();
+    viewAhead_ = std::exchange(startup_->viewAhead, nullptr);
   }
   startup_.reset();
   started_ = true;
@@ -575,8 +605,10 @@ void VideoPlayer::Engine::release() {
   mpv_set_wakeup_callback(h, nullptr, nullptr);
   handle_ = nullptr;
   failAllPending(QStringLiteral("The player was released"));
-  runtime::runOnWorker([h, sw = std::exchange(swContext_, nullptr), t = std::exchange(teardowns_, {})]() mutable {
+  runtime::runOnWorker([h, sw = std::exchange(swContext_, nullptr), t = std::exchange(teardowns_, {}),
+                        a = std::exchange(viewAhead_, nullptr)]() mutable {
     destroyEngine(h, sw, std::move(t));
+    a.reset();
   });
 }
 
@@ -1116,6 +1148,20 @@ bool attachOnStart(VideoPlayer& player, std::function<std::function<void()>(mpv_
   return true;
 }
 
+bool viewMadeAhead(VideoPlayer& player) {
+  auto& e = EngineAccess::of(player);
+  if (e.viewAhead_) return true;
+  if (e.started_ || e.released_ || !e.startup_) return false;
+  std::lock_guard<std::mutex> lock(e.startup_->m);
+  return e.startup_->viewAhead != nullptr;
+}
+
+std::shared_ptr<void> takeViewMadeAhead(VideoPlayer& player) {
+  auto& e = EngineAccess::of(player);
+  if (!e.started_) e.land();
+  return std::exchange(e.viewAhead_, nullptr);
+}
+
 mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player) {
   return std::exchange(EngineAccess::of(player).swContext_, nullptr);
 }
@@ -1161,6 +1207,13 @@ bool spareEngineStarted() {
   if (!s) return false;
   std::lock_guard<std::mutex> lock(s->m);
   return s->finished && s->handle;
+}
+
+bool spareViewReady() {
+  const std::shared_ptr<Startup>& s = spareSlot().startup;
+  if (!s) return false;
+  std::lock_guard<std::mutex> lock(s->m);
+  return s->finished && s->viewAhead;
 }
 
 }  // namespace detail

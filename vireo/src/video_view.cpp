@@ -113,6 +113,23 @@ class RenderState {
   }
   bool started() const { return thread_.joinable(); }
 
+  // UI thread, once: started with no view, for the engine a spare starts; a view adopts it.
+  void startAhead(const std::shared_ptr<RenderState>& self) {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      ahead_ = true;
+      // Frames drawn before a view comes (an open asked before it) need some size.
+      wanted_ = QSize(64, 36);
+    }
+    thread_ = std::thread([this] { run(); });
+    endWithApplication(self);
+  }
+
+  // UI thread: the view that shows what a state started ahead draws, from now on. Whether
+  // the render thread's own target could be prepared (a state started ahead is attached,
+  // so that is known).
+  bool adopt(RenderedSurface* view, QSize wanted, qreal dpr);
+
   // The engine's start thread: the engine to draw, bound before it is handed over; returns
   // once the render context is made (or could not be). False when the view has gone or
   // an engine is bound already; true: the engine's end must finish this state.
@@ -125,7 +142,7 @@ class RenderState {
       made = makeSoftwareContext(h);
     }
     std::unique_lock<std::mutex> lock(m_);
-    if (stop_ || !view_ || handle_) {
+    if (stop_ || (!view_ && !ahead_) || handle_) {
       lock.unlock();
       if (made) mpv_render_context_free(made);
       return false;
@@ -137,6 +154,14 @@ class RenderState {
     wake_.notify_one();
     if (!made) settledCv_.wait(lock, [this] { return settled_ || stop_; });
     return true;
+  }
+  // attach() as the engine's start thread runs it (detail::attachOnStart): what it returns
+  // ends the state with the engine.
+  static std::function<std::function<void()>(mpv_handle*)> binding(const std::shared_ptr<RenderState>& state) {
+    return [state](mpv_handle* h) -> std::function<void()> {
+      if (!state->attach(h)) return {};
+      return [state] { state->finish(); };
+    };
   }
   bool open() {
     std::lock_guard<std::mutex> lock(m_);
@@ -164,6 +189,8 @@ class RenderState {
     dpr_ = dpr;
     // The frame on screen is drawn again at the new size.
     redraw_ = true;
+    // No picture yet: what the first needs is made at the new size, not with it.
+    if (ready_ < 0 && shown_ < 0) reserveDue_ = true;
     wake_.notify_one();
   }
 
@@ -260,6 +287,9 @@ class RenderState {
   mpv_render_context* given_ = nullptr;
   std::shared_ptr<void> hold_;
   bool stop_ = false;
+  bool ahead_ = false;  // started before its view, for a spare engine
+  std::optional<bool> prepared_;  // whether the target's own drawing could be prepared
+  bool reserveDue_ = false;  // a view came after the render context was made
   bool attached_ = false;
   bool settled_ = false;  // the render context is made, or could not be
   bool changed_ = false;
@@ -279,36 +309,31 @@ class RenderedSurface : public QWidget {
   // `fallback`: what draws when `target` cannot.
   RenderedSurface(VideoController* controller, QWidget* parent, std::unique_ptr<RenderState::Target> target,
                   std::unique_ptr<RenderState::Target> fallback, bool openGl)
-      : QWidget(parent), controller_(controller),
-        state_(std::make_shared<RenderState>(
-            std::move(target), std::move(fallback),
-            openGl ? std::optional<bool>(controller->configuration().enableHardwareAcceleration) : std::nullopt)),
-        openGl_(openGl) {
+      : QWidget(parent), controller_(controller), openGl_(openGl) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     VideoPlayer* player = controller->player();
-    if (!player) return;
-    state_->start(state_, this, pixelSize(), devicePixelRatioF());
-    // Bound before anything the player is asked to open reaches the engine: without a
-    // render context the engine's video output fails for good. On the engine's start
-    // thread while it starts; else (an engine up already) as the UI thread takes it.
-    detail::attachOnStart(*player, [s = state_](mpv_handle* h) -> std::function<void()> {
-      if (!s->attach(h)) return {};
-      return [s] { s->finish(); };
-    });
+    const std::optional<bool> hwdec =
+        openGl ? std::optional<bool>(controller->configuration().enableHardwareAcceleration) : std::nullopt;
+    if (!player || !detail::viewMadeAhead(*player)) {
+      startOwn(player, std::move(target), std::move(fallback), hwdec);
+      return;
+    }
+    // A spare engine came with its rendering made and bound: taken as the engine is (at
+    // once when it is up), and nothing waits for a render thread. Else one of its own.
     QPointer<VideoPlayer> p(player);
-    detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
+    auto own = std::make_shared<std::pair<std::unique_ptr<RenderState::Target>, std::unique_ptr<RenderState::Target>>>(
+        std::move(target), std::move(fallback));
+    detail::whenStarted(*player, this, [this, p, own, hwdec](mpv_handle* h) {
       if (!p) return;
-      if (state_->attached()) {
-        bound_ = true;
+      if (std::shared_ptr<void> ahead = detail::takeViewMadeAhead(*p)) {
+        adopt(std::static_pointer_cast<RenderState>(std::move(ahead)), *p);
         return;
       }
-      mpv_render_context* made = openGl_ ? nullptr : detail::takeSoftwareRenderContext(*p);
-      state_->bind(h, made, made ? nullptr : detail::holdCommands(*p));
-      bound_ = true;
-      detail::destroyWithEngine(*p, [s = state_] { s->finish(); });
+      startOwn(p, std::move(own->first), std::move(own->second), hwdec, h);
     });
   }
   ~RenderedSurface() override {
+    if (!state_) return;
     state_->detach();
     image_ = QImage();
     // Bound: the engine's destroy job ends the thread; else a job of its own.
@@ -343,17 +368,61 @@ class RenderedSurface : public QWidget {
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    state_->resize(pixelSize(), devicePixelRatioF());
+    if (state_) state_->resize(pixelSize(), devicePixelRatioF());
   }
 
  private:
+  // `up`: the player's engine, up already (in the turn it came): bound at once, ahead of
+  // what it was asked meanwhile.
+  void startOwn(VideoPlayer* player, std::unique_ptr<RenderState::Target> target,
+                std::unique_ptr<RenderState::Target> fallback, std::optional<bool> hwdec, mpv_handle* up = nullptr) {
+    state_ = std::make_shared<RenderState>(std::move(target), std::move(fallback), hwdec);
+    if (!player) return;
+    state_->start(state_, this, pixelSize(), devicePixelRatioF());
+    if (up) {
+      bindUp(*player, up);
+      return;
+    }
+    // Bound before anything the player is asked to open reaches the engine: without a
+    // render context the engine's video output fails for good. On the engine's start
+    // thread while it starts; else (an engine up already) as the UI thread takes it.
+    detail::attachOnStart(*player, RenderState::binding(state_));
+    QPointer<VideoPlayer> p(player);
+    detail::whenStarted(*player, this, [this, p](mpv_handle* h) {
+      if (!p) return;
+      if (state_->attached()) {
+        bound_ = true;
+        return;
+      }
+      bindUp(*p, h);
+    });
+  }
+  void bindUp(VideoPlayer& player, mpv_handle* h) {
+    mpv_render_context* made = openGl_ ? nullptr : detail::takeSoftwareRenderContext(player);
+    state_->bind(h, made, made ? nullptr : detail::holdCommands(player));
+    bound_ = true;
+    detail::destroyWithEngine(player, [s = state_] { s->finish(); });
+  }
+
+  // The state made ahead goes with the engine (its destroy job ends it), as one attached.
+  void adopt(std::shared_ptr<RenderState> state, VideoPlayer& player) {
+    state_ = std::move(state);
+    bound_ = true;
+    const bool own = state_->adopt(this, pixelSize(), devicePixelRatioF());
+    prepared(own);
+    // Made ahead with hardware decoding allowed; this view's configuration may forbid it
+    // (set before the open, which goes out after it).
+    if (controller_ && !controller_->configuration().enableHardwareAcceleration)
+      detail::setEngineProperty(player, prop::kHardwareDecoding, "no");
+  }
+
   QSize pixelSize() const {
     const qreal dpr = devicePixelRatioF();
     return {std::max(64, static_cast<int>(width() * dpr)), std::max(36, static_cast<int>(height() * dpr))};
   }
 
   QPointer<VideoController> controller_;
-  std::shared_ptr<RenderState> state_;
+  std::shared_ptr<RenderState> state_;  // null until a state made ahead is taken
   QImage image_;  // refers to a buffer of state_: goes first
   bool openGl_ = false;
   bool bound_ = false;
@@ -370,6 +439,7 @@ void RenderState::run() {
   fallback_.reset();
   {
     std::lock_guard<std::mutex> lock(m_);
+    prepared_ = own;
     postToView([own](RenderedSurface* v) { v->prepared(own); });
   }
   mpv_render_context* ctx = nullptr;
@@ -377,7 +447,7 @@ void RenderState::run() {
   bool hasDrawn = false;
   for (;;) {
     std::unique_lock<std::mutex> lock(m_);
-    wake_.wait(lock, [this] { return stop_ || ((changed_ || redraw_) && handle_); });
+    wake_.wait(lock, [this] { return stop_ || ((changed_ || redraw_ || reserveDue_) && handle_); });
     if (stop_) break;
     if (!ctx && handle_) {
       ctx = std::exchange(given_, nullptr);
@@ -417,6 +487,16 @@ void RenderState::run() {
         wake_.wait(lock, [this] { return stop_; });
         break;
       }
+      // Made for a spare before any view: what frames need is made once one comes.
+      lock.lock();
+      const bool viewThere = view_ != nullptr;
+      if (viewThere) reserveDue_ = false;
+      lock.unlock();
+      if (viewThere) reserve();
+      continue;
+    }
+    if (std::exchange(reserveDue_, false)) {
+      lock.unlock();
       reserve();
       continue;
     }
@@ -454,6 +534,19 @@ void RenderState::run() {
   lock.unlock();
   letGo(std::move(hold));
   target_.reset();
+}
+
+bool RenderState::adopt(RenderedSurface* view, QSize wanted, qreal dpr) {
+  std::lock_guard<std::mutex> lock(m_);
+  view_ = view;
+  wanted_ = wanted;
+  dpr_ = dpr;
+  reserveDue_ = true;
+  redraw_ = true;
+  wake_.notify_one();
+  // Drawn before the view came (an open asked before it).
+  if (ready_ >= 0) postToView([](RenderedSurface* v) { v->takeFrame(); });
+  return prepared_.value_or(false);
 }
 
 bool RenderState::Buffer::fit(QSize size) {
@@ -566,7 +659,7 @@ class GlTarget : public RenderState::Target {
     return ctx;
   }
 
-  bool reserve(QSize size) override { return makeFramebuffer(size); }
+  bool reserve(QSize size) override { return fboSize_ == size || makeFramebuffer(size); }
 
   std::optional<QImage::Format> draw(mpv_render_context* ctx, QSize size, void* pixels, size_t stride) override {
     if (fboSize_ != size && !makeFramebuffer(size)) return std::nullopt;
@@ -652,6 +745,19 @@ void setRenderGate(std::function<void()> gate) {
   renderGate() = std::move(gate);
 }
 void failOpenGlStart(bool fail) { gFailOpenGl = fail; }
+
+ViewAhead makeViewAhead() {
+  // Its OpenGL context is not the process's first: the driver loads on its own worker,
+  // which the render thread waits for, so that two threads never set it up side by side.
+  startOpenGlPreload();
+  auto s = std::make_shared<RenderState>(std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
+  s->startAhead(s);
+  ViewAhead a;
+  a.state = s;
+  a.attach = RenderState::binding(s);
+  a.finish = [s] { s->finish(); };
+  return a;
+}
 }  // namespace detail
 
 VideoController::VideoController(VideoPlayer* player, VideoControllerConfiguration config, QObject* parent)

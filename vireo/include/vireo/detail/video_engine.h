@@ -34,6 +34,22 @@ mpv_render_context* takeSoftwareRenderContext(VideoPlayer& player);
 // once it has started (a view that must bind its render context before anything opens
 // holds the player until it has).
 std::shared_ptr<void> holdCommands(VideoPlayer& player);
+// A video view's rendering made ahead, for the engine a spare starts (OpenGL views: their
+// render thread, OpenGL context and the engine's render context): `state` is what the
+// next view takes, `attach` binds the engine on its start thread as attachOnStart's do,
+// `finish` ends it on any thread but the UI thread. Made on the UI thread.
+struct ViewAhead {
+  std::shared_ptr<void> state;
+  std::function<std::function<void()>(mpv_handle*)> attach;
+  std::function<void()> finish;
+};
+ViewAhead makeViewAhead();
+// Whether the player's engine comes (or came) with a view's rendering made ahead and bound
+// that no view took yet.
+bool viewMadeAhead(VideoPlayer& player);
+// That rendering, once the engine is up (null before, and once taken): it goes with the
+// engine's destroy job.
+std::shared_ptr<void> takeViewMadeAhead(VideoPlayer& player);
 // Sets an engine property without waiting (held until the engine has started).
 void setEngineProperty(VideoPlayer& player, const char* name, const QByteArray& value);
 
@@ -53,6 +69,8 @@ int liveEngines();
 // Whether a spare engine (keepSpareVideoEngine) is kept, and whether it has started.
 bool spareEngineKept();
 bool spareEngineStarted();
+// Whether the kept spare has started with a view's rendering made ahead and bound to it.
+bool spareViewReady();
 
 // Runs `teardown` in the job that destroys the player's engine (on a worker), ahead of
 // the core: a view's render state goes there, for a render context goes before its core
