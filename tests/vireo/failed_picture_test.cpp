@@ -1,6 +1,7 @@
 // A picture that failed to load is remembered for the run: every later showing of the
 // same address is the error picture at once, without a new request; another address is
-// fetched as usual.
+// fetched as usual. A picture whose server could not be reached at all is asked for
+// again at its next showing.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -22,7 +23,7 @@ void PrintTo(const FailedCase& c, std::ostream* os) { *os << c.name; }
 class FailedPicture : public ::testing::TestWithParam<FailedCase> {
  protected:
   void SetUp() override {
-    const QString images = testenv::scratchDir();
+    images = testenv::scratchDir();
     QImage img(24, 16, QImage::Format_RGB32);
     img.fill(Qt::blue);
     ASSERT_TRUE(img.save(images + QStringLiteral("/small.png"), "PNG"));
@@ -62,6 +63,7 @@ class FailedPicture : public ::testing::TestWithParam<FailedCase> {
     ASSERT_TRUE(sentinel->isLoaded());
   }
 
+  QString images;
   std::unique_ptr<fixture::Server> server;
   QWidget window;
   int sentinels = 0;
@@ -97,6 +99,28 @@ TEST_P(FailedPicture, IsNotFetchedAgain) {
   vireo::NetworkImage* changed = shownImage(source + QStringLiteral("?v=2"));
   ASSERT_TRUE(testenv::waitUntil([&] { return changed->isLoaded() || changed->hasFailed(); }, 30000));
   EXPECT_GT(server->countRequests("GET", path), asked);
+}
+
+TEST_F(FailedPicture, OfAServerThatWasDownIsAskedForAgain) {
+  // The server stops: its port refuses connections until it is back.
+  const int port = server->httpPort();
+  const QString source = address("/images/small.png");
+  server->stop();
+  vireo::NetworkImage* whileDown = shownImage(source);
+  ASSERT_TRUE(testenv::waitUntil([&] { return whileDown->isLoaded() || whileDown->hasFailed(); }, 30000));
+  EXPECT_TRUE(whileDown->hasFailed());
+
+  fixture::Options o;
+  o.https = false;
+  o.httpPort = port;
+  o.imagesDir = images.toStdString();
+  server = std::make_unique<fixture::Server>(o);
+  ASSERT_TRUE(server->start());
+  // The next showing (another screen with the same picture) asks again and shows it.
+  vireo::NetworkImage* back = shownImage(source);
+  ASSERT_TRUE(testenv::waitUntil([&] { return back->isLoaded() || back->hasFailed(); }, 30000));
+  EXPECT_TRUE(back->isLoaded());
+  EXPECT_EQ(server->countRequests("GET", "/images/small.png"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedPicture,

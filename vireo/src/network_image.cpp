@@ -75,6 +75,21 @@ QPointer<ImageCache>& imageCache() {
 }
 // Like the shared HTTP client: gone first thing when the application object goes.
 void dropImageCache() { delete imageCache().data(); }
+
+// No server answered at all: nothing is known about the picture itself.
+bool noServerReached(QNetworkReply::NetworkError e) {
+  switch (e) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:  // the transfer time-out
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 ImageCache* ImageCache::existing() { return imageCache().data(); }
@@ -289,20 +304,23 @@ void ImageCache::download(const QString& url) {
         // bytes held, so the slack goes first.
         bytes.squeeze();
       }
-      QMetaObject::invokeMethod(this, [this, url, bytes, tooLarge] { downloaded(url, bytes, tooLarge); },
-                                Qt::QueuedConnection);
+      const bool unreachable = !tooLarge && noServerReached(reply->error());
+      QMetaObject::invokeMethod(
+          this, [this, url, bytes, tooLarge, unreachable] { downloaded(url, bytes, tooLarge, unreachable); },
+          Qt::QueuedConnection);
     });
   }, Qt::QueuedConnection);
 }
 
-void ImageCache::downloaded(const QString& url, const QByteArray& bytes, bool tooLarge) {
+void ImageCache::downloaded(const QString& url, const QByteArray& bytes, bool tooLarge, bool unreachable) {
   if (tooLarge)
     print(QStringLiteral("Picture not loaded: ") + Http::tooLargeMessage() + QStringLiteral(" (") +
           QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
           QLatin1Char(')'));
   const QList<ImageShape> shapes = downloads_.take(url);
   if (bytes.isEmpty()) {
-    failed_.insert(url);
+    // A server that was down for a moment must not leave its pictures blank for the run.
+    if (!unreachable) failed_.insert(url);
     for (const ImageShape& shape : shapes) finish(cacheKey(url, shape), QImage());
     return;
   }

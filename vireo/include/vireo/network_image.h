@@ -68,7 +68,8 @@ class ImageCache : public QObject {
   const QImage* peek(const QString& url, const ImageShape& shape = {}, QObject* claimant = nullptr);
   // Loads (once per URL and shape at a time); `done` runs with a null image on failure,
   // and at once for an address that is not a network address or whose picture failed
-  // before: a failure is remembered for the run, and the address is not asked for again.
+  // before: a failure is remembered for the run, and the address is not asked for again,
+  // unless no server could be reached (that address is asked for again next time).
   void load(const QString& url, QObject* context, std::function<void(const QImage&)> done);
   void load(const QString& url, const ImageShape& shape, QObject* context, std::function<void(const QImage&)> done);
   // Fetches ahead of display (not a picture that failed); the picture is decoded when it
@@ -111,7 +112,7 @@ class ImageCache : public QObject {
   QThread* fetchThread_ = nullptr;
   QObject* fetcher_ = nullptr;
   void download(const QString& url);
-  void downloaded(const QString& url, const QByteArray& bytes, bool tooLarge);
+  void downloaded(const QString& url, const QByteArray& bytes, bool tooLarge, bool unreachable);
   void decode(const QString& url, const ImageShape& shape, const QByteArray& bytes);
   void finish(const QString& key, const QImage& img);
   void handBackFreedMemory();
