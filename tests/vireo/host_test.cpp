@@ -150,5 +150,30 @@ TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
   EXPECT_LT(sent, loop) << qPrintable(r.err);
 }
 
+// The first secure request waits for the TLS library: its load begins as soon as the
+// application object exists, not after the application library has loaded.
+TEST_F(Host, TheTlsLibraryLoadsWhileTheApplicationLibraryDoes) {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  fixture::Server server(tlsOptions());
+  ASSERT_TRUE(server.start());
+  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(server.httpsBase()),
+                                  QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile),
+                                  QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
+  ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
+  EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
+  const qsizetype made = r.err.indexOf(QStringLiteral("engine: application object made"));
+  const qsizetype tls = r.err.indexOf(QStringLiteral("http: TLS library loading"));
+  const qsizetype library = r.err.indexOf(QStringLiteral("engine: application library loaded"));
+  const qsizetype sent = r.err.indexOf(QStringLiteral("http: sent /api/latest-update"));
+  ASSERT_GE(made, 0) << qPrintable(r.err);
+  ASSERT_GE(tls, 0) << qPrintable(r.err);
+  ASSERT_GE(library, 0) << qPrintable(r.err);
+  EXPECT_LT(made, tls);
+  EXPECT_LT(tls, library) << qPrintable(r.err);
+  // The certificate was read and the secure request asked for with the library loaded.
+  EXPECT_GT(sent, library) << qPrintable(r.err);
+  EXPECT_FALSE(r.out.contains(QStringLiteral("No certificate could be read"))) << qPrintable(r.out);
+}
+
 }  // namespace
 

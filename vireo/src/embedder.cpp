@@ -146,6 +146,10 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   const bool ownsApplication = !QCoreApplication::instance();
   if (ownsApplication) new QApplication(gArgc, gArgv);
   vireo::trace(QStringLiteral("engine: application object made"));
+  // The entry point's first secure request waits for this load (tens of milliseconds):
+  // begun now, it overlaps the rest of the engine's start and the application library's
+  // load, with which it only shares the dynamic loader's lock.
+  vireo::Http::prepareTlsEarly();
   vireo::preloadFonts();
   // The event loop's first turn waits for the bus: connected meanwhile, while the
   // application library loads.
@@ -171,8 +175,6 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   const QByteArray entryName =
       "vireo_entry_" + QByteArray(project->entrypoint && *project->entrypoint ? project->entrypoint : "main");
   vireo::trace(QStringLiteral("engine: application library loaded"));
-  // After the library's own load: both take the dynamic loader's lock.
-  vireo::Http::prepareTlsEarly();
   engine->entry = reinterpret_cast<EntryPoint>(engine->library->resolve(entryName.constData()));
   if (!engine->entry) {
     fail(QStringLiteral("the application library has no entry point ") + QString::fromLatin1(entryName));

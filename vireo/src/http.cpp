@@ -375,6 +375,7 @@ bool Http::trustExtraCa(const QString& pemFile) {
 void Http::prepareTlsEarly() {
   static std::atomic<bool> started{false};
   if (started.exchange(true) || !QCoreApplication::instance()) return;
+  trace(QStringLiteral("http: TLS library loading"));
   QThreadPool::globalInstance()->start([] { (void)QSslSocket::supportsSsl(); });
 }
 
