@@ -3,6 +3,7 @@
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
 #include <QPaintEngine>
+#include <QUuid>
 
 #include <vireo/frames.h>
 #include <vireo/network_image.h>
@@ -217,6 +218,113 @@ TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   const QColor at = shown.pixelColor(picture.right() - 10, picture.top() + 10);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
+}
+
+// The summaries one arrow away are laid out, measured and drawn beside the UI thread while
+// the home waits for the next key: a move to a poster never shown before only copies its
+// texts in its own frames, along a row and across rows. Then the home paints nothing.
+TEST_F(ClassicHome, AMoveShowsASummaryDrawnAhead) {
+  vireo::FakeClock clock;  // the slides do not turn
+  // Texts of their own, which no other test drew.
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  auto named = [&](QJsonArray row) {
+    for (qsizetype i = 0; i < row.size(); ++i) {
+      QJsonObject p = row.at(i).toObject();
+      const int id = p["id"].toInt();
+      p["title"] = QStringLiteral("Ahead %1 %2").arg(id).arg(token);
+      p["description"] = QStringLiteral("The summary of %1, long enough to wrap on more than one line under the "
+                                        "title of the focused poster: it tells what happens, who is in it, where "
+                                        "it was made and why one would watch it on a long evening, and then a "
+                                        "little more, so that the lines do not fit in one, %2.")
+                             .arg(id)
+                             .arg(token);
+      row[i] = p;
+    }
+    return row;
+  };
+  server().setContent(
+      "/first/", 200,
+      body(QJsonObject{{"slides", QJsonArray{QJsonObject{{"title", "A"}, {"image", "https://127.0.0.1:9/img/1.jpg"}}}},
+                       {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "One"}, {"posters", named(posters(500, 4))}},
+                                             QJsonObject{{"id", 2}, {"title", "Two"}, {"posters", named(posters(600, 3))}}}}}));
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  MovieShortDetailWidget* summary = home->slidesArea()->summary();
+  auto drawnAhead = [&] {
+    return testenv::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !summary->preparing();
+    });
+  };
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+
+  struct Move {
+    int key;
+    int row, column, id;
+  };
+  const Move moves[] = {{Qt::Key_Right, 0, 1, 501}, {Qt::Key_Down, 1, 0, 600}, {Qt::Key_Right, 1, 1, 601},
+                        {Qt::Key_Up, 0, 1, 501}, {Qt::Key_Right, 0, 2, 502}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.id);
+    ASSERT_TRUE(drawnAhead());
+    vireo::Frames::pump();
+    const qint64 drawn = LinesText::textsDrawnInPaint();
+    const qint64 measured = LinesText::heightsMeasuredHere();
+    press(m.key);
+    for (int i = 0; i < 2; ++i) vireo::Frames::pump();
+    ASSERT_EQ(std::pair(home->focusedRow, home->focusedColumn), std::pair(m.row, m.column));
+    EXPECT_EQ(summary->title()->text(), QStringLiteral("Ahead %1 %2").arg(m.id).arg(token));
+    EXPECT_TRUE(summary->description()->isVisible());
+    EXPECT_GT(summary->description()->height(), summary->description()->lineHeight());
+    EXPECT_EQ(LinesText::textsDrawnInPaint(), drawn);
+    EXPECT_EQ(LinesText::heightsMeasuredHere(), measured);
+  }
+  EXPECT_GT(summary->textsPrepared(), 0);
+
+  // At rest: nothing left to draw, and nothing painted.
+  ASSERT_TRUE(drawnAhead());
+  ASSERT_TRUE(testenv::waitForQuiet(nav->window(), {}, 10, [] { vireo::Frames::pump(); }));
+  testenv::PaintWatch watch(nav->window());
+  for (int i = 0; i < 20; ++i) {
+    vireo::Frames::pump();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(watch.widgets.isEmpty());
+  EXPECT_FALSE(summary->preparing());
+}
+
+// A move along a row binds the tiles of that row again and of no other: the rows the
+// focus neither left nor entered show what they showed.
+TEST_F(ClassicHome, AMoveAlongARowBindsThatRowAlone) {
+  serve(false);
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  MoviesWidget* focused = home->genreRowAt(0);
+  MoviesWidget* other = home->genreRowAt(1);
+  ASSERT_TRUE(focused && other && other->tileAt(0));
+  struct Case {
+    int key;
+    bool focusedBinds, otherBinds;
+  };
+  // Along row 0; down into row 1 (both rows change); along row 1.
+  const Case cases[] = {{Qt::Key_Right, true, false}, {Qt::Key_Down, true, true}, {Qt::Key_Right, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int before0 = focused->bindings(), before1 = other->bindings();
+    press(c.key);
+    EXPECT_EQ(focused->bindings() > before0, c.focusedBinds);
+    EXPECT_EQ(other->bindings() > before1, c.otherBinds);
+  }
+  // The tiles show the focus where it is.
+  EXPECT_EQ(home->focusedRow, 1);
+  EXPECT_EQ(home->focusedColumn, 1);
+  ASSERT_TRUE(other->tileAt(1) && focused->tileAt(1));
+  EXPECT_TRUE(other->tileAt(1)->focused());
+  EXPECT_FALSE(other->tileAt(0)->focused());
+  EXPECT_FALSE(focused->tileAt(1)->focused());
 }
 
 // A focus move's own frames repaint the summary's parts and the two tiles whose focus
