@@ -20,7 +20,8 @@ started=$SECONDS
 cpu_started=0
 cpu=0
 times_file=$(mktemp)
-trap 'rm -f "$times_file"' EXIT
+failures_file=$(mktemp)  # what the test steps printed, to repeat what failed at the end
+trap 'rm -f "$times_file" "$failures_file"' EXIT
 read_cpu() {  # sets cpu: user + system seconds of the programs this script has run so far
   times >"$times_file"  # here, not in a pipe or $(...): a child would report its own
   cpu=$(tail -n 1 "$times_file" | awk '{ t = 0; for (i = 1; i <= NF; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t }')
@@ -46,15 +47,18 @@ cmake -G Ninja -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA
 cmake --build "$BUILD" -j "$JOBS" || exit 1
 
 step "tests"
-(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -LE gl) || status=1
+(cd "$BUILD" && ctest --output-on-failure -j "$JOBS" -LE gl) 2>&1 | tee -a "$failures_file"
+[ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 if (cd "$BUILD" && ctest -N -L gl | grep -q "Total Tests: [1-9]"); then
   step "OpenGL tests under Xvfb"
-  (cd "$BUILD" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L gl) || status=1
+  (cd "$BUILD" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -L gl) 2>&1 | tee -a "$failures_file"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 fi
 
 if [ -x tests/sanitize/run_sanitized.sh ]; then
   step "AddressSanitizer + UndefinedBehaviorSanitizer (leak checking on)"
-  bash tests/sanitize/run_sanitized.sh "$BUILD-asan" "$JOBS" || status=1
+  bash tests/sanitize/run_sanitized.sh "$BUILD-asan" "$JOBS" 2>&1 | tee -a "$failures_file"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
 fi
 
 if [ -x tests/fuzz/run_fuzz.sh ]; then
@@ -72,5 +76,13 @@ echo
 printf '%8s %11s  %s\n' wall processor step
 printf '%s\n' "${timings[@]}"
 echo
+if [ $status -ne 0 ]; then
+  # A long log is often read from its end: what failed, said again here, short.
+  echo "=== what failed ==="
+  grep -a -E -B3 -A30 '^\*\*\* ' "$failures_file" | cut -c1-300 | head -n 100
+  grep -a -E -A8 'Failure$|^\[  FAILED  \]|Subprocess aborted|\*\*\*Timeout|\*\*\*Exception|ERROR: (Address|Leak|Undefined)Sanitizer|runtime error:' \
+    "$failures_file" | cut -c1-300 | head -n 150
+  echo
+fi
 if [ $status -eq 0 ]; then echo "ALL TEST STEPS PASSED"; else echo "SOME TEST STEPS FAILED"; fi
 exit $status

@@ -16,6 +16,7 @@
 #include "account/account_answer.h"
 #include "account/account_page.h"
 #include "account/user_session.h"
+#include "config/subtitle_defaults.h"
 #include "skin/skin_params.h"
 
 using namespace account;
@@ -133,13 +134,8 @@ QList<QPair<double, double>> SplashState::layerSpans() const {
 bool SplashState::logoVisible() const { return layers_ && layers_->logoShown(); }
 
 QCoro::Task<void> SplashState::initSettings() {
-  vireo::Preferences& prefs = vireo::Preferences::instance();
-  if (!prefs.containsKey(QString::fromLatin1("subtitle_size"))) prefs.setInt(QString::fromLatin1("subtitle_size"), 33);
-  if (!prefs.containsKey(QString::fromLatin1("subtitle_color"))) prefs.setInt(QString::fromLatin1("subtitle_color"), 1);
-  if (!prefs.containsKey(QString::fromLatin1("subtitle_background")))
-    prefs.setInt(QString::fromLatin1("subtitle_background"), 0);
-  if (!prefs.containsKey(QString::fromLatin1("subtitle_enabled")))
-    prefs.setBool(QString::fromLatin1("subtitle_enabled"), false);
+  // One save for all of them, off the UI thread: the screen is not held up by the disk.
+  vireo::Preferences::instance().putDefaults(config::subtitleDefaults());
   co_return;
 }
 

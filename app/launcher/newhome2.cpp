@@ -29,6 +29,7 @@
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "config/config.h"
+#include "config/subtitle_defaults.h"
 #include "model/json_reader.h"
 #include "skin/try_again_panel.h"
 
@@ -100,13 +101,8 @@ AndroidTVLauncherState::AndroidTVLauncherState()
       tryAgainFocusNode(new vireo::FocusNode(this, QStringLiteral("tryAgain"))) {}
 
 QCoro::Task<void> AndroidTVLauncherState::initSettings() {
-  auto& prefs = vireo::Preferences::instance();
-  if (!prefs.containsKey(QStringLiteral("subtitle_size"))) prefs.setInt(QStringLiteral("subtitle_size"), 33);
-  if (!prefs.containsKey(QStringLiteral("subtitle_color"))) prefs.setInt(QStringLiteral("subtitle_color"), 1);
-  if (!prefs.containsKey(QStringLiteral("subtitle_background")))
-    prefs.setInt(QStringLiteral("subtitle_background"), 0);
-  if (!prefs.containsKey(QStringLiteral("subtitle_enabled")))
-    prefs.setBool(QStringLiteral("subtitle_enabled"), false);
+  // One save for all of them, off the UI thread: the screen is not held up by the disk.
+  vireo::Preferences::instance().putDefaults(config::subtitleDefaults());
   co_return;
 }
 

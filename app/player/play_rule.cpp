@@ -85,6 +85,8 @@ QList<Source> playList(const QList<Source>& sources) {
 }
 
 bool openLink(const QString& url, bool report) {
+  // One press, one browser: a link still on its way there takes no second press with it.
+  if (vireo::UrlLauncher::launching()) return false;
   const QUrl u(url);
   if (!url.isEmpty() && vireo::UrlLauncher::canLaunch(u) && vireo::UrlLauncher::launch(u)) return true;
   if (report) vireo::print(QStringLiteral("Could not launch ") + url);
@@ -98,9 +100,11 @@ Outcome PlayStep::play(vireo::Navigator* nav, const QList<Source>& sources, cons
     if (!lines.noSources.isEmpty()) vireo::print(lines.noSources);
     return Outcome::NoSources;
   }
-  if (goesToBrowser(sources))
+  if (goesToBrowser(sources)) {
+    if (vireo::UrlLauncher::launching()) return Outcome::Busy;
     return openLink(sources.first().url.value_or(QString()), lines.reportRefused) ? Outcome::Browser
                                                                                    : Outcome::BrowserRefused;
+  }
   if (!open(nav, makePlayer(playList(sources)), t)) return Outcome::PlayerRefused;
   pending_ = true;
   return Outcome::Player;

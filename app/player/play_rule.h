@@ -11,6 +11,7 @@
 
 #include <vireo/keys.h>
 #include <vireo/navigator.h>
+#include <vireo/video.h>
 
 #include "model/poster.h"
 #include "model/source.h"
@@ -33,7 +34,8 @@ bool goesToBrowser(const QList<Source>& sources);
 QList<Source> playList(const QList<Source>& sources);
 
 // Opens an http or https link in the system browser. Anything else is not opened and,
-// with `report`, prints "Could not launch " + the link.
+// with `report`, prints "Could not launch " + the link. While an earlier link is still on
+// its way to the browser, nothing is opened or printed.
 bool openLink(const QString& url, bool report = true);
 
 // The file variants of a stream URL for a movie (plain-text replacements).
@@ -71,6 +73,9 @@ class PlayStep {
 
  private:
   bool pending_ = false;
+  // While the page is open an engine waits for its player, which then opens without
+  // waiting for an engine's start.
+  std::shared_ptr<void> spareEngine_ = vireo::keepSpareVideoEngine();
 };
 
 }  // namespace play_rule

@@ -4,6 +4,7 @@
 
 #include <vireo/blur.h>
 #include <vireo/network_image.h>
+#include <vireo/platform.h>
 #include <vireo/secure_store.h>
 #include <vireo/star_bar.h>
 #include <vireo/timers.h>
@@ -501,6 +502,44 @@ TEST_P(HeaderDoubleTap, OpensOnePage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kHeaderButtons + 1, std::end(kHeaderButtons)),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// "Visit website" twice, by OK or by taps, while the first link is still on its way to the
+// browser opens it once; once the browser has taken it, the next press opens it again.
+class WebsiteTwice : public ChannelPage, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WebsiteTwice, OpensOneBrowserUntilTheFirstHasTakenTheLink) {
+  const bool taps = GetParam();
+  auto* s = open(channel(42, {}));
+  vireo::FakeClock clock;
+  const auto pressWebsite = [&] {
+    if (taps) {
+      QTest::mouseClick(s->button(1), Qt::LeftButton);
+      clock.advance(40);
+    } else {
+      press(Qt::Key_Return);
+    }
+  };
+  if (!taps) press(Qt::Key_Right);
+  // The desktop's opener has the link until it hands it on.
+  std::vector<std::unique_ptr<vireo::UrlLauncher::Launch>> onItsWay;
+  browser.onOpen = [&](const QUrl&) { onItsWay.push_back(std::make_unique<vireo::UrlLauncher::Launch>()); };
+  console.clear();
+  pressWebsite();
+  pressWebsite();
+  clock.advance(500);
+  const QList<QUrl> once = {QUrl("https://channel.example/")};
+  EXPECT_EQ(browser.opened, once);
+  EXPECT_FALSE(console.contains("Could not launch "));
+  onItsWay.clear();
+  pressWebsite();
+  clock.advance(500);
+  EXPECT_EQ(browser.opened, once + once);
+  EXPECT_EQ(topName(), "ChannelDetail");
+  browser.onOpen = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeysAndTaps, WebsiteTwice, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "taps" : "keys"); });
 
 // The chooser on its own.
 TEST_F(ChannelPage, ChooserRowsShowTypeBadgePremiumStarAndHighlight) {

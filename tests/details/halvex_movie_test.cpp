@@ -162,6 +162,23 @@ TEST_F(HalvexMoviePage, ShowsTheMetaAndGenreLinesAndTheMark) {
   (void)s;
 }
 
+// A duration or year the poster lacks is left out with its bullet, never an empty slot.
+TEST_F(HalvexMoviePage, AnAbsentFactLeavesNoEmptySlotInTheMetaLine) {
+  struct Case {
+    std::optional<QString> duration;
+    std::optional<qint64> year;
+    QString meta;
+  };
+  for (const Case& c : {Case{std::nullopt, 2021, "7.5  •  2021 •  7.5"}, Case{QString(), 2021, "7.5  •  2021 •  7.5"},
+                        Case{"1h 52m", std::nullopt, "7.5  •  1h 52m •  7.5"},
+                        Case{std::nullopt, std::nullopt, "7.5 •  7.5"}}) {
+    Poster p = film();
+    p.duration = c.duration;
+    p.year = c.year;
+    EXPECT_EQ(open(p)->metaLabel()->text(), c.meta);
+  }
+}
+
 TEST_F(HalvexMoviePage, DescriptionRuleAndInertCircles) {
   Poster p = film();
   p.description = QString(101, QChar('d'));

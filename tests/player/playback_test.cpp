@@ -576,8 +576,8 @@ TEST_F(Playback, TheFullScreenButtonSwitchesTheWindow) {
   EXPECT_TRUE(top->windowFlags() & Qt::FramelessWindowHint);
 }
 
-// Full screen changes the window's flags, which re-creates it behind a brief hide: the
-// video plays on, into and out of full screen.
+// Full screen changes the window's flags as well as its state: the video plays on, into and
+// out of full screen.
 TEST_F(Playback, SwitchingFullScreenKeepsTheVideoPlaying) {
   vireo::Plugins::registerBuiltin("window_manager");
   auto* s = play(url("/media/long.mp4"));

@@ -75,7 +75,7 @@ class FullScreen : public ptest::PlayerTest {
     ASSERT_TRUE(testenv::waitUntil([&] { s->flushBuild(); return s->_isFullScreen; }, 15000));
     ASSERT_TRUE(testenv::waitUntil([&] { XWindow x = xWindow(top->winId()); return x.viewable && x.rect.size() == screen; }, 30000))
         << "full screen is not shown: " << xWindow(top->winId()).rect.width() << "x" << xWindow(top->winId()).rect.height();
-    // The keys still go to the window, whose new native window has the keyboard.
+    // The keys still go to the window: its flag changes kept the keyboard.
     EXPECT_TRUE(testenv::waitUntil([&] { return top->isActiveWindow(); }, 15000)) << "in full screen";
 
     button->press();

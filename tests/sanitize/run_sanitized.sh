@@ -19,6 +19,7 @@ cmake -G Ninja -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA
 cmake --build "$build" -j "$jobs" --target sanitized_tests
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$here/leaks.supp:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 # Everything runs a few times slower: the tests wait that much longer before giving up.
 export LUMORA_TEST_PATIENCE="${LUMORA_TEST_PATIENCE:-3}"

@@ -7,9 +7,15 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <vector>
 #include <clocale>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <execinfo.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "test_env.h"
 
@@ -37,6 +43,52 @@ QString scratchDir() {
 }
 }  // namespace testenv
 
+namespace {
+// A test program that dies of a signal says in which test and where: a crash seen once on a
+// loaded machine is otherwise only "Subprocess aborted".
+char gWhere[512] = "(before the tests)";
+
+class WhereListener : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& t) override {
+    std::snprintf(gWhere, sizeof gWhere, "in %s.%s", t.test_suite_name(), t.name());
+  }
+  void OnTestEnd(const ::testing::TestInfo& t) override {
+    std::snprintf(gWhere, sizeof gWhere, "after %s.%s", t.test_suite_name(), t.name());
+  }
+  void OnTestProgramEnd(const ::testing::UnitTest&) override {
+    std::snprintf(gWhere, sizeof gWhere, "%s", "after the tests, as the program ends");
+  }
+};
+
+void onFatalSignal(int sig) {
+  const char* name = strsignal(sig);
+  auto say = [](const char* text) { (void)!::write(STDERR_FILENO, text, std::strlen(text)); };
+  say("\n*** ");
+  say(name ? name : "fatal signal");
+  say(" ");
+  say(gWhere);
+  say("\n");
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void reportFatalSignals() {
+  std::vector<int> fatal{SIGABRT, SIGBUS, SIGFPE, SIGILL};
+#if !defined(__SANITIZE_ADDRESS__)
+  fatal.push_back(SIGSEGV);  // the address sanitizer reports these better itself
+#endif
+  for (int sig : fatal) {
+    struct sigaction a {};
+    a.sa_handler = onFatalSignal;
+    sigemptyset(&a.sa_mask);
+    a.sa_flags = SA_RESETHAND | SA_NODEFER;
+    sigaction(sig, &a, nullptr);
+  }
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   testenv::root = new QTemporaryDir();
   const QByteArray home = testenv::root->path().toUtf8();
@@ -54,6 +106,8 @@ int main(int argc, char** argv) {
   for (const char* v : testenv::kChangedVariables)
     if (!qEnvironmentVariableIsSet(v)) testenv::clearVariable(v);
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new WhereListener);
+  reportFatalSignals();
   QApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("io.lumora"));
   QCoreApplication::setApplicationName(QStringLiteral("Lumora"));

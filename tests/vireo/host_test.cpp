@@ -27,6 +27,15 @@ QString copyOfOut() {
 
 using HostRun = testenv::ProgramRun;
 
+// A directory server over TLS with the test CA's certificate.
+fixture::Options tlsOptions() {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  fixture::Options o;
+  o.certFile = certs.certFile;
+  o.keyFile = certs.keyFile;
+  return o;
+}
+
 HostRun runHost(const QString& dir, const QStringList& extraEnv) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -98,10 +107,7 @@ TEST_F(Host, AnApplicationLibraryThatDoesNotLoadExitsWithOne) {
 // shows only now and then, so each way is tried a few times.
 TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
   const fixture::TestCerts& certs = fixture::testCerts();
-  fixture::Options o;
-  o.certFile = certs.certFile;
-  o.keyFile = certs.keyFile;
-  fixture::Server slow(o);
+  fixture::Server slow(tlsOptions());
   ASSERT_TRUE(slow.start());
   for (const char* path : {"/api/latest-update", "/api/check-ip", "/api/services", "/api/advertisements"})
     slow.failPath(path, fixture::Failure{fixture::FailKind::SlowBody, 200, 20000});
@@ -122,4 +128,27 @@ TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
   EXPECT_GT(slow.countRequests("GET", "/api/latest-update"), 0);
 }
 
+// The loop's start waits for the session bus (the accessibility bridge asks for it; with
+// no bus to find, one is launched): the start screen is built and its first request sent
+// before that, not after.
+TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  fixture::Server server(tlsOptions());
+  ASSERT_TRUE(server.start());
+  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(server.httpsBase()),
+                                  QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile),
+                                  QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
+  ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
+  EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
+  const qsizetype entry = r.err.indexOf(QStringLiteral("engine: entry point runs"));
+  const qsizetype sent = r.err.indexOf(QStringLiteral("http: sent /api/latest-update"));
+  const qsizetype loop = r.err.indexOf(QStringLiteral("engine: loop starts"));
+  ASSERT_GE(entry, 0) << qPrintable(r.err);
+  ASSERT_GE(sent, 0) << qPrintable(r.err);
+  ASSERT_GE(loop, 0) << qPrintable(r.err);
+  EXPECT_LT(entry, sent);
+  EXPECT_LT(sent, loop) << qPrintable(r.err);
+}
+
 }  // namespace
+

@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 #include <cerrno>
+#include <future>
 #include <csignal>
 #include <cstring>
 #include <sys/types.h>
@@ -322,6 +325,74 @@ TEST(Preferences, AWriteThatMustNotOutliveAFailedSaveLeavesAnAbsentKeyAbsent) {
   EXPECT_FALSE(p.setBool(QStringLiteral("ip_access"), true, Preferences::Unsaved::KeepEarlier));
   folder.disarm();
   EXPECT_FALSE(p.containsKey(QStringLiteral("ip_access")));
+}
+
+// Start-up defaults: written where absent, all in one save, which the caller does not wait for.
+TEST(Preferences, DefaultsGoToTheDiskInOneSaveTheCallerDoesNotWaitFor) {
+  const QString path = freshPath();
+  Preferences& p = Preferences::openForTesting(path);
+  ASSERT_TRUE(p.setInt(QStringLiteral("subtitle_size"), 40));
+  QStringList told;
+  p.addWriteListener([&](const QString& key) { told.append(key); });
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::vector<QThread*> syncThreads;
+  Preferences::setDiskSyncForTesting([&](int fd) {
+    syncThreads.push_back(QThread::currentThread());
+    // Bounded: a save made on the calling thread would otherwise hold the test for good.
+    released.wait_for(std::chrono::seconds(10));
+    return ::fsync(fd) == 0;
+  });
+  const QStringList written = p.putDefaults({{QStringLiteral("subtitle_size"), 33},
+                                             {QStringLiteral("subtitle_color"), 1},
+                                             {QStringLiteral("subtitle_enabled"), false}});
+  // Back before the disk has the values, which every read sees already.
+  EXPECT_EQ(written, (QStringList{QStringLiteral("subtitle_color"), QStringLiteral("subtitle_enabled")}));
+  EXPECT_EQ(told, written);
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_size")), std::optional<qint64>(40));
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_color")), std::optional<qint64>(1));
+  EXPECT_EQ(p.getBool(QStringLiteral("subtitle_enabled")), std::optional<bool>(false));
+  release.set_value();
+  p.waitForSaves();
+  Preferences::setDiskSyncForTesting({});
+  ASSERT_EQ(syncThreads.size(), 1u);
+  EXPECT_NE(syncThreads[0], QThread::currentThread());
+  bool ok = false;
+  const QJsonObject saved = readFileObject(path, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(saved.value(QStringLiteral("subtitle_size")).toInt(), 40);
+  EXPECT_EQ(saved.value(QStringLiteral("subtitle_color")).toInt(), 1);
+  EXPECT_EQ(saved.value(QStringLiteral("subtitle_enabled")), QJsonValue(false));
+
+  // All present: nothing written, nothing saved.
+  const QByteArray before = fileBytes(path);
+  EXPECT_TRUE(p.putDefaults({{QStringLiteral("subtitle_color"), 2}}).isEmpty());
+  p.waitForSaves();
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_EQ(p.getInt(QStringLiteral("subtitle_color")), std::optional<qint64>(1));
+}
+
+// A save on a worker that comes to the disk after a later save must not put its older
+// state over the newer one.
+TEST(Preferences, ALateSaveOnAWorkerNeverUndoesALaterWrite) {
+  const QString path = freshPath();
+  Preferences& p = Preferences::openForTesting(path);
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int threads = pool->maxThreadCount();
+  pool->setMaxThreadCount(1);
+  // The pool's one thread is held, so the defaults' save waits behind it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  pool->start([released] { released.wait_for(std::chrono::seconds(10)); });
+  p.putDefaults({{QStringLiteral("subtitle_size"), 33}});
+  ASSERT_TRUE(p.setString(QStringLiteral("api_url"), QStringLiteral("https://chosen.example/api/")));
+  release.set_value();
+  p.waitForSaves();
+  pool->waitForDone();
+  pool->setMaxThreadCount(threads);
+  Preferences& reloaded = Preferences::openForTesting(path);
+  EXPECT_EQ(reloaded.getString(QStringLiteral("api_url")), std::optional<QString>(QStringLiteral("https://chosen.example/api/")));
+  EXPECT_EQ(reloaded.getInt(QStringLiteral("subtitle_size")), std::optional<qint64>(33));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // One measurement per run, printed in milliseconds ("first-frame-ms"), with the moment the
 // open went to the engine ("open-ms", the same clock):
 //   player_start lumora URL    pushing the main player (a movie poster whose source is
-//                              URL) to the first frame its video view rendered
+//                              URL) from a page that plays to the first frame its video
+//                              view rendered
+//   player_start lumora-route URL  the same pushed over a blank page (no engine ahead)
 //   player_start libmpv URL    libmpv alone: creating a handle with the same settings and
 //                              a software render context, loading URL, first frame rendered
 //   player_start libmpv-gl URL the same with an OpenGL render context into an offscreen
@@ -40,6 +42,7 @@
 #include <vireo/startup.h>
 #include <vireo/video.h>
 
+#include "player/play_rule.h"
 #include "player/video_player.h"
 #include "main.h"
 
@@ -51,7 +54,21 @@ class Blank : public vireo::Screen {
   QString typeName() const override { return QStringLiteral("Blank"); }
 };
 
-int lumora(const QString& url) {
+// A page the user plays from, as the movie, series and channel pages are: it keeps an
+// engine ready for its player.
+class PlaysFrom : public vireo::Screen {
+ public:
+  struct Page : vireo::State {
+    play_rule::PlayStep playStep;
+  };
+  vireo::State* createState() const override { return new Page(); }
+  QString typeName() const override { return QStringLiteral("PlaysFrom"); }
+};
+
+// `fromPage`: the player is pushed over a page that plays, shown long enough for its spare
+// engine to be up (a user reads a page for longer than that); else over a blank page, as
+// a player opened by a named route is, which starts its engine with the push.
+int lumora(const QString& url, bool fromPage) {
   vireo::detail::setExtraOption(QStringLiteral("ao"), QStringLiteral("null"));
   QWidget view;
   view.resize(1280, 720);
@@ -60,7 +77,10 @@ int lumora(const QString& url) {
   auto* nav = new vireo::Navigator(&view);
   layout->addWidget(nav);
   view.show();
-  nav->setHome(std::make_shared<Blank>());
+  if (fromPage)
+    nav->setHome(std::make_shared<PlaysFrom>());
+  else
+    nav->setHome(std::make_shared<Blank>());
   QApplication::processEvents();
   // The process as the application's is when a user opens a film: its fonts loaded (at
   // start-up), the OpenGL driver loaded (while the launcher was up) and its HTTP client in
@@ -77,6 +97,17 @@ int lumora(const QString& url) {
     warm->deleteLater();
   }
   QApplication::processEvents();
+  if (fromPage) {
+    QEventLoop wait;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+      if (vireo::detail::spareEngineStarted()) wait.quit();
+    });
+    poll.start(1);
+    QTimer::singleShot(20000, &wait, [&] { wait.exit(1); });
+    if (wait.exec() != 0) return 4;
+    QApplication::processEvents();
+  }
 
   Source s;
   s.type = QStringLiteral("mp4");
@@ -190,7 +221,7 @@ int libmpvAlone(const QString& url, bool gl) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: player_start lumora|libmpv|libmpv-gl URL\n");
+    std::fprintf(stderr, "usage: player_start lumora|lumora-route|libmpv|libmpv-gl URL\n");
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -199,10 +230,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   const QString mode = QString::fromUtf8(argv[1]);
   const QString url = QString::fromUtf8(argv[2]);
-  if (mode == QLatin1String("lumora")) {
+  if (mode == QLatin1String("lumora") || mode == QLatin1String("lumora-route")) {
     vireo::Preferences::openForTesting(QDir::tempPath() + QStringLiteral("/lumora-bench-prefs-%1.json")
                                                               .arg(QCoreApplication::applicationPid()));
-    const int rc = lumora(url);
+    const int rc = lumora(url, mode == QLatin1String("lumora"));
     QFile::remove(vireo::Preferences::instance().path());
     return rc;
   }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Time from pushing the main player to its first rendered frame, for a local file served
+# Time from pushing the main player to its first rendered frame (from a page that plays, whose
+# engine is started ahead, and over a blank page), for a local file served
 # over HTTP by the fixture server, next to libmpv alone opening the same URL in the same
 # run; N runs of each (alternating, one process per run): each run's figures, the medians,
 # their ratio and the worst ratio of a pair of runs, next to the noise floor: the worst
@@ -27,8 +28,9 @@ measure() {
   local label=$1 platform=$2 base_mode=$3; shift 3
   local one=("$@" env QT_QPA_PLATFORM="$platform" "$BUILD/bench/player_start")
   "${one[@]}" lumora "$URL" >/dev/null 2>&1
+  "${one[@]}" lumora-route "$URL" >/dev/null 2>&1
   "${one[@]}" "$base_mode" "$URL" >/dev/null 2>&1
-  local lumora=() base=() lopen=() bopen=() pairs=() again=() noise=() out
+  local lumora=() base=() lopen=() bopen=() pairs=() again=() noise=() route=() ropen=() out
   for _ in $(seq "$RUNS"); do
     out=$("${one[@]}" lumora "$URL" 2>/dev/null)
     lumora+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
@@ -37,18 +39,24 @@ measure() {
     base+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
     bopen+=("$(sed -n 's/^open-ms //p' <<<"$out")")
     pairs+=("$(awk -v a="${lumora[-1]}" -v b="${base[-1]}" 'BEGIN { printf "%.2f", a / b }')")
+    out=$("${one[@]}" lumora-route "$URL" 2>/dev/null)
+    route+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
+    ropen+=("$(sed -n 's/^open-ms //p' <<<"$out")")
     # The baseline once more, right after: the same measurement twice, the larger over
     # the smaller.
     out=$("${one[@]}" "$base_mode" "$URL" 2>/dev/null)
     again+=("$(sed -n 's/^first-frame-ms //p' <<<"$out")")
     noise+=("$(awk -v a="${base[-1]}" -v b="${again[-1]}" 'BEGIN { printf "%.2f", (a > b ? a / b : b / a) }')")
   done
-  local ml mb
+  local ml mb mr
   ml=$(printf '%s\n' "${lumora[@]}" | median)
+  mr=$(printf '%s\n' "${route[@]}" | median)
   mb=$(printf '%s\n' "${base[@]}" | median)
   echo "$label (platform $platform, runs: $RUNS)"
-  echo "  lumora, player pushed to its first rendered frame: median ${ml} ms  (${lumora[*]})"
+  echo "  lumora, player pushed from a page that plays (its engine started ahead) to its first rendered frame: median ${ml} ms  (${lumora[*]})"
   echo "    open sent to the engine after: median $(printf '%s\n' "${lopen[@]}" | median) ms  (${lopen[*]})"
+  echo "  lumora, player pushed over a blank page (as by a named route; engine started with the push): median ${mr} ms  (${route[*]})"
+  echo "    open sent to the engine after: median $(printf '%s\n' "${ropen[@]}" | median) ms  (${ropen[*]}); $(ratio "$mr" "$mb") against libmpv alone"
   echo "  libmpv alone ($base_mode), handle created to first rendered frame: median ${mb} ms  (${base[*]})"
   echo "    loadfile sent after: median $(printf '%s\n' "${bopen[@]}" | median) ms  (${bopen[*]})"
   echo "  per-run ratios: ${pairs[*]}"

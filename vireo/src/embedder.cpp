@@ -40,6 +40,7 @@ struct VireoEngineState {
   QList<QByteArray> args;
   std::vector<const char*> argv;
   std::map<QString, std::unique_ptr<VireoPluginRegistrarState>> registrars;
+  bool entered = false;
 };
 
 struct VireoViewState {
@@ -65,6 +66,17 @@ QString resolve(const char* p) {
   const QString path = QString::fromUtf8(p ? p : "");
   if (path.isEmpty() || QDir::isAbsolutePath(path)) return path;
   return QDir(executableDir()).filePath(path);
+}
+
+// The engine whose entry point has yet to run (one per process).
+VireoEngineState* gPendingEntry = nullptr;
+
+void runEntry(VireoEngineState* e) {
+  if (!e || e->entered) return;
+  e->entered = true;
+  if (gPendingEntry == e) gPendingEntry = nullptr;
+  vireo::trace(QStringLiteral("engine: entry point runs"));
+  e->entry(static_cast<int>(e->argv.size()), e->argv.empty() ? nullptr : e->argv.data());
 }
 
 void fail(const QString& why) {
@@ -178,18 +190,18 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   vireo::setEngineView(window);
 
   auto* c = new VireoViewControllerState{std::move(engine), std::move(view), ownsApplication};
-  // The entry point runs from the event loop, after the host registered its plug-ins.
+  // The entry point runs once the host registered its plug-ins: as the host starts the
+  // loop, or from the loop when the host runs a loop of its own.
   VireoEngineState* e = c->engine.get();
-  QTimer::singleShot(0, window, [e] {
-    vireo::trace(QStringLiteral("engine: entry point runs"));
-    e->entry(static_cast<int>(e->argv.size()), e->argv.empty() ? nullptr : e->argv.data());
-  });
+  gPendingEntry = e;
+  QTimer::singleShot(0, window, [e] { runEntry(e); });
   return c;
 }
 
 void VireoViewControllerDestroy(VireoViewControllerRef c) {
   if (!c) return;
   if (c->view && c->view->window) delete c->view->window.data();
+  if (gPendingEntry == c->engine.get()) gPendingEntry = nullptr;
   const bool ownsApplication = c->ownsApplication;
   delete c;
   vireo::finishOpenGlPreload();
@@ -244,6 +256,11 @@ bool VireoPluginRegistrarRegisterBuiltin(VireoPluginRegistrarRef registrar) {
 
 int VireoRunLoop(void) {
   if (!QCoreApplication::instance()) return 1;
+  // Before the loop starts: its start waits for the session bus (the accessibility bridge
+  // asks for it, and without a bus to find one is launched), and the start screen's
+  // first request and connection go out meanwhile instead of after it.
+  runEntry(gPendingEntry);
+  vireo::trace(QStringLiteral("engine: loop starts"));
   return QApplication::exec();
 }
 

@@ -12,6 +12,8 @@
 
 #include "vireo/dialog.h"
 #include "vireo/frames.h"
+#include "vireo/memory.h"
+#include "vireo/network_image.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
 #include "vireo/traversal.h"
@@ -129,6 +131,14 @@ void Navigator::dispose(std::unique_ptr<Route> r) {
     s->hide();
     // Later, not now: the call that removed the route may be running inside it.
     s->deleteLater();
+    // Once the page and its children are gone (`destroyed` comes before the children go):
+    // its pictures leave the cache and its freed memory goes back to the system.
+    connect(s, &QObject::destroyed, this, [this] {
+      QMetaObject::invokeMethod(this, [] {
+        if (ImageCache* pictures = ImageCache::existing()) pictures->dropUnclaimed();
+        returnFreedMemorySoon();
+      }, Qt::QueuedConnection);
+    });
   }
 }
 

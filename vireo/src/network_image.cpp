@@ -19,9 +19,6 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cmath>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "vireo/http.h"
 #include "vireo/print.h"
@@ -79,6 +76,8 @@ QPointer<ImageCache>& imageCache() {
 // Like the shared HTTP client: gone first thing when the application object goes.
 void dropImageCache() { delete imageCache().data(); }
 }  // namespace
+
+ImageCache* ImageCache::existing() { return imageCache().data(); }
 
 ImageCache& ImageCache::instance() {
   QPointer<ImageCache>& c = imageCache();
@@ -208,8 +207,35 @@ QImage decodeImage(const QByteArray& bytes, const ImageShape& shape) {
   return img;
 }
 
-const QImage* ImageCache::peek(const QString& url, const ImageShape& shape) {
-  return decoded_.object(cacheKey(url, shape));
+const QImage* ImageCache::peek(const QString& url, const ImageShape& shape, QObject* claimant) {
+  const QString key = cacheKey(url, shape);
+  const QImage* img = decoded_.object(key);
+  if (img) claim(key, claimant);
+  return img;
+}
+
+void ImageCache::claim(const QString& key, QObject* claimant) {
+  if (!claimant) return;
+  QList<QPointer<QObject>>& list = claims_[key];
+  if (std::none_of(list.cbegin(), list.cend(), [&](const QPointer<QObject>& c) { return c == claimant; }))
+    list.append(claimant);
+}
+
+void ImageCache::dropUnclaimed() {
+  for (auto it = claims_.begin(); it != claims_.end();) {
+    it->removeIf([](const QPointer<QObject>& c) { return c.isNull(); });
+    if (!it->isEmpty() || pending_.contains(it.key())) {
+      ++it;
+      continue;
+    }
+    // One held elsewhere (a painter shows it) frees nothing by leaving the cache.
+    if (const QImage* img = decoded_.object(it.key()); img && img->isDetached()) {
+      dropped_ += img->sizeInBytes();
+      decoded_.remove(it.key());
+    }
+    it = claims_.erase(it);
+  }
+  handBackFreedMemory();
 }
 
 void ImageCache::load(const QString& url, QObject* context, std::function<void(const QImage&)> done) {
@@ -218,7 +244,7 @@ void ImageCache::load(const QString& url, QObject* context, std::function<void(c
 
 void ImageCache::load(const QString& url, const ImageShape& shape, QObject* context,
                       std::function<void(const QImage&)> done) {
-  if (const QImage* img = peek(url, shape)) {
+  if (const QImage* img = peek(url, shape, context)) {
     if (done) done(*img);
     return;
   }
@@ -230,6 +256,7 @@ void ImageCache::load(const QString& url, const ImageShape& shape, QObject* cont
     return;
   }
   const QString key = cacheKey(url, shape);
+  claim(key, context);
   const bool inFlight = pending_.contains(key);
   pending_[key].append({context, std::move(done)});
   if (inFlight) return;
@@ -315,19 +342,13 @@ void ImageCache::finish(const QString& key, const QImage& img) {
 }
 
 void ImageCache::handBackFreedMemory() {
-#if defined(__GLIBC__)
   // Pictures freed while others are decoded beside the UI thread leave the heap in holes
   // that the allocator keeps: scrolling a large home kept some 30 MB that way. After every
   // few megabytes dropped, the free pages go back to the system, off the UI thread.
   constexpr qint64 kTrimEvery = 4LL * 1024 * 1024;
-  if (dropped_ < kTrimEvery || trimming_) return;
+  if (dropped_ < kTrimEvery) return;
   dropped_ = 0;
-  trimming_ = true;
-  decoders_.start([this] {
-    malloc_trim(0);
-    QMetaObject::invokeMethod(this, [this] { trimming_ = false; }, Qt::QueuedConnection);
-  });
-#endif
+  returnFreedMemorySoon();
 }
 
 void ImageCache::precache(const QString& url) {
@@ -339,6 +360,7 @@ void ImageCache::precache(const QString& url) {
 void ImageCache::clearMemory() {
   decoded_.clear();
   encoded_.clear();
+  claims_.clear();
 }
 
 NetworkImage::NetworkImage(QWidget* parent) : QWidget(parent), fade_(new AnimatedValue(1.0, this)) {
@@ -404,7 +426,7 @@ void NetworkImage::setSource(const QString& s) {
     setImage(held->image);
   } else if (!isNetworkAddress(source_) || ImageCache::instance().failed(source_)) {
     failed_ = true;
-  } else if (const QImage* img = ImageCache::instance().peek(source_, wantedShape())) {
+  } else if (const QImage* img = ImageCache::instance().peek(source_, wantedShape(), this)) {
     heldKey_ = wantedShape().key();
     setImage(*img);
   } else if (isVisible()) {

@@ -277,7 +277,7 @@ void ImagePainter::request(QWidget* owner, const ImageShape& shape) {
   if (asset_ || status_ == Status::Failed) return;
   const QString key = shape.key();
   if ((key == heldKey_ && !image_.isNull()) || !wantedKey_.isEmpty()) return;
-  if (const QImage* hit = ImageCache::instance().peek(source_, shape)) {
+  if (const QImage* hit = ImageCache::instance().peek(source_, shape, owner)) {
     image_ = *hit;
     heldKey_ = key;
     scaled_ = QPixmap();

@@ -5,11 +5,14 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSet>
 #include <QThreadPool>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #ifdef VIREO_HAS_XCB
 #include <cstdlib>
@@ -35,6 +38,46 @@ QString& assetsRoot() {
   static QString r;
   return r;
 }
+int gLaunching = 0;
+
+// Hands web links to the desktop's opener and follows it: a link is on its way until the
+// opener has handed it on and ended, or the browser has taken the front (an opener that
+// runs a browser itself stays until that browser ends).
+class DesktopOpener : public QObject {
+  Q_OBJECT
+ public:
+  static void install() {
+    static DesktopOpener opener;
+    for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(QLatin1String(scheme), &opener, "open");
+  }
+
+ public slots:
+  void open(const QUrl& url) {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (program.isEmpty() || !qApp) {
+      // Called from the handler, this goes to the platform's own way; nothing to follow.
+      QDesktopServices::openUrl(url);
+      return;
+    }
+    auto* process = new QProcess(qApp);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto launch = std::make_shared<std::unique_ptr<UrlLauncher::Launch>>(std::make_unique<UrlLauncher::Launch>());
+    auto end = [process, launch] {
+      launch->reset();
+      process->disconnect();
+      process->deleteLater();
+    };
+    connect(process, &QProcess::finished, process, end);
+    connect(process, &QProcess::errorOccurred, process, [end](QProcess::ProcessError e) {
+      if (e == QProcess::FailedToStart) end();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, process, [launch](Qt::ApplicationState s) {
+      if (s != Qt::ApplicationActive) launch->reset();
+    });
+    process->start(program, {url.toString(QUrl::FullyEncoded)});
+  }
+};
 
 #ifdef VIREO_HAS_XCB
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -89,7 +132,10 @@ QStringList Plugins::builtinNames() {
 
 bool Plugins::registerBuiltin(const QString& name) {
   if (!builtinNames().contains(name)) return false;
-  if (!registeredList().contains(name)) registeredList().append(name);
+  if (registeredList().contains(name)) return true;
+  registeredList().append(name);
+  // A handler set later (a test's stand-in) takes its place.
+  if (name == QLatin1String("url_launcher")) DesktopOpener::install();
   return true;
 }
 
@@ -98,10 +144,6 @@ QStringList Plugins::registered() { return registeredList(); }
 void Plugins::registerAll() {
   for (const QString& n : builtinNames()) registerBuiltin(n);
 }
-
-namespace {
-int gRecreatingWindow = 0;
-}  // namespace
 
 WindowManager* WindowManager::instance() {
   static WindowManager wm;
@@ -142,38 +184,21 @@ void WindowManager::setFullScreen(bool on) {
   }
 }
 
-bool WindowManager::isRecreatingWindow() { return gRecreatingWindow > 0; }
-
 void WindowManager::setWindowFlagKeepingWindow(Qt::WindowType flag, bool on) {
   QWidget* w = window();
   if (!w || w->windowFlags().testFlag(flag) == on) return;
-  // A new flag re-creates the native window, unmapped and in the normal state.
-  const bool shown = w->isVisible();
-  // One switch can re-create the window twice: the second time the first one's activation
-  // may not have come yet.
-  const bool active = w->isActiveWindow() || activating_ == w;
-  activating_ = nullptr;
-  const Qt::WindowStates states = w->windowState();
-  const QRect geometry = w->geometry();
-  ++gRecreatingWindow;
-  w->setWindowFlag(flag, on);
-  --gRecreatingWindow;
-  if (!shown) return;
-  if (states & (Qt::WindowFullScreen | Qt::WindowMaximized)) {
-    w->setWindowState(states);
-  } else {
-    w->setGeometry(geometry);
+  Qt::WindowFlags flags = w->windowFlags();
+  flags.setFlag(flag, on);
+  QWindow* native = w->testAttribute(Qt::WA_WState_Created) ? w->windowHandle() : nullptr;
+  if (!native) {
+    w->setWindowFlags(flags);  // no native window yet: nothing to keep
+    return;
   }
-  w->show();
-  // The new native window does not have the keyboard by itself: without it the focus ring
-  // goes out, and the remote's user no longer sees where the focus is.
-  if (active) {
-    activating_ = w;
-    w->activateWindow();
-    // The window system's focus comes back to the same Qt window, which Qt takes for no
-    // change: the widgets would stay inactive.
-    QApplication::setActiveWindow(w);
-  }
+  // Changed on the native window as it stands. The widget's own way re-creates it: a hide
+  // and a new window the window manager may not have taken on yet when full screen is asked
+  // for (the request then lost, the window left unmapped), the keyboard lost, a flash.
+  w->overrideWindowFlags(flags);
+  native->setFlags(flags);
 }
 
 void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessWindowHint, true); }
@@ -217,6 +242,10 @@ bool UrlLauncher::launch(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
+UrlLauncher::Launch::Launch() { ++gLaunching; }
+UrlLauncher::Launch::~Launch() { --gLaunching; }
+bool UrlLauncher::launching() { return gLaunching > 0; }
+
 PackageInfo PackageInfo::fromVersionText(const QString& text) {
   const int plus = text.indexOf(QLatin1Char('+'));
   if (plus < 0) return {text, QString()};
@@ -235,3 +264,5 @@ QString Assets::path(const QString& key) {
 }
 
 }  // namespace vireo
+
+#include "platform.moc"

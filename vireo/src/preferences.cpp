@@ -8,7 +8,10 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <memory>
 #ifndef Q_OS_WIN
@@ -41,7 +44,22 @@ QString Preferences::defaultPath() {
   return dir + QStringLiteral("/preferences.json");
 }
 
-Preferences::Preferences(QString path) : path_(std::move(path)) { load(); }
+// Saves are numbered as they are asked for; one that comes to the disk after a later one
+// was tried is dropped, so a worker's save never puts an older state over a newer one.
+struct Preferences::Writer {
+  // Writes `bytes` as save `number`, unless a later save was tried already.
+  bool write(quint64 number, const QString& path, const QByteArray& bytes);
+  std::mutex mutex;
+  std::condition_variable idle;
+  quint64 asked = 0;  // the calling thread's count
+  quint64 tried = 0;
+  int pending = 0;    // saves handed to workers, not yet ended
+  bool failing = false;  // the last save failed; reported once per run of failures
+};
+
+Preferences::Preferences(QString path) : path_(std::move(path)), writer_(std::make_shared<Writer>()) { load(); }
+
+Preferences::~Preferences() { waitForSaves(); }
 
 void Preferences::load() {
   QFile f(path_);
@@ -109,16 +127,55 @@ QString writeWhole(const QString& path, const QByteArray& bytes) {
 
 void Preferences::setDiskSyncForTesting(std::function<bool(int)> sync) { syncSeam() = std::move(sync); }
 
-bool Preferences::save() {
-  const QString error = writeWhole(path_, QJsonDocument(values_).toJson(QJsonDocument::Compact));
+bool Preferences::Writer::write(quint64 number, const QString& path, const QByteArray& bytes) {
+  std::lock_guard lock(mutex);
+  if (number < tried) return true;  // a later state was tried: it stands for this one
+  tried = number;
+  const QString error = writeWhole(path, bytes);
   if (error.isEmpty()) {
-    if (failing_) print(QStringLiteral("Preferences are saved again"));
-    failing_ = false;
+    if (failing) print(QStringLiteral("Preferences are saved again"));
+    failing = false;
     return true;
   }
-  if (!failing_) print(QStringLiteral("Preferences could not be saved, the file keeps its earlier values: ") + error);
-  failing_ = true;
+  if (!failing) print(QStringLiteral("Preferences could not be saved, the file keeps its earlier values: ") + error);
+  failing = true;
   return false;
+}
+
+bool Preferences::save() {
+  return writer_->write(++writer_->asked, path_, QJsonDocument(values_).toJson(QJsonDocument::Compact));
+}
+
+void Preferences::saveOnWorker() {
+  {
+    std::lock_guard lock(writer_->mutex);
+    ++writer_->pending;
+  }
+  QThreadPool::globalInstance()->start(
+      [w = writer_, number = ++writer_->asked, path = path_,
+       bytes = QJsonDocument(values_).toJson(QJsonDocument::Compact)] {
+        w->write(number, path, bytes);
+        std::lock_guard lock(w->mutex);
+        if (--w->pending == 0) w->idle.notify_all();
+      });
+}
+
+void Preferences::waitForSaves() {
+  std::unique_lock lock(writer_->mutex);
+  writer_->idle.wait(lock, [this] { return writer_->pending == 0; });
+}
+
+QStringList Preferences::putDefaults(const Defaults& defaults) {
+  QStringList written;
+  for (const auto& [key, value] : defaults) {
+    if (values_.contains(key)) continue;
+    values_.insert(key, value);
+    written.append(key);
+  }
+  if (written.isEmpty()) return written;
+  saveOnWorker();
+  for (const QString& key : written) notify(key);
+  return written;
 }
 
 bool Preferences::put(const QString& key, const QJsonValue& value, Unsaved unsaved) {

@@ -299,7 +299,33 @@ VideoPlayer::VideoPlayer(PlayerConfiguration config, QObject* parent)
   d_->start(std::move(config));
 }
 
-void VideoPlayer::Engine::start(PlayerConfiguration config) {
+namespace {
+
+// What an engine is started with: a spare serves only a player that would start the same.
+struct EngineSettings {
+  PlayerConfiguration config;
+  QList<QPair<QString, QString>> extras;
+  QByteArray logLevel;
+  // A view on this player will render in software: its render context (some milliseconds
+  // to make) is made with the engine, off the UI thread.
+  bool swPictures = false;
+  bool operator==(const EngineSettings&) const = default;
+};
+
+EngineSettings settingsFor(PlayerConfiguration config) {
+  EngineSettings s;
+  s.swPictures = config.vo == QLatin1String("libmpv") &&
+                 VideoView::preferredBackend() == VideoView::Backend::Software;
+  // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
+  s.logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
+  s.config = std::move(config);
+  s.extras = extraOptions();
+  return s;
+}
+
+// Starts an engine on a worker. Its hand-over is posted to the start's owner once it has
+// one (a spare has none until a player takes it).
+std::shared_ptr<Startup> launchEngine(EngineSettings settings) {
   qRegisterMetaType<vireo::VideoTracks>();
   qRegisterMetaType<vireo::SelectedVideoTracks>();
   // libmpv refuses to start under a locale whose decimal point is not ".".
@@ -307,22 +333,10 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
   // Set at start-up already; here for a process that made no engine before: an engine's
   // decoder and demuxer threads would otherwise leave about 10 MB a play/back cycle.
   vireo::limitArenas();
-  configuredAo_ = config.ao;
-  for (const auto& [k, v] : extraOptions())
-    if (k == QLatin1String("ao")) configuredAo_ = v;
-  // VIREO_ENGINE_LOG raises the engine's console detail for diagnostics ("v", "debug").
-  const QByteArray logLevel = qEnvironmentVariable("VIREO_ENGINE_LOG", config.logLevel).toUtf8();
-  // The engine starts while the screen goes on with its own work (its view, a probe).
-  startup_ = std::make_shared<Startup>();
-  startup_->owner = q;
-  // A view on this player will render in software: its render context (some milliseconds
-  // to make) is made here too, off the UI thread.
-  const bool swPictures = config.vo == QLatin1String("libmpv") &&
-                          VideoView::preferredBackend() == VideoView::Backend::Software;
-  runtime::runOnWorker([s = startup_, config = std::move(config), extras = extraOptions(), logLevel,
-                           gate = startGate(), swPictures] {
+  auto startup = std::make_shared<Startup>();
+  runtime::runOnWorker([s = startup, settings = std::move(settings), gate = startGate()] {
     QStringList lines;
-    mpv_handle* h = startEngine(lines, config, extras, logLevel);
+    mpv_handle* h = startEngine(lines, settings.config, settings.extras, settings.logLevel);
     if (h && tracing()) trace(QStringLiteral("video engine: up on its start thread"));
     if (gate) gate();
     std::function<std::function<void()>(mpv_handle*)> attach;
@@ -338,7 +352,7 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
     mpv_render_context* sw = nullptr;
     if (h && attach) {
       if (std::function<void()> t = attach(h)) teardowns.push_back(std::move(t));
-    } else if (h && swPictures) {
+    } else if (h && settings.swPictures) {
       mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
       if (mpv_render_context_create(&sw, h, params) < 0) sw = nullptr;
@@ -358,8 +372,95 @@ void VideoPlayer::Engine::start(PlayerConfiguration config) {
     // Under the lock: the player cannot go while this is posted, and a player that
     // goes later takes the posted event with it. Ahead of other waiting events (a
     // frame's paint): what was asked meanwhile is waiting for it.
-    QCoreApplication::postEvent(s->owner, new QEvent(landEvent()), Qt::HighEventPriority);
+    if (s->owner) QCoreApplication::postEvent(s->owner, new QEvent(landEvent()), Qt::HighEventPriority);
   });
+  return startup;
+}
+
+// Nobody will take this start's engine: it is destroyed on a worker, now when the start
+// has ended, else by the start thread. `teardowns`: what the owner's views left with it.
+void abandonStart(const std::shared_ptr<Startup>& s, std::vector<std::function<void()>> teardowns = {}) {
+  mpv_handle* h = nullptr;
+  mpv_render_context* sw = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s->m);
+    s->abandoned = true;
+    // Started, but its hand-over has not run yet: the engine is ours to destroy.
+    h = std::exchange(s->handle, nullptr);
+    sw = std::exchange(s->sw, nullptr);
+    for (auto& t : s->teardowns) teardowns.push_back(std::move(t));
+    s->teardowns.clear();
+    s->attach = {};
+  }
+  if (h) runtime::runOnWorker([h, sw, t = std::move(teardowns)]() mutable { destroyEngine(h, sw, std::move(t)); });
+}
+
+// The spare engine and who keeps it; the UI thread's only.
+struct SpareSlot {
+  std::shared_ptr<Startup> startup;
+  EngineSettings settings;
+  int keepers = 0;
+  bool exitHooked = false;
+};
+
+SpareSlot& spareSlot() {
+  static SpareSlot s;
+  return s;
+}
+
+void dropSpare() {
+  if (std::shared_ptr<Startup> s = std::exchange(spareSlot().startup, nullptr)) abandonStart(s);
+}
+
+std::shared_ptr<Startup> takeSpare(const EngineSettings& settings) {
+  SpareSlot& slot = spareSlot();
+  if (!slot.startup || !(slot.settings == settings)) return nullptr;
+  return std::exchange(slot.startup, nullptr);
+}
+
+}  // namespace
+
+std::shared_ptr<void> keepSpareVideoEngine(PlayerConfiguration config) {
+  SpareSlot& slot = spareSlot();
+  if (!slot.exitHooked) {
+    slot.exitHooked = true;
+    // The application's end lets go of it whoever still keeps it: the workers are joined
+    // after that, and an engine still starting then is destroyed by its own thread.
+    qAddPostRoutine([] {
+      spareSlot().exitHooked = false;
+      dropSpare();
+    });
+  }
+  EngineSettings settings = settingsFor(std::move(config));
+  if (slot.startup && !(slot.settings == settings)) dropSpare();
+  if (!slot.startup) {
+    slot.settings = settings;
+    slot.startup = launchEngine(std::move(settings));
+    if (tracing()) trace(QStringLiteral("video engine: spare starting"));
+  }
+  ++slot.keepers;
+  return std::shared_ptr<void>(nullptr, [](void*) {
+    if (--spareSlot().keepers == 0) dropSpare();
+  });
+}
+
+void VideoPlayer::Engine::start(PlayerConfiguration config) {
+  configuredAo_ = config.ao;
+  for (const auto& [k, v] : extraOptions())
+    if (k == QLatin1String("ao")) configuredAo_ = v;
+  EngineSettings settings = settingsFor(std::move(config));
+  // The engine starts while the screen goes on with its own work (its view, a probe);
+  // a spare started ahead is further on, or up already.
+  if ((startup_ = takeSpare(settings))) {
+    if (tracing()) trace(QStringLiteral("video engine: spare taken"));
+    std::lock_guard<std::mutex> lock(startup_->m);
+    startup_->owner = q;
+    if (startup_->finished) QCoreApplication::postEvent(q, new QEvent(landEvent()), Qt::HighEventPriority);
+    return;
+  }
+  startup_ = launchEngine(std::move(settings));
+  std::lock_guard<std::mutex> lock(startup_->m);
+  startup_->owner = q;
 }
 
 bool VideoPlayer::event(QEvent* e) {
@@ -460,20 +561,8 @@ void VideoPlayer::Engine::release() {
   if (!started_) {
     released_ = true;
     held_.clear();
-    mpv_handle* h = nullptr;
-    mpv_render_context* sw = nullptr;
-    if (startup_) {
-      std::lock_guard<std::mutex> lock(startup_->m);
-      startup_->abandoned = true;
-      // Started, but its hand-over has not run yet: the engine is ours to destroy.
-      h = std::exchange(startup_->handle, nullptr);
-      sw = std::exchange(startup_->sw, nullptr);
-      for (auto& t : startup_->teardowns) teardowns_.push_back(std::move(t));
-      startup_->teardowns.clear();
-      startup_->attach = {};
-    }
+    if (startup_) abandonStart(startup_, std::exchange(teardowns_, {}));
     startup_.reset();
-    if (h) runtime::runOnWorker([h, sw, t = std::exchange(teardowns_, {})]() mutable { destroyEngine(h, sw, std::move(t)); });
     emit q->aboutToRelease();
     failAllPending(QStringLiteral("The player was released"));
     return;
@@ -1064,6 +1153,15 @@ void clearExtraOptions() { extraOptions().clear(); }
 void setStartGate(std::function<void()> gate) { startGate() = std::move(gate); }
 
 int liveEngines() { return gLiveEngines.load(); }
+
+bool spareEngineKept() { return spareSlot().startup != nullptr; }
+
+bool spareEngineStarted() {
+  const std::shared_ptr<Startup>& s = spareSlot().startup;
+  if (!s) return false;
+  std::lock_guard<std::mutex> lock(s->m);
+  return s->finished && s->handle;
+}
 
 }  // namespace detail
 }  // namespace vireo

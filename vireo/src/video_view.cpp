@@ -719,11 +719,10 @@ void VideoView::showEvent(QShowEvent* e) {
 }
 
 bool VideoView::eventFilter(QObject* o, QEvent* e) {
-  // A minimised or hidden window is the application gone to the background; a window
-  // hidden only while a flag change re-creates it (full screen) is not.
+  // A minimised or hidden window is the application gone to the background.
   if (o == watchedWindow_ && controller_ && controller_->configuration().pauseInBackground) {
     const bool minimised = e->type() == QEvent::WindowStateChange && watchedWindow_->isMinimized();
-    const bool hidden = e->type() == QEvent::Hide && !WindowManager::isRecreatingWindow();
+    const bool hidden = e->type() == QEvent::Hide;
     if (minimised || hidden)
       if (VideoPlayer* p = controller_->player()) p->pause();
   }

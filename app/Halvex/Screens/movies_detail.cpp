@@ -165,9 +165,11 @@ void WatchMovieButton::mouseReleaseEvent(QMouseEvent* e) {
 QString MovieDetailsScreenState::metaLine() const {
   const Poster& p = poster();
   const QString rating = skin::ratingText(p.rating);
-  const QString year = p.year ? QString::number(*p.year) : QString();
-  return rating + QStringLiteral("  •  ") + p.duration.value_or(QString()) + QStringLiteral("  •  ") + year +
-         QStringLiteral(" •  ") + rating;
+  // A fact the poster lacks goes with the bullet before it: no empty slot between two bullets.
+  QString line = rating;
+  if (!p.duration.value_or(QString()).isEmpty()) line += QStringLiteral("  •  ") + *p.duration;
+  if (p.year) line += QStringLiteral("  •  ") + QString::number(*p.year);
+  return line + QStringLiteral(" •  ") + rating;
 }
 
 void MovieDetailsScreenState::_playMovie() {

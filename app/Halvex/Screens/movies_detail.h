@@ -49,7 +49,8 @@ class MovieDetailsScreenState : public vireo::State {
   // Whether the key was used (see the page's key table).
   bool _handleKeyEvent(const vireo::KeyEvent& event);
   void _playMovie();
-  // rating + "  •  " + duration + "  •  " + year + " •  " + rating.
+  // rating + "  •  " + duration + "  •  " + year + " •  " + rating; an absent duration or
+  // year is left out with its bullet.
   QString metaLine() const;
 
   WatchMovieButton* watchButton() const { return watch_; }

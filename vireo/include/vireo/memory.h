@@ -16,4 +16,13 @@ void mapLargeBuffersApart();
 // of pages and plays the process kept some 70 MB freed but unreturned. Idempotent.
 void limitArenas();
 
+// Hands the heap's free pages back to the system, on a pool thread (the caller never
+// waits). A closed page frees its widgets, pixmaps and texts all over the UI thread's
+// heap, and the holes they leave stay resident: over an evening of pages the classic home
+// kept 10 to 30 MB more that way, more or less by chance. Calls made while one runs are
+// folded into one more after it.
+void returnFreedMemorySoon();
+// Hand-backs finished so far, for tests and profiling.
+int freedMemoryReturns();
+
 }  // namespace vireo

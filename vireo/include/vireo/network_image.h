@@ -61,8 +61,11 @@ class ImageCache : public QObject {
   static constexpr qint64 kEncodedBudget = 4LL * 1024 * 1024;
 
   static ImageCache& instance();
-  // The decoded image when it is in memory (as it comes when no shape is given).
-  const QImage* peek(const QString& url, const ImageShape& shape = {});
+  // The cache when one was made, without making one.
+  static ImageCache* existing();
+  // The decoded image when it is in memory (as it comes when no shape is given);
+  // `claimant` shows it from now on (see dropUnclaimed).
+  const QImage* peek(const QString& url, const ImageShape& shape = {}, QObject* claimant = nullptr);
   // Loads (once per URL and shape at a time); `done` runs with a null image on failure,
   // and at once for an address that is not a network address or whose picture failed
   // before: a failure is remembered for the run, and the address is not asked for again.
@@ -81,6 +84,10 @@ class ImageCache : public QObject {
   // Whether a download or a decode is under way.
   bool busy() const { return !pending_.isEmpty() || !downloads_.isEmpty(); }
   void clearMemory();
+  // Lets go of the decoded pictures whose every claimant (what asked for them, or peeked
+  // with a claimant) is gone and that nothing else holds: a closed page's pictures, which
+  // the next page's would otherwise push the home's out of the budget to make room.
+  void dropUnclaimed();
   ~ImageCache() override;
 
  private:
@@ -94,6 +101,9 @@ class ImageCache : public QObject {
   // Waiters per decoded key; the shapes waiting for each download.
   QHash<QString, QList<Waiter>> pending_;
   QHash<QString, QList<ImageShape>> downloads_;
+  // What asked for each decoded key; keys asked for without a context are not here.
+  QHash<QString, QList<QPointer<QObject>>> claims_;
+  void claim(const QString& key, QObject* claimant);
   QSet<QString> failed_;
   // The pictures' client and its replies live on a thread of their own: a reply's many
   // steps (headers, pieces, its end, its deletion) would otherwise each be a turn of the
@@ -108,7 +118,6 @@ class ImageCache : public QObject {
   qint64 dropped_ = 0;
   qint64 arrivals_ = 0;
   qint64 decodes_ = 0;
-  bool trimming_ = false;
   // Last member: gone first, waiting for decodes under way while the rest still stands.
   QThreadPool decoders_;
 };

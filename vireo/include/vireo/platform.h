@@ -31,15 +31,12 @@ class WindowManager {
   void setFullScreen(bool on);
   void setAsFrameless();
   void setHasShadow(bool on);
-  // While a flag change re-creates the native window: its hide is not the user's.
-  static bool isRecreatingWindow();
 
  private:
   QWidget* window() const;
   void setWindowFlagKeepingWindow(Qt::WindowType flag, bool on);
   QWidget* window_ = nullptr;
   QRect normalGeometry_;  // of the window before it went full screen
-  QPointer<QWidget> activating_;  // re-created with the keyboard, its activation asked for
 };
 
 // Keeps the display from sleeping while the application runs.
@@ -62,6 +59,18 @@ class UrlLauncher {
   // Only web links are handed to the system browser.
   static bool canLaunch(const QUrl& url);
   static bool launch(const QUrl& url);
+
+  // A link on its way to the browser: whatever hands links on (the desktop's opener, a
+  // stand-in in tests) holds one of these until the link has been taken.
+  class Launch {
+   public:
+    Launch();
+    ~Launch();
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+  };
+  // Some link is still on its way to the browser.
+  static bool launching();
 };
 
 struct PackageInfo {

@@ -7,7 +7,10 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace vireo {
 
@@ -19,6 +22,7 @@ class Preferences {
   static QString defaultPath();
   // Replaces the process instance with one backed by `path` (tests, tools).
   static Preferences& openForTesting(const QString& path);
+  ~Preferences();
 
   bool containsKey(const QString& key) const;
   std::optional<QString> getString(const QString& key) const;
@@ -36,6 +40,15 @@ class Preferences {
   bool setBool(const QString& key, bool value, Unsaved unsaved = Unsaved::KeepNew);
   bool remove(const QString& key);
 
+  // Writes each value whose key is absent (present values stay), all with one save made
+  // on a worker thread: the values are visible to every read at once, and the caller
+  // does not wait for the disk. A failed save is printed like any other; the earlier
+  // file stays whole. Returns the keys written, in order.
+  using Defaults = std::vector<std::pair<QString, QJsonValue>>;
+  QStringList putDefaults(const Defaults& defaults);
+  // Waits for every save begun on a worker so far (tests; the store's end).
+  void waitForSaves();
+
   // Called with the key after every write or remove, in the order they happen.
   using WriteListener = std::function<void(const QString& key)>;
   int addWriteListener(WriteListener listener);
@@ -49,10 +62,14 @@ class Preferences {
   // Where a corrupt file was moved on load, or empty.
   QString keptAsidePath() const { return keptAside_; }
 
+  // Shared with the workers' saves, which must never put an older state over a newer one.
+  struct Writer;
+
  private:
   explicit Preferences(QString path);
   void load();
   bool save();
+  void saveOnWorker();
   bool put(const QString& key, const QJsonValue& value, Unsaved unsaved);
 
   QString path_;
@@ -60,7 +77,7 @@ class Preferences {
   QJsonObject values_;
   std::map<int, WriteListener> listeners_;
   int nextListener_ = 0;
-  bool failing_ = false;  // the last save failed; reported once per run of failures
+  std::shared_ptr<Writer> writer_;
   void notify(const QString& key);
 };
 

@@ -78,7 +78,15 @@ struct PlayerConfiguration {
   bool subtitlesVisible = true;
   // The picture stays on the last frame at the end instead of going blank.
   bool keepOpen = true;
+  bool operator==(const PlayerConfiguration&) const = default;
 };
+
+// Starts one engine ahead, on a worker, for the next player made with `config` (it takes
+// that engine instead of starting its own, so its open need not wait for a start). The
+// engine is kept while a returned token lives and no player has taken it; then it is
+// destroyed on a worker. A page the user may play from holds a token: an engine waiting
+// for a file never wakes, but it holds some megabytes. Nothing here waits for the engine.
+std::shared_ptr<void> keepSpareVideoEngine(PlayerConfiguration config = {});
 
 // Loads the video engine's library (some two hundred media libraries, tens of
 // milliseconds) on a worker, so that the first player of the process need not wait for

@@ -50,6 +50,9 @@ void clearExtraOptions();
 void setStartGate(std::function<void()> gate);
 // Engines made and not yet destroyed, in the whole process.
 int liveEngines();
+// Whether a spare engine (keepSpareVideoEngine) is kept, and whether it has started.
+bool spareEngineKept();
+bool spareEngineStarted();
 
 // Runs `teardown` in the job that destroys the player's engine (on a worker), ahead of
 // the core: a view's render state goes there, for a render context goes before its core
