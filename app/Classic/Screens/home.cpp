@@ -24,7 +24,13 @@ void HomeState::layoutSlots() { background_->setGeometry(rect()); }
 void HomeState::buildSlots() {
   background_->setPicture(backgroundSource());
   slidesArea()->setSummary(selectedPoster, selectedChannel);
-  if (loaded) slidesArea()->summary()->prepare(nextSummaries());
+  if (!loaded || drawAheadAsked_) return;
+  // Once the key's frame is shown: it pays nothing for what may come next.
+  drawAheadAsked_ = true;
+  afterFrame([this] {
+    drawAheadAsked_ = false;
+    slidesArea()->summary()->prepare(nextSummaries());
+  });
 }
 
 MovieShortDetailWidget::Item HomeState::itemAt(int row, int column) const {

@@ -55,4 +55,5 @@ class HomeState : public skin::HomeState {
   QList<MovieShortDetailWidget::Item> nextSummaries() const;
 
   FocusBackground* background_ = nullptr;
+  bool drawAheadAsked_ = false;
 };

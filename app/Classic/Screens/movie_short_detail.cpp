@@ -8,6 +8,11 @@
 #include <QThreadPool>
 #include <cmath>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/star_bar.h>
@@ -306,6 +311,38 @@ void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, cons
   relayout();
 }
 
+namespace {
+// A thread of its own, not the shared pool: Qt's painting splits large blends over the shared
+// pool and waits for every piece, so a text drawn there would hold up a frame's paint.
+QThreadPool* heldPool = nullptr;
+
+QThreadPool* drawAheadPool() {
+  if (!heldPool) {
+    heldPool = new QThreadPool;
+    heldPool->setMaxThreadCount(1);
+    heldPool->setThreadPriority(QThread::LowPriority);
+    // Fonts and painting must not outlive the application: what is under way ends first
+    // (the pool waits for it as it goes), and what it hands back goes with the queued events.
+    qAddPostRoutine([] {
+      delete heldPool;
+      heldPool = nullptr;
+    });
+  }
+  return heldPool;
+}
+
+// Ahead of need, so behind the UI thread for the cores (Qt leaves a normal thread's niceness
+// as it is on Linux).
+void lowerThisThread() {
+#ifdef Q_OS_LINUX
+  static thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+}  // namespace
+
 void MovieShortDetailWidget::prepare(QList<Item> items) {
   waiting_ = std::move(items);
   if (!preparing_) startPreparing();
@@ -333,7 +370,8 @@ void MovieShortDetailWidget::startPreparing() {
   if (fresh.isEmpty()) return;
   preparing_ = true;
   QPointer<MovieShortDetailWidget> self(this);
-  QThreadPool::globalInstance()->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
+  drawAheadPool()->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
+    lowerThisThread();
     Drawn drawn;
     for (const Item& item : fresh) drawAhead(looks, textsOf(item.poster, item.channel), drawn);
     // Handed to the UI thread, the only one that keeps texts and reads `self`.
