@@ -315,6 +315,7 @@ namespace {
 // A thread of its own, not the shared pool: Qt's painting splits large blends over the shared
 // pool and waits for every piece, so a text drawn there would hold up a frame's paint.
 QThreadPool* heldPool = nullptr;
+int underWay = 0;
 
 QThreadPool* drawAheadPool() {
   if (!heldPool) {
@@ -343,6 +344,8 @@ void lowerThisThread() {
 }
 }  // namespace
 
+int MovieShortDetailWidget::drawingsAhead() { return underWay; }
+
 void MovieShortDetailWidget::prepare(QList<Item> items) {
   waiting_ = std::move(items);
   if (!preparing_) startPreparing();
@@ -370,6 +373,7 @@ void MovieShortDetailWidget::startPreparing() {
   if (fresh.isEmpty()) return;
   preparing_ = true;
   QPointer<MovieShortDetailWidget> self(this);
+  ++underWay;
   drawAheadPool()->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
     lowerThisThread();
     Drawn drawn;
@@ -380,6 +384,7 @@ void MovieShortDetailWidget::startPreparing() {
         [self, drawn = std::move(drawn)]() mutable {
           for (auto& [key, text] : drawn.texts) skin::holdText(key, std::move(text));
           for (const auto& [key, height] : drawn.heights) LinesText::holdHeight(key, height);
+          --underWay;
           if (!self) return;
           self->textsPrepared_ += static_cast<int>(drawn.texts.size());
           self->preparing_ = false;

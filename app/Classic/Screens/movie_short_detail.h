@@ -155,6 +155,8 @@ class MovieShortDetailWidget : public ShortDetailBase {
   bool preparing() const { return preparing_; }
   // Texts drawn ahead so far.
   int textsPrepared() const { return textsPrepared_; }
+  // Batches drawing ahead or handing back, of every summary, closed ones included.
+  static int drawingsAhead();
 
  protected:
   void openDetails() override;
