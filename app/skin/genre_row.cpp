@@ -21,13 +21,18 @@ GenreRow::GenreRow(const SkinParams& params, const QString& title, const QList<P
 
 void GenreRow::setValues(const QString& title, const QList<Poster>& posters, int focusedRow, int focusedColumn,
                          int row, vireo::ItemScrollController* scrollController) {
+  const bool focusedBefore = titleHighlighted();
+  const bool sameRow = row == this->row();
   const bool titleChanged = takeValues(title, focusedRow, focusedColumn, row);
   const bool samePosters = posters.constData() == posters_.constData() && posters.size() == posters_.size();
   if (!samePosters) {
     posters_ = posters;
     resetItems(static_cast<int>(posters_.size()));
   }
-  refreshList(scrollController);
+  // A row that neither had nor has the focus shows what it showed: its tiles are not bound
+  // again (a move along another row rebuilds the home).
+  if (samePosters && sameRow && !focusedBefore && !titleHighlighted()) setController(scrollController);
+  else refreshList(scrollController);
   if (titleChanged || !samePosters) updateTitle();
 }
 
@@ -38,6 +43,7 @@ QWidget* GenreRow::makeTile(QWidget* parent) {
 }
 
 void GenreRow::bindTile(QWidget* w, int index, bool focused, bool animate) {
+  ++bindings_;
   auto* tile = static_cast<PosterTile*>(w);
   tile->setPoster(posters_.at(index));
   tile->setFocused(focused, animate);

@@ -36,6 +36,8 @@ class GenreRow : public TileRow {
   const QList<Poster>& posters() const { return posters_; }
   // The tile of poster `index` while it is built (in or near the view).
   PosterTile* tileAt(int index) const;
+  // Tiles bound to a poster so far.
+  int bindings() const { return bindings_; }
 
  protected:
   int itemCount() const override { return static_cast<int>(posters_.size()); }
@@ -49,6 +51,7 @@ class GenreRow : public TileRow {
   const SkinParams& params_;
   QColor color_;
   QList<Poster> posters_;
+  int bindings_ = 0;
 };
 
 }  // namespace skin

@@ -98,44 +98,96 @@ int textLines(const QString& text, const QFont& f, qreal width, int most) {
   return n;
 }
 
+QString textKey(const TextLook& t) {
+  return t.text + QLatin1Char('\x1f') + t.font.key() + QLatin1Char('\x1f') + QString::number(t.color.rgba()) +
+         QLatin1Char('/') + QString::number(t.width, 'f', 1) + QLatin1Char('/') + QString::number(t.lines) +
+         QLatin1Char('/') + QString::number(t.align) + QLatin1Char('/') + QString::number(t.dpr) + QLatin1Char('/') +
+         QString::number(t.lineHeight);
+}
+
+namespace {
+
+// Shaping text costs far more than copying it: each text, look and width is drawn once into
+// a pixmap and copied from then on. Bounded by the pixels held (a row title is as wide as
+// the screen), counted in points so that a screen of texts fits whatever the screen's density.
+QCache<QString, TextPixmap>& heldTexts() {
+  static QCache<QString, TextPixmap> cache(6 * 1024 * 1024);
+  return cache;
+}
+
+qint64 drawnInPaint = 0;
+
+// Keeps `drawn` under `key`; returns a copy of what paints it (the cache deletes a text
+// larger than its whole budget as it refuses it).
+TextPixmap keep(const QString& key, DrawnText drawn, qreal dpr) {
+  auto* t = new TextPixmap;
+  t->height = drawn.height;
+  const qsizetype cost = std::max<qsizetype>(1, static_cast<qsizetype>(drawn.image.sizeInBytes() / (dpr * dpr)));
+  t->pixmap = QPixmap::fromImage(std::move(drawn.image));
+  const TextPixmap copy = *t;
+  heldTexts().insert(key, t, cost);
+  return copy;
+}
+
+}  // namespace
+
+QFont detachedFont(const QFont& f) {
+  // A changed size detaches the copy (a new private part starts without an engine); the
+  // size is then put back.
+  QFont font = f;
+  if (font.pixelSize() > 0) {
+    const int px = font.pixelSize();
+    font.setPixelSize(px + 1);
+    font.setPixelSize(px);
+  } else {
+    const qreal pt = font.pointSizeF();
+    font.setPointSizeF(pt + 1);
+    font.setPointSizeF(pt);
+  }
+  return font;
+}
+
+DrawnText drawText(const TextLook& look) {
+  DrawnText out;
+  if (look.text.isEmpty() || look.width <= 0) return out;
+  const QFont font = detachedFont(look.font);
+  const qreal step = look.lineHeight > 0 ? look.lineHeight * QFontInfo(font).pixelSize() : QFontMetricsF(font).height();
+  const int w = static_cast<int>(std::ceil(look.width));
+  const int h = static_cast<int>(std::ceil(step * std::max(1, look.lines)));
+  out.image = QImage(QSize(w, h) * look.dpr, QImage::Format_ARGB32_Premultiplied);
+  out.image.setDevicePixelRatio(look.dpr);
+  out.image.fill(Qt::transparent);
+  QPainter ip(&out.image);
+  ip.setRenderHint(QPainter::TextAntialiasing);
+  ip.setRenderHint(QPainter::Antialiasing);
+  out.height = drawTextLines(ip, QRectF(0, 0, look.width, h), look.text, font, look.color, look.lines, look.align, step);
+  return out;
+}
+
+bool textHeld(const TextLook& look) { return heldTexts().contains(textKey(look)); }
+
+void holdText(const QString& key, DrawnText drawn) {
+  if (drawn.image.isNull() || heldTexts().contains(key)) return;
+  const qreal dpr = drawn.image.devicePixelRatio();
+  keep(key, std::move(drawn), dpr);
+}
+
+qint64 textsDrawnInPaint() { return drawnInPaint; }
+
 qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c, int lines,
                 int align, qreal lineHeight) {
   if (text.isEmpty() || box.width() <= 0) return 0;
-  // Shaping text costs far more than copying it: each text, look and width is drawn
-  // once into a pixmap and copied from then on.
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-  const QString key = text + QLatin1Char('\x1f') + f.key() + QLatin1Char('\x1f') +
-                      QString::number(c.rgba()) + QLatin1Char('/') + QString::number(box.width(), 'f', 1) +
-                      QLatin1Char('/') + QString::number(lines) + QLatin1Char('/') + QString::number(align) +
-                      QLatin1Char('/') + QString::number(dpr) + QLatin1Char('/') + QString::number(lineHeight);
-  // Bounded by the pixels held (a row title is as wide as the screen), counted in points so
-  // that a screen of texts fits whatever the screen's density.
-  static QCache<QString, TextPixmap> cache(6 * 1024 * 1024);
-  TextPixmap* t = cache.object(key);
-  if (!t) {
-    const qreal step = lineHeight > 0 ? lineHeight * QFontInfo(f).pixelSize() : QFontMetricsF(f).height();
-    const int w = static_cast<int>(std::ceil(box.width()));
-    const int h = static_cast<int>(std::ceil(step * std::max(1, lines)));
-    t = new TextPixmap;
-    QImage img(QSize(w, h) * dpr, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(dpr);
-    img.fill(Qt::transparent);
-    QPainter ip(&img);
-    ip.setRenderHint(QPainter::TextAntialiasing);
-    ip.setRenderHint(QPainter::Antialiasing);
-    t->height = drawTextLines(ip, QRectF(0, 0, box.width(), h), text, f, c, lines, align, step);
-    ip.end();
-    t->pixmap = QPixmap::fromImage(img);
-    // Drawn from copies: a text larger than the whole budget is not kept, and the cache
-    // deletes it as it refuses it.
-    const QPixmap drawn = t->pixmap;
-    const qreal height = t->height;
-    cache.insert(key, t, std::max<qsizetype>(1, static_cast<qsizetype>(img.sizeInBytes() / (dpr * dpr))));
-    p.drawPixmap(box.topLeft(), drawn);
-    return height;
+  const TextLook look{text, f, c, box.width(), lines, align, lineHeight, dpr};
+  const QString key = textKey(look);
+  if (const TextPixmap* t = heldTexts().object(key)) {
+    p.drawPixmap(box.topLeft(), t->pixmap);
+    return t->height;
   }
-  p.drawPixmap(box.topLeft(), t->pixmap);
-  return t->height;
+  ++drawnInPaint;
+  const TextPixmap drawn = keep(key, drawText(look), dpr);
+  p.drawPixmap(box.topLeft(), drawn.pixmap);
+  return drawn.height;
 }
 
 }  // namespace skin

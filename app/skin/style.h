@@ -2,6 +2,7 @@
 // Type and colours shared by the skins' screens.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 class QWidget;
@@ -40,5 +41,35 @@ int textLines(const QString& text, const QFont& f, qreal width, int most);
 // the height used.
 qreal paintText(QPainter& p, const QRectF& box, const QString& text, const QFont& f, const QColor& c,
                 int lines = 1, int align = 0x0001 /* Qt::AlignLeft */, qreal lineHeight = 0);
+
+// A text as paintText draws it into a box `width` wide on a device of `dpr`.
+struct TextLook {
+  QString text;
+  QFont font;
+  QColor color;
+  qreal width = 0;
+  int lines = 1;
+  int align = 0x0001;
+  qreal lineHeight = 0;
+  qreal dpr = 1;
+};
+struct DrawnText {
+  QImage image;
+  qreal height = 0;
+};
+// A copy of `f` to use on another thread: copies share a private part, which caches the
+// font engine of the thread that used it last.
+QFont detachedFont(const QFont& f);
+// What paintText keeps `look` under: safe on any thread given a detached font.
+QString textKey(const TextLook& look);
+// Whether paintText holds `look` drawn, so that painting it only copies.
+bool textHeld(const TextLook& look);
+// `look` laid out and drawn as paintText would: safe on any thread, for drawing texts
+// ahead beside the UI thread.
+DrawnText drawText(const TextLook& look);
+// Hands paintText a text drawn ahead (UI thread), kept under `key` (textKey of its look).
+void holdText(const QString& key, DrawnText drawn);
+// How many texts paintText had to lay out and draw itself, not having them drawn.
+qint64 textsDrawnInPaint();
 
 }  // namespace skin

@@ -59,6 +59,8 @@ class TileRow : public QWidget {
   // The items changed: every tile is bound again.
   void resetItems(int count);
   void refreshList(vireo::ItemScrollController* scrollController);
+  // Takes the scroll controller alone, the tiles left as they are.
+  void setController(vireo::ItemScrollController* scrollController) { list_->setController(scrollController); }
   void updateTitle() { update(0, 0, width(), titleHeight_); }
 
   void paintEvent(QPaintEvent*) override;

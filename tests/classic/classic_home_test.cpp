@@ -3,6 +3,7 @@
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
 #include <QPaintEngine>
+#include <QUuid>
 
 #include <vireo/frames.h>
 #include <vireo/network_image.h>
@@ -56,6 +57,41 @@ class ClassicHome : public ClassicTest {
     return home;
   }
   void serve(bool withChannels = true) { server().setContent("/first/", 200, body(frontPage(withChannels))); }
+
+  // Two rows of posters whose titles and long descriptions no other test drew ("Ahead <id>
+  // <token>"; 500-503, 600-602); returns the token.
+  QString serveNamed() {
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto named = [&](QJsonArray row) {
+      for (qsizetype i = 0; i < row.size(); ++i) {
+        QJsonObject p = row.at(i).toObject();
+        const int id = p["id"].toInt();
+        p["title"] = QStringLiteral("Ahead %1 %2").arg(id).arg(token);
+        p["description"] = QStringLiteral("The summary of %1, long enough to wrap on more than one line under the "
+                                          "title of the focused poster: it tells what happens, who is in it, where "
+                                          "it was made and why one would watch it on a long evening, and then a "
+                                          "little more, so that the lines do not fit in one, %2.")
+                               .arg(id)
+                               .arg(token);
+        row[i] = p;
+      }
+      return row;
+    };
+    server().setContent(
+        "/first/", 200,
+        body(QJsonObject{
+            {"slides", QJsonArray{QJsonObject{{"title", "A"}, {"image", "https://127.0.0.1:9/img/1.jpg"}}}},
+            {"genres", QJsonArray{QJsonObject{{"id", 1}, {"title", "One"}, {"posters", named(posters(500, 4))}},
+                                  QJsonObject{{"id", 2}, {"title", "Two"}, {"posters", named(posters(600, 3))}}}}}));
+    return token;
+  }
+  // Waits until the summary has nothing under way to draw ahead.
+  bool drawnAhead(MovieShortDetailWidget* summary) {
+    return testenv::waitUntil([&] {
+      QCoreApplication::processEvents();
+      return !summary->preparing();
+    });
+  }
 
   bool settleBackground(FocusBackground* background) {
     return testenv::waitForQuiet(nav->window(), [&] { return !background->composing(); }, 10,
@@ -217,6 +253,156 @@ TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   const QColor at = shown.pixelColor(picture.right() - 10, picture.top() + 10);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
+}
+
+// The summaries one arrow away are laid out, measured and drawn beside the UI thread while
+// the home waits for the next key: a move to a poster never shown before only copies its
+// texts in its own frames, along a row and across rows. Then the home paints nothing.
+TEST_F(ClassicHome, AMoveShowsASummaryDrawnAhead) {
+  vireo::FakeClock clock;  // the slides do not turn
+  const QString token = serveNamed();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  MovieShortDetailWidget* summary = home->slidesArea()->summary();
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+
+  struct Move {
+    int key;
+    int row, column, id;
+  };
+  const Move moves[] = {{Qt::Key_Right, 0, 1, 501}, {Qt::Key_Down, 1, 0, 600}, {Qt::Key_Right, 1, 1, 601},
+                        {Qt::Key_Up, 0, 1, 501}, {Qt::Key_Right, 0, 2, 502}};
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.id);
+    ASSERT_TRUE(drawnAhead(summary));
+    vireo::Frames::pump();
+    const qint64 drawn = LinesText::textsDrawnInPaint();
+    const qint64 measured = LinesText::heightsMeasuredHere();
+    press(m.key);
+    for (int i = 0; i < 2; ++i) vireo::Frames::pump();
+    ASSERT_EQ(std::pair(home->focusedRow, home->focusedColumn), std::pair(m.row, m.column));
+    EXPECT_EQ(summary->title()->text(), QStringLiteral("Ahead %1 %2").arg(m.id).arg(token));
+    EXPECT_TRUE(summary->description()->isVisible());
+    EXPECT_GT(summary->description()->height(), summary->description()->lineHeight());
+    EXPECT_EQ(LinesText::textsDrawnInPaint(), drawn);
+    EXPECT_EQ(LinesText::heightsMeasuredHere(), measured);
+  }
+  EXPECT_GT(summary->textsPrepared(), 0);
+
+  // At rest: nothing left to draw, and nothing painted.
+  ASSERT_TRUE(drawnAhead(summary));
+  ASSERT_TRUE(testenv::waitForQuiet(nav->window(), {}, 10, [] { vireo::Frames::pump(); }));
+  testenv::PaintWatch watch(nav->window());
+  for (int i = 0; i < 20; ++i) {
+    vireo::Frames::pump();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(watch.widgets.isEmpty());
+  EXPECT_FALSE(summary->preparing());
+}
+
+// The key's own frame starts no drawing ahead: the summaries one arrow further are asked
+// for once the frame is shown, so that the key's rebuild and paint share no core with them.
+TEST_F(ClassicHome, TheSummariesAheadAreAskedForAfterTheKeysFrame) {
+  vireo::FakeClock clock;
+  serveNamed();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  MovieShortDetailWidget* summary = home->slidesArea()->summary();
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  for (const int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(drawnAhead(summary));
+    vireo::Frames::pump();
+    const int prepared = summary->textsPrepared();
+    press(key);  // the key and its rebuild
+    EXPECT_FALSE(summary->preparing());
+    vireo::Frames::pump();  // its frame, then what comes after it
+    EXPECT_TRUE(summary->preparing());
+    ASSERT_TRUE(drawnAhead(summary));
+    EXPECT_GT(summary->textsPrepared(), prepared);
+  }
+}
+
+// Keys faster than the drawing ahead: each shows its own poster's summary, drawn in its frame
+// where it was not drawn ahead yet, and what arrives later changes nothing shown.
+TEST_F(ClassicHome, KeysFasterThanTheDrawingAheadShowTheirOwnSummary) {
+  vireo::FakeClock clock;
+  const QString token = serveNamed();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  MovieShortDetailWidget* summary = home->slidesArea()->summary();
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_TRUE(drawnAhead(summary));
+  for (const int key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}) {
+    press(key);
+    vireo::Frames::pump();  // no event in between: the drawing ahead hands nothing back
+  }
+  ASSERT_EQ(home->focusedColumn, 3);
+  EXPECT_EQ(summary->title()->text(), QStringLiteral("Ahead 503 %1").arg(token));
+  EXPECT_TRUE(summary->preparing());
+  const QImage shown = summary->grab().toImage();
+  ASSERT_TRUE(drawnAhead(summary));
+  vireo::Frames::pump();
+  EXPECT_EQ(summary->title()->text(), QStringLiteral("Ahead 503 %1").arg(token));
+  EXPECT_TRUE(summary->grab().toImage() == shown);
+}
+
+// The home closing while its summary draws ahead: the drawing ends on its own and what it
+// hands back finds no summary to count in.
+TEST_F(ClassicHome, ClosingWhileTheSummaryDrawsAheadIsSafe) {
+  vireo::FakeClock clock;
+  serveNamed();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  QPointer<MovieShortDetailWidget> summary = home->slidesArea()->summary();
+  keys({Qt::Key_Down, Qt::Key_Down});
+  vireo::Frames::pump();
+  ASSERT_TRUE(summary->preparing());
+  ASSERT_GT(MovieShortDetailWidget::drawingsAhead(), 0);
+  nav->setHome(vireo::make<Home>(kColor));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(summary.isNull());
+  // Its drawing is still under way or its hand-back queued: either ends with no page.
+  EXPECT_TRUE(testenv::waitUntil([] {
+    QCoreApplication::processEvents();
+    return MovieShortDetailWidget::drawingsAhead() == 0;
+  }));
+}
+
+// A move along a row binds the tiles of that row again and of no other: the rows the
+// focus neither left nor entered show what they showed.
+TEST_F(ClassicHome, AMoveAlongARowBindsThatRowAlone) {
+  serve(false);
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  MoviesWidget* focused = home->genreRowAt(0);
+  MoviesWidget* other = home->genreRowAt(1);
+  ASSERT_TRUE(focused && other && other->tileAt(0));
+  struct Case {
+    int key;
+    bool focusedBinds, otherBinds;
+  };
+  // Along row 0; down into row 1 (both rows change); along row 1.
+  const Case cases[] = {{Qt::Key_Right, true, false}, {Qt::Key_Down, true, true}, {Qt::Key_Right, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    const int before0 = focused->bindings(), before1 = other->bindings();
+    press(c.key);
+    EXPECT_EQ(focused->bindings() > before0, c.focusedBinds);
+    EXPECT_EQ(other->bindings() > before1, c.otherBinds);
+  }
+  // The tiles show the focus where it is.
+  EXPECT_EQ(home->focusedRow, 1);
+  EXPECT_EQ(home->focusedColumn, 1);
+  ASSERT_TRUE(other->tileAt(1) && focused->tileAt(1));
+  EXPECT_TRUE(other->tileAt(1)->focused());
+  EXPECT_FALSE(other->tileAt(0)->focused());
+  EXPECT_FALSE(focused->tileAt(1)->focused());
 }
 
 // A focus move's own frames repaint the summary's parts and the two tiles whose focus

@@ -3,6 +3,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QThread>
+#include <QUuid>
+#include <memory>
 
 #include "skin/style.h"
 
@@ -45,6 +48,57 @@ TEST(TextPaint, ATextLargerThanWhatIsKeptIsDrawnEveryTime) {
     p.end();
     EXPECT_GT(height, 0);
     EXPECT_TRUE(inked(canvas, QRect(0, 0, 120, 25), Qt::black));
+  }
+}
+
+// A text drawn ahead on another thread and handed over is what paintText would have drawn
+// itself, and painting it then lays out nothing.
+TEST(TextPaint, ATextDrawnAheadOnAnotherThreadIsWhatPaintDraws) {
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  struct Case {
+    const char* name;
+    QString text;
+    QFont font;
+    qreal width;
+    int lines;
+  };
+  const Case cases[] = {
+      {"one line, cut", QStringLiteral("A title far too long for its box ") + token, skin::textFont(45, QFont::Black), 300, 1},
+      {"wrapped, cut after three lines",
+       QStringLiteral("A description that wraps over more lines than it may take, and is cut with an ellipsis "
+                      "after the third of them, whatever follows. ") + token,
+       skin::textFont(11), 260, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const skin::TextLook look{c.text, c.font, Qt::white, c.width, c.lines, Qt::AlignLeft, 0, 1.0};
+    EXPECT_FALSE(skin::textHeld(look));
+    skin::DrawnText ahead;
+    std::unique_ptr<QThread> worker(QThread::create([&ahead, look] { ahead = skin::drawText(look); }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    skin::holdText(skin::textKey(look), ahead);
+    EXPECT_TRUE(skin::textHeld(look));
+
+    const QSize size(static_cast<int>(c.width), 200);
+    QImage painted(size, QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::black);
+    const qint64 drawnBefore = skin::textsDrawnInPaint();
+    QPainter p(&painted);
+    const qreal height = skin::paintText(p, QRectF(QPointF(), QSizeF(c.width, 200)), c.text, c.font, Qt::white, c.lines);
+    p.end();
+    EXPECT_EQ(skin::textsDrawnInPaint(), drawnBefore);
+
+    // The same text drawn here, on the UI thread.
+    const skin::DrawnText here = skin::drawText(look);
+    EXPECT_DOUBLE_EQ(height, here.height);
+    QImage fresh(size, QImage::Format_ARGB32_Premultiplied);
+    fresh.fill(Qt::black);
+    QPainter f(&fresh);
+    f.drawImage(0, 0, here.image);
+    f.end();
+    EXPECT_TRUE(inked(painted, QRect(0, 0, 100, 30), Qt::black));
+    EXPECT_TRUE(painted == fresh);
   }
 }
 

@@ -3,9 +3,11 @@
 // rewrites the summary), next to frames of an empty window of the same size, in the same
 // run. Offscreen; posters and covers are pictures served by an in-process fixture server.
 //
-//   classic_home_frames [--size 1280x720] [--rounds N]
+//   classic_home_frames [--size 1280x720] [--rounds N] [--where] [--slowest N]
 //
-// Printed on standard error: p50, p99 and the worst frame of each series.
+// Printed on standard error: p50, p99 and the worst frame of each series; per frame, the UI
+// thread's own CPU time, its wait for a core and the time it was blocked; `--slowest N`
+// lists the N frames that took the UI thread the most CPU, with what they spent it on.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +23,7 @@
 #include <vireo/navigator.h>
 
 #include "fixture_home.h"
+#include "frame_ledger.h"
 #include "frame_series.h"
 #include "Classic/Screens/home.h"
 #include "main.h"
@@ -74,7 +77,7 @@ std::string frontPage() {
 int main(int argc, char** argv) {
   QTemporaryDir home;
   toolhome::prepareEnvironment(home);
-  toolhome::TimedApplication app(argc, argv);
+  toolhome::LedgerApplication app(argc, argv);
   app::bindSkins();
   std::setlocale(LC_NUMERIC, "C");
 
@@ -115,7 +118,9 @@ int main(int argc, char** argv) {
   toolhome::KeyWalk walk{{"home: frames with a key press", {}},
                         {"home: frames of scrolls and fades", {}},
                         {"home: every frame", {}}};
-  auto press = [&](int qtKey) { walk.press(nav, qtKey, clock, tick); };
+  auto press = [&](int qtKey) {
+    toolhome::ledgerPress(walk, app, nav, qtKey, qtKey == Qt::Key_Right ? "Right" : "Left", clock, tick);
+  };
   int furthest = 0;
   for (int r = 0; r < rounds; ++r) {
     for (int i = 1; i < kPosters; ++i) press(Qt::Key_Right);

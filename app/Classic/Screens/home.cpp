@@ -24,6 +24,36 @@ void HomeState::layoutSlots() { background_->setGeometry(rect()); }
 void HomeState::buildSlots() {
   background_->setPicture(backgroundSource());
   slidesArea()->setSummary(selectedPoster, selectedChannel);
+  if (!loaded || drawAheadAsked_) return;
+  // Once the key's frame is shown: it pays nothing for what may come next.
+  drawAheadAsked_ = true;
+  afterFrame([this] {
+    drawAheadAsked_ = false;
+    slidesArea()->summary()->prepare(nextSummaries());
+  });
+}
+
+MovieShortDetailWidget::Item HomeState::itemAt(int row, int column) const {
+  if (row < 0 || row >= rows.size() || column < 0) return {};
+  if (!rows.at(row).has_value()) {
+    if (column >= channels.size()) return {};
+    return {std::nullopt, channels.at(column)};
+  }
+  const QList<Poster>& posters = rows.at(row)->posters;
+  if (column >= posters.size()) return {};
+  return {posters.at(column), std::nullopt};
+}
+
+QList<MovieShortDetailWidget::Item> HomeState::nextSummaries() const {
+  // One arrow away: along the row, and the rows above and below where each keeps its column.
+  QList<MovieShortDetailWidget::Item> items;
+  if (focusedRow >= 0) {
+    items.append(itemAt(focusedRow, focusedColumn + 1));
+    items.append(itemAt(focusedRow, focusedColumn - 1));
+  }
+  for (const int row : {focusedRow + 1, focusedRow - 1})
+    if (row >= 0) items.append(itemAt(row, rowColumns.value(row, 0)));
+  return items;
 }
 
 NavigationWidget* HomeState::bar() const { return static_cast<NavigationWidget*>(skin::HomeState::bar()); }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <optional>
 
+#include "Classic/Screens/movie_short_detail.h"
 #include "skin/home_screen.h"
 
 class ChannelsWidget;
@@ -48,6 +49,11 @@ class HomeState : public skin::HomeState {
 
  private:
   void updateSelection();
+  // The summary of the item at (row, column), or an empty one where there is none.
+  MovieShortDetailWidget::Item itemAt(int row, int column) const;
+  // The items the summary may show after one more arrow.
+  QList<MovieShortDetailWidget::Item> nextSummaries() const;
 
   FocusBackground* background_ = nullptr;
+  bool drawAheadAsked_ = false;
 };

@@ -1,8 +1,17 @@
 #include "Classic/Screens/movie_short_detail.h"
 
+#include <QApplication>
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 #include <cmath>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
@@ -76,20 +85,59 @@ void LinesText::setText(const QString& text) {
 
 int LinesText::lineHeight() const { return static_cast<int>(std::ceil(QFontMetricsF(font_).height())); }
 
-int LinesText::textWidth() const {
-  return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text_)));
+int LinesText::widthOf(const QString& text) const {
+  return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
 }
 
-int LinesText::heightIn(int width) const {
-  if (text_.isEmpty()) return 0;
-  const QRectF r = QFontMetricsF(font_).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text_);
-  return std::min(static_cast<int>(std::ceil(r.height())), lineHeight() * lines_);
+skin::TextLook LinesText::lookOf(const QString& text, int width) const {
+  return skin::TextLook{text, font_, color_, static_cast<qreal>(width), lines_, Qt::AlignLeft, 0, devicePixelRatioF()};
+}
+
+namespace {
+// Wrapping a long description costs as much as drawing it: each is measured once.
+QCache<QString, int>& heights() {
+  static QCache<QString, int> cache(4000);
+  return cache;
+}
+qint64 measuredHere = 0;
+qint64 drawnHere = 0;
+}  // namespace
+
+QString LinesText::heightKey(const skin::TextLook& look) {
+  return look.text + QLatin1Char('\x1f') + look.font.key() + QLatin1Char('/') + QString::number(look.width) +
+         QLatin1Char('/') + QString::number(look.lines);
+}
+
+int LinesText::measureHeight(const skin::TextLook& look) {
+  if (look.text.isEmpty()) return 0;
+  const QFontMetricsF fm(skin::detachedFont(look.font));
+  const QRectF r = fm.boundingRect(QRectF(0, 0, look.width, 1e6), Qt::TextWordWrap, look.text);
+  const int line = static_cast<int>(std::ceil(fm.height()));
+  return std::min(static_cast<int>(std::ceil(r.height())), line * look.lines);
+}
+
+void LinesText::holdHeight(const QString& key, int height) { heights().insert(key, new int(height)); }
+
+qint64 LinesText::heightsMeasuredHere() { return measuredHere; }
+
+qint64 LinesText::textsDrawnInPaint() { return drawnHere; }
+
+int LinesText::heightOf(const QString& text, int width) const {
+  if (text.isEmpty()) return 0;
+  const skin::TextLook look = lookOf(text, width);
+  if (const int* h = heights().object(heightKey(look))) return *h;
+  ++measuredHere;
+  const int h = measureHeight(look);
+  holdHeight(heightKey(look), h);
+  return h;
 }
 
 void LinesText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
+  const qint64 before = skin::textsDrawnInPaint();
   skin::paintText(p, QRectF(rect()), text_, font_, color_, lines_);
+  if (skin::textsDrawnInPaint() != before) ++drawnHere;
 }
 
 ShortDetailBase::ShortDetailBase(const Look& look, QWidget* parent)
@@ -185,6 +233,63 @@ MovieShortDetailWidget::MovieShortDetailWidget(std::optional<Poster> poster, std
   setValues(poster, channel, color);
 }
 
+ShortDetailBase::Texts MovieShortDetailWidget::textsOf(const std::optional<Poster>& poster,
+                                                       const std::optional<Channel>& channel) {
+  Texts t;
+  if (poster) {
+    t.title = titleOf(poster->title);
+    t.rating = skin::ratingText(poster->rating) + QStringLiteral("/5");
+    t.imdb = QStringLiteral("  • ") + skin::ratingText(poster->imdb) + QStringLiteral(" / 10 ");
+    t.imdbShown = true;
+    t.meta = posterMeta(*poster, poster->getGenresList().value_or(QString()));
+    t.description = descriptionOf(poster->description);
+  } else if (channel) {
+    t.title = titleOf(channel->title);
+    t.rating = skin::ratingText(channel->rating) + QStringLiteral("/5");
+    t.meta = QStringLiteral(" ") + orEmpty(channel->classification) + QStringLiteral("  ") +
+             channel->getCategoriesList().value_or(QString());
+    t.description = descriptionOf(channel->description);
+  }
+  return t;
+}
+
+void ShortDetailBase::showTexts(const Texts& t) {
+  title_->setText(t.title);
+  rating_->setText(t.rating);
+  imdb_->setText(t.imdb);
+  meta_->setText(t.meta);
+  description_->setText(t.description);
+}
+
+ShortDetailBase::PartLooks ShortDetailBase::partLooks(int width) const {
+  return {title_->lookOf(QString(), width), rating_->lookOf(QString(), 0), imdb_->lookOf(QString(), 0),
+          meta_->lookOf(QString(), width), description_->lookOf(QString(), width)};
+}
+
+void ShortDetailBase::drawAhead(const PartLooks& looks, const Texts& t, Drawn& out) {
+  auto draw = [&](skin::TextLook look, const QString& text, bool natural) {
+    if (text.isEmpty()) return;
+    look.text = text;
+    // As layoutColumn sizes the rating and IMDb parts: their text's width and 2.
+    if (natural)
+      look.width = std::ceil(QFontMetricsF(skin::detachedFont(look.font)).horizontalAdvance(text)) + 2;
+    if (look.width <= 0) return;
+    out.texts.append({skin::textKey(look), skin::drawText(look)});
+  };
+  auto measure = [&](skin::TextLook look, const QString& text) {
+    if (text.isEmpty()) return;
+    look.text = text;
+    out.heights.append({LinesText::heightKey(look), LinesText::measureHeight(look)});
+  };
+  draw(looks.title, t.title, false);
+  draw(looks.rating, t.rating, true);
+  if (t.imdbShown) draw(looks.imdb, t.imdb, true);
+  draw(looks.meta, t.meta, false);
+  draw(looks.description, t.description, false);
+  measure(looks.title, t.title);
+  measure(looks.description, t.description);
+}
+
 void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, const std::optional<Channel>& channel,
                                        QColor color) {
   color_ = color;
@@ -199,29 +304,97 @@ void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, cons
     w->setVisible(any);
   imdb_->setVisible(poster_.has_value());
   badge_->setVisible(poster_.has_value());
-  if (poster_) {
-    title_->setText(titleOf(poster_->title));
-    rating_->setText(skin::ratingText(poster_->rating) + QStringLiteral("/5"));
-    stars_->setValue(poster_->rating);
-    imdb_->setText(QStringLiteral("  • ") + skin::ratingText(poster_->imdb) + QStringLiteral(" / 10 "));
-    meta_->setText(posterMeta(*poster_, poster_->getGenresList().value_or(QString())));
-    description_->setText(descriptionOf(poster_->description));
-    setFlags({});
-  } else if (channel_) {
-    title_->setText(titleOf(channel_->title));
-    rating_->setText(skin::ratingText(channel_->rating) + QStringLiteral("/5"));
-    stars_->setValue(channel_->rating);
-    meta_->setText(QStringLiteral(" ") + orEmpty(channel_->classification) + QStringLiteral("  ") +
-                   channel_->getCategoriesList().value_or(QString()));
-    description_->setText(descriptionOf(channel_->description));
-    setFlags(channel_->countries);
-  } else {
-    setFlags({});
-  }
+  if (any) showTexts(textsOf(poster_, channel_));
+  if (poster_) stars_->setValue(poster_->rating);
+  else if (channel_) stars_->setValue(channel_->rating);
+  setFlags(!poster_ && channel_ ? channel_->countries : QList<Country>{});
   relayout();
 }
 
-void MovieShortDetailWidget::relayout() { layoutColumn(50, 20, width() * 2 / 3 - 50); }
+namespace {
+// A thread of its own, not the shared pool: Qt's painting splits large blends over the shared
+// pool and waits for every piece, so a text drawn there would hold up a frame's paint.
+QThreadPool* heldPool = nullptr;
+int underWay = 0;
+
+QThreadPool* drawAheadPool() {
+  if (!heldPool) {
+    heldPool = new QThreadPool;
+    heldPool->setMaxThreadCount(1);
+    heldPool->setThreadPriority(QThread::LowPriority);
+    // Fonts and painting must not outlive the application: what is under way ends first
+    // (the pool waits for it as it goes), and what it hands back goes with the queued events.
+    qAddPostRoutine([] {
+      delete heldPool;
+      heldPool = nullptr;
+    });
+  }
+  return heldPool;
+}
+
+// Ahead of need, so behind the UI thread for the cores (Qt leaves a normal thread's niceness
+// as it is on Linux).
+void lowerThisThread() {
+#ifdef Q_OS_LINUX
+  static thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+}  // namespace
+
+int MovieShortDetailWidget::drawingsAhead() { return underWay; }
+
+void MovieShortDetailWidget::prepare(QList<Item> items) {
+  waiting_ = std::move(items);
+  if (!preparing_) startPreparing();
+}
+
+void MovieShortDetailWidget::startPreparing() {
+  if (!waiting_) return;
+  const QList<Item> items = std::move(*waiting_);
+  waiting_.reset();
+  const int width = columnWidth();
+  if (width <= 0) return;
+  // Only what is not drawn already goes to the worker; the texts are made there too.
+  QList<Item> fresh;
+  for (const Item& item : items) {
+    if (!item.poster && !item.channel) continue;
+    const QString id = (item.poster ? QStringLiteral("p%1/").arg(item.poster->id.value_or(-1)) + titleOf(item.poster->title)
+                                    : QStringLiteral("c%1/").arg(item.channel->id.value_or(-1)) + titleOf(item.channel->title)) +
+                       QLatin1Char('/') + QString::number(width);
+    if (recent_.contains(id)) continue;
+    // Fewer than the text cache holds: one drawn ahead is still there when it shows.
+    recent_.prepend(id);
+    while (recent_.size() > 8) recent_.removeLast();
+    fresh.append(item);
+  }
+  if (fresh.isEmpty()) return;
+  preparing_ = true;
+  QPointer<MovieShortDetailWidget> self(this);
+  ++underWay;
+  drawAheadPool()->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
+    lowerThisThread();
+    Drawn drawn;
+    for (const Item& item : fresh) drawAhead(looks, textsOf(item.poster, item.channel), drawn);
+    // Handed to the UI thread, the only one that keeps texts and reads `self`.
+    QMetaObject::invokeMethod(
+        qApp,
+        [self, drawn = std::move(drawn)]() mutable {
+          for (auto& [key, text] : drawn.texts) skin::holdText(key, std::move(text));
+          for (const auto& [key, height] : drawn.heights) LinesText::holdHeight(key, height);
+          --underWay;
+          if (!self) return;
+          self->textsPrepared_ += static_cast<int>(drawn.texts.size());
+          self->preparing_ = false;
+          self->startPreparing();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void MovieShortDetailWidget::relayout() { layoutColumn(50, 20, columnWidth()); }
 
 void MovieShortDetailWidget::openDetails() {
   std::vector<std::shared_ptr<const vireo::Screen>> pages;

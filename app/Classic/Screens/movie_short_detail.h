@@ -12,6 +12,7 @@
 
 #include "model/channel.h"
 #include "model/poster.h"
+#include "skin/style.h"
 
 namespace vireo {
 class Screen;
@@ -32,9 +33,21 @@ class LinesText : public QWidget {
   int lines() const { return lines_; }
   const QFont& textFont() const { return font_; }
   // The height the text takes in `width`, at most `lines` lines.
-  int heightIn(int width) const;
+  int heightIn(int width) const { return heightOf(text_, width); }
+  int heightOf(const QString& text, int width) const;
   int lineHeight() const;
-  int textWidth() const;
+  int textWidth() const { return widthOf(text_); }
+  int widthOf(const QString& text) const;
+  // How `text` paints in `width`; its height in `width` measured beside the UI thread
+  // (safe on any thread) and handed over for heightOf.
+  skin::TextLook lookOf(const QString& text, int width) const;
+  static int measureHeight(const skin::TextLook& look);
+  static QString heightKey(const skin::TextLook& look);
+  static void holdHeight(const QString& key, int height);
+  // Heights heightOf had to measure itself, and texts a paint had to lay out and draw
+  // itself, not having them at hand.
+  static qint64 heightsMeasuredHere();
+  static qint64 textsDrawnInPaint();
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -54,6 +67,12 @@ class ShortDetailBase : public QWidget {
   // Shown for a record that lacks its title or its description.
   static QString noTitle() { return QStringLiteral("Untitled"); }
   static QString noDescription() { return QStringLiteral("No description available."); }
+
+  // What the column shows for a record.
+  struct Texts {
+    QString title, rating, imdb, meta, description;
+    bool imdbShown = false;
+  };
 
   LinesText* title() const { return title_; }
   LinesText* rating() const { return rating_; }
@@ -78,6 +97,20 @@ class ShortDetailBase : public QWidget {
   // Lays the column out from (x, y) in `width`; the button goes to the bottom right,
   // `buttonBottom` above the lower edge.
   void layoutColumn(int x, int y, int width, int buttonBottom = 0);
+  // Shows `texts` in the column's parts.
+  void showTexts(const Texts& texts);
+  // The column's parts' looks in `width`, without their texts: what draws them ahead.
+  struct PartLooks {
+    skin::TextLook title, rating, imdb, meta, description;
+  };
+  PartLooks partLooks(int width) const;
+  // Texts and heights drawn and measured ahead, under the keys they are kept by.
+  struct Drawn {
+    QList<std::pair<QString, skin::DrawnText>> texts;
+    QList<std::pair<QString, int>> heights;
+  };
+  // Draws and measures the parts of `texts` as layoutColumn lays them out (any thread).
+  static void drawAhead(const PartLooks& looks, const Texts& texts, Drawn& out);
   // Pushes `screens` in order 50 ms later, unless the panel's screen has closed or been
   // covered by then (a second press on the way opens nothing more).
   void pushLater(std::vector<std::shared_ptr<const vireo::Screen>> screens);
@@ -105,22 +138,44 @@ class ShortDetailBase : public QWidget {
 class MovieShortDetailWidget : public ShortDetailBase {
   Q_OBJECT
  public:
+  struct Item {
+    std::optional<Poster> poster;
+    std::optional<Channel> channel;
+  };
   MovieShortDetailWidget(std::optional<Poster> poster, std::optional<Channel> channel, QColor color,
                          QWidget* parent = nullptr);
   // The screen's values, handed in at every rebuild.
   void setValues(const std::optional<Poster>& poster, const std::optional<Channel>& channel, QColor color);
   const std::optional<Poster>& poster() const { return poster_; }
   const std::optional<Channel>& channel() const { return channel_; }
+  // Lays out and draws the texts of the items the focus may move to next beside the UI
+  // thread, so that showing one of them only copies them. One batch at a time: a newer
+  // ask waits for the batch under way, and replaces an older one waiting.
+  void prepare(QList<Item> items);
+  bool preparing() const { return preparing_; }
+  // Texts drawn ahead so far.
+  int textsPrepared() const { return textsPrepared_; }
+  // Batches drawing ahead or handing back, of every summary, closed ones included.
+  static int drawingsAhead();
 
  protected:
   void openDetails() override;
   void relayout() override;
 
  private:
+  static Texts textsOf(const std::optional<Poster>& poster, const std::optional<Channel>& channel);
+  int columnWidth() const { return width() * 2 / 3 - 50; }
+  void startPreparing();
+
   std::optional<Poster> poster_;
   std::optional<Channel> channel_;
   QColor color_;
   bool bound_ = false;
+  bool preparing_ = false;
+  std::optional<QList<Item>> waiting_;
+  // The items drawn ahead last, newest first: not drawn again while they are held.
+  QStringList recent_;
+  int textsPrepared_ = 0;
 };
 
 class MovieShortDetailMiniWidget : public ShortDetailBase {
