@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <vireo/print.h>
+#include <vireo/timers.h>
 
 #include "Components/action_button.h"
 #include "model/continue_watching.h"
@@ -64,6 +65,28 @@ TEST_F(PlayerSafety, BackClosesThePlayerAtOnceWhileTheStreamNeverArrives) {
     c.back(this, s);
     EXPECT_TRUE(testenv::waitUntil([&] { return window->topName() == "Blank"; }, 1000));
   }
+}
+
+TEST_F(PlayerSafety, AWindowDestroyedWhileItsEngineWaitsToBeTakenBuildsNothingUnderIt) {
+  // Still: the controls' latest-build timer must not build them first.
+  vireo::FakeClock clock;
+  auto latch = ptest::StartLatch::install();
+  VideoPlayerScreenState* s = play(url("/media/short.mp4"));
+  vireo::detail::setStartGate({});
+  QPointer<vireo::VideoPlayer> player = s->_player;
+  // No probe for a page without a poster: the open was asked as the page was made, and
+  // is held while the engine starts.
+  ASSERT_TRUE(testenv::waitUntil([&] { return latch->reached.load(); }, 20000));
+  ASSERT_FALSE(player->isStarted());
+  ASSERT_EQ(s->snackBar(), nullptr) << "the controls are not built yet";
+  // The engine comes up while the UI thread is busy: its hand-over waits in the queue.
+  latch->release();
+  for (int i = 0; i < 20000000 && !vireo::detail::engineAwaitsHandOver(*player); ++i) QThread::yieldCurrentThread();
+  ASSERT_TRUE(vireo::detail::engineAwaitsHandOver(*player));
+  // The window goes first: its hide pauses the player, which takes the engine and hands
+  // it the held open, inside the window's destructor.
+  window.reset();
+  EXPECT_TRUE(player.isNull()) << "the page and its player went with the window";
 }
 
 TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {

@@ -1148,6 +1148,13 @@ bool attachOnStart(VideoPlayer& player, std::function<std::function<void()>(mpv_
   return true;
 }
 
+bool engineAwaitsHandOver(VideoPlayer& player) {
+  auto& e = EngineAccess::of(player);
+  if (e.started_ || e.released_ || !e.startup_) return false;
+  std::lock_guard<std::mutex> lock(e.startup_->m);
+  return e.startup_->finished;
+}
+
 bool viewMadeAhead(VideoPlayer& player) {
   auto& e = EngineAccess::of(player);
   if (e.viewAhead_) return true;

@@ -66,6 +66,9 @@ void clearExtraOptions();
 void setStartGate(std::function<void()> gate);
 // Engines made and not yet destroyed, in the whole process.
 int liveEngines();
+// Whether the player's engine is up on its start thread and waits for the UI thread to
+// take it (any thread).
+bool engineAwaitsHandOver(VideoPlayer& player);
 // Whether a spare engine (keepSpareVideoEngine) is kept, and whether it has started.
 bool spareEngineKept();
 bool spareEngineStarted();
