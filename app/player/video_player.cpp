@@ -265,15 +265,22 @@ vireo::Step<> VideoPlayerScreenState::_initializePlayer() {
     // before anything is opened.
     ensureVideoView();
     // The open is asked for in the turn the winner is known; the controls are built
-    // once the engine has it, while it works on its own threads. The engine may hand it
-    // over after the page closed, or from inside another call (a pause as the window
-    // goes, even from its destructor): the build waits for a turn of its own.
+    // once the engine has it (at once when it is up), while it works on its own threads.
+    // The engine may hand it over after the page closed, or inside the pause of a window
+    // that goes (even from its destructor): nothing is built under a hidden window then,
+    // only in a turn of its own, which a page that goes first drops.
     connect(
         _player, &vireo::VideoPlayer::openHanded, this,
         [this] {
-          if (mounted()) buildControlsNow();
+          if (!mounted()) return;
+          if (window()->isVisible()) {
+            buildControlsNow();
+            return;
+          }
+          QMetaObject::invokeMethod(
+              this, [this] { if (mounted()) buildControlsNow(); }, Qt::QueuedConnection);
         },
-        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        Qt::SingleShotConnection);
     QCoro::Task<void> opening = _player->open(winner, keepAlive());
     if (vireo::tracing()) vireo::trace(QStringLiteral("player: open asked"));
     co_await std::move(opening);
