@@ -58,6 +58,15 @@ class Host : public ::testing::Test {
     dir = copyOfOut();
     ASSERT_FALSE(dir.isEmpty());
   }
+  // A start against a secure directory, traced, that quits after its first frame.
+  HostRun tracedStart() {
+    const fixture::TestCerts& certs = fixture::testCerts();
+    fixture::Server server(tlsOptions());
+    EXPECT_TRUE(server.start());
+    return runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(server.httpsBase()),
+                         QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile),
+                         QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
+  }
   QString dir;
 };
 
@@ -132,12 +141,7 @@ TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
 // no bus to find, one is launched): the start screen is built and its first request sent
 // before that, not after.
 TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
-  const fixture::TestCerts& certs = fixture::testCerts();
-  fixture::Server server(tlsOptions());
-  ASSERT_TRUE(server.start());
-  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(server.httpsBase()),
-                                  QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile),
-                                  QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
+  const HostRun r = tracedStart();
   ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
   EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
   const qsizetype entry = r.err.indexOf(QStringLiteral("engine: entry point runs"));
@@ -153,12 +157,7 @@ TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
 // The first secure request waits for the TLS library: its load begins as soon as the
 // application object exists, not after the application library has loaded.
 TEST_F(Host, TheTlsLibraryLoadsWhileTheApplicationLibraryDoes) {
-  const fixture::TestCerts& certs = fixture::testCerts();
-  fixture::Server server(tlsOptions());
-  ASSERT_TRUE(server.start());
-  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(server.httpsBase()),
-                                  QStringLiteral("LUMORA_TRUSTED_CA=") + QString::fromStdString(certs.caFile),
-                                  QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
+  const HostRun r = tracedStart();
   ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
   EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
   const qsizetype made = r.err.indexOf(QStringLiteral("engine: application object made"));
