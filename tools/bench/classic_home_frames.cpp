@@ -3,7 +3,9 @@
 // rewrites the summary), next to frames of an empty window of the same size, in the same
 // run. Offscreen; posters and covers are pictures served by an in-process fixture server.
 //
-//   classic_home_frames [--size 1280x720] [--rounds N] [--where] [--slowest N]
+//   classic_home_frames [--size 1280x720] [--rounds N] [--large] [--where] [--slowest N]
+//
+// Six genre rows of 40 posters; with --large, 30 rows of 50, as large as the home of home_frames.
 //
 // Printed on standard error: p50, p99 and the worst frame of each series; per frame, the UI
 // thread's own CPU time, its wait for a core and the time it was blocked; `--slowest N`
@@ -33,8 +35,8 @@ namespace {
 using toolhome::frame;
 using toolhome::Series;
 
-constexpr int kGenres = 6;
-constexpr int kPosters = 40;
+int genreRows = 6;
+int postersPerRow = 40;
 
 void makeImages(const QString& dir) {
   QDir().mkpath(dir + "/posters");
@@ -64,9 +66,9 @@ std::string frontPage() {
     slides.append(QJsonObject{{"title", QStringLiteral("Slide %1").arg(i)},
                               {"image", QStringLiteral("{{HTTPS_BASE}}/images/covers/%1.jpg").arg(i)},
                               {"poster", poster(99, i)}});
-  for (int g = 0; g < kGenres; ++g) {
+  for (int g = 0; g < genreRows; ++g) {
     QJsonArray posters;
-    for (int i = 0; i < kPosters; ++i) posters.append(poster(g, i));
+    for (int i = 0; i < postersPerRow; ++i) posters.append(poster(g, i));
     genres.append(QJsonObject{{"id", g + 1}, {"title", QStringLiteral("Genre %1").arg(g + 1)}, {"posters", posters}});
   }
   return QJsonDocument(QJsonObject{{"slides", slides}, {"genres", genres}}).toJson(QJsonDocument::Compact).toStdString();
@@ -82,6 +84,10 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
 
   const toolhome::FrameArgs options = toolhome::frameArgs(app.arguments(), "--rounds", 3, 1);
+  if (app.arguments().contains(QStringLiteral("--large"))) {
+    genreRows = 30;
+    postersPerRow = 50;
+  }
   const QSize size = options.size;
   const int rounds = options.count;
   const QString imagesDir = home.path() + QStringLiteral("/images");
@@ -123,16 +129,16 @@ int main(int argc, char** argv) {
   };
   int furthest = 0;
   for (int r = 0; r < rounds; ++r) {
-    for (int i = 1; i < kPosters; ++i) press(Qt::Key_Right);
+    for (int i = 1; i < postersPerRow; ++i) press(Qt::Key_Right);
     furthest = std::max(furthest, state->focusedColumn);
-    for (int i = 1; i < kPosters; ++i) press(Qt::Key_Left);
+    for (int i = 1; i < postersPerRow; ++i) press(Qt::Key_Left);
   }
 
-  std::fprintf(stderr, "classic home, %dx%d, row %d walked to column %d and back %d times (background: %s)\n",
-               size.width(), size.height(), row, furthest, rounds,
+  std::fprintf(stderr, "classic home, %dx%d, %d rows of %d posters, row %d walked to column %d and back %d times (background: %s)\n",
+               size.width(), size.height(), genreRows, postersPerRow, row, furthest, rounds,
                state->backgroundSource().isEmpty() ? "black" : "the focused poster's cover");
   toolhome::printLoad();
   empty.print();
   walk.print();
-  return row >= 0 && furthest + 1 >= kPosters ? 0 : 1;
+  return row >= 0 && furthest + 1 >= postersPerRow ? 0 : 1;
 }
