@@ -255,6 +255,44 @@ TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   EXPECT_GT(at.green(), at.blue());
 }
 
+// The composed picture arriving starts its fade without a repaint: at its start the fade
+// shows what showed before it, so the key's frame is the only one that paints until the
+// fade's first frame, which then brings the new picture in.
+TEST_F(ClassicHome, AFadeStartsWithoutARepaint) {
+  vireo::FakeClock clock;  // the slides do not turn meanwhile
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  FocusBackground* background = home->background();
+  const int composed = background->composedCount();
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  ASSERT_TRUE(background->composing());
+  // The key's frame; what is handed back from beside the UI thread is not delivered yet.
+  vireo::Frames::pump();
+
+  testenv::PaintWatch watch(nav->window());
+  // Only what is handed to the application object (the composed picture among it): no timer
+  // runs, so nothing moves.
+  QElapsedTimer waited;
+  waited.start();
+  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
+    QThread::msleep(1);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+  }
+  ASSERT_EQ(background->composedCount(), composed + 1);
+  QCoreApplication::sendPostedEvents(nav->window(), QEvent::UpdateRequest);
+  EXPECT_FALSE(watch.paintedInside(background)) << "repainted the backdrop as it was";
+
+  // The fade's frames bring the new cover in.
+  ASSERT_TRUE(settleBackground(background));
+  EXPECT_TRUE(watch.paintedInside(background));
+  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                      background->pictureRect().size());
+  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  EXPECT_GT(at.green(), at.red());
+  EXPECT_GT(at.green(), at.blue());
+}
+
 // The summaries one arrow away are laid out, measured and drawn beside the UI thread while
 // the home waits for the next key: a move to a poster never shown before only copies its
 // texts in its own frames, along a row and across rows. Then the home paints nothing.

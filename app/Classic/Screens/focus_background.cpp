@@ -73,6 +73,8 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
   fade_->setOnChange([this](double t) {
     // Only the picture's part changes while it fades; what it faded from is not kept.
     if (t >= 1.0 && !shown_.isNull()) retire(previous_);
+    // At its start a fade shows what showed before it: its first frame is the next one.
+    if (t <= 0.0) return;
     update(pictureRect());
   });
   // A picture that arrives changes nothing on screen until it is composed and fades in.
@@ -172,6 +174,7 @@ void FocusBackground::compose() {
             self->fadeNext_ = false;
             self->fade_->jumpTo(0.0);
             self->fade_->animateTo(1.0, kFadeMs);
+            return;
           }
           self->update(self->pictureRect());
         },
