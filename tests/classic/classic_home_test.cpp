@@ -3,6 +3,8 @@
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
 #include <QPaintEngine>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <vireo/frames.h>
@@ -286,6 +288,47 @@ TEST_F(ClassicHome, AFadeStartsWithoutARepaint) {
   // The fade's frames bring the new cover in.
   ASSERT_TRUE(settleBackground(background));
   EXPECT_TRUE(watch.paintedInside(background));
+  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                      background->pictureRect().size());
+  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  EXPECT_GT(at.green(), at.red());
+  EXPECT_GT(at.green(), at.blue());
+}
+
+// The backdrop is composed beside the UI thread without the shared pool, which Qt's painting
+// splits large blends over: a move composes and fades in its picture while every thread of
+// that pool is taken.
+TEST_F(ClassicHome, TheBackdropComposesWhileTheSharedPoolIsBusy) {
+  vireo::FakeClock clock;  // the slides do not turn meanwhile
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  FocusBackground* background = home->background();
+  const int composed = background->composedCount();
+
+  QThreadPool* shared = QThreadPool::globalInstance();
+  QSemaphore started, release;
+  const int threads = shared->maxThreadCount();
+  for (int i = 0; i < threads; ++i)
+    shared->start([&] {
+      started.release();
+      release.acquire();
+    });
+  ASSERT_TRUE(started.tryAcquire(threads, 10000 * testenv::patience()));
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  // Only what is handed to the application object: nothing is painted meanwhile, so no
+  // painting waits for the pool either.
+  QElapsedTimer waited;
+  waited.start();
+  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
+    QThread::msleep(1);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+  }
+  const int composedWhileBusy = background->composedCount();
+  release.release(threads);
+  shared->waitForDone();
+  EXPECT_EQ(composedWhileBusy, composed + 1);
+  ASSERT_TRUE(settleBackground(background));
   const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
                       background->pictureRect().size());
   const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
