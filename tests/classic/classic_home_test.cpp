@@ -3,6 +3,8 @@
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
 #include <QPaintEngine>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <vireo/frames.h>
@@ -251,6 +253,85 @@ TEST_F(ClassicHome, AFadeBlendsPicturesComposedOnce) {
   // At rest the new cover shows in the picture's part, under the shades.
   const QImage shown = nav->window()->grab().toImage();
   const QColor at = shown.pixelColor(picture.right() - 10, picture.top() + 10);
+  EXPECT_GT(at.green(), at.red());
+  EXPECT_GT(at.green(), at.blue());
+}
+
+// The composed picture arriving starts its fade without a repaint: at its start the fade
+// shows what showed before it, so the key's frame is the only one that paints until the
+// fade's first frame, which then brings the new picture in.
+TEST_F(ClassicHome, AFadeStartsWithoutARepaint) {
+  vireo::FakeClock clock;  // the slides do not turn meanwhile
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  FocusBackground* background = home->background();
+  const int composed = background->composedCount();
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  ASSERT_TRUE(background->composing());
+  // The key's frame; what is handed back from beside the UI thread is not delivered yet.
+  vireo::Frames::pump();
+
+  testenv::PaintWatch watch(nav->window());
+  // Only what is handed to the application object (the composed picture among it): no timer
+  // runs, so nothing moves.
+  QElapsedTimer waited;
+  waited.start();
+  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
+    QThread::msleep(1);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+  }
+  ASSERT_EQ(background->composedCount(), composed + 1);
+  QCoreApplication::sendPostedEvents(nav->window(), QEvent::UpdateRequest);
+  EXPECT_FALSE(watch.paintedInside(background)) << "repainted the backdrop as it was";
+
+  // The fade's frames bring the new cover in.
+  ASSERT_TRUE(settleBackground(background));
+  EXPECT_TRUE(watch.paintedInside(background));
+  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                      background->pictureRect().size());
+  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  EXPECT_GT(at.green(), at.red());
+  EXPECT_GT(at.green(), at.blue());
+}
+
+// The backdrop is composed beside the UI thread without the shared pool, which Qt's painting
+// splits large blends over: a move composes and fades in its picture while every thread of
+// that pool is taken.
+TEST_F(ClassicHome, TheBackdropComposesWhileTheSharedPoolIsBusy) {
+  vireo::FakeClock clock;  // the slides do not turn meanwhile
+  HomeState* home = openOnSeenCovers();
+  ASSERT_TRUE(home);
+  FocusBackground* background = home->background();
+  const int composed = background->composedCount();
+
+  QThreadPool* shared = QThreadPool::globalInstance();
+  QSemaphore started, release;
+  const int threads = shared->maxThreadCount();
+  for (int i = 0; i < threads; ++i)
+    shared->start([&] {
+      started.release();
+      release.acquire();
+    });
+  ASSERT_TRUE(started.tryAcquire(threads, 10000 * testenv::patience()));
+  press(Qt::Key_Right);
+  ASSERT_EQ(home->focusedColumn, 1);
+  // Only what is handed to the application object: nothing is painted meanwhile, so no
+  // painting waits for the pool either.
+  QElapsedTimer waited;
+  waited.start();
+  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
+    QThread::msleep(1);
+    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+  }
+  const int composedWhileBusy = background->composedCount();
+  release.release(threads);
+  shared->waitForDone();
+  EXPECT_EQ(composedWhileBusy, composed + 1);
+  ASSERT_TRUE(settleBackground(background));
+  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                      background->pictureRect().size());
+  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
 }

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <cmath>
 
 #include <vireo/curves.h>
+#include <vireo/frames.h>
 
 #include "test_env.h"
 
@@ -64,6 +66,24 @@ TEST(AnimationPace, StillnessWaitsForTheLastMove) {
   QCoreApplication::processEvents();
   EXPECT_EQ(wakes, 1);
   EXPECT_FALSE(gone) << "woke a context that was gone";
+}
+
+// A frame that paints while a display frame is overdue (the UI thread was busy past it, as
+// with a key's handling) moves the values first, so one pass paints both.
+TEST(AnimationPace, AFrameMovesTheValuesThatFellDueBeforeItPaints) {
+  vireo::AnimatedValue value(0.0);
+  value.animateTo(1.0, 60000, vireo::curves::linear);
+  // Busy for a few display frames: the next one is due, its timer not yet served.
+  QThread::msleep(static_cast<unsigned long>(std::ceil(3 * vireo::AnimatedValue::framePeriodMs())));
+  ASSERT_EQ(value.value(), 0.0);
+  const qint64 ticks = vireo::AnimatedValue::frames();
+  double seenAtFrame = -1;
+  vireo::Frames::addPostFrameCallback([&] { seenAtFrame = value.value(); });
+  // Posted events only: the frame, not the timers.
+  QCoreApplication::sendPostedEvents();
+  EXPECT_GT(seenAtFrame, 0.0) << "the frame painted the value as it was before the display frame";
+  EXPECT_EQ(vireo::AnimatedValue::frames(), ticks + 1);
+  value.jumpTo(1.0);
 }
 
 }  // namespace

@@ -77,6 +77,11 @@ class Ticker : public QObject {
     return static_cast<int>(std::count_if(values_.begin(), values_.end(), [](auto* v) { return v != nullptr; }));
   }
   qint64 ticks() const { return ticks_; }
+  void tickIfDue() {
+    if (!timer_.isActive() || timer_.remainingTime() > 0) return;
+    timer_.stop();
+    tick();
+  }
   void whenStill(QObject* context, std::function<void()> fn) {
     if (running() == 0) {
       QMetaObject::invokeMethod(context ? context : this, std::move(fn), Qt::QueuedConnection);
@@ -152,6 +157,8 @@ double AnimatedValue::framePeriodMs() { return Ticker::periodMs(); }
 void AnimatedValue::whenStill(QObject* context, std::function<void()> fn) {
   Ticker::instance().whenStill(context, std::move(fn));
 }
+
+void AnimatedValue::advanceIfDue() { Ticker::instance().tickIfDue(); }
 
 void AnimatedValue::jumpTo(double v) {
   const bool was = running_;

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "vireo/curves.h"
 #include "vireo/navigator.h"
 
 namespace vireo {
@@ -88,6 +89,10 @@ void Frames::addPostFrameCallback(std::function<void()> fn, QObject* context) {
 int Frames::count() { return frameCount; }
 
 void Frames::pump() {
+  // A display frame that fell due while the UI thread was busy (a key's handling) would
+  // otherwise move its values right after this paint and paint a second time. Still
+  // scheduled meanwhile: what the values rebuild joins this frame.
+  AnimatedValue::advanceIfDue();
   scheduled = false;
   if (Navigator* nav = Navigator::current()) {
     if (State* s = nav->topState()) s->flushBuild();

@@ -2,6 +2,11 @@
 
 #include <QPointer>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace vireo::worker_detail {
 namespace {
 QPointer<QObject>& resumerObject() {
@@ -38,3 +43,14 @@ QObject* resumer() {
 }
 
 }  // namespace vireo::worker_detail
+
+namespace vireo {
+void lowerThisThread() {
+#ifdef Q_OS_LINUX
+  static thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+}  // namespace vireo

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include <vireo/curves.h>
+#include <vireo/worker.h>
 
 namespace {
 void paintShades(QPainter& p, QSize size, QColor shade) {
@@ -28,6 +29,24 @@ void paintShades(QPainter& p, QSize size, QColor shade) {
   up.setColorAt(0.7, QColor(0, 0, 0, 0));
   up.setColorAt(1.0, QColor(0, 0, 0, 0));
   p.fillRect(QRectF(0, top, size.width(), size.height() - top), up);
+}
+
+// A thread of its own below the UI thread's priority, not the shared pool: Qt's painting
+// splits large blends over the shared pool and waits for every piece, so a composition
+// there would hold up a frame's paint.
+QThreadPool* composer() {
+  static QThreadPool* pool = nullptr;
+  if (!pool) {
+    pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    pool->setThreadPriority(QThread::LowPriority);
+    // Painting must not outlive the application: what is under way ends first.
+    qAddPostRoutine([] {
+      delete pool;
+      pool = nullptr;
+    });
+  }
+  return pool;
 }
 
 QImage blank(QSize size, qreal dpr, bool opaque) {
@@ -73,6 +92,8 @@ FocusBackground::FocusBackground(QColor shade, QWidget* parent)
   fade_->setOnChange([this](double t) {
     // Only the picture's part changes while it fades; what it faded from is not kept.
     if (t >= 1.0 && !shown_.isNull()) retire(previous_);
+    // At its start a fade shows what showed before it: its first frame is the next one.
+    if (t <= 0.0) return;
     update(pictureRect());
   });
   // A picture that arrives changes nothing on screen until it is composed and fades in.
@@ -152,8 +173,9 @@ void FocusBackground::compose() {
   // frame shows the picture faded from, which is all the fade's first frame shows anyway.
   QList<QImage> reuse;
   reuse.swap(spares_);
-  QThreadPool::globalInstance()->start([self, generation, look, picture = painter_.image(), shades = shades_, box,
-                                        dpr, reuse = std::move(reuse)]() mutable {
+  composer()->start([self, generation, look, picture = painter_.image(), shades = shades_, box, dpr,
+                     reuse = std::move(reuse)]() mutable {
+    vireo::lowerThisThread();
     QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
     // Handed to the UI thread, the only one that reads `self`.
     QMetaObject::invokeMethod(
@@ -172,6 +194,7 @@ void FocusBackground::compose() {
             self->fadeNext_ = false;
             self->fade_->jumpTo(0.0);
             self->fade_->animateTo(1.0, kFadeMs);
+            return;
           }
           self->update(self->pictureRect());
         },

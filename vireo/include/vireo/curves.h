@@ -58,6 +58,9 @@ class AnimatedValue : public QObject {
   // Runs `fn` once no value moves any more (soon when none does), unless `context` is gone
   // by then; one wait per context. What a move drew roughly is drawn again properly then.
   static void whenStill(QObject* context, std::function<void()> fn);
+  // Gives the moving values the display frame whose time has come, if its timer has not been
+  // served yet: a frame about to paint then paints them in the same pass.
+  static void advanceIfDue();
 
  private:
   friend class Ticker;

@@ -22,6 +22,12 @@ namespace worker_detail {
 QObject* resumer();
 }  // namespace worker_detail
 
+// Puts the calling thread below the UI thread for the cores, for the rest of its life: for
+// threads that work ahead of need (a backdrop composed), so that the UI thread never
+// stands waiting for a core they hold. Qt leaves a normal thread's niceness as it is on
+// Linux.
+void lowerThisThread();
+
 template <class F>
 class OnWorker {
  public:
