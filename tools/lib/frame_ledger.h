@@ -47,13 +47,21 @@ class LedgerApplication : public TimedApplication {
     queuedAtStart_ = runQueueMs();
     open_ = true;
   }
+  // Reads the thread's CPU and run-queue time at the frame's end, before the sleep after it:
+  // waking from that sleep is no part of the frame.
+  void frameWorkDone() {
+    if (!open_) return;
+    current_.cpuMs = threadCpuMs() - cpuAtStart_;
+    current_.queuedMs = runQueueMs() - queuedAtStart_;
+    workDone_ = true;
+  }
   // Closes it with the frame's length.
   void endFrame(double ms) {
     if (!open_) return;
+    if (!workDone_) frameWorkDone();
     open_ = false;
+    workDone_ = false;
     current_.ms = ms;
-    current_.cpuMs = threadCpuMs() - cpuAtStart_;
-    current_.queuedMs = runQueueMs() - queuedAtStart_;
     frames_.push_back(std::move(current_));
   }
 
@@ -148,6 +156,7 @@ class LedgerApplication : public TimedApplication {
 
   int slowest_ = 0;
   bool open_ = false;
+  bool workDone_ = false;  // the CPU and run-queue figures of the open frame are read
   int depth_ = 0;
   double cpuAtStart_ = 0;
   double queuedAtStart_ = 0;
@@ -162,16 +171,20 @@ inline void ledgerPress(KeyWalk& walk, LedgerApplication& ledger, vireo::Navigat
   const std::string name = walk.all.name.substr(0, walk.all.name.find(':'));
   // The key's own handling belongs to the frame it is timed in.
   ledger.beginFrame(name, what);
-  const double k = frame(clock, tick, [&] {
-    if (walk.toFocus) sendKeyToFocus(nav, qtKey);
-    else sendKey(nav, qtKey);
-  });
+  const auto done = [&] { ledger.frameWorkDone(); };
+  const double k = frame(
+      clock, tick,
+      [&] {
+        if (walk.toFocus) sendKeyToFocus(nav, qtKey);
+        else sendKey(nav, qtKey);
+      },
+      done);
   ledger.endFrame(k);
   walk.keys.ms.push_back(k);
   walk.all.ms.push_back(k);
   for (int i = 0; i < 4; ++i) {
     ledger.beginFrame(name, what + " +" + std::to_string(i + 1));
-    const double m = frame(clock, tick);
+    const double m = frame(clock, tick, {}, done);
     ledger.endFrame(m);
     walk.moving.ms.push_back(m);
     walk.all.ms.push_back(m);

@@ -95,8 +95,10 @@ class TimedApplication : public QApplication {
 
 // Runs the event loop as one frame: whatever is due now (key handling, rebuilds, moving
 // values, repaints). Returns its length; then sleeps to the next tick.
-// `first` runs at the frame's start, inside its time (a key sent in the frame it is timed in).
-inline double frame(QElapsedTimer& clock, qint64& nextTick, const std::function<void()>& first = {}) {
+// `first` runs at the frame's start, inside its time (a key sent in the frame it is timed in);
+// `last` at its end, before the sleep (what is read of the thread then leaves the sleep out).
+inline double frame(QElapsedTimer& clock, qint64& nextTick, const std::function<void()>& first = {},
+                    const std::function<void()>& last = {}) {
   QElapsedTimer t;
   t.start();
   if (first) first();
@@ -104,6 +106,7 @@ inline double frame(QElapsedTimer& clock, qint64& nextTick, const std::function<
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   const double ms = t.nsecsElapsed() / 1e6;
+  if (last) last();
   nextTick += kTickMs;
   const qint64 wait = nextTick - clock.elapsed();
   if (wait > 0) QThread::msleep(static_cast<unsigned long>(wait));
