@@ -25,4 +25,18 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
 export LUMORA_TEST_PATIENCE="${LUMORA_TEST_PATIENCE:-3}"
 cd "$build"
 # The OpenGL tests stay out: Mesa's drivers are not built for the sanitizers.
-ctest --output-on-failure -j "$jobs" -LE gl
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ctest --output-on-failure -j "$jobs" -LE gl 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  exit 0
+fi
+# The leak checker stops every thread at exit from a tracer of its own, which now and then
+# crashes itself ("LeakSanitizer has encountered a fatal error"), with no report about the
+# program. Only then are the failed programs run once more; any report of a fault fails.
+if grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+  ! grep -qE "ERROR: (LeakSanitizer: detected|AddressSanitizer)|runtime error:|\[  FAILED  \]" "$log"; then
+  echo "The leak checker's own tracer crashed at a program's end: running the failed programs again."
+  ctest --output-on-failure -j "$jobs" -LE gl --rerun-failed
+else
+  exit 1
+fi
