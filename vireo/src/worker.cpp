@@ -1,6 +1,8 @@
 #include "vireo/worker.h"
 
 #include <QPointer>
+#include <map>
+#include <string>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -45,6 +47,27 @@ QObject* resumer() {
 }  // namespace vireo::worker_detail
 
 namespace vireo {
+QThreadPool* aheadOfNeedPool(const char* name) {
+  static std::map<std::string, QThreadPool*>* pools = nullptr;
+  if (!pools) {
+    pools = new std::map<std::string, QThreadPool*>;
+    // Fonts and painting must not outlive the application: what is under way ends first
+    // (a pool waits for it as it goes), and what it hands back goes with the queued events.
+    qAddPostRoutine([] {
+      for (auto& [n, pool] : *pools) delete pool;
+      delete pools;
+      pools = nullptr;
+    });
+  }
+  QThreadPool*& pool = (*pools)[name];
+  if (!pool) {
+    pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    pool->setThreadPriority(QThread::LowPriority);
+  }
+  return pool;
+}
+
 void lowerThisThread() {
 #ifdef Q_OS_LINUX
   static thread_local bool lowered = false;

@@ -31,24 +31,6 @@ void paintShades(QPainter& p, QSize size, QColor shade) {
   p.fillRect(QRectF(0, top, size.width(), size.height() - top), up);
 }
 
-// A thread of its own below the UI thread's priority, not the shared pool: Qt's painting
-// splits large blends over the shared pool and waits for every piece, so a composition
-// there would hold up a frame's paint.
-QThreadPool* composer() {
-  static QThreadPool* pool = nullptr;
-  if (!pool) {
-    pool = new QThreadPool;
-    pool->setMaxThreadCount(1);
-    pool->setThreadPriority(QThread::LowPriority);
-    // Painting must not outlive the application: what is under way ends first.
-    qAddPostRoutine([] {
-      delete pool;
-      pool = nullptr;
-    });
-  }
-  return pool;
-}
-
 QImage blank(QSize size, qreal dpr, bool opaque) {
   QImage img((QSizeF(size) * dpr).toSize(), opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
   img.setDevicePixelRatio(dpr);
@@ -173,33 +155,34 @@ void FocusBackground::compose() {
   // frame shows the picture faded from, which is all the fade's first frame shows anyway.
   QList<QImage> reuse;
   reuse.swap(spares_);
-  composer()->start([self, generation, look, picture = painter_.image(), shades = shades_, box, dpr,
-                     reuse = std::move(reuse)]() mutable {
-    vireo::lowerThisThread();
-    QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
-    // Handed to the UI thread, the only one that reads `self`.
-    QMetaObject::invokeMethod(
-        qApp,
-        [self, generation, look, plate = std::move(plate)]() mutable {
-          if (!self) return;
-          if (generation != self->generation_) {
-            self->retire(plate);
-            return;
-          }
-          self->composing_ = false;
-          self->shown_ = std::move(plate);
-          self->shownLook_ = look;
-          ++self->composedCount_;
-          if (self->fadeNext_) {
-            self->fadeNext_ = false;
-            self->fade_->jumpTo(0.0);
-            self->fade_->animateTo(1.0, kFadeMs);
-            return;
-          }
-          self->update(self->pictureRect());
-        },
-        Qt::QueuedConnection);
-  });
+  vireo::aheadOfNeedPool("backdrop")
+      ->start([self, generation, look, picture = painter_.image(), shades = shades_, box, dpr,
+               reuse = std::move(reuse)]() mutable {
+        vireo::lowerThisThread();
+        QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
+        // Handed to the UI thread, the only one that reads `self`.
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, generation, look, plate = std::move(plate)]() mutable {
+              if (!self) return;
+              if (generation != self->generation_) {
+                self->retire(plate);
+                return;
+              }
+              self->composing_ = false;
+              self->shown_ = std::move(plate);
+              self->shownLook_ = look;
+              ++self->composedCount_;
+              if (self->fadeNext_) {
+                self->fadeNext_ = false;
+                self->fade_->jumpTo(0.0);
+                self->fade_->animateTo(1.0, kFadeMs);
+                return;
+              }
+              self->update(self->pictureRect());
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void FocusBackground::paintEvent(QPaintEvent* e) {

@@ -8,15 +8,11 @@
 #include <QThreadPool>
 #include <cmath>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 #include <vireo/navigator.h>
 #include <vireo/network_image.h>
 #include <vireo/star_bar.h>
 #include <vireo/timers.h>
+#include <vireo/worker.h>
 
 #include "skin/rating_text.h"
 #include "skin/style.h"
@@ -312,36 +308,7 @@ void MovieShortDetailWidget::setValues(const std::optional<Poster>& poster, cons
 }
 
 namespace {
-// A thread of its own, not the shared pool: Qt's painting splits large blends over the shared
-// pool and waits for every piece, so a text drawn there would hold up a frame's paint.
-QThreadPool* heldPool = nullptr;
 int underWay = 0;
-
-QThreadPool* drawAheadPool() {
-  if (!heldPool) {
-    heldPool = new QThreadPool;
-    heldPool->setMaxThreadCount(1);
-    heldPool->setThreadPriority(QThread::LowPriority);
-    // Fonts and painting must not outlive the application: what is under way ends first
-    // (the pool waits for it as it goes), and what it hands back goes with the queued events.
-    qAddPostRoutine([] {
-      delete heldPool;
-      heldPool = nullptr;
-    });
-  }
-  return heldPool;
-}
-
-// Ahead of need, so behind the UI thread for the cores (Qt leaves a normal thread's niceness
-// as it is on Linux).
-void lowerThisThread() {
-#ifdef Q_OS_LINUX
-  static thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
-}
 }  // namespace
 
 int MovieShortDetailWidget::drawingsAhead() { return underWay; }
@@ -374,8 +341,8 @@ void MovieShortDetailWidget::startPreparing() {
   preparing_ = true;
   QPointer<MovieShortDetailWidget> self(this);
   ++underWay;
-  drawAheadPool()->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
-    lowerThisThread();
+  vireo::aheadOfNeedPool("summaries")->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
+    vireo::lowerThisThread();
     Drawn drawn;
     for (const Item& item : fresh) drawAhead(looks, textsOf(item.poster, item.channel), drawn);
     // Handed to the UI thread, the only one that keeps texts and reads `self`.

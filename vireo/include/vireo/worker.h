@@ -28,6 +28,12 @@ QObject* resumer();
 // Linux.
 void lowerThisThread();
 
+// A pool of one thread of its own per `name`, below the UI thread's priority (its jobs call
+// lowerThisThread()), for work ahead of need that must not go to the shared pool: Qt's
+// painting splits large blends over the shared pool and waits for every piece. The pools
+// go as the application ends, each after the job under way. UI thread only.
+QThreadPool* aheadOfNeedPool(const char* name);
+
 template <class F>
 class OnWorker {
  public:
