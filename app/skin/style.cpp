@@ -167,7 +167,10 @@ DrawnText drawText(const TextLook& look) {
 bool textHeld(const TextLook& look) { return heldTexts().contains(textKey(look)); }
 
 void holdText(const QString& key, DrawnText drawn) {
-  if (drawn.image.isNull() || heldTexts().contains(key)) return;
+  if (drawn.image.isNull()) return;
+  // Drawn ahead because it shows next: one already held moves to the front, or the next
+  // text kept could push it out before it shows.
+  if (heldTexts().object(key)) return;
   const qreal dpr = drawn.image.devicePixelRatio();
   keep(key, std::move(drawn), dpr);
 }

@@ -102,4 +102,29 @@ TEST(TextPaint, ATextDrawnAheadOnAnotherThreadIsWhatPaintDraws) {
   }
 }
 
+// A text drawn ahead is handed over because it shows next. When it is still held from
+// before, handing it over again keeps it in front of the texts held since: walking back
+// along a row, the summaries drawn ahead were pushed out by the next row's before they showed.
+TEST(TextPaint, ATextHeldAgainOutlastsTheTextsHeldBeforeIt) {
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QFont font = skin::textFont(30);
+  auto lookOf = [&](const QString& text) {
+    return skin::TextLook{text + QLatin1Char(' ') + token, font, Qt::white, 1000, 1, Qt::AlignLeft, 0, 1.0};
+  };
+  auto hold = [](const skin::TextLook& look) { skin::holdText(skin::textKey(look), skin::drawText(look)); };
+  const skin::TextLook ahead = lookOf(QStringLiteral("The summary shown next"));
+  const skin::TextLook older = lookOf(QStringLiteral("Held after it"));
+  hold(ahead);
+  hold(older);
+  // Drawn ahead again: it now shows after `older`.
+  hold(ahead);
+  ASSERT_TRUE(skin::textHeld(ahead));
+  ASSERT_TRUE(skin::textHeld(older));
+  // Until `older` goes, nothing held after it may.
+  int held = 0;
+  while (skin::textHeld(older) && held < 2000) hold(lookOf(QStringLiteral("Filler %1").arg(held++)));
+  ASSERT_FALSE(skin::textHeld(older)) << "nothing was pushed out after " << held << " texts";
+  EXPECT_TRUE(skin::textHeld(ahead)) << "pushed out " << held << " texts before it should have been";
+}
+
 }  // namespace
