@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QThread>
 #include <QPointer>
 #include <QTest>
@@ -456,18 +455,74 @@ TEST(NavigatorFade, RunsFromThePushNotFromTheFirstTickAfterIt) {
   Window w;
   w.nav->setHome(vtest::probe(QStringLiteral("A"), journal));
   w.nav->push(vtest::probe(QStringLiteral("B"), journal), vireo::Transition::Default);
-  // Held by a guarded pointer: on a busy machine the first tick can come after the whole
-  // fade, which then ends at once and deletes the effect.
-  QPointer<QGraphicsOpacityEffect> effect = qobject_cast<QGraphicsOpacityEffect*>(w.top()->graphicsEffect());
-  ASSERT_TRUE(effect);
-  EXPECT_EQ(effect->opacity(), 0.0);
+  QPointer<ProbeState> b = w.top();
+  EXPECT_EQ(w.nav->fadedIn(b), 0.0);
   QThread::msleep(180);  // the UI thread busy right after the push
-  ASSERT_TRUE(testenv::waitUntil([&] { return !effect || effect->opacity() > 0.0; }, 5000));
-  if (effect) {
-    EXPECT_GE(effect->opacity(), 0.7) << "180 ms of a 250 ms fade had passed";
+  // On a busy machine the first tick can come after the whole fade, which then ends at once.
+  ASSERT_TRUE(testenv::waitUntil([&] { return w.nav->fadedIn(b) > 0.0; }, 5000));
+  const qreal first = w.nav->fadedIn(b);
+  EXPECT_GE(first, 0.7) << "180 ms of a 250 ms fade had passed";
+  // And the fade still ends.
+  EXPECT_TRUE(testenv::waitUntil([&] { return w.nav->fadedIn(b) == 1.0; }, 5000));
+  vireo::Navigator::setAnimationsEnabled(false);
+}
+
+// A page fades in from the navigator's black: the window shows the page darkened by what is
+// left of the fade, and once it is over the page as it is, with nothing left over it. A
+// page popped or covered while it fades in takes the fade with it.
+TEST(NavigatorFade, ThePageShowsThroughThinningBlackAndNothingStaysOverIt) {
+  vireo::Navigator::setAnimationsEnabled(true);
+  auto journal = std::make_shared<Journal>();
+  auto white = [&](const QString& name) {
+    auto screen = vtest::probe(name, journal);
+    screen->onInit = [](ProbeState* s) {
+      QPalette p = s->palette();
+      p.setColor(QPalette::Window, Qt::white);
+      s->setPalette(p);
+      s->setAutoFillBackground(true);
+    };
+    return screen;
+  };
+  Window w;
+  w.nav->setHome(vtest::probe(QStringLiteral("A"), journal));
+  auto centre = [&] {
+    const QImage shot = w.view.grab().toImage();
+    return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+  };
+  auto covers = [&] { return w.nav->findChildren<QWidget*>(QStringLiteral("fadeCover")).size(); };
+
+  w.nav->push(white(QStringLiteral("B")), vireo::Transition::Default);
+  QPointer<ProbeState> b = w.top();
+  EXPECT_EQ(centre(), QColor(Qt::black)) << "the fade starts from black";
+  // Somewhere in the middle: the page's white, darkened by what is left of the fade.
+  ASSERT_TRUE(testenv::waitUntil([&] { return w.nav->fadedIn(b) >= 0.3; }, 5000));
+  const qreal t = w.nav->fadedIn(b);
+  const QColor mid = centre();
+  if (t < 1.0) {
+    EXPECT_NEAR(mid.red(), 255 * t, 40) << "faded in by " << t;
+    EXPECT_EQ(mid.red(), mid.blue());
   }
-  // And the fade still ends: the page is left without the effect.
-  EXPECT_TRUE(testenv::waitUntil([&] { return w.top()->graphicsEffect() == nullptr; }, 5000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return w.nav->fadedIn(b) == 1.0; }, 5000));
+  EXPECT_EQ(centre(), QColor(Qt::white));
+  EXPECT_TRUE(testenv::waitUntil([&] { return covers() == 0; }, 5000));
+
+  struct Case {
+    const char* name;
+    std::function<void()> then;
+    QColor shows;
+  };
+  const Case cases[] = {
+      {"popped", [&] { w.nav->pop(); }, Qt::white},
+      {"covered by a page without a fade", [&] { w.nav->push(white(QStringLiteral("D"))); }, Qt::white},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    w.nav->push(vtest::probe(QStringLiteral("C"), journal), vireo::Transition::Default);
+    c.then();
+    EXPECT_EQ(w.nav->fadedIn(w.top()), 1.0);
+    EXPECT_TRUE(testenv::waitUntil([&] { return covers() == 0; }, 5000));
+    EXPECT_EQ(centre(), c.shows);
+  }
   vireo::Navigator::setAnimationsEnabled(false);
 }
 

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
+#include <QPainter>
+#include <QVariantAnimation>
 #include <QResizeEvent>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +23,40 @@ namespace {
 QPointer<Navigator> gCurrent;
 bool gAnimations = true;
 constexpr int kDefaultTransitionMs = 250;
+
+// A page fades in from the navigator's black: the black is laid over it and thins out.
+// The page paints as it always does; drawing it into a picture of its own on every frame
+// of the fade (an opacity effect) took a window-sized picture made anew each frame.
+class FadeCover : public QWidget {
+ public:
+  explicit FadeCover(QWidget* parent) : QWidget(parent), shade_(parent->palette().color(QPalette::Window)) {
+    setObjectName(QStringLiteral("fadeCover"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  qreal shown() const { return shown_; }
+  void setShown(qreal t) {
+    t = std::clamp(t, 0.0, 1.0);
+    if (t == shown_) return;
+    shown_ = t;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QColor c = shade_;
+    c.setAlphaF(1.0 - shown_);
+    if (c.alpha() == 0) return;
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(e->rect(), c);
+  }
+
+ private:
+  QColor shade_;
+  qreal shown_ = 0.0;
+};
 }  // namespace
 
 Navigator::Navigator(QWidget* parent) : QWidget(parent) {
@@ -88,6 +122,8 @@ void Navigator::mountRoute(Route* r) {
 void Navigator::show(Route* r, bool animate) {
   State* s = r->state;
   if (!s) return;
+  // A page shown over one still fading in ends that fade.
+  endFade();
   s->setGeometry(rect());
   s->raise();
   s->show();
@@ -97,10 +133,13 @@ void Navigator::show(Route* r, bool animate) {
   QWidget* f = currentFocusWidget(this);
   if (!f || (f != s && !s->isAncestorOf(f))) s->setFocus(Qt::OtherFocusReason);
   if (animate && gAnimations && r->transition == Transition::Default) {
-    auto* effect = new QGraphicsOpacityEffect(s);
-    effect->setOpacity(0.0);
-    s->setGraphicsEffect(effect);
-    auto* anim = new QPropertyAnimation(effect, "opacity", s);
+    auto* cover = new FadeCover(this);
+    cover->setGeometry(rect());
+    cover->raise();
+    cover->show();
+    fadeCover_ = cover;
+    fading_ = s;
+    auto* anim = new QVariantAnimation(cover);
     anim->setDuration(kDefaultTransitionMs);
     anim->setStartValue(0.0);
     anim->setEndValue(1.0);
@@ -109,23 +148,42 @@ void Navigator::show(Route* r, bool animate) {
     // and the page would then fade in that much later.
     QElapsedTimer sincePush;
     sincePush.start();
-    connect(anim, &QVariantAnimation::valueChanged, anim, [anim, sincePush, synced = false]() mutable {
-      if (synced || anim->currentTime() == 0) return;  // time 0 is the start itself, not a tick
-      synced = true;
-      const qint64 late = sincePush.elapsed();
-      if (late > anim->currentTime()) anim->setCurrentTime(static_cast<int>(std::min<qint64>(late, anim->duration() - 1)));
+    connect(anim, &QVariantAnimation::valueChanged, cover, [anim, cover, sincePush, synced = false](const QVariant& v) mutable {
+      if (!synced && anim->currentTime() != 0) {  // time 0 is the start itself, not a tick
+        synced = true;
+        const qint64 late = sincePush.elapsed();
+        if (late > anim->currentTime()) {
+          anim->setCurrentTime(static_cast<int>(std::min<qint64>(late, anim->duration() - 1)));
+          return;  // setCurrentTime told the new value
+        }
+      }
+      cover->setShown(v.toReal());
     });
-    QPointer<State> guard(s);
-    connect(anim, &QPropertyAnimation::finished, s, [guard] {
+    connect(anim, &QVariantAnimation::finished, this, [this, cover] {
       if (tracing()) trace(QStringLiteral("route: transition over"));
-      if (guard) guard->setGraphicsEffect(nullptr);
+      if (fadeCover_ == cover) endFade();
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
   }
   Frames::schedule();
 }
 
+void Navigator::endFade() {
+  if (QWidget* cover = fadeCover_) {
+    cover->hide();
+    cover->deleteLater();
+  }
+  fadeCover_ = nullptr;
+  fading_ = nullptr;
+}
+
+qreal Navigator::fadedIn(const State* page) const {
+  if (!page || page != fading_ || !fadeCover_) return 1.0;
+  return static_cast<const FadeCover*>(fadeCover_.data())->shown();
+}
+
 void Navigator::dispose(std::unique_ptr<Route> r) {
+  if (r->state && r->state == fading_) endFade();
   if (State* s = r->state) {
     s->unmount();
     s->hide();
@@ -254,6 +312,7 @@ void Navigator::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   for (const auto& r : routes_stack_)
     if (r->state) r->state->setGeometry(rect());
+  if (fadeCover_) fadeCover_->setGeometry(rect());
 }
 
 void Navigator::back() {

@@ -39,7 +39,7 @@ bool exitWhenReady() {
 // the display shows.
 bool settled(State* page) {
   Navigator* nav = page->navigator();
-  if (!nav || nav->topState() != page || page->graphicsEffect() || !page->isVisible()) return false;
+  if (!nav || nav->topState() != page || nav->fadedIn(page) < 1.0 || !page->isVisible()) return false;
   QWindow* w = page->window()->windowHandle();
   return w && w->isExposed();
 }

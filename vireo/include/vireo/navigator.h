@@ -81,6 +81,9 @@ class Navigator : public QWidget {
 
   // Tests can ask that default transitions finish at once.
   static void setAnimationsEnabled(bool enabled);
+  // How far `page` has faded in after its push: 0 at the push, 1 once its fade is over or
+  // when it had none.
+  qreal fadedIn(const State* page) const;
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -96,6 +99,8 @@ class Navigator : public QWidget {
   void mountRoute(Route* r);
   void show(Route* r, bool animate);
   void dispose(std::unique_ptr<Route> r);
+  // Ends the fade under way (the page shows as it is).
+  void endFade();
   std::shared_ptr<const Screen> build(const QString& name) const;
   // True when key event `e` sent to `receiver` belongs to a covered page (or to no
   // page at all); it is then given to the top page instead.
@@ -117,6 +122,9 @@ class Navigator : public QWidget {
   std::vector<NavigatorObserver*> observers_;
   int serial_ = 0;
   bool redirecting_ = false;
+  // The black laid over a page fading in, and that page.
+  QPointer<QWidget> fadeCover_;
+  QPointer<State> fading_;
 };
 
 }  // namespace vireo
