@@ -506,22 +506,35 @@ TEST(NavigatorFade, ThePageShowsThroughThinningBlackAndNothingStaysOverIt) {
   EXPECT_EQ(centre(), QColor(Qt::white));
   EXPECT_TRUE(testenv::waitUntil([&] { return covers() == 0; }, 5000));
 
+  // What ends a fade under way: the page going, or another page shown over it.
   struct Case {
     const char* name;
     std::function<void()> then;
-    QColor shows;
   };
   const Case cases[] = {
-      {"popped", [&] { w.nav->pop(); }, Qt::white},
-      {"covered by a page without a fade", [&] { w.nav->push(white(QStringLiteral("D"))); }, Qt::white},
+      {"popped", [&] { w.nav->pop(); }},
+      {"replaced", [&] { w.nav->pushReplacement(white(QStringLiteral("D"))); }},
+      {"covered by a page without a fade", [&] { w.nav->push(white(QStringLiteral("D"))); }},
+      // Its own fade must not leave the first one's black behind.
+      {"covered by a page fading in", [&] { w.nav->push(white(QStringLiteral("D")), vireo::Transition::Default); }},
+      {"all removed", [&] { w.nav->pushAndRemoveAll(white(QStringLiteral("D"))); }},
+      {"home set", [&] { w.nav->setHome(white(QStringLiteral("D"))); }},
+  };
+  auto visibleCovers = [&] {
+    int n = 0;
+    for (QWidget* c : w.nav->findChildren<QWidget*>(QStringLiteral("fadeCover"))) n += c->isVisible();
+    return n;
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     w.nav->push(vtest::probe(QStringLiteral("C"), journal), vireo::Transition::Default);
+    QPointer<ProbeState> fading = w.top();
+    ASSERT_EQ(w.nav->fadedIn(fading), 0.0);
     c.then();
-    EXPECT_EQ(w.nav->fadedIn(w.top()), 1.0);
+    EXPECT_EQ(w.nav->fadedIn(fading), 1.0);
+    EXPECT_LE(visibleCovers(), 1) << "one fade at a time";
     EXPECT_TRUE(testenv::waitUntil([&] { return covers() == 0; }, 5000));
-    EXPECT_EQ(centre(), c.shows);
+    EXPECT_EQ(centre(), QColor(Qt::white));
   }
   vireo::Navigator::setAnimationsEnabled(false);
 }

@@ -151,9 +151,9 @@ void Navigator::show(Route* r, bool animate) {
     connect(anim, &QVariantAnimation::valueChanged, cover, [anim, cover, sincePush, synced = false](const QVariant& v) mutable {
       if (!synced && anim->currentTime() != 0) {  // time 0 is the start itself, not a tick
         synced = true;
-        const qint64 late = sincePush.elapsed();
-        if (late > anim->currentTime()) {
-          anim->setCurrentTime(static_cast<int>(std::min<qint64>(late, anim->duration() - 1)));
+        const int due = static_cast<int>(std::min<qint64>(sincePush.elapsed(), anim->duration() - 1));
+        if (due > anim->currentTime()) {
+          anim->setCurrentTime(due);
           return;  // setCurrentTime told the new value
         }
       }

@@ -10,7 +10,6 @@
 
 #include "vireo/screen.h"
 
-class QPropertyAnimation;
 class QKeyEvent;
 class QWindow;
 
