@@ -100,6 +100,25 @@ class ClassicHome : public ClassicTest {
                                  [] { vireo::Frames::pump(); });
   }
 
+  // Delivers only what is handed to the application object (the composed picture among it):
+  // no timer runs and nothing is painted meanwhile. Gives the compositions counted at the end.
+  static int awaitComposition(FocusBackground* background, int composed) {
+    QElapsedTimer waited;
+    waited.start();
+    while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
+      QThread::msleep(1);
+      QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+    }
+    return background->composedCount();
+  }
+
+  // The window's colour near the top right corner of the backdrop's picture.
+  QColor pictureCorner(FocusBackground* background) {
+    const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
+                        background->pictureRect().size());
+    return nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  }
+
   // A row of three posters with plain red, green and blue covers, the focus on the first
   // after the second was shown: both covers decoded at the background's size, both
   // summaries drawn once, nothing moving. Animations on.
@@ -273,24 +292,14 @@ TEST_F(ClassicHome, AFadeStartsWithoutARepaint) {
   vireo::Frames::pump();
 
   testenv::PaintWatch watch(nav->window());
-  // Only what is handed to the application object (the composed picture among it): no timer
-  // runs, so nothing moves.
-  QElapsedTimer waited;
-  waited.start();
-  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
-    QThread::msleep(1);
-    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
-  }
-  ASSERT_EQ(background->composedCount(), composed + 1);
+  ASSERT_EQ(awaitComposition(background, composed), composed + 1);
   QCoreApplication::sendPostedEvents(nav->window(), QEvent::UpdateRequest);
   EXPECT_FALSE(watch.paintedInside(background)) << "repainted the backdrop as it was";
 
   // The fade's frames bring the new cover in.
   ASSERT_TRUE(settleBackground(background));
   EXPECT_TRUE(watch.paintedInside(background));
-  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
-                      background->pictureRect().size());
-  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  const QColor at = pictureCorner(background);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
 }
@@ -316,22 +325,13 @@ TEST_F(ClassicHome, TheBackdropComposesWhileTheSharedPoolIsBusy) {
   ASSERT_TRUE(started.tryAcquire(threads, 10000 * testenv::patience()));
   press(Qt::Key_Right);
   ASSERT_EQ(home->focusedColumn, 1);
-  // Only what is handed to the application object: nothing is painted meanwhile, so no
-  // painting waits for the pool either.
-  QElapsedTimer waited;
-  waited.start();
-  while (background->composedCount() == composed && waited.elapsed() < 10000 * testenv::patience()) {
-    QThread::msleep(1);
-    QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
-  }
-  const int composedWhileBusy = background->composedCount();
+  // Nothing is painted meanwhile, so no painting waits for the pool either.
+  const int composedWhileBusy = awaitComposition(background, composed);
   release.release(threads);
   shared->waitForDone();
   EXPECT_EQ(composedWhileBusy, composed + 1);
   ASSERT_TRUE(settleBackground(background));
-  const QRect picture(background->mapTo(nav->window(), background->pictureRect().topLeft()),
-                      background->pictureRect().size());
-  const QColor at = nav->window()->grab().toImage().pixelColor(picture.right() - 10, picture.top() + 10);
+  const QColor at = pictureCorner(background);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
 }

@@ -47,7 +47,19 @@ QObject* resumer() {
 }  // namespace vireo::worker_detail
 
 namespace vireo {
-QThreadPool* aheadOfNeedPool(const char* name) {
+namespace {
+// Qt leaves a normal thread's niceness as it is on Linux.
+void lowerThisThread() {
+#ifdef Q_OS_LINUX
+  static thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
+}
+}  // namespace
+
+void startAheadOfNeed(const char* name, std::function<void()> job) {
   static std::map<std::string, QThreadPool*>* pools = nullptr;
   if (!pools) {
     pools = new std::map<std::string, QThreadPool*>;
@@ -65,15 +77,9 @@ QThreadPool* aheadOfNeedPool(const char* name) {
     pool->setMaxThreadCount(1);
     pool->setThreadPriority(QThread::LowPriority);
   }
-  return pool;
-}
-
-void lowerThisThread() {
-#ifdef Q_OS_LINUX
-  static thread_local bool lowered = false;
-  if (lowered) return;
-  lowered = true;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#endif
+  pool->start([job = std::move(job)] {
+    lowerThisThread();
+    job();
+  });
 }
 }  // namespace vireo

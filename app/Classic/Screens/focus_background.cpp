@@ -5,7 +5,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 #include <algorithm>
 
 #include <vireo/curves.h>
@@ -155,10 +154,9 @@ void FocusBackground::compose() {
   // frame shows the picture faded from, which is all the fade's first frame shows anyway.
   QList<QImage> reuse;
   reuse.swap(spares_);
-  vireo::aheadOfNeedPool("backdrop")
-      ->start([self, generation, look, picture = painter_.image(), shades = shades_, box, dpr,
-               reuse = std::move(reuse)]() mutable {
-        vireo::lowerThisThread();
+  vireo::startAheadOfNeed(
+      "backdrop", [self, generation, look, picture = painter_.image(), shades = shades_, box, dpr,
+                   reuse = std::move(reuse)]() mutable {
         QImage plate = composed(picture, shades, box, dpr, std::move(reuse));
         // Handed to the UI thread, the only one that reads `self`.
         QMetaObject::invokeMethod(

@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
-#include <QThreadPool>
 #include <cmath>
 
 #include <vireo/navigator.h>
@@ -341,8 +340,7 @@ void MovieShortDetailWidget::startPreparing() {
   preparing_ = true;
   QPointer<MovieShortDetailWidget> self(this);
   ++underWay;
-  vireo::aheadOfNeedPool("summaries")->start([self, looks = partLooks(width), fresh = std::move(fresh)] {
-    vireo::lowerThisThread();
+  vireo::startAheadOfNeed("summaries", [self, looks = partLooks(width), fresh = std::move(fresh)] {
     Drawn drawn;
     for (const Item& item : fresh) drawAhead(looks, textsOf(item.poster, item.channel), drawn);
     // Handed to the UI thread, the only one that keeps texts and reads `self`.

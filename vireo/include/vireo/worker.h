@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 #include <coroutine>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -22,17 +23,12 @@ namespace worker_detail {
 QObject* resumer();
 }  // namespace worker_detail
 
-// Puts the calling thread below the UI thread for the cores, for the rest of its life: for
-// threads that work ahead of need (a backdrop composed), so that the UI thread never
-// stands waiting for a core they hold. Qt leaves a normal thread's niceness as it is on
-// Linux.
-void lowerThisThread();
-
-// A pool of one thread of its own per `name`, below the UI thread's priority (its jobs call
-// lowerThisThread()), for work ahead of need that must not go to the shared pool: Qt's
-// painting splits large blends over the shared pool and waits for every piece. The pools
-// go as the application ends, each after the job under way. UI thread only.
-QThreadPool* aheadOfNeedPool(const char* name);
+// Runs `job` ahead of need on a thread of its own per `name`, below the UI thread for the
+// cores, so that the UI thread never stands waiting for a core it holds; not on the shared
+// pool, which Qt's painting splits large blends over and waits for every piece of. Jobs of
+// one name run one after the other; each pool goes as the application ends, after the job
+// under way. UI thread only.
+void startAheadOfNeed(const char* name, std::function<void()> job);
 
 template <class F>
 class OnWorker {
