@@ -4,13 +4,20 @@
 // leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QThread>
 #include <cstdlib>
+#include <atomic>
+#include <memory>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <vireo/memory.h>
 #include <vireo/network_image.h>
+
+#include "test_env.h"
 
 namespace {
 
@@ -37,6 +44,79 @@ TEST(LargeBuffers, AreMappedApartOnceThePictureCacheIsUp) {
   EXPECT_GE(during, before + kBig - 4096) << "the second buffer came from the heap";
   EXPECT_LE(mappedBytes(), before) << "freeing it handed its pages back";
 }
+
 #endif
+
+// A picture let go on the UI thread is freed on the releasing thread when this was its
+// last holder and it is large enough to be mapped apart; otherwise it goes (or stays) at once.
+struct ReleaseCase {
+  const char* name;
+  int side;         // pixels a side; 4 bytes each
+  bool keepCopy;    // another holder remains
+  bool fromWorker;  // let go on a thread that is not the UI thread
+};
+void PrintTo(const ReleaseCase& c, std::ostream* os) { *os << c.name; }
+
+struct Freed {
+  std::atomic<bool> done{false};
+  std::atomic<QThread*> on{nullptr};
+};
+
+class ReleaseApart : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(ReleaseApart, FreesOnlyALastLargeHolderOffTheUiThread) {
+  const ReleaseCase& c = GetParam();
+  const int bytesPerLine = c.side * 4;
+  auto* data = static_cast<uchar*>(std::malloc(static_cast<size_t>(bytesPerLine) * c.side));
+  auto freed = std::make_shared<Freed>();
+  auto* hook = new std::shared_ptr<Freed>(freed);
+  QImage image(
+      data, c.side, c.side, bytesPerLine, QImage::Format_ARGB32,
+      [](void* info) {
+        auto* f = static_cast<std::shared_ptr<Freed>*>(info);
+        (*f)->on = QThread::currentThread();
+        (*f)->done = true;
+        delete f;
+      },
+      hook);
+  image.fill(Qt::red);
+  std::unique_ptr<QImage> copy;
+  if (c.keepCopy) copy = std::make_unique<QImage>(image);
+  const int released = vireo::picturesReleasedApart();
+  QThread* caller = QThread::currentThread();
+
+  if (c.fromWorker) {
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+      caller = QThread::currentThread();
+      vireo::releaseApart(std::move(image));
+    }));
+    worker->start();
+    worker->wait();
+  } else {
+    vireo::releaseApart(std::move(image));
+  }
+  EXPECT_TRUE(image.isNull()) << "the caller no longer holds it";
+
+  const bool apart = c.side * c.side * 4 >= 1024 * 1024 && !c.keepCopy && !c.fromWorker;
+  if (c.keepCopy) {
+    EXPECT_FALSE(freed->done) << "the other holder still has it";
+    EXPECT_EQ(copy->pixel(0, 0), QColor(Qt::red).rgba());
+    copy.reset();
+  }
+  if (apart) {
+    ASSERT_TRUE(testenv::waitUntil([&] { return freed->done.load(); }));
+  }
+  ASSERT_TRUE(freed->done) << "freed at once";
+  EXPECT_EQ(freed->on != caller, apart);
+  EXPECT_EQ(vireo::picturesReleasedApart() > released, apart);
+  std::free(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseApart,
+                         ::testing::Values(ReleaseCase{"LastHolderOfALargePicture", 1024, false, false},
+                                           ReleaseCase{"AnotherHolderRemains", 1024, true, false},
+                                           ReleaseCase{"ASmallPicture", 64, false, false},
+                                           ReleaseCase{"LetGoOnAWorker", 1024, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,12 +1,19 @@
 #include "vireo/memory.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QMutex>
+#include <QThread>
 #include <QThreadPool>
 #include <atomic>
+#include <vector>
 #include <cstdlib>  // defines __GLIBC__ where it applies
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+
+#include "vireo/worker.h"
 
 namespace vireo {
 
@@ -53,5 +60,40 @@ void returnFreedMemorySoon() {
 }
 
 int freedMemoryReturns() { return gReturns.load(); }
+
+namespace {
+constexpr qsizetype kMappedApart = 1024 * 1024;
+QMutex gReleaseLock;
+std::vector<QImage> gToRelease;
+std::atomic<int> gReleased{0};
+}  // namespace
+
+void releaseApart(QImage&& image) {
+  QImage held = std::move(image);
+  // A shared picture only loses a holder here; a small one came from the heap.
+  if (held.isNull() || !held.isDetached() || held.sizeInBytes() < kMappedApart) return;
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread() || QCoreApplication::closingDown()) return;
+  bool first = false;
+  {
+    QMutexLocker lock(&gReleaseLock);
+    first = gToRelease.empty();
+    gToRelease.push_back(std::move(held));
+  }
+  // One job takes whatever has gathered by the time it runs.
+  if (!first) return;
+  startAheadOfNeed("releasing", [] {
+    std::vector<QImage> batch;
+    {
+      QMutexLocker lock(&gReleaseLock);
+      batch.swap(gToRelease);
+    }
+    const int count = static_cast<int>(batch.size());
+    batch.clear();
+    gReleased.fetch_add(count);
+  });
+}
+
+int picturesReleasedApart() { return gReleased.load(); }
 
 }  // namespace vireo

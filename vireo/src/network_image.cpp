@@ -224,9 +224,10 @@ QImage decodeImage(const QByteArray& bytes, const ImageShape& shape) {
 
 const QImage* ImageCache::peek(const QString& url, const ImageShape& shape, QObject* claimant) {
   const QString key = cacheKey(url, shape);
-  const QImage* img = decoded_.object(key);
-  if (img) claim(key, claimant);
-  return img;
+  const Decoded* held = decoded_.object(key);
+  if (!held) return nullptr;
+  claim(key, claimant);
+  return &held->image;
 }
 
 void ImageCache::claim(const QString& key, QObject* claimant) {
@@ -244,8 +245,8 @@ void ImageCache::dropUnclaimed() {
       continue;
     }
     // One held elsewhere (a painter shows it) frees nothing by leaving the cache.
-    if (const QImage* img = decoded_.object(it.key()); img && img->isDetached()) {
-      dropped_ += img->sizeInBytes();
+    if (const Decoded* held = decoded_.object(it.key()); held && held->image.isDetached()) {
+      dropped_ += held->image.sizeInBytes();
       decoded_.remove(it.key());
     }
     it = claims_.erase(it);
@@ -349,7 +350,7 @@ void ImageCache::finish(const QString& key, const QImage& img) {
   if (!img.isNull()) {
     const qint64 before = decoded_.totalCost();
     const qsizetype cost = std::max<qsizetype>(1, img.sizeInBytes());
-    decoded_.insert(key, new QImage(img), cost);
+    decoded_.insert(key, new Decoded{img}, cost);
     dropped_ += std::max<qint64>(0, before + cost - decoded_.totalCost());
     handBackFreedMemory();
   }
@@ -358,6 +359,8 @@ void ImageCache::finish(const QString& key, const QImage& img) {
   for (const Waiter& w : waiters)
     if (w.context && w.done) w.done(img);
 }
+
+ImageCache::Decoded::~Decoded() { releaseApart(std::move(image)); }
 
 void ImageCache::handBackFreedMemory() {
   // Pictures freed while others are decoded beside the UI thread leave the heap in holes

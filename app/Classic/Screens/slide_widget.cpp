@@ -118,6 +118,9 @@ void SlideWidget::setSummary(const std::optional<Poster>& poster, const std::opt
 
 void SlideWidget::liftChanged(double lift) {
   summaryFade_->setOpacity(lift);
+  // Off once lifted: the window-sized picture it drew the summary into while fading would
+  // otherwise stay, to be freed on a later key's frame when the summary changes.
+  summaryFade_->setEnabled(lift < 1.0);
   summary_->setVisible(lift > 0.0);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // How the process keeps its memory.
 
+class QImage;
+
 namespace vireo {
 
 // Buffers of a megabyte or more (decoded pictures, video frames, blurred copies) are
@@ -24,5 +26,13 @@ void limitArenas();
 void returnFreedMemorySoon();
 // Hand-backs finished so far, for tests and profiling.
 int freedMemoryReturns();
+
+// Lets go of `image`. When this is its last holder and it is mapped apart, it goes on a
+// low-priority thread of its own: unmapping a decoded cover (and telling every core to
+// forget its pages) took the UI thread up to a millisecond, inside a key's frame. Called
+// from the UI thread; elsewhere, or once the application has gone, it goes here.
+void releaseApart(QImage&& image);
+// Pictures released apart so far, for tests.
+int picturesReleasedApart();
 
 }  // namespace vireo

@@ -97,7 +97,12 @@ class ImageCache : public QObject {
     QPointer<QObject> context;
     std::function<void(const QImage&)> done;
   };
-  QCache<QString, QImage> decoded_;
+  // A decoded picture that leaves the cache is let go off the UI thread.
+  struct Decoded {
+    QImage image;
+    ~Decoded();
+  };
+  QCache<QString, Decoded> decoded_;
   QCache<QString, QByteArray> encoded_;
   // Waiters per decoded key; the shapes waiting for each download.
   QHash<QString, QList<Waiter>> pending_;
