@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include <vireo/memory.h>
 #include <vireo/navigator.h>
 #include <vireo/screen.h>
 
@@ -170,7 +171,10 @@ void holdText(const QString& key, DrawnText drawn) {
   if (drawn.image.isNull()) return;
   // Drawn ahead because it shows next: one already held moves to the front, or the next
   // text kept could push it out before it shows.
-  if (heldTexts().object(key)) return;
+  if (heldTexts().object(key)) {
+    vireo::releaseApart(std::move(drawn.image));
+    return;
+  }
   const qreal dpr = drawn.image.devicePixelRatio();
   keep(key, std::move(drawn), dpr);
 }

@@ -8,6 +8,9 @@
 #include <memory>
 
 #include "skin/style.h"
+#include "test_env.h"
+
+#include <vireo/memory.h>
 
 namespace {
 
@@ -125,6 +128,22 @@ TEST(TextPaint, ATextHeldAgainOutlastsTheTextsHeldBeforeIt) {
   while (skin::textHeld(older) && held < 2000) hold(lookOf(QStringLiteral("Filler %1").arg(held++)));
   ASSERT_FALSE(skin::textHeld(older)) << "nothing was pushed out after " << held << " texts";
   EXPECT_TRUE(skin::textHeld(ahead)) << "pushed out " << held << " texts before it should have been";
+}
+
+// A large text drawn ahead a second time, while the first is still held, is let go off
+// the UI thread: it is as large as a summary box, whose unmapping took a key's frame a millisecond.
+TEST(TextPaint, ATextDrawnAgainWhileHeldGoesOffTheUiThread) {
+  const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const skin::TextLook look{QStringLiteral("A summary of many lines ") + token, skin::textFont(30), Qt::white, 1200, 12,
+                            Qt::AlignLeft, 0, 1.0};
+  skin::holdText(skin::textKey(look), skin::drawText(look));
+  ASSERT_TRUE(skin::textHeld(look));
+  skin::DrawnText again = skin::drawText(look);
+  ASSERT_GE(again.image.sizeInBytes(), 1024 * 1024) << "the case needs a text mapped apart";
+  const int released = vireo::picturesReleasedApart();
+  skin::holdText(skin::textKey(look), std::move(again));
+  ASSERT_TRUE(testenv::waitUntil([&] { return vireo::picturesReleasedApart() > released; }));
+  EXPECT_TRUE(skin::textHeld(look));
 }
 
 }  // namespace
