@@ -122,6 +122,28 @@ QSize BarItem::preferredSize(int rowHeight) const {
   return QSize(40, 40);
 }
 
+void BarItem::paintRoundedBox(QPainter& p, const QRectF& box, qreal radius, QColor top, QColor bottom) const {
+  // Copied from a picture drawn once per look: a rounded box filled afresh is blended span
+  // by span, which Qt splits over its helper threads and waits for, inside a key's frame.
+  const QString key = QStringLiteral("bar box %1,%2 %3x%4 r%5 %6 %7")
+                          .arg(box.x())
+                          .arg(box.y())
+                          .arg(box.width())
+                          .arg(box.height())
+                          .arg(radius)
+                          .arg(top.rgba())
+                          .arg(bottom.rgba());
+  vireo::copyLayer(p, vireo::sharedLayer(key, size(), devicePixelRatioF(), [&](QPainter& lp) {
+                     lp.setRenderHint(QPainter::Antialiasing);
+                     QLinearGradient g(0, 0, 0, box.height());
+                     g.setColorAt(0, top);
+                     g.setColorAt(1, bottom);
+                     lp.setPen(Qt::NoPen);
+                     lp.setBrush(g);
+                     lp.drawRoundedRect(box, radius, radius);
+                   }));
+}
+
 void BarItem::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -141,12 +163,7 @@ void BarItem::paintEvent(QPaintEvent*) {
       else vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white);
       break;
     case Kind::Slot: {
-      QLinearGradient g(0, 0, 0, r.height());
-      g.setColorAt(0, slot_.top);
-      g.setColorAt(1, slot_.bottom);
-      p.setPen(Qt::NoPen);
-      p.setBrush(g);
-      p.drawRoundedRect(r, slot_.radius, slot_.radius);
+      paintRoundedBox(p, r, slot_.radius, slot_.top, slot_.bottom);
       const QImage img = vireo::assetImage(logo_.source());
       if (!img.isNull()) {
         // The picture at its height, its own shape filled with the tint.
@@ -172,11 +189,7 @@ void BarItem::paintEvent(QPaintEvent*) {
     case Kind::Pill:
     case Kind::SearchPill: {
       const QColor bg = background();
-      if (bg.alpha() > 0) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(bg);
-        p.drawRoundedRect(r, 20, 20);
-      }
+      if (bg.alpha() > 0) paintRoundedBox(p, r, 20, bg, bg);
       if (kind_ == Kind::Pill) {
         p.setFont(textFont(textPx_, QFont::Medium));
         p.setPen(foreground());

@@ -72,6 +72,7 @@ class BarItem : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void paintRoundedBox(QPainter& p, const QRectF& box, qreal radius, QColor top, QColor bottom) const;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
