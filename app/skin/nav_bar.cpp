@@ -1,6 +1,7 @@
 #include "skin/nav_bar.h"
 
 #include <QFontMetricsF>
+#include <cmath>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -123,25 +124,31 @@ QSize BarItem::preferredSize(int rowHeight) const {
 }
 
 void BarItem::paintRoundedBox(QPainter& p, const QRectF& box, qreal radius, QColor top, QColor bottom) const {
+  auto draw = [&](QPainter& lp) {
+    lp.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, box.height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    lp.setPen(Qt::NoPen);
+    lp.setBrush(g);
+    lp.drawRoundedRect(box, radius, radius);
+  };
+  // A copy lands on whole device pixels: where the item sits between them (a fractional
+  // scale), it is filled in place as before.
+  const QPointF origin = p.deviceTransform().map(QPointF());
+  if (origin != QPointF(std::round(origin.x()), std::round(origin.y()))) {
+    p.save();
+    draw(p);
+    p.restore();
+    return;
+  }
   // Copied from a picture drawn once per look: a rounded box filled afresh is blended span
   // by span, which Qt splits over its helper threads and waits for, inside a key's frame.
+  const auto exact = [](qreal v) { return QString::number(v, 'g', 17); };
   const QString key = QStringLiteral("bar box %1,%2 %3x%4 r%5 %6 %7")
-                          .arg(box.x())
-                          .arg(box.y())
-                          .arg(box.width())
-                          .arg(box.height())
-                          .arg(radius)
-                          .arg(top.rgba())
-                          .arg(bottom.rgba());
-  vireo::copyLayer(p, vireo::sharedLayer(key, size(), devicePixelRatioF(), [&](QPainter& lp) {
-                     lp.setRenderHint(QPainter::Antialiasing);
-                     QLinearGradient g(0, 0, 0, box.height());
-                     g.setColorAt(0, top);
-                     g.setColorAt(1, bottom);
-                     lp.setPen(Qt::NoPen);
-                     lp.setBrush(g);
-                     lp.drawRoundedRect(box, radius, radius);
-                   }));
+                          .arg(exact(box.x()), exact(box.y()), exact(box.width()), exact(box.height()), exact(radius),
+                               QString::number(top.rgba()), QString::number(bottom.rgba()));
+  vireo::copyLayer(p, vireo::sharedLayer(key, size(), devicePixelRatioF(), draw));
 }
 
 void BarItem::paintEvent(QPaintEvent*) {

@@ -2,6 +2,7 @@
 // an answer, where its background comes from as the focus moves, the bar's limits and
 // what OK opens at each column, the try-again panel, taps, and Back.
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QPaintEngine>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -334,6 +335,31 @@ TEST_F(ClassicHome, TheBackdropComposesWhileTheSharedPoolIsBusy) {
   const QColor at = pictureCorner(background);
   EXPECT_GT(at.green(), at.red());
   EXPECT_GT(at.green(), at.blue());
+}
+
+// Once the summary is in (the focus in the rows), it is drawn as it is, not through its
+// fade, whose window-sized copy would otherwise be kept and freed on a later key's frame.
+TEST_F(ClassicHome, TheSummaryInIsDrawnWithoutItsFade) {
+  vireo::FakeClock clock;  // the slides do not turn
+  serveNamed();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  MovieShortDetailWidget* summary = home->slidesArea()->summary();
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(summary->graphicsEffect());
+  ASSERT_TRUE(fade);
+  EXPECT_FALSE(summary->isVisible());
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(home->focusedRow, 0);
+  clock.advance(5000);
+  vireo::Frames::pump();
+  ASSERT_EQ(fade->opacity(), 1.0);
+  EXPECT_TRUE(summary->isVisible());
+  EXPECT_FALSE(fade->isEnabled());
+  // Back up to the slides: gone again.
+  keys({Qt::Key_Up, Qt::Key_Up});
+  clock.advance(5000);
+  vireo::Frames::pump();
+  EXPECT_FALSE(summary->isVisible());
 }
 
 // The summaries one arrow away are laid out, measured and drawn beside the UI thread while

@@ -134,8 +134,14 @@ TEST(TextPaint, ATextHeldAgainOutlastsTheTextsHeldBeforeIt) {
 // the UI thread: it is as large as a summary box, whose unmapping took a key's frame a millisecond.
 TEST(TextPaint, ATextDrawnAgainWhileHeldGoesOffTheUiThread) {
   const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-  const skin::TextLook look{QStringLiteral("A summary of many lines ") + token, skin::textFont(30), Qt::white, 1200, 12,
-                            Qt::AlignLeft, 0, 1.0};
+  const skin::TextLook look{QStringLiteral("A summary of many lines ") + token,
+                            skin::textFont(30),
+                            Qt::white,
+                            1200,
+                            12,
+                            Qt::AlignLeft,
+                            0,
+                            1.0};
   skin::holdText(skin::textKey(look), skin::drawText(look));
   ASSERT_TRUE(skin::textHeld(look));
   skin::DrawnText again = skin::drawText(look);

@@ -104,7 +104,8 @@ TEST_P(ReleaseApart, FreesOnlyALastLargeHolderOffTheUiThread) {
     copy.reset();
   }
   if (apart) {
-    ASSERT_TRUE(testenv::waitUntil([&] { return freed->done.load(); }));
+    // The count goes up once the batch is freed: waited for too, or it could land in the next case.
+    ASSERT_TRUE(testenv::waitUntil([&] { return freed->done.load() && vireo::picturesReleasedApart() > released; }));
   }
   ASSERT_TRUE(freed->done) << "freed at once";
   EXPECT_EQ(freed->on != caller, apart);

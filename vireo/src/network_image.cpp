@@ -24,6 +24,7 @@
 #include "vireo/print.h"
 #include "vireo/platform.h"
 #include "vireo/startup.h"
+#include "thread_rank.h"
 
 namespace vireo {
 bool isNetworkAddress(const QString& address) {
@@ -336,6 +337,7 @@ void ImageCache::decode(const QString& url, const ImageShape& shape, const QByte
   const QString key = cacheKey(url, shape);
   ++decodes_;
   decoders_.start([this, url, key, shape, bytes] {
+    lowerThisThread();
     const QImage decoded = decodeImage(bytes, shape);
     QMetaObject::invokeMethod(this, [this, url, key, img = decoded] {
       if (img.isNull()) failed_.insert(url);

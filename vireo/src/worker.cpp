@@ -4,9 +4,15 @@
 #include <map>
 #include <string>
 
+#include "thread_rank.h"
+
 #ifdef Q_OS_LINUX
+#include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstdint>
 #endif
 
 namespace vireo::worker_detail {
@@ -48,16 +54,42 @@ QObject* resumer() {
 
 namespace vireo {
 namespace {
-// Qt leaves a normal thread's niceness as it is on Linux.
+#ifdef Q_OS_LINUX
+// The kernel's own layout of sched_attr; the C library has no wrapper for the call.
+struct SchedAttr {
+  std::uint32_t size;
+  std::uint32_t policy;
+  std::uint64_t flags;
+  std::int32_t nice;
+  std::uint32_t priority;
+  std::uint64_t runtime;
+  std::uint64_t deadline;
+  std::uint64_t period;
+  std::uint32_t utilMin;
+  std::uint32_t utilMax;
+};
+#endif
+}  // namespace
+
 void lowerThisThread() {
 #ifdef Q_OS_LINUX
   static thread_local bool lowered = false;
   if (lowered) return;
   lowered = true;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+  // Qt leaves a normal thread's niceness as it is on Linux. A worker of the same rank
+  // kept its core for the rest of its slice (3 ms and more here) while the UI thread,
+  // woken onto that core for a frame, stood ready behind it; a slice longer than the UI
+  // thread's lets the UI thread in at once. Older kernels ignore the slice.
+  constexpr int kNice = 10;
+  constexpr std::uint64_t kSliceNs = 20'000'000;
+  SchedAttr attr{};
+  attr.size = sizeof attr;
+  attr.policy = SCHED_OTHER;
+  attr.nice = kNice;
+  attr.runtime = kSliceNs;
+  if (syscall(SYS_sched_setattr, 0, &attr, 0) != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
 #endif
 }
-}  // namespace
 
 void startAheadOfNeed(const char* name, std::function<void()> job) {
   static std::map<std::string, QThreadPool*>* pools = nullptr;
