@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QThreadPool>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <fixture_server.h>
 #include <vireo/memory.h>
 #include <vireo/network_image.h>
+#include <vireo/timers.h>
 
 #include "test_env.h"
 #include "test_screens.h"
@@ -94,6 +96,24 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ClosedPagePictures,
                          ::testing::Values(PictureCase{"its own picture", "page", false},
                                            PictureCase{"the home's picture too", "home", true}),
                          [](const auto& info) { return std::string(info.param.pageQuery); });
+
+// Asked on the UI thread, the hand-back waits until the asks stop for a while: it holds
+// the heap's locks, which the UI thread's allocations would wait for inside a frame.
+TEST(FreedMemoryReturn, WaitsForAPauseInTheAsksAndFoldsThem) {
+  QThreadPool::globalInstance()->waitForDone();
+  vireo::FakeClock clock;
+  const int returns = vireo::freedMemoryReturns();
+  vireo::returnFreedMemorySoon();
+  clock.advance(vireo::kQuietBeforeReturnMs - 100);
+  vireo::returnFreedMemorySoon();  // asked again within the pause: put off
+  clock.advance(vireo::kQuietBeforeReturnMs - 100);
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(vireo::freedMemoryReturns(), returns) << "ran while the asks went on";
+  clock.advance(100);
+  ASSERT_TRUE(testenv::waitUntil([&] { return vireo::freedMemoryReturns() > returns; }));
+  QThreadPool::globalInstance()->waitForDone();
+  EXPECT_EQ(vireo::freedMemoryReturns(), returns + 1) << "the asks were folded into one";
+}
 
 // Under the address sanitizer malloc is the sanitizer's own, with rules of its own.
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMutex>
 #include <QThread>
+#include <QPointer>
 #include <QThreadPool>
 #include <atomic>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <malloc.h>
 #endif
 
+#include "vireo/timers.h"
 #include "vireo/worker.h"
 
 namespace vireo {
@@ -48,15 +50,29 @@ void returnFreedMemoryNow() {
     gReturnState.store(1);  // asked for again meanwhile: once more
   }
 }
-}  // namespace
 
-void returnFreedMemorySoon() {
+void returnFreedMemoryBeside() {
   int state = gReturnState.load();
   for (;;) {
     if (state == 2) return;
     if (gReturnState.compare_exchange_weak(state, state + 1)) break;
   }
   if (state == 0) QThreadPool::globalInstance()->start(returnFreedMemoryNow);
+}
+}  // namespace
+
+void returnFreedMemorySoon() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app || QThread::currentThread() != app->thread() || QCoreApplication::closingDown()) {
+    returnFreedMemoryBeside();
+    return;
+  }
+  // The hand-back holds each heap's lock while it walks it, and the UI thread's next
+  // allocation waits for it: a millisecond inside a key's frame. It waits until the UI
+  // thread has gone a while without asking (a walk along a row asks every few moves).
+  static QPointer<Timer> pause;
+  if (pause) pause->cancel();
+  pause = Timer::singleShot(app, kQuietBeforeReturnMs, [] { returnFreedMemoryBeside(); });
 }
 
 int freedMemoryReturns() { return gReturns.load(); }

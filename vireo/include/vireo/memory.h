@@ -21,9 +21,12 @@ void limitArenas();
 // Hands the heap's free pages back to the system, on a pool thread (the caller never
 // waits). A closed page frees its widgets, pixmaps and texts all over the UI thread's
 // heap, and the holes they leave stay resident: over an evening of pages the classic home
-// kept 10 to 30 MB more that way, more or less by chance. Calls made while one runs are
-// folded into one more after it.
+// kept 10 to 30 MB more that way, more or less by chance. Asked on the UI thread, it runs
+// once that thread has gone kQuietBeforeReturnMs without asking again; calls made while
+// one runs are folded into one more after it.
 void returnFreedMemorySoon();
+// How long the UI thread must go without asking before the hand-back runs.
+inline constexpr int kQuietBeforeReturnMs = 1000;
 // Hand-backs finished so far, for tests and profiling.
 int freedMemoryReturns();
 
