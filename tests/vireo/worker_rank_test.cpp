@@ -12,42 +12,19 @@
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdint>
-
 namespace {
-
-struct SchedAttr {
-  std::uint32_t size;
-  std::uint32_t policy;
-  std::uint64_t flags;
-  std::int32_t nice;
-  std::uint32_t priority;
-  std::uint64_t runtime;
-  std::uint64_t deadline;
-  std::uint64_t period;
-  std::uint32_t utilMin;
-  std::uint32_t utilMax;
-};
-
-// The calling thread's slice as the kernel reports it: 0 where it keeps none per thread.
-std::uint64_t sliceOfThisThread() {
-  SchedAttr attr{};
-  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0) return 0;
-  return attr.runtime;
-}
 
 TEST(WorkAheadOfNeed, RunsBelowTheUiThread) {
   std::atomic<bool> done{false};
   int nice = 0;
-  std::uint64_t slice = 0;
+  unsigned long long slice = 0;
   QThread* ranOn = nullptr;
   vireo::startAheadOfNeed("rank test", [&] {
     errno = 0;
     nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-    slice = sliceOfThisThread();
+    slice = vireo::timeSliceOfThisThread();
     ranOn = QThread::currentThread();
     done = true;
   });
@@ -55,9 +32,9 @@ TEST(WorkAheadOfNeed, RunsBelowTheUiThread) {
   EXPECT_NE(ranOn, QThread::currentThread());
   EXPECT_EQ(nice, 10);
   EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 0) << "the UI thread keeps its rank";
-  const std::uint64_t uiSlice = sliceOfThisThread();
+  const unsigned long long uiSlice = vireo::timeSliceOfThisThread();
   if (uiSlice == 0) GTEST_SKIP() << "this kernel keeps no slice per thread";
-  EXPECT_EQ(slice, 20'000'000u);
+  EXPECT_EQ(slice, 20'000'000ull);
   EXPECT_GT(slice, uiSlice) << "the worker's slice outlasts the UI thread's";
 }
 

@@ -3,12 +3,12 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMutex>
-#include <QThread>
 #include <QPointer>
+#include <QThread>
 #include <QThreadPool>
 #include <atomic>
-#include <vector>
 #include <cstdlib>  // defines __GLIBC__ where it applies
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,11 +18,22 @@
 #include "vireo/worker.h"
 
 namespace vireo {
+namespace {
+// Buffers this large or larger are mapped apart from the heap.
+constexpr qsizetype kMappedApart = 1024 * 1024;
+
+// On the UI thread of an application that is not closing: where a wait may be put off or
+// a job started ahead of need.
+bool onLiveUiThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && QThread::currentThread() == app->thread() && !QCoreApplication::closingDown();
+}
+}  // namespace
 
 void mapLargeBuffersApart() {
 #if defined(__GLIBC__)
   // A fixed threshold also turns off the allocator's raising of it.
-  static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, 1024 * 1024) == 1; }();
+  static const bool once = [] { return mallopt(M_MMAP_THRESHOLD, kMappedApart) == 1; }();
   (void)once;
 #endif
 }
@@ -62,8 +73,7 @@ void returnFreedMemoryBeside() {
 }  // namespace
 
 void returnFreedMemorySoon() {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread() || QCoreApplication::closingDown()) {
+  if (!onLiveUiThread()) {
     returnFreedMemoryBeside();
     return;
   }
@@ -72,13 +82,12 @@ void returnFreedMemorySoon() {
   // thread has gone a while without asking (a walk along a row asks every few moves).
   static QPointer<Timer> pause;
   if (pause) pause->cancel();
-  pause = Timer::singleShot(app, kQuietBeforeReturnMs, [] { returnFreedMemoryBeside(); });
+  pause = Timer::singleShot(QCoreApplication::instance(), kQuietBeforeReturnMs, [] { returnFreedMemoryBeside(); });
 }
 
 int freedMemoryReturns() { return gReturns.load(); }
 
 namespace {
-constexpr qsizetype kMappedApart = 1024 * 1024;
 QMutex gReleaseLock;
 std::vector<QImage> gToRelease;
 std::atomic<int> gReleased{0};
@@ -88,8 +97,7 @@ void releaseApart(QImage&& image) {
   QImage held = std::move(image);
   // A shared picture only loses a holder here; a small one came from the heap.
   if (held.isNull() || !held.isDetached() || held.sizeInBytes() < kMappedApart) return;
-  const QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() != app->thread() || QCoreApplication::closingDown()) return;
+  if (!onLiveUiThread()) return;
   bool first = false;
   {
     QMutexLocker lock(&gReleaseLock);

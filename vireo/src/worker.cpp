@@ -91,6 +91,14 @@ void lowerThisThread() {
 #endif
 }
 
+unsigned long long timeSliceOfThisThread() {
+#ifdef Q_OS_LINUX
+  SchedAttr attr{};
+  if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) == 0) return attr.runtime;
+#endif
+  return 0;
+}
+
 void startAheadOfNeed(const char* name, std::function<void()> job) {
   static std::map<std::string, QThreadPool*>* pools = nullptr;
   if (!pools) {

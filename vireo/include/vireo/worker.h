@@ -29,6 +29,9 @@ QObject* resumer();
 // one name run one after the other; each pool goes as the application ends, after the job
 // under way. UI thread only.
 void startAheadOfNeed(const char* name, std::function<void()> job);
+// The calling thread's time slice as the kernel keeps it, in nanoseconds: 0 where it keeps
+// none per thread (tests and profiling).
+unsigned long long timeSliceOfThisThread();
 
 template <class F>
 class OnWorker {
