@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -31,9 +32,22 @@ void* touched(size_t bytes) {
   return p;
 }
 
+// Takes up the heap's free chunks with allocations under the mapped-apart size, so that a
+// large buffer can come only from the heap's top or a mapping of its own: a test before
+// may have freed more than the large buffer in one piece. Gives what it took, to free.
+std::vector<void*> fillHeapHoles() {
+  std::vector<void*> taken;
+  constexpr size_t kPiece = 512 * 1024;
+  // No more than the heap holds free: pieces too large for the holes left come from its top.
+  const size_t freeBytes = mallinfo2().fordblks;
+  while (taken.size() * kPiece < freeBytes && mallinfo2().fordblks > kPiece) taken.push_back(std::malloc(kPiece));
+  return taken;
+}
+
 TEST(LargeBuffers, AreMappedApartOnceThePictureCacheIsUp) {
   vireo::ImageCache::instance();
   malloc_trim(0);  // whatever the process freed before is not at the heap's top to be reused
+  const std::vector<void*> holes = fillHeapHoles();
   // Larger than any hole the heap has at this point, smaller than where the allocator stops raising.
   constexpr size_t kBig = 24 * 1024 * 1024;
   std::free(touched(kBig));
@@ -43,6 +57,7 @@ TEST(LargeBuffers, AreMappedApartOnceThePictureCacheIsUp) {
   std::free(second);
   EXPECT_GE(during, before + kBig - 4096) << "the second buffer came from the heap";
   EXPECT_LE(mappedBytes(), before) << "freeing it handed its pages back";
+  for (void* p : holes) std::free(p);
 }
 
 #endif
