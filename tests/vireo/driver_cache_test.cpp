@@ -11,38 +11,17 @@
 #include <vireo/print.h>
 
 #include "faulty_folder.h"
+#include "scoped_environment.h"
 #include "test_env.h"
 
 namespace {
 
-const char* const kVariables[] = {"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR",
-                                  "MESA_GLSL_CACHE_DIR", "XDG_CACHE_HOME", "HOME"};
-
-// The driver's variables as the test sets them, and as they were again afterwards. Unset
-// and set again, they move the environment's table: not while a video engine an earlier
-// test closed still reads it from its own threads.
-class DriverEnvironment {
+// The driver's variables as the test sets them, and as they were again afterwards.
+class DriverEnvironment : public testenv::ScopedEnvironment {
  public:
-  DriverEnvironment() {
-    EXPECT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 20000));
-    for (const char* v : kVariables) {
-      if (qEnvironmentVariableIsSet(v)) saved_[v] = qgetenv(v);
-      qunsetenv(v);
-    }
-  }
-  ~DriverEnvironment() {
-    for (const char* v : kVariables) {
-      auto it = saved_.find(v);
-      if (it == saved_.end()) qunsetenv(v);
-      else qputenv(v, it->second);
-    }
-  }
-  static std::optional<QByteArray> value(const char* v) {
-    return qEnvironmentVariableIsSet(v) ? std::optional<QByteArray>(qgetenv(v)) : std::nullopt;
-  }
-
- private:
-  std::map<const char*, QByteArray> saved_;
+  DriverEnvironment()
+      : ScopedEnvironment({"MESA_SHADER_CACHE_DISABLE", "MESA_GLSL_CACHE_DISABLE", "MESA_SHADER_CACHE_DIR",
+                           "MESA_GLSL_CACHE_DIR", "XDG_CACHE_HOME", "HOME"}) {}
 };
 
 enum class Where { Roomy, Full, ReadOnly };

@@ -467,6 +467,24 @@ TEST(NavigatorFade, RunsFromThePushNotFromTheFirstTickAfterIt) {
   vireo::Navigator::setAnimationsEnabled(false);
 }
 
+// The fade's last frame comes when its time is up, not at the animation's first tick after
+// that (up to a display frame later, the page left dimmed meanwhile).
+TEST(NavigatorFade, EndsWhenItsTimeIsUp) {
+  vireo::Navigator::setAnimationsEnabled(true);
+  vireo::FakeClock clock;
+  auto journal = std::make_shared<Journal>();
+  Window w;
+  w.nav->setHome(vtest::probe(QStringLiteral("A"), journal));
+  w.nav->push(vtest::probe(QStringLiteral("B"), journal), vireo::Transition::Default);
+  QPointer<ProbeState> b = w.top();
+  // No event is handled in between: the animation's own ticks cannot end it here.
+  clock.advance(249);
+  EXPECT_LT(w.nav->fadedIn(b), 1.0);
+  clock.advance(1);
+  EXPECT_EQ(w.nav->fadedIn(b), 1.0);
+  vireo::Navigator::setAnimationsEnabled(false);
+}
+
 // A page fades in from the navigator's black: the window shows the page darkened by what is
 // left of the fade, and once it is over the page as it is, with nothing left over it. A
 // page popped or covered while it fades in takes the fade with it.

@@ -263,6 +263,9 @@ int VireoRunLoop(void) {
   // first request and connection go out meanwhile instead of after it.
   runEntry(gPendingEntry);
   vireo::trace(QStringLiteral("engine: loop starts"));
+  // The loop's start connects to the session bus: the bus library must find the address
+  // looked for meanwhile, or it launches a search of its own.
+  vireo::waitForSessionBusSearch();
   return QApplication::exec();
 }
 

@@ -16,6 +16,7 @@
 #include "vireo/network_image.h"
 #include "vireo/print.h"
 #include "vireo/startup.h"
+#include "vireo/timers.h"
 #include "vireo/traversal.h"
 
 namespace vireo {
@@ -164,6 +165,11 @@ void Navigator::show(Route* r, bool animate) {
       if (fadeCover_ == cover) endFade();
     });
     anim->start(QAbstractAnimation::DeleteWhenStopped);
+    // The animation's ticks come at the display's pace and the last one lands up to a
+    // frame after the fade's end: the page would stay dimmed that much longer.
+    Timer::singleShot(cover, kDefaultTransitionMs, [anim = QPointer<QVariantAnimation>(anim)] {
+      if (anim && anim->state() == QAbstractAnimation::Running) anim->setCurrentTime(anim->duration());
+    });
   }
   Frames::schedule();
 }

@@ -208,7 +208,11 @@ void WindowManager::setHasShadow(bool on) { setWindowFlagKeepingWindow(Qt::NoDro
 void connectSessionBusEarly() {
   static std::atomic<bool> started{false};
   if (started.exchange(true) || !QCoreApplication::instance()) return;
-  QThreadPool::globalInstance()->start([] { (void)QDBusConnection::sessionBus().isConnected(); });
+  findSessionBusEarly();
+  QThreadPool::globalInstance()->start([] {
+    waitForSessionBusSearch();
+    (void)QDBusConnection::sessionBus().isConnected();
+  });
 }
 
 void WakeLock::enable() {

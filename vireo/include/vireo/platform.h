@@ -54,6 +54,22 @@ class WakeLock {
 // event loop runs.
 void connectSessionBusEarly();
 
+// Without a session bus address in the environment or a bus socket in the user's runtime
+// folder, the bus library asks its launcher for the display's bus, from a copy of this
+// process: until the launcher ends, every page the UI thread writes is copied (over ten
+// milliseconds at start-up). This asks the same launcher the same way without copying the
+// process, and puts the address in the environment, where the library then finds it.
+// Returns the address; empty when the library would not launch one, or when the launcher
+// failed or took longer than `limitMs` (the library then tries on its own, as before).
+QByteArray findSessionBusApart(const QString& launcher = QStringLiteral("/usr/bin/dbus-launch"),
+                               const QStringList& machineIdFiles = {QStringLiteral("/var/lib/dbus/machine-id"),
+                                                                    QStringLiteral("/etc/machine-id")},
+                               int limitMs = 5000);
+// Runs findSessionBusApart on a thread of its own, once (connectSessionBusEarly starts it);
+// the bus's first users wait for it.
+void findSessionBusEarly();
+void waitForSessionBusSearch();
+
 class UrlLauncher {
  public:
   // Only web links are handed to the system browser.
