@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <vireo/platform.h>
 
@@ -52,10 +55,17 @@ TEST(SessionBusApart, AsksTheLauncherOnlyWhereTheBusLibraryWould) {
     ASSERT_TRUE(dir.isValid());
     const QString argsFile = dir.filePath(QStringLiteral("args"));
     const QString launcher = dir.filePath(QStringLiteral("launcher"));
+    const QString leakFile = dir.filePath(QStringLiteral("leaked"));
+    const int inheritable = ::open("/dev/null", O_RDONLY);  // without close-on-exec
+    ASSERT_GE(inheritable, 0);
+    const auto closeIt = qScopeGuard([inheritable] { ::close(inheritable); });
     {
       QFile f(launcher);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) + "'\n" + c.launcherBody + "\n");
+      // A file of this process left open across programs must not reach the launcher.
+      f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + QFile::encodeName(argsFile) + "'\n" + "[ -e /proc/$$/fd/" +
+              QByteArray::number(inheritable) + " ] && echo open > '" + QFile::encodeName(leakFile) + "'\n" +
+              c.launcherBody + "\n");
     }
     QFile::setPermissions(launcher, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QStringList idFiles{dir.filePath(QStringLiteral("missing-id"))};
@@ -79,6 +89,7 @@ TEST(SessionBusApart, AsksTheLauncherOnlyWhereTheBusLibraryWould) {
 
     EXPECT_EQ(address, QByteArray(c.expectAddress));
     EXPECT_EQ(QFile::exists(argsFile), c.expectRun);
+    EXPECT_FALSE(QFile::exists(leakFile));
     if (c.expectRun) {
       QFile args(argsFile);
       ASSERT_TRUE(args.open(QIODevice::ReadOnly));

@@ -59,6 +59,11 @@ QByteArray runLauncher(const QByteArray& program, const QByteArray& id, int limi
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 34)
+  // The launcher may start the bus itself, which lives on: none of this process's files
+  // goes with it (as the bus library's own launch closes them).
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
   const char* argv[] = {"dbus-launch", "--autolaunch", id.constData(), "--binary-syntax", "--close-stderr", nullptr};
   pid_t pid = -1;
   // The C library spawns without copying this process's pages (unlike a fork).
