@@ -138,20 +138,34 @@ TEST_F(Host, StartsShowsTheWindowAndEndsCleanly) {
 }
 
 // The loop's start waits for the session bus (the accessibility bridge asks for it; with
-// no bus to find, one is launched): the start screen is built and its first request sent
-// before that, not after.
+// no bus to find, one is looked for): the start screen is built and its first request asked
+// for before that, not after. Over a plain connection it is sent then too; with extra
+// roots still being read (a test or demo setting), as soon as they are in.
 TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
-  const HostRun r = tracedStart();
+  const HostRun secure = tracedStart();
+  ASSERT_TRUE(secure.finished) << qPrintable(secure.out + secure.err);
+  EXPECT_EQ(secure.exitCode, 0) << qPrintable(secure.out + secure.err);
+  const qsizetype entry = secure.err.indexOf(QStringLiteral("engine: entry point runs"));
+  const qsizetype shown = secure.err.indexOf(QStringLiteral("route: shown /\n"));
+  const qsizetype loop = secure.err.indexOf(QStringLiteral("engine: loop starts"));
+  ASSERT_GE(entry, 0) << qPrintable(secure.err);
+  ASSERT_GE(shown, 0) << qPrintable(secure.err);
+  ASSERT_GE(loop, 0) << qPrintable(secure.err);
+  EXPECT_LT(entry, shown);
+  EXPECT_LT(shown, loop) << qPrintable(secure.err);
+
+  fixture::Options plainOnly;
+  plainOnly.https = false;
+  fixture::Server plain(plainOnly);
+  ASSERT_TRUE(plain.start());
+  const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(plain.httpBase()),
+                                  QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
   ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
-  EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
-  const qsizetype entry = r.err.indexOf(QStringLiteral("engine: entry point runs"));
   const qsizetype sent = r.err.indexOf(QStringLiteral("http: sent /api/latest-update"));
-  const qsizetype loop = r.err.indexOf(QStringLiteral("engine: loop starts"));
-  ASSERT_GE(entry, 0) << qPrintable(r.err);
+  const qsizetype plainLoop = r.err.indexOf(QStringLiteral("engine: loop starts"));
   ASSERT_GE(sent, 0) << qPrintable(r.err);
-  ASSERT_GE(loop, 0) << qPrintable(r.err);
-  EXPECT_LT(entry, sent);
-  EXPECT_LT(sent, loop) << qPrintable(r.err);
+  ASSERT_GE(plainLoop, 0) << qPrintable(r.err);
+  EXPECT_LT(sent, plainLoop) << qPrintable(r.err);
 }
 
 // The first secure request waits for the TLS library: its load begins as soon as the

@@ -2,6 +2,8 @@
 // look, and certificate checks.
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -364,6 +366,33 @@ TEST(HttpTls, ARequestGoesOverTheConnectionOpenedAheadAndAnUntrustedOneStillFail
   EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(refused.untrustedCertificate) << qPrintable(refused.error);
   EXPECT_EQ(stranger.countRequests("GET", "/api/latest-update"), 0);
+}
+
+// At start-up the TLS library loads on a worker, and reading certificates would wait for
+// it on the UI thread: extra roots are then taken on a worker. The call returns at once,
+// and a request asked for meanwhile waits for them and goes through.
+TEST(HttpTls, RequestsWaitForRootsReadWhileTheLibraryLoads) {
+  const QString ca = testenv::makeUntrustedCa();  // an authority nothing trusts yet
+  ASSERT_FALSE(ca.isEmpty());
+  fixture::Server server(tlsOnly(ca.toStdString()));
+  ASSERT_TRUE(server.start());
+  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
+  Http::setTlsLoadingForTesting(true);
+  const auto loaded = qScopeGuard([] { Http::setTlsLoadingForTesting(false); });
+
+  const QString notACertificate = testenv::scratchDir() + QStringLiteral("/notes.txt");
+  {
+    QFile f(notACertificate);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no certificate here\n");
+  }
+  EXPECT_FALSE(Http::trustExtraCa(notACertificate));
+  EXPECT_FALSE(Http::trustExtraCa(testenv::scratchDir() + QStringLiteral("/missing.pem")));
+
+  ASSERT_TRUE(Http::trustExtraCa(ca + QStringLiteral("/ca.pem")));
+  const HttpResult answered = get(QUrl(QString::fromStdString(server.httpsBase() + "/api/latest-update")));
+  ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
+  EXPECT_EQ(answered.response->body, QByteArray("{\"versionCode\":10}"));
 }
 
 }  // namespace

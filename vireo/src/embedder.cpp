@@ -3,6 +3,7 @@
 #include "vireo/embedder.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <lumora/build_settings.h>
@@ -106,6 +108,31 @@ void showWindow(QWidget* window) {
   }
 }
 
+// The window's first paint after it shows fills a back buffer of fresh shared pages, each
+// first touch a page fault (over ten milliseconds for a 1280x720 window here), while the
+// start screen's first request waits for the UI thread. The native window and its buffer
+// are made now, still hidden, and a worker touches the pages in.
+void prepareBackBuffer(QWidget* window) {
+  (void)window->winId();
+  QBackingStore* store = window->backingStore();
+  if (!store) return;
+  store->resize(window->size());
+  QPaintDevice* device = store->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return;
+#if defined(MADV_POPULATE_WRITE)
+  const QImage& image = *static_cast<QImage*>(device);
+  const quintptr bits = reinterpret_cast<quintptr>(image.constBits());
+  const quintptr size = static_cast<quintptr>(image.sizeInBytes());
+  const quintptr page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
+  QThreadPool::globalInstance()->start([bits, size, page] {
+    const quintptr from = bits & ~(page - 1);
+    const quintptr to = (bits + size + page - 1) & ~(page - 1);
+    // Filled in by the kernel without writing a byte: nothing the UI thread draws is touched.
+    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  });
+#endif
+}
+
 class RootView : public QWidget {
  public:
   RootView() {
@@ -190,6 +217,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   window->resize(width, height);
   view->window = window;
   vireo::setEngineView(window);
+  prepareBackBuffer(window);
 
   auto* c = new VireoViewControllerState{std::move(engine), std::move(view), ownsApplication};
   // The entry point runs once the host registered its plug-ins: as the host starts the

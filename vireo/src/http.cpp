@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <coroutine>
 #include <deque>
 
+#include "vireo/print.h"
 #include "vireo/startup.h"
 
 namespace vireo {
@@ -124,9 +126,73 @@ class Turn {
   bool held_ = false;
 };
 
-// Resumes every request waiting for a turn (the application is closing): each then fails
-// at once, so that the coroutines awaiting them end and free their frames.
+// Far above any bundle of roots.
+constexpr qint64 kCaFileLimit = 16 * 1024 * 1024;
+
+// The early load of the TLS back end is under way on a worker.
+std::atomic<bool> gTlsLoading{false};
+
+// Extra trusted roots read on a worker and not yet in the default settings (UI thread
+// only), and the requests waiting for them.
+int gCasPending = 0;
+std::vector<std::coroutine_handle<>>& casWaiters() {
+  static std::vector<std::coroutine_handle<>> w;
+  return w;
+}
+
+void resumeCasWaiters() {
+  std::vector<std::coroutine_handle<>> waiting;
+  waiting.swap(casWaiters());
+  for (std::coroutine_handle<> h : waiting) h.resume();
+}
+
+struct CasReady {
+  bool await_ready() const noexcept { return gCasPending == 0 || closing(); }
+  void await_suspend(std::coroutine_handle<> h) { casWaiters().push_back(h); }
+  void await_resume() const noexcept {}
+};
+
+// The roots read on a worker, taken in on the UI thread ahead of what else is queued there
+// (the window's first paint): the requests waiting for them go out while it paints.
+class RootsRead : public QEvent {
+ public:
+  RootsRead(QList<QSslCertificate> certs, QString file)
+      : QEvent(kind()), certs(std::move(certs)), file(std::move(file)) {}
+  static QEvent::Type kind() {
+    static const int k = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(k);
+  }
+  const QList<QSslCertificate> certs;
+  const QString file;
+};
+
+class RootsTaker : public QObject {
+ public:
+  using QObject::QObject;
+  bool event(QEvent* e) override;
+};
+
+void addTrustedRoots(const QList<QSslCertificate>& certs) {
+  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+  conf.addCaCertificates(certs);
+  QSslConfiguration::setDefaultConfiguration(conf);
+  // Pooled connections keep the TLS settings they were opened with.
+  if (shared()) shared()->clearConnectionCache();
+}
+
+bool RootsTaker::event(QEvent* e) {
+  if (e->type() != RootsRead::kind()) return QObject::event(e);
+  const auto* read = static_cast<RootsRead*>(e);
+  if (read->certs.isEmpty()) print(QStringLiteral("No certificate could be read from ") + read->file);
+  else addTrustedRoots(read->certs);
+  if (--gCasPending == 0) resumeCasWaiters();
+  return true;
+}
+
+// Resumes every request waiting for a turn or for roots (the application is closing): each
+// then fails at once, so that the coroutines awaiting them end and free their frames.
 void releaseAllWaiting() {
+  resumeCasWaiters();
   std::vector<Turn*> all;
   for (OriginQueue& q : originQueues()) {
     all.insert(all.end(), q.waiting.begin(), q.waiting.end());
@@ -259,6 +325,11 @@ QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkRep
   // The client would open "file:" and other local addresses itself, on this thread: a
   // named pipe would hold it until written.
   if (!webAddress(url.toString(QUrl::FullyEncoded))) co_return HttpResult{std::nullopt, Http::notWebMessage()};
+  if (gCasPending > 0) {
+    QPointer<QObject> guard(owner);
+    co_await CasReady{};
+    if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
+  }
   Turn turn(originKey(url), owner);
   if (!co_await turn.wait()) co_return cancelled();
   // The owner may have closed or gone while the request waited for its turn.
@@ -362,25 +433,49 @@ QNetworkAccessManager* Http::client() {
 }
 
 bool Http::trustExtraCa(const QString& pemFile) {
-  const QList<QSslCertificate> certs = QSslCertificate::fromPath(pemFile, QSsl::Pem);
-  if (certs.isEmpty()) return false;
-  QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-  conf.addCaCertificates(certs);
-  QSslConfiguration::setDefaultConfiguration(conf);
-  // Pooled connections keep the TLS settings they were opened with.
-  if (shared()) shared()->clearConnectionCache();
+  QPointer<QCoreApplication> app(QCoreApplication::instance());
+  if (!gTlsLoading.load() || !app) {
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(pemFile, QSsl::Pem);
+    if (certs.isEmpty()) return false;
+    addTrustedRoots(certs);
+    return true;
+  }
+  // Reading certificates waits for the back end, still loading on a worker: the UI thread
+  // would stand still for it at start-up. The file is read now; its certificates are taken
+  // once the back end is up, and the requests asked for meanwhile wait for them.
+  QFile file(pemFile);
+  if (!QFileInfo(pemFile).isFile() || !file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray pem = file.read(kCaFileLimit);
+  if (!pem.contains("-----BEGIN CERTIFICATE-----")) return false;
+  ++gCasPending;
+  static QPointer<RootsTaker> taker;
+  if (!taker) taker = new RootsTaker(app);
+  // The application object waits for the pool's jobs before its children go.
+  QThreadPool::globalInstance()->start([to = taker.data(), pem, pemFile] {
+    QList<QSslCertificate> certs = QSslCertificate::fromData(pem, QSsl::Pem);
+    QCoreApplication::postEvent(to, new RootsRead(std::move(certs), pemFile), Qt::HighEventPriority);
+  });
   return true;
 }
+
+void Http::setTlsLoadingForTesting(bool loading) { gTlsLoading = loading; }
 
 void Http::prepareTlsEarly() {
   static std::atomic<bool> started{false};
   if (started.exchange(true) || !QCoreApplication::instance()) return;
   trace(QStringLiteral("http: TLS library loading"));
-  QThreadPool::globalInstance()->start([] { (void)QSslSocket::supportsSsl(); });
+  gTlsLoading = true;
+  QThreadPool::globalInstance()->start([] {
+    (void)QSslSocket::supportsSsl();
+    gTlsLoading = false;
+  });
 }
 
 void Http::preconnect(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return;
+  // Opened now, it would not trust the roots still being read; the requests waiting for
+  // them open their connection as soon as they are in.
+  if (gCasPending > 0) return;
   QNetworkAccessManager* c = client();
   if (!c) return;
   const QString scheme = url.scheme().toLower();

@@ -79,8 +79,12 @@ class Http {
   static void setOneConnectionFor(OriginFilter filter);
 
   // Adds the certificates of `pemFile` to the trusted roots of every later TLS
-  // connection (a test or demo setting). Returns false when none could be read.
+  // connection (a test or demo setting). Returns false when none could be read. While the
+  // TLS library still loads (prepareTlsEarly), the file is read at once and its
+  // certificates taken once the library is up; requests asked for meanwhile wait for them.
   static bool trustExtraCa(const QString& pemFile);
+  // Tests: as while the TLS library loads on its worker.
+  static void setTlsLoadingForTesting(bool loading);
 
   // Loads the TLS library and its back end on a worker, once, so that the first secure
   // request or certificate read on the UI thread does not wait for that load.
