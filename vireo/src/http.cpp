@@ -180,6 +180,13 @@ void addTrustedRoots(const QList<QSslCertificate>& certs) {
   if (shared()) shared()->clearConnectionCache();
 }
 
+// Run when the application object is destroyed before the roots came: the requests still
+// waiting for them fail, so that the coroutines awaiting them end and free their frames.
+void dropWaitingForRoots() {
+  closing() = true;
+  resumeCasWaiters();
+}
+
 bool RootsTaker::event(QEvent* e) {
   if (e->type() != RootsRead::kind()) return QObject::event(e);
   const auto* read = static_cast<RootsRead*>(e);
@@ -325,7 +332,7 @@ QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkRep
   // The client would open "file:" and other local addresses itself, on this thread: a
   // named pipe would hold it until written.
   if (!webAddress(url.toString(QUrl::FullyEncoded))) co_return HttpResult{std::nullopt, Http::notWebMessage()};
-  if (gCasPending > 0) {
+  if (gCasPending > 0 && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
     QPointer<QObject> guard(owner);
     co_await CasReady{};
     if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
@@ -449,7 +456,10 @@ bool Http::trustExtraCa(const QString& pemFile) {
   if (!pem.contains("-----BEGIN CERTIFICATE-----")) return false;
   ++gCasPending;
   static QPointer<RootsTaker> taker;
-  if (!taker) taker = new RootsTaker(app);
+  if (!taker) {
+    taker = new RootsTaker(app);
+    qAddPostRoutine(dropWaitingForRoots);
+  }
   // The application object waits for the pool's jobs before its children go.
   QThreadPool::globalInstance()->start([to = taker.data(), pem, pemFile] {
     QList<QSslCertificate> certs = QSslCertificate::fromData(pem, QSsl::Pem);
@@ -473,12 +483,12 @@ void Http::prepareTlsEarly() {
 
 void Http::preconnect(const QUrl& url) {
   if (!url.isValid() || url.host().isEmpty()) return;
+  const QString scheme = url.scheme().toLower();
   // Opened now, it would not trust the roots still being read; the requests waiting for
   // them open their connection as soon as they are in.
-  if (gCasPending > 0) return;
+  if (scheme == QLatin1String("https") && gCasPending > 0) return;
   QNetworkAccessManager* c = client();
   if (!c) return;
-  const QString scheme = url.scheme().toLower();
   if (scheme == QLatin1String("https")) {
     trace(QStringLiteral("http: connecting ahead to ") + url.host());
     // The requests that follow may speak HTTP/2 (the client's default): a connection
