@@ -34,6 +34,10 @@ struct Case {
 const Case kCases[] = {
     {"the launcher's address is taken", R"(printf 'unix:path=/tmp/the-bus,guid=42\0PIDSWIDS')", false, false, true,
      true, 20000, true, "unix:path=/tmp/the-bus,guid=42"},
+    // What follows the address comes in writes of its own, as the real launcher makes them.
+    {"the launcher's address is taken when the rest comes later",
+     R"(printf 'unix:path=/tmp/the-bus,guid=42\0'; sleep 0.5; printf 'PIDS'; printf 'WIDSWIDS')", false, false, true,
+     true, 20000, true, "unix:path=/tmp/the-bus,guid=42"},
     {"an address already given stands", "printf 'unix:path=/tmp/other\\0'", true, false, true, true, 20000, false, ""},
     {"the user's bus socket stands", "printf 'unix:path=/tmp/other\\0'", false, true, true, true, 20000, false, ""},
     {"without a display nothing is launched", "printf 'unix:path=/tmp/other\\0'", false, false, false, true, 20000,

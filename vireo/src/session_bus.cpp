@@ -90,15 +90,20 @@ QByteArray runLauncher(const QByteArray& program, const QByteArray& id, int limi
       if (printed.contains('\0') || printed.size() > 4096) break;
     }
   }
-  ::close(out[0]);
-  if (spawned != 0) return {};
+  if (spawned != 0) {
+    ::close(out[0]);
+    return {};
+  }
   int status = 0;
   // A launcher still running past the limit is stopped: the library then tries itself.
+  // The pipe stays open until it ends: what it prints after the address comes in writes
+  // of its own, and one to a closed pipe would kill it.
   if (::waitpid(pid, &status, WNOHANG) == 0) {
     if (!printed.contains('\0')) ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  ::close(out[0]);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
   const int end = printed.indexOf('\0');
   return end > 0 ? printed.left(end) : QByteArray();
