@@ -222,6 +222,7 @@ void WakeLock::enable() {
   if (gWakeLockRequested.exchange(true)) return;
   const QString app = QCoreApplication::applicationName();
   QThreadPool::globalInstance()->start([app] {
+    waitForSessionBusSearch();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
     QDBusMessage call = QDBusMessage::createMethodCall(
