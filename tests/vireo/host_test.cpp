@@ -36,6 +36,21 @@ fixture::Options tlsOptions() {
   return o;
 }
 
+// Every step is in the traced output, each after the one before it.
+::testing::AssertionResult inOrder(const QString& trace, std::initializer_list<const char*> steps) {
+  qsizetype before = -1;
+  const char* previous = nullptr;
+  for (const char* step : steps) {
+    const qsizetype at = trace.indexOf(QString::fromUtf8(step));
+    if (at < 0) return ::testing::AssertionFailure() << "no \"" << step << "\" in:\n" << qPrintable(trace);
+    if (at < before)
+      return ::testing::AssertionFailure() << "\"" << step << "\" before \"" << previous << "\" in:\n" << qPrintable(trace);
+    before = at;
+    previous = step;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 HostRun runHost(const QString& dir, const QStringList& extraEnv) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -145,14 +160,7 @@ TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
   const HostRun secure = tracedStart();
   ASSERT_TRUE(secure.finished) << qPrintable(secure.out + secure.err);
   EXPECT_EQ(secure.exitCode, 0) << qPrintable(secure.out + secure.err);
-  const qsizetype entry = secure.err.indexOf(QStringLiteral("engine: entry point runs"));
-  const qsizetype shown = secure.err.indexOf(QStringLiteral("route: shown /\n"));
-  const qsizetype loop = secure.err.indexOf(QStringLiteral("engine: loop starts"));
-  ASSERT_GE(entry, 0) << qPrintable(secure.err);
-  ASSERT_GE(shown, 0) << qPrintable(secure.err);
-  ASSERT_GE(loop, 0) << qPrintable(secure.err);
-  EXPECT_LT(entry, shown);
-  EXPECT_LT(shown, loop) << qPrintable(secure.err);
+  EXPECT_TRUE(inOrder(secure.err, {"engine: entry point runs", "route: shown /\n", "engine: loop starts"}));
 
   fixture::Options plainOnly;
   plainOnly.https = false;
@@ -161,11 +169,7 @@ TEST_F(Host, TheFirstRequestGoesOutBeforeTheLoopStarts) {
   const HostRun r = runHost(dir, {QStringLiteral("LUMORA_DIRECTORY_URL=") + QString::fromStdString(plain.httpBase()),
                                   QStringLiteral("VIREO_QUIT_AFTER_FIRST_FRAME=1"), QStringLiteral("VIREO_TRACE=1")});
   ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
-  const qsizetype sent = r.err.indexOf(QStringLiteral("http: sent /api/latest-update"));
-  const qsizetype plainLoop = r.err.indexOf(QStringLiteral("engine: loop starts"));
-  ASSERT_GE(sent, 0) << qPrintable(r.err);
-  ASSERT_GE(plainLoop, 0) << qPrintable(r.err);
-  EXPECT_LT(sent, plainLoop) << qPrintable(r.err);
+  EXPECT_TRUE(inOrder(r.err, {"http: sent /api/latest-update", "engine: loop starts"}));
 }
 
 // The first secure request waits for the TLS library: its load begins as soon as the
@@ -174,19 +178,12 @@ TEST_F(Host, TheTlsLibraryLoadsWhileTheApplicationLibraryDoes) {
   const HostRun r = tracedStart();
   ASSERT_TRUE(r.finished) << qPrintable(r.out + r.err);
   EXPECT_EQ(r.exitCode, 0) << qPrintable(r.out + r.err);
-  const qsizetype made = r.err.indexOf(QStringLiteral("engine: application object made"));
-  const qsizetype tls = r.err.indexOf(QStringLiteral("http: TLS library loading"));
-  const qsizetype library = r.err.indexOf(QStringLiteral("engine: application library loaded"));
-  const qsizetype sent = r.err.indexOf(QStringLiteral("http: sent /api/latest-update"));
-  ASSERT_GE(made, 0) << qPrintable(r.err);
-  ASSERT_GE(tls, 0) << qPrintable(r.err);
-  ASSERT_GE(library, 0) << qPrintable(r.err);
-  EXPECT_LT(made, tls);
-  EXPECT_LT(tls, library) << qPrintable(r.err);
+  EXPECT_TRUE(inOrder(r.err, {"engine: application object made", "http: TLS library loading",
+                              "engine: application library loaded"}));
   // The certificate was read and the secure request sent with the library loaded (if at
   // all: the window may close before the certificate is in).
-  if (sent >= 0) {
-    EXPECT_GT(sent, library) << qPrintable(r.err);
+  if (r.err.contains(QStringLiteral("http: sent /api/latest-update"))) {
+    EXPECT_TRUE(inOrder(r.err, {"engine: application library loaded", "http: sent /api/latest-update"}));
   }
   EXPECT_FALSE(r.out.contains(QStringLiteral("No certificate could be read"))) << qPrintable(r.out);
 }

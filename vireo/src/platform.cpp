@@ -205,16 +205,6 @@ void WindowManager::setAsFrameless() { setWindowFlagKeepingWindow(Qt::FramelessW
 
 void WindowManager::setHasShadow(bool on) { setWindowFlagKeepingWindow(Qt::NoDropShadowWindowHint, !on); }
 
-void connectSessionBusEarly() {
-  static std::atomic<bool> started{false};
-  if (started.exchange(true) || !QCoreApplication::instance()) return;
-  findSessionBusEarly();
-  QThreadPool::globalInstance()->start([] {
-    waitForSessionBusSearch();
-    (void)QDBusConnection::sessionBus().isConnected();
-  });
-}
-
 void WakeLock::enable() {
   // Asked once, off the UI thread: the first use of the session bus connects to it and
   // waits for its answer (without a bus, for an attempt to launch one), tens of

@@ -1,5 +1,7 @@
 #include "vireo/platform.h"
 
+#include <QCoreApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QtGlobal>
 #include <future>
@@ -132,9 +134,13 @@ std::shared_future<void>& busSearch() {
 }
 }  // namespace
 
-void findSessionBusEarly() {
-  if (busSearch().valid()) return;
-  busSearch() = std::async(std::launch::async, [] { (void)findSessionBusApart(); }).share();
+void connectSessionBusEarly() {
+  if (busSearch().valid() || !QCoreApplication::instance()) return;
+  // One thread looks for the bus and connects to it: no pool thread stands waiting.
+  busSearch() = std::async(std::launch::async, [] {
+                  (void)findSessionBusApart();
+                  (void)QDBusConnection::sessionBus().isConnected();
+                }).share();
 }
 
 void waitForSessionBusSearch() {

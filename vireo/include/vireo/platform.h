@@ -65,9 +65,8 @@ QByteArray findSessionBusApart(const QString& launcher = QStringLiteral("/usr/bi
                                const QStringList& machineIdFiles = {QStringLiteral("/var/lib/dbus/machine-id"),
                                                                     QStringLiteral("/etc/machine-id")},
                                int limitMs = 5000);
-// Runs findSessionBusApart on a thread of its own, once (connectSessionBusEarly starts it);
-// the bus's first users wait for it.
-void findSessionBusEarly();
+// Waits for what connectSessionBusEarly started (at once when it started nothing): the
+// bus's first users must find the address it looked for.
 void waitForSessionBusSearch();
 
 class UrlLauncher {
