@@ -5,7 +5,6 @@
 #include <QTest>
 
 #include <vireo/focus.h>
-#include <vireo/timers.h>
 
 #include "Components/action_button.h"
 #include "paint_watch.h"
@@ -210,9 +209,6 @@ TEST_F(PlayerKeys, DownAndEnterDuringPlaybackChangeNothingBeneath) {
 TEST_F(PlayerKeys, PausedAFocusMoveRepaintsOnlyTheTwoControlsItChanges) {
   auto* s = playUntilStarted("/media/long.mp4");
   ASSERT_EQ(focusedName(&window->view), "playPauseButton");
-  // The controls' hiding, timed again by each press below, must not fall inside a move on a
-  // slow machine: it repaints everything.
-  vireo::FakeClock clock;
   press(Qt::Key_Return);
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_isPlaying; }, 10000));
   s->flushBuild();
