@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,8 @@ class PaintWatch : public QObject {
   // The same, region by region rather than each paint's bounding rectangle.
   QRegion exactly;
   QSet<const QWidget*> widgets;
+  // Each paint as "class name x,y wxh" in the window's coordinates, in order.
+  QStringList log;
   bool paintedInside(const QWidget* w) const {
     for (const QWidget* p : widgets)
       if (p == w || w->isAncestorOf(p)) return true;
@@ -40,9 +43,13 @@ class PaintWatch : public QObject {
       auto* w = static_cast<QWidget*>(o);
       if (w->window() == window_) {
         const QRect r = static_cast<QPaintEvent*>(e)->rect();
-        painted += QRect(w->mapTo(window_, r.topLeft()), r.size());
+        const QRect m(w->mapTo(window_, r.topLeft()), r.size());
+        painted += m;
         exactly += static_cast<QPaintEvent*>(e)->region().translated(w->mapTo(window_, QPoint()));
         widgets.insert(w);
+        log << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                   .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                   .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height());
       }
     }
     return false;
@@ -77,6 +84,9 @@ inline bool waitForQuiet(QWidget* window, const std::function<bool()>& still = {
   return waitUntil([&] {
     if (eachRound) eachRound();
     QCoreApplication::processEvents();
+    // A repaint asked for in this round (a video frame taken, say) is painted in it: the
+    // window is not quiet while one is still on its way.
+    QCoreApplication::sendPostedEvents(window->window(), QEvent::UpdateRequest);
     quiet = watch.widgets.isEmpty() && nothingOnItsWay(window) && (!still || still()) ? quiet + 1 : 0;
     watch.widgets.clear();
     return quiet >= rounds;
