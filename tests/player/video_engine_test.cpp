@@ -3,7 +3,10 @@
 #include <mutex>
 #include <thread>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 
 #include <vireo/print.h>
 
@@ -340,3 +343,28 @@ TEST_F(Engine, AnEngineThatCannotStartFailsWhatIsAskedBeforeItsHandOver) {
     EXPECT_TRUE(player.isReleased());
   }
 }
+
+namespace {
+
+// The names of this process's threads.
+QStringList threadNames() {
+  QStringList names;
+  for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(task.filePath() + QStringLiteral("/comm"));
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return names;
+}
+
+// A playing engine runs no script interpreter: nothing shows the overlays its built-in
+// scripts draw, and their start holds the engine's core while the open waits.
+TEST_F(Engine, APlayingEngineRunsNoScript) {
+  vireo::VideoPlayer player{nullOutput()};
+  EXPECT_FALSE(failureOf([&] { return player.open(url("/media/long.mp4")); }));
+  ASSERT_TRUE(testenv::waitUntil([&] { return player.position() > 0; }, 20000));
+  const QStringList names = threadNames();
+  ASSERT_TRUE(names.contains(QStringLiteral("mpv/mpv core"))) << names.join(", ").toStdString();
+  EXPECT_TRUE(names.filter(QStringLiteral("lua")).isEmpty()) << names.join(", ").toStdString();
+}
+
+}  // namespace

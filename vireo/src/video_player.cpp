@@ -130,6 +130,11 @@ mpv_handle* startEngine(QStringList& lines, const PlayerConfiguration& config,
   // Nothing from the user's files or the network decides what the engine runs.
   opt("config", "no");
   opt("load-scripts", "no");
+  // Nor the scripts built into it: each starts a script interpreter that holds the core
+  // for milliseconds while a player waits to open, for overlays nothing here shows.
+  opt("load-stats-overlay", "no");
+  opt("load-osd-console", "no");
+  opt("load-auto-profiles", "no");
   opt("ytdl", "no");
   opt("terminal", "no");
   opt("input-default-bindings", "no");
