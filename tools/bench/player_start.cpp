@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <clocale>
 #include <cstdio>
@@ -83,11 +84,12 @@ int lumora(const QString& url, bool fromPage) {
     nav->setHome(std::make_shared<Blank>());
   QApplication::processEvents();
   // The process as the application's is when a user opens a film: its fonts loaded (at
-  // start-up), the OpenGL driver loaded (while the launcher was up) and its HTTP client in
-  // use (the catalogue came through it), though with no connection to the media's server
-  // (port 1 refuses).
+  // start-up), the video engine's library and the OpenGL driver loaded (the launcher asks
+  // for both while it is up) and its HTTP client in use (the catalogue came through it),
+  // though with no connection to the media's server (port 1 refuses).
   vireo::iconFont(vireo::IconSet::Material, 12);
-  vireo::startOpenGlPreload();
+  vireo::preloadVideoEngine();
+  QThreadPool::globalInstance()->waitForDone();
   vireo::finishOpenGlPreload();
   {
     QEventLoop wait;
