@@ -23,6 +23,7 @@ class SpareView : public ptest::PlayerTest {
   }
   void TearDown() override {
     vireo::detail::setStartGate({});
+    vireo::detail::dropOpenGlViewAhead();
     ptest::PlayerTest::TearDown();
     EXPECT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000));
   }
@@ -105,6 +106,47 @@ TEST_F(SpareView, TheNextOpenGlPlayerTakesTheRenderingMadeAhead) {
     player.release();
     ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::liveEngines() == 0; }, 10000));
   }
+}
+
+// A player that comes with no spare engine (opened by a named route) takes the OpenGL
+// rendering made ahead, its context made already; a view that forbids hardware decoding
+// makes its own. Another is made once the view that took it has gone.
+TEST_F(SpareView, APlayerWithNoSpareTakesTheOpenGlContextMadeAhead) {
+  const WId before = window->view.winId();
+  vireo::detail::prepareOpenGlViewAhead();
+  ASSERT_TRUE(vireo::detail::openGlViewAheadKept());
+  ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::openGlViewAheadReady(); }, 20000));
+  QCoreApplication::processEvents();
+  expectPlainWindow(before);
+  {
+    vireo::VideoControllerConfiguration noHardware;
+    noHardware.enableHardwareAcceleration = false;
+    vireo::VideoPlayer player;
+    Viewed v(player, &window->view, noHardware);
+    EXPECT_TRUE(vireo::detail::openGlViewAheadKept()) << "a view that decodes otherwise left it";
+    auto task = openQuietly(player, url("/media/short.mp4"));
+    ASSERT_TRUE(testenv::waitUntil([&] { return v.controller.framesRendered() > 1; }, 20000));
+    EXPECT_EQ(vireo::detail::propertyText(player, QStringLiteral("hwdec")), QStringLiteral("no"));
+  }
+  {
+    vireo::VideoPlayer player;
+    Viewed v(player, &window->view);
+    ASSERT_EQ(v.view->backend(), vireo::VideoView::Backend::OpenGL);
+    EXPECT_FALSE(vireo::detail::openGlViewAheadKept()) << "the view took it";
+    EXPECT_TRUE(v.surface->property("openGlReady").toBool()) << "its context was made before the view";
+    auto task = openQuietly(player, url("/media/short.mp4"));
+    ASSERT_TRUE(testenv::waitUntil([&] { return v.controller.framesRendered() > 3; }, 20000));
+    EXPECT_EQ(v.handed, 1);
+    EXPECT_EQ(vireo::detail::propertyText(player, QStringLiteral("hwdec")), QStringLiteral("auto-safe"));
+    const QSize pixels(v.surface->width() * v.surface->devicePixelRatioF(),
+                       v.surface->height() * v.surface->devicePixelRatioF());
+    EXPECT_EQ(v.view->currentFrame().size(), pixels) << "frames drawn at the view's size, not the one made ahead";
+    expectPlainWindow(before);
+  }
+  EXPECT_FALSE(vireo::detail::openGlViewAheadKept());
+  ASSERT_TRUE(testenv::waitUntil([] { return vireo::detail::openGlViewAheadReady(); }, 20000))
+      << "another is made once the view has gone";
+  expectPlainWindow(before);
 }
 
 // A player whose engine starts otherwise leaves the spare (and its rendering) alone and

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <clocale>
@@ -91,6 +92,9 @@ int lumora(const QString& url, bool fromPage) {
   vireo::preloadVideoEngine();
   QThreadPool::globalInstance()->waitForDone();
   vireo::finishOpenGlPreload();
+  // The OpenGL view's rendering it makes ahead, ready as it is once the launcher has been
+  // up for a moment.
+  while (vireo::detail::openGlViewAheadKept() && !vireo::detail::openGlViewAheadReady()) QThread::msleep(1);
   {
     QEventLoop wait;
     QNetworkReply* warm = vireo::Http::client()->head(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:1/"))));

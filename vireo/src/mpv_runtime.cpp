@@ -119,8 +119,10 @@ const Api& api() {
 namespace vireo {
 void preloadVideoEngine() {
   static std::atomic<bool> asked{false};
-  // The video view's OpenGL driver too, when it will draw through it.
+  // The video view's OpenGL driver too, when it will draw through it, and a view's
+  // rendering made ahead for a player that comes with no spare engine.
   startOpenGlPreload();
+  detail::prepareOpenGlViewAhead();
   if (asked.exchange(true) || gLoaded) return;
   QThreadPool::globalInstance()->start([] { api(); });
 }

@@ -8,6 +8,7 @@
 #include <QOpenGLFunctions>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -126,9 +127,14 @@ class RenderState {
   }
 
   // UI thread: the view that shows what a state started ahead draws, from now on. Whether
-  // the render thread's own target could be prepared (a state started ahead is attached,
-  // so that is known).
-  bool adopt(RenderedSurface* view, QSize wanted, qreal dpr);
+  // the render thread's own target could be prepared; none while it is still being
+  // prepared (the render thread then tells the view).
+  std::optional<bool> adopt(RenderedSurface* view, QSize wanted, qreal dpr);
+  // Any thread: whether the render thread's own target was prepared (none yet).
+  std::optional<bool> preparedYet() {
+    std::lock_guard<std::mutex> lock(m_);
+    return prepared_;
+  }
 
   // The engine's start thread: the engine to draw, bound before it is handed over; returns
   // once the render context is made (or could not be). False when the view has gone or
@@ -302,6 +308,18 @@ class RenderState {
   Buffer buffers_[3];
 };
 
+// The rendering made ahead for the next OpenGL view whose engine comes with none, and
+// whether one is wanted (UI thread only).
+struct OpenGlAhead {
+  std::shared_ptr<RenderState> state;
+  bool wanted = false;
+};
+OpenGlAhead& openGlAhead() {
+  static OpenGlAhead a;
+  return a;
+}
+void makeOpenGlAhead();
+
 // Paints the pictures a RenderState draws: the window around stays composed the plain
 // way, whatever renders the frames.
 class RenderedSurface : public QWidget {
@@ -333,6 +351,9 @@ class RenderedSurface : public QWidget {
     });
   }
   ~RenderedSurface() override {
+    // The next player opened without a spare engine finds one made ahead again, made
+    // once this one's page has gone.
+    if (tookAhead_) QTimer::singleShot(1000, qApp, [] { makeOpenGlAhead(); });
     if (!state_) return;
     state_->detach();
     image_ = QImage();
@@ -376,9 +397,17 @@ class RenderedSurface : public QWidget {
   // what it was asked meanwhile.
   void startOwn(VideoPlayer* player, std::unique_ptr<RenderState::Target> target,
                 std::unique_ptr<RenderState::Target> fallback, std::optional<bool> hwdec, mpv_handle* up = nullptr) {
-    state_ = std::make_shared<RenderState>(std::move(target), std::move(fallback), hwdec);
-    if (!player) return;
-    state_->start(state_, this, pixelSize(), devicePixelRatioF());
+    if (player && openGl_ && hwdec == std::optional<bool>(true) && openGlAhead().state) {
+      // Its OpenGL context was made while a screen was up: the engine's render context
+      // is made as soon as the engine is.
+      state_ = std::exchange(openGlAhead().state, nullptr);
+      tookAhead_ = true;
+      if (const std::optional<bool> own = state_->adopt(this, pixelSize(), devicePixelRatioF())) prepared(*own);
+    } else {
+      state_ = std::make_shared<RenderState>(std::move(target), std::move(fallback), hwdec);
+      if (!player) return;
+      state_->start(state_, this, pixelSize(), devicePixelRatioF());
+    }
     if (up) {
       bindUp(*player, up);
       return;
@@ -408,8 +437,8 @@ class RenderedSurface : public QWidget {
   void adopt(std::shared_ptr<RenderState> state, VideoPlayer& player) {
     state_ = std::move(state);
     bound_ = true;
-    const bool own = state_->adopt(this, pixelSize(), devicePixelRatioF());
-    prepared(own);
+    // Attached, so prepared.
+    prepared(state_->adopt(this, pixelSize(), devicePixelRatioF()).value_or(false));
     // Made ahead with hardware decoding allowed; this view's configuration may forbid it
     // (set before the open, which goes out after it).
     if (controller_ && !controller_->configuration().enableHardwareAcceleration)
@@ -426,6 +455,7 @@ class RenderedSurface : public QWidget {
   QImage image_;  // refers to a buffer of state_: goes first
   bool openGl_ = false;
   bool bound_ = false;
+  bool tookAhead_ = false;
 };
 
 // The render thread: the only one that calls into the render context.
@@ -536,7 +566,7 @@ void RenderState::run() {
   target_.reset();
 }
 
-bool RenderState::adopt(RenderedSurface* view, QSize wanted, qreal dpr) {
+std::optional<bool> RenderState::adopt(RenderedSurface* view, QSize wanted, qreal dpr) {
   std::lock_guard<std::mutex> lock(m_);
   view_ = view;
   wanted_ = wanted;
@@ -546,7 +576,7 @@ bool RenderState::adopt(RenderedSurface* view, QSize wanted, qreal dpr) {
   wake_.notify_one();
   // Drawn before the view came (an open asked before it).
   if (ready_ >= 0) postToView([](RenderedSurface* v) { v->takeFrame(); });
-  return prepared_.value_or(false);
+  return prepared_;
 }
 
 bool RenderState::Buffer::fit(QSize size) {
@@ -737,6 +767,14 @@ bool glUsable() {
   return usable;
 }
 
+void makeOpenGlAhead() {
+  OpenGlAhead& a = openGlAhead();
+  if (!a.wanted || a.state || !qApp) return;
+  startOpenGlPreload();
+  a.state = std::make_shared<RenderState>(std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
+  a.state->startAhead(a.state);
+}
+
 }  // namespace
 
 namespace detail {
@@ -745,6 +783,19 @@ void setRenderGate(std::function<void()> gate) {
   renderGate() = std::move(gate);
 }
 void failOpenGlStart(bool fail) { gFailOpenGl = fail; }
+
+void prepareOpenGlViewAhead() {
+  if (!qApp || VideoView::preferredBackend() != VideoView::Backend::OpenGL) return;
+  openGlAhead().wanted = true;
+  makeOpenGlAhead();
+}
+void dropOpenGlViewAhead() {
+  openGlAhead().wanted = false;
+  if (std::shared_ptr<RenderState> s = std::exchange(openGlAhead().state, nullptr))
+    runtime::runOnWorker([s] { s->finish(); });
+}
+bool openGlViewAheadKept() { return openGlAhead().state != nullptr; }
+bool openGlViewAheadReady() { return openGlAhead().state && openGlAhead().state->preparedYet().value_or(false); }
 
 ViewAhead makeViewAhead() {
   // Its OpenGL context is not the process's first: the driver loads on its own worker,

@@ -50,6 +50,16 @@ bool viewMadeAhead(VideoPlayer& player);
 // That rendering, once the engine is up (null before, and once taken): it goes with the
 // engine's destroy job.
 std::shared_ptr<void> takeViewMadeAhead(VideoPlayer& player);
+// An OpenGL view's rendering made ahead with no engine (its render thread and OpenGL
+// context), for the next OpenGL view whose engine comes with none: a player opened by a
+// named route, which starts its engine with the push. Made on the UI thread, once the
+// process plays in OpenGL views (preloadVideoEngine asks for it); made again a second
+// after the view that took it goes. Whether one is kept, and whether its context is made.
+void prepareOpenGlViewAhead();
+// Tests: none is kept or made again from now on (until prepareOpenGlViewAhead).
+void dropOpenGlViewAhead();
+bool openGlViewAheadKept();
+bool openGlViewAheadReady();
 // Sets an engine property without waiting (held until the engine has started).
 void setEngineProperty(VideoPlayer& player, const char* name, const QByteArray& value);
 
