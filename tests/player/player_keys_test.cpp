@@ -237,7 +237,7 @@ TEST_F(PlayerKeys, PausedAFocusMoveRepaintsOnlyTheTwoControlsItChanges) {
     for (const QRect& r : watch.painted - QRegion(changed))
       outside << QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     EXPECT_TRUE(outside.isEmpty()) << "painted outside the two controls: " << outside.join(", ").toStdString()
-                                     << "\npaints: " << watch.log.join("; ").toStdString();
+                                   << "\npaints: " << watch.log.join("; ").toStdString();
     for (const char* name : {"progressSlider", "audioButton", "fullScreenButton", "backButton"})
       EXPECT_FALSE(watch.paintedInside(s->findChild<QWidget*>(QString::fromLatin1(name)))) << name;
   }

@@ -349,7 +349,8 @@ namespace {
 // The names of this process's threads.
 QStringList threadNames() {
   QStringList names;
-  for (const QFileInfo& task : QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QFileInfo& task :
+       QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile comm(task.filePath() + QStringLiteral("/comm"));
     if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
   }

@@ -49,7 +49,10 @@ class PaintWatch : public QObject {
         widgets.insert(w);
         log << QStringLiteral("%1 %2 %3,%4 %5x%6")
                    .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
-                   .arg(m.x()).arg(m.y()).arg(m.width()).arg(m.height());
+                   .arg(m.x())
+                   .arg(m.y())
+                   .arg(m.width())
+                   .arg(m.height());
       }
     }
     return false;
