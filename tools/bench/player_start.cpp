@@ -94,7 +94,11 @@ int lumora(const QString& url, bool fromPage) {
   vireo::finishOpenGlPreload();
   // The OpenGL view's rendering it makes ahead, ready as it is once the launcher has been
   // up for a moment.
-  while (vireo::detail::openGlViewAheadKept() && !vireo::detail::openGlViewAheadReady()) QThread::msleep(1);
+  // Not for ever: a context that fell back to software is never ready.
+  QElapsedTimer made;
+  made.start();
+  while (vireo::detail::openGlViewAheadKept() && !vireo::detail::openGlViewAheadReady() && made.elapsed() < 5000)
+    QThread::msleep(1);
   {
     QEventLoop wait;
     QNetworkReply* warm = vireo::Http::client()->head(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:1/"))));

@@ -91,6 +91,8 @@ std::shared_ptr<void> keepSpareVideoEngine(PlayerConfiguration config = {});
 // Loads the video engine's library (some two hundred media libraries, tens of
 // milliseconds) on a worker, so that the first player of the process need not wait for
 // it. Meant for a moment when the user is looking, not waiting: a screen that is up.
+// UI thread. Where views draw through OpenGL it also keeps one view's rendering made ahead
+// (a thread and an OpenGL context) from then on, for players that come with no spare.
 void preloadVideoEngine();
 
 // Loads the OpenGL driver on a worker (nothing on the offscreen platform or with
