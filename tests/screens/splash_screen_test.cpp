@@ -2,6 +2,8 @@
 // only reported.
 #include <optional>
 
+#include <QFile>
+
 #include "app_env.h"
 #include "account/account_screens.h"
 #include "updater/splash_screen.h"
@@ -108,7 +110,11 @@ TEST_P(SplashAddressCheck, StoresTheAnswerOrKeepsTheEarlierValueAndOpensTheLaunc
   EXPECT_EQ(prefs.getBool(QStringLiteral("ip_access")), c.after);
   EXPECT_EQ(prefs.containsKey(QStringLiteral("ip_access")), c.after.has_value());
   // What is stored is on disk too.
-  EXPECT_EQ(vireo::Preferences::openForTesting(prefs.path()).getBool(QStringLiteral("ip_access")), c.after);
+  const QString path = prefs.path();
+  QFile file(path);
+  const QByteArray onDisk = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no file)");
+  EXPECT_EQ(vireo::Preferences::openForTesting(path).getBool(QStringLiteral("ip_access")), c.after)
+      << "the file held: " << onDisk.toStdString() << "\n" << qPrintable(printed.lines().join(QLatin1Char('\n')));
 
   QStringList failures;
   for (const QString& l : printed.lines())
