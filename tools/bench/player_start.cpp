@@ -93,8 +93,7 @@ int lumora(const QString& url, bool fromPage) {
   QThreadPool::globalInstance()->waitForDone();
   vireo::finishOpenGlPreload();
   // The OpenGL view's rendering it makes ahead, ready as it is once the launcher has been
-  // up for a moment.
-  // Not for ever: a context that fell back to software is never ready.
+  // up for a moment; not waited for ever (one that fell back to software is never ready).
   QElapsedTimer made;
   made.start();
   while (vireo::detail::openGlViewAheadKept() && !vireo::detail::openGlViewAheadReady() && made.elapsed() < 5000)

@@ -353,7 +353,7 @@ class RenderedSurface : public QWidget {
   ~RenderedSurface() override {
     // The next player opened without a spare engine finds one made ahead again, made
     // once this one's page has gone.
-    if (tookAhead_) QTimer::singleShot(1000, qApp, [] { makeOpenGlAhead(); });
+    if (tookAhead_ && qApp) QTimer::singleShot(1000, qApp, [] { makeOpenGlAhead(); });
     if (!state_) return;
     state_->detach();
     image_ = QImage();
@@ -767,12 +767,20 @@ bool glUsable() {
   return usable;
 }
 
+// An OpenGL view's rendering started with no view yet. Its OpenGL context is not the
+// process's first: the driver loads on its own worker, which the render thread waits for,
+// so that two threads never set it up side by side.
+std::shared_ptr<RenderState> startOpenGlAhead() {
+  startOpenGlPreload();
+  auto s = std::make_shared<RenderState>(std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
+  s->startAhead(s);
+  return s;
+}
+
 void makeOpenGlAhead() {
   OpenGlAhead& a = openGlAhead();
   if (!a.wanted || a.state || !qApp) return;
-  startOpenGlPreload();
-  a.state = std::make_shared<RenderState>(std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
-  a.state->startAhead(a.state);
+  a.state = startOpenGlAhead();
 }
 
 }  // namespace
@@ -798,11 +806,7 @@ bool openGlViewAheadKept() { return openGlAhead().state != nullptr; }
 bool openGlViewAheadReady() { return openGlAhead().state && openGlAhead().state->preparedYet().value_or(false); }
 
 ViewAhead makeViewAhead() {
-  // Its OpenGL context is not the process's first: the driver loads on its own worker,
-  // which the render thread waits for, so that two threads never set it up side by side.
-  startOpenGlPreload();
-  auto s = std::make_shared<RenderState>(std::make_unique<GlTarget>(), std::make_unique<SoftwareTarget>(), true);
-  s->startAhead(s);
+  std::shared_ptr<RenderState> s = startOpenGlAhead();
   ViewAhead a;
   a.state = s;
   a.attach = RenderState::binding(s);
