@@ -323,6 +323,20 @@ void AndroidTVLauncherState::chooseService(int index, bool byKey) {
   if (next) navigator()->pushReplacement(next, vireo::Transition::Default);
 }
 
+namespace {
+// Set directly rather than by a style sheet: the first style sheet makes the application
+// parse and build a style of its own, a few milliseconds before the launcher can show.
+void setLook(QLabel* label, int pixelSize, QFont::Weight weight, const QColor& color) {
+  QFont f = label->font();
+  f.setPixelSize(pixelSize);
+  f.setWeight(weight);
+  label->setFont(f);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, color);
+  label->setPalette(p);
+}
+}  // namespace
+
 void AndroidTVLauncherState::initState() {
   background_ = new vireo::NetworkImage(this);
   background_->setObjectName(QStringLiteral("advertBackground"));
@@ -344,7 +358,7 @@ void AndroidTVLauncherState::initState() {
   column->setContentsMargins(32, 24, 32, 16);
   auto* welcome = vireo::plainLabel(QStringLiteral("Welcome"), listener_);
   welcome->setObjectName(QStringLiteral("welcome"));
-  welcome->setStyleSheet(QStringLiteral("color: white; font-size: 28px; font-weight: 600;"));
+  setLook(welcome, 28, QFont::DemiBold, Qt::white);
   column->addWidget(welcome, 0, Qt::AlignLeft);
   column->addStretch(1);
   column->addStretch(1);
@@ -355,7 +369,7 @@ void AndroidTVLauncherState::initState() {
   column->addWidget(tileRow_);
   version_ = vireo::plainLabel(listener_);
   version_->setObjectName(QStringLiteral("version"));
-  version_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,140); font-size: 12px;"));
+  setLook(version_, 12, QFont::Normal, QColor(255, 255, 255, 140));
   column->addWidget(version_, 0, Qt::AlignRight | Qt::AlignBottom);
 
   tryAgainPanel_ = new skin::TryAgainPanel(listener_);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -10,6 +11,7 @@
 #include <vireo/keys.h>
 #include <vireo/platform.h>
 
+#include "paint_watch.h"
 #include "test_env.h"
 #include "test_screens.h"
 
@@ -217,6 +219,50 @@ TEST(Focus, FindAllFocusNodesListsCreatorNodesInTreeOrder) {
   EXPECT_EQ(labels, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
   EXPECT_TRUE(vireo::findAllFocusNodes(fa->findChild<vireo::Focus*>()).size() == 1);
   EXPECT_TRUE(vireo::findAllFocusNodes(nullptr).isEmpty());
+}
+
+namespace {
+// A kind of focus element that draws its own focus, as buttons do.
+class RingedFocus : public vireo::Focus {
+ public:
+  using vireo::Focus::Focus;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), hasFocus() ? Qt::white : Qt::darkGray); }
+};
+}  // namespace
+
+// A plain element draws nothing of its focus: moving the focus onto it repaints none of
+// the screen it covers. One that draws its focus is repainted, and only it.
+TEST(Focus, OnlyElementsThatDrawTheirFocusAreRepaintedWhenItMoves) {
+  QWidget window;
+  window.resize(400, 300);
+  auto* picture = new QWidget(&window);  // what a screen shows beneath its key listener
+  picture->setGeometry(window.rect());
+  picture->setAutoFillBackground(true);
+  vireo::FocusNode listenerNode, ringNode;
+  auto* listener = new vireo::Focus(&window, &listenerNode);
+  listener->setGeometry(window.rect());
+  auto* ring = new RingedFocus(listener, &ringNode);
+  ring->setGeometry(20, 20, 100, 40);
+  window.show();
+  ringNode.requestFocus();
+  ASSERT_TRUE(testenv::waitUntil([&] { return ringNode.hasPrimaryFocus(); }));
+  ASSERT_TRUE(testenv::waitForQuiet(&window));
+
+  testenv::PaintWatch toListener(&window);
+  listenerNode.requestFocus();
+  ASSERT_TRUE(listenerNode.hasPrimaryFocus());
+  ASSERT_TRUE(testenv::waitForQuiet(&window));
+  // The ring lost the focus and shows it; the screen beneath the listener is left alone.
+  EXPECT_EQ(toListener.painted, QRegion(QRect(ring->mapTo(&window, QPoint()), ring->size())))
+      << toListener.log.join(QStringLiteral("; ")).toStdString();
+
+  testenv::PaintWatch toRing(&window);
+  ringNode.requestFocus();
+  ASSERT_TRUE(testenv::waitForQuiet(&window));
+  EXPECT_EQ(toRing.painted, QRegion(QRect(ring->mapTo(&window, QPoint()), ring->size())))
+      << toRing.log.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST(Focus, ANodeOutlivingItsElementIsSafe) {

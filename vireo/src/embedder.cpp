@@ -3,7 +3,6 @@
 #include "vireo/embedder.h"
 
 #include <QApplication>
-#include <QBackingStore>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -15,12 +14,12 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <lumora/build_settings.h>
 
 #include "vireo/app.h"
+#include "vireo/detail/engine_window.h"
 #include "vireo/driver_cache.h"
 #include "vireo/memory.h"
 #include "vireo/frames.h"
@@ -91,59 +90,6 @@ int gArgc = 1;
 char gArg0[] = "lumora";
 char* gArgv[] = {gArg0, nullptr};
 
-void showWindow(QWidget* window) {
-  window->show();
-  // Without a window manager (a living-room box, a virtual display) nothing else makes
-  // the window active: keys still arrive, but no widget holds the focus and no focus
-  // ring shows.
-  window->activateWindow();
-  vireo::trace(QStringLiteral("engine: window shown after the first frame"));
-  // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
-  // it, so that the run ends with the loop's own exit code.
-  if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {
-    QWidget* w = window;
-    std::printf("view shown: %s %dx%d\n", w->windowTitle().toUtf8().constData(), w->width(), w->height());
-    std::fflush(stdout);
-    QTimer::singleShot(0, w, [w] { w->close(); });
-  }
-}
-
-// The window's first paint after it shows fills a back buffer of fresh shared pages, each
-// first touch a page fault (over ten milliseconds for a 1280x720 window here), while the
-// start screen's first request waits for the UI thread. The native window and its buffer
-// are made now, still hidden, and a worker touches the pages in.
-void prepareBackBuffer(QWidget* window) {
-  (void)window->winId();
-  QBackingStore* store = window->backingStore();
-  if (!store) return;
-  store->resize(window->size());
-  QPaintDevice* device = store->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return;
-#if defined(MADV_POPULATE_WRITE)
-  const QImage& image = *static_cast<QImage*>(device);
-  const quintptr bits = reinterpret_cast<quintptr>(image.constBits());
-  const quintptr size = static_cast<quintptr>(image.sizeInBytes());
-  const quintptr page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
-  QThreadPool::globalInstance()->start([bits, size, page] {
-    const quintptr from = bits & ~(page - 1);
-    const quintptr to = (bits + size + page - 1) & ~(page - 1);
-    // Filled in by the kernel without writing a byte: nothing the UI thread draws is touched.
-    (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-  });
-#endif
-}
-
-class RootView : public QWidget {
- public:
-  RootView() {
-    setWindowTitle(QString::fromUtf8(lumora::build::kProductName));
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::black);
-    setPalette(p);
-    setAutoFillBackground(true);
-  }
-};
 }  // namespace
 
 extern "C" {
@@ -186,10 +132,22 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   QCoreApplication::setApplicationVersion(QString::fromUtf8(lumora::build::kAppVersion));
   std::setlocale(LC_NUMERIC, "C");  // the media engine needs a "." decimal separator
 
+  vireo::Assets::setRoot(assets);
+  // Made before the application library loads: the worker that readies the window's
+  // buffer (every page a fault on first touch, near ten milliseconds for a 1280x720
+  // window here) then runs beside that load, not into the first paint.
+  auto view = std::make_unique<VireoViewState>();
+  QWidget* window = vireo::detail::makeEngineWindow(width, height);
+  view->window = window;
+  vireo::setEngineView(window);
+
   // A start that ends here waits for the workers begun above (the process's exit would
-  // pull the application from under them), then takes the application object with it.
-  auto abandon = [ownsApplication] {
+  // pull the application from under them), then takes the window and the application
+  // object with it.
+  auto abandon = [ownsApplication, window] {
     QThreadPool::globalInstance()->waitForDone();
+    vireo::setEngineView(nullptr);
+    delete window;
     if (ownsApplication) delete QCoreApplication::instance();
     return nullptr;
   };
@@ -210,14 +168,6 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
   for (int i = 0; i < project->entrypoint_argc; ++i)
     engine->args.append(QByteArray(project->entrypoint_argv[i] ? project->entrypoint_argv[i] : ""));
   for (const QByteArray& a : engine->args) engine->argv.push_back(a.constData());
-
-  vireo::Assets::setRoot(assets);
-  auto view = std::make_unique<VireoViewState>();
-  auto* window = new RootView();
-  window->resize(width, height);
-  view->window = window;
-  vireo::setEngineView(window);
-  prepareBackBuffer(window);
 
   auto* c = new VireoViewControllerState{std::move(engine), std::move(view), ownsApplication};
   // The entry point runs once the host registered its plug-ins: as the host starts the
@@ -259,7 +209,16 @@ void VireoViewShow(VireoViewRef view) {
   if (!view || !view->window) return;
   // Composed without OpenGL: nothing of the driver stands before the first frame (the
   // video view readies it on a worker once a screen is up).
-  showWindow(view->window);
+  vireo::detail::showEngineWindow(view->window);
+  vireo::trace(QStringLiteral("engine: window shown after the first frame"));
+  // Start-up checks (VIREO_QUIT_AFTER_FIRST_FRAME=1): report the shown window, then close
+  // it, so that the run ends with the loop's own exit code.
+  if (qEnvironmentVariableIntValue("VIREO_QUIT_AFTER_FIRST_FRAME") == 1) {
+    QWidget* w = view->window;
+    std::printf("view shown: %s %dx%d\n", w->windowTitle().toUtf8().constData(), w->width(), w->height());
+    std::fflush(stdout);
+    QTimer::singleShot(0, w, [w] { w->close(); });
+  }
 }
 
 void VireoEngineSetNextFrameCallback(VireoEngineRef engine, VireoNextFrameCallback cb, void* user) {

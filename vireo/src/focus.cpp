@@ -1,5 +1,7 @@
 #include "vireo/focus.h"
 
+#include <typeinfo>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -118,13 +120,20 @@ void Focus::keyReleaseEvent(QKeyEvent* e) {
   e->ignore();
 }
 
+namespace {
+// A plain focus element draws nothing of its own, so its focus changes no pixel; the
+// repaint QWidget asks for on each change would repaint all it covers, often the whole
+// screen (the start screen's first frame was painted twice for it). Kinds that draw keep it.
+bool drawsItsFocus(const Focus* f) { return typeid(*f) != typeid(Focus); }
+}  // namespace
+
 void Focus::focusInEvent(QFocusEvent* e) {
-  QWidget::focusInEvent(e);
+  if (drawsItsFocus(this)) QWidget::focusInEvent(e);
   if (node_) emit node_->focusChanged(true);
 }
 
 void Focus::focusOutEvent(QFocusEvent* e) {
-  QWidget::focusOutEvent(e);
+  if (drawsItsFocus(this)) QWidget::focusOutEvent(e);
   if (node_) emit node_->focusChanged(false);
 }
 
