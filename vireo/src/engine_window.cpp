@@ -50,15 +50,16 @@ class RootView : public QWidget {
       // touched, and a buffer already gone only fails the call.
       (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
       // Some virtual machines still fault each page on its first access through this
-      // mapping (about 4 us a page here: the first paint's fill took 4-5 ms). Each page
-      // is read once here, in short runs, and only while the window, hidden and of its
-      // first size, keeps this buffer.
+      // mapping (about 4 us a page here: the first paint's fill took 4-5 ms). The first
+      // of the picture's own bytes in each page is read here, in short runs, and only
+      // while the window, hidden and of its first size, keeps this buffer.
       constexpr quintptr kRun = 64;
-      for (quintptr p = from; p < to;) {
+      const quintptr end = bits + size;
+      for (quintptr p = bits; p < end;) {
         QMutexLocker lock(&touch->mutex);
         if (touch->stopped) return;
         unsigned sum = 0;
-        for (quintptr n = 0; n < kRun && p < to; ++n, p += page)
+        for (quintptr n = 0; n < kRun && p < end; ++n, p = (p & ~(page - 1)) + page)
           sum += *reinterpret_cast<const volatile unsigned char*>(p);
         (void)sum;
       }
