@@ -66,6 +66,8 @@ AccountPage::AccountPage(QWidget* parent, vireo::FocusNode* listenerNode)
       panel_(new QWidget(this)),
       panelLayout_(new QVBoxLayout(panel_)) {
   setObjectName(QStringLiteral("accountPage"));
+  // Its look never shows the focus: its fields and buttons do.
+  setRepaintsOnFocus(false);
   background_->setObjectName(QStringLiteral("background"));
   background_->setSigma(kBlurSigma);
   background_->setVeil(kVeil);

@@ -37,6 +37,8 @@ CommunityPage::CommunityPage(QWidget* parent, vireo::FocusNode* listenerNode, co
       panel_(new QWidget(this)),
       panelLayout_(new QVBoxLayout(panel_)) {
   setObjectName(QStringLiteral("communityPage"));
+  // Its look never shows the focus: its fields and buttons do.
+  setRepaintsOnFocus(false);
   background_->setObjectName(QStringLiteral("background"));
   background_->setSigma(kBlurSigma);
   background_->setVeil(kVeil);

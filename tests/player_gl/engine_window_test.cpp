@@ -7,6 +7,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 #include <vireo/detail/engine_window.h>
@@ -30,6 +31,24 @@ class Counted : public QWidget {
   }
 };
 
+// Sees every event the application delivers while it lives.
+class EventSpy : public QObject {
+ public:
+  explicit EventSpy(std::function<void(QObject*, QEvent*)> seen) : seen_(std::move(seen)) {
+    qApp->installEventFilter(this);
+  }
+  ~EventSpy() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    seen_(o, e);
+    return false;
+  }
+
+ private:
+  std::function<void(QObject*, QEvent*)> seen_;
+};
+
 // Keeps every worker of the shared pool busy until released, so that a job started
 // meanwhile waits; released (and the pool drained) when it goes.
 class PoolHeld {
@@ -40,8 +59,10 @@ class PoolHeld {
         started_.release();
         go_.acquire();
       });
-    started_.acquire(count_);
+    // Bounded: a job of an earlier test still running would otherwise hang this one.
+    held_ = started_.tryAcquire(count_, 60000);
   }
+  bool held() const { return held_; }
   ~PoolHeld() { release(); }
   void release() {
     if (released_) return;
@@ -53,6 +74,7 @@ class PoolHeld {
  private:
   const int count_;
   QSemaphore started_, go_;
+  bool held_ = false;
   bool released_ = false;
 };
 
@@ -76,21 +98,36 @@ TEST(EngineWindow, ShownItsFirstFrameIsPaintedOnce) {
   node.requestFocus();
 
   testenv::PaintWatch watch(window.get());
+  // Requests to be painted still posted once the window is shown would come after its
+  // expose, or not, as the display answers: counted, they show the race itself.
+  int lateRequests = 0;
+  bool shown = false;
+  EventSpy late([&](QObject*, QEvent* e) {
+    if (shown && e->type() == QEvent::UpdateLater) ++lateRequests;
+  });
   // As the host shows it: once the first frame is built.
-  vireo::Frames::addPostFrameCallback([w = window.get()] { vireo::detail::showEngineWindow(w); });
+  vireo::Frames::addPostFrameCallback(
+      [w = window.get(), &shown] {
+        vireo::detail::showEngineWindow(w);
+        shown = true;
+      },
+      window.get());
   ASSERT_TRUE(testenv::waitUntil([&] { return node.hasPrimaryFocus() && picture->paints > 0; }));
   ASSERT_TRUE(testenv::waitForQuiet(window.get()));
+  EXPECT_EQ(lateRequests, 0);
   EXPECT_EQ(picture->paints, 1) << watch.log.join(QStringLiteral("; ")).toStdString();
   EXPECT_EQ(watch.painted, QRegion(window->rect()));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Lumora"));
 }
 
 // The worker that reads the back buffer's pages in may start late on a busy machine.
-// By then the window may have been resized (its buffer made anew) or destroyed: the
-// worker leaves the buffer alone, and the window paints as it should.
+// By then the window may have been resized and shown (its buffer made anew at the first
+// paint) or destroyed: the worker leaves the buffer alone, and the window paints as it
+// should.
 TEST(EngineWindow, ItsBufferWorkerLeavesABufferReplacedOrGoneBeforeItRan) {
   {
     PoolHeld held;
+    ASSERT_TRUE(held.held());
     std::unique_ptr<QWidget> window(vireo::detail::makeEngineWindow(1920, 1080));
     auto* picture = new Counted(window.get());
     picture->setGeometry(0, 0, 200, 100);
@@ -105,6 +142,7 @@ TEST(EngineWindow, ItsBufferWorkerLeavesABufferReplacedOrGoneBeforeItRan) {
   }
   {
     PoolHeld held;
+    ASSERT_TRUE(held.held());
     delete vireo::detail::makeEngineWindow(1920, 1080);
   }
 }

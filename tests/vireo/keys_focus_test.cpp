@@ -230,39 +230,61 @@ class RingedFocus : public vireo::Focus {
  protected:
   void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), hasFocus() ? Qt::white : Qt::darkGray); }
 };
+
+// A page of its own kind whose look never shows the focus (its parts do).
+class PlainPage : public vireo::Focus {
+ public:
+  PlainPage(QWidget* parent, vireo::FocusNode* node) : vireo::Focus(parent, node) { setRepaintsOnFocus(false); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::black); }
+};
+
+QRegion areaOf(const QWidget* w) { return QRegion(QRect(w->mapTo(w->window(), QPoint()), w->size())); }
 }  // namespace
 
-// A plain element draws nothing of its focus: moving the focus onto it repaints none of
-// the screen it covers. One that draws its focus is repainted, and only it.
+// Moving the focus repaints the elements that draw it, and only them: a plain element (a
+// screen's key listener over the whole window) or a page that says its look never shows
+// the focus repaints none of what it covers.
 TEST(Focus, OnlyElementsThatDrawTheirFocusAreRepaintedWhenItMoves) {
   QWidget window;
   window.resize(400, 300);
   auto* picture = new QWidget(&window);  // what a screen shows beneath its key listener
   picture->setGeometry(window.rect());
   picture->setAutoFillBackground(true);
-  vireo::FocusNode listenerNode, ringNode;
+  vireo::FocusNode listenerNode, ringNode, pageNode;
   auto* listener = new vireo::Focus(&window, &listenerNode);
   listener->setGeometry(window.rect());
   auto* ring = new RingedFocus(listener, &ringNode);
   ring->setGeometry(20, 20, 100, 40);
+  auto* page = new PlainPage(listener, &pageNode);
+  page->setGeometry(20, 100, 300, 150);
+  EXPECT_FALSE(listener->repaintsOnFocus());
+  EXPECT_TRUE(ring->repaintsOnFocus());
+  EXPECT_FALSE(page->repaintsOnFocus());
   window.show();
   ringNode.requestFocus();
   ASSERT_TRUE(testenv::waitUntil([&] { return ringNode.hasPrimaryFocus(); }));
   ASSERT_TRUE(testenv::waitForQuiet(&window));
 
-  testenv::PaintWatch toListener(&window);
-  listenerNode.requestFocus();
-  ASSERT_TRUE(listenerNode.hasPrimaryFocus());
-  ASSERT_TRUE(testenv::waitForQuiet(&window));
-  // The ring lost the focus and shows it; the screen beneath the listener is left alone.
-  EXPECT_EQ(toListener.painted, QRegion(QRect(ring->mapTo(&window, QPoint()), ring->size())))
-      << toListener.log.join(QStringLiteral("; ")).toStdString();
-
-  testenv::PaintWatch toRing(&window);
-  ringNode.requestFocus();
-  ASSERT_TRUE(testenv::waitForQuiet(&window));
-  EXPECT_EQ(toRing.painted, QRegion(QRect(ring->mapTo(&window, QPoint()), ring->size())))
-      << toRing.log.join(QStringLiteral("; ")).toStdString();
+  struct Move {
+    const char* to;
+    vireo::FocusNode* node;
+    QRegion repainted;
+  };
+  const Move moves[] = {
+      {"the listener, from the ring", &listenerNode, areaOf(ring)},
+      {"the ring, from the listener", &ringNode, areaOf(ring)},
+      {"the page, from the ring", &pageNode, areaOf(ring)},
+      {"the listener, from the page", &listenerNode, QRegion()},
+  };
+  for (const Move& m : moves) {
+    testenv::PaintWatch watch(&window);
+    m.node->requestFocus();
+    ASSERT_TRUE(m.node->hasPrimaryFocus()) << m.to;
+    ASSERT_TRUE(testenv::waitForQuiet(&window));
+    EXPECT_EQ(watch.painted, m.repainted) << m.to << ": " << watch.log.join(QStringLiteral("; ")).toStdString();
+  }
 }
 
 TEST(Focus, ANodeOutlivingItsElementIsSafe) {

@@ -134,7 +134,7 @@ VireoViewControllerRef VireoViewControllerCreate(int width, int height, const Vi
 
   vireo::Assets::setRoot(assets);
   // Made before the application library loads: the worker that readies the window's
-  // buffer (every page a fault on first touch, near ten milliseconds for a 1280x720
+  // buffer (every page a fault on first touch, over ten milliseconds for a 1280x720
   // window here) then runs beside that load, not into the first paint.
   auto view = std::make_unique<VireoViewState>();
   QWidget* window = vireo::detail::makeEngineWindow(width, height);

@@ -17,7 +17,9 @@ namespace {
 // The window's first paint after it shows fills a back buffer of fresh shared pages, each
 // first touch a page fault (over ten milliseconds for a 1280x720 window here), while the
 // start screen's first request waits for the UI thread. The native window and its buffer
-// are made while it is still hidden, and a worker touches the pages in.
+// are made while it is still hidden, and a worker touches the pages in until the window
+// is shown or destroyed (a hidden window's resize makes no new buffer; a widget drawn
+// through OpenGL would, and none may go into it while it is hidden).
 class RootView : public QWidget {
  public:
   RootView() {
@@ -44,10 +46,14 @@ class RootView : public QWidget {
     const quintptr page = static_cast<quintptr>(::sysconf(_SC_PAGESIZE));
     touch_ = std::make_shared<Touch>();
     QThreadPool::globalInstance()->start([touch = touch_, bits, size, page] {
+      {
+        QMutexLocker lock(&touch->mutex);
+        if (touch->stopped) return;  // started late: the buffer may be gone
+      }
       const quintptr from = bits & ~(page - 1);
       const quintptr to = (bits + size + page - 1) & ~(page - 1);
       // Filled in by the kernel without writing a byte: nothing the UI thread draws is
-      // touched, and a buffer already gone only fails the call.
+      // touched, and on a buffer that went meanwhile it changes no byte either.
       (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
       // Some virtual machines still fault each page on its first access through this
       // mapping (about 4 us a page here: the first paint's fill took 4-5 ms). The first
@@ -72,17 +78,13 @@ class RootView : public QWidget {
     stopTouching();
     QWidget::showEvent(e);
   }
-  void resizeEvent(QResizeEvent* e) override {
-    stopTouching();
-    QWidget::resizeEvent(e);
-  }
 
  private:
   struct Touch {
     QMutex mutex;
     bool stopped = false;
   };
-  // Waits at most for one run of reads: the buffer may be replaced or painted from now on.
+  // Waits for the run of reads under way, if any: the buffer is painted from now on.
   void stopTouching() {
     if (!touch_) return;
     QMutexLocker lock(&touch_->mutex);

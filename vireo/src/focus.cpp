@@ -120,20 +120,18 @@ void Focus::keyReleaseEvent(QKeyEvent* e) {
   e->ignore();
 }
 
-namespace {
 // A plain focus element draws nothing of its own, so its focus changes no pixel; the
 // repaint QWidget asks for on each change would repaint all it covers, often the whole
-// screen (the start screen's first frame was painted twice for it). Kinds that draw keep it.
-bool drawsItsFocus(const Focus* f) { return typeid(*f) != typeid(Focus); }
-}  // namespace
+// screen (the start screen's first frame was painted twice for it).
+bool Focus::repaintsOnFocus() const { return repaintsOnFocus_.value_or(typeid(*this) != typeid(Focus)); }
 
 void Focus::focusInEvent(QFocusEvent* e) {
-  if (drawsItsFocus(this)) QWidget::focusInEvent(e);
+  if (repaintsOnFocus()) QWidget::focusInEvent(e);
   if (node_) emit node_->focusChanged(true);
 }
 
 void Focus::focusOutEvent(QFocusEvent* e) {
-  if (drawsItsFocus(this)) QWidget::focusOutEvent(e);
+  if (repaintsOnFocus()) QWidget::focusOutEvent(e);
   if (node_) emit node_->focusChanged(false);
 }
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "vireo/keys.h"
 
@@ -73,6 +74,11 @@ class Focus : public QWidget {
   void tap() {
     if (onTap_) onTap_();
   }
+  // Whether a change of focus repaints the element (and all it covers). A plain element
+  // draws nothing of its focus and does not; kinds of their own do unless they say their
+  // look never shows it (a page that only lays out its parts, say).
+  void setRepaintsOnFocus(bool repaints) { repaintsOnFocus_ = repaints; }
+  bool repaintsOnFocus() const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
@@ -93,6 +99,7 @@ class Focus : public QWidget {
   std::function<void()> onTap_;
   QPointer<FocusNode> typingTarget_;
   std::function<void()> beforeTyping_;
+  std::optional<bool> repaintsOnFocus_;
   friend class FocusNode;
 };
 

@@ -6,8 +6,10 @@
 namespace vireo::detail {
 
 // A black window of `width` x `height`, its native window and back buffer made while
-// it is still hidden; a worker touches the buffer's pages in until the window is shown,
-// resized or destroyed.
+// it is still hidden; a worker touches the buffer's pages in until the window is shown
+// or destroyed. Nothing drawn through OpenGL (an OpenGL or Quick widget) may go into it
+// while it is hidden: Qt then makes the buffer anew at once, and nothing tells the
+// window first.
 QWidget* makeEngineWindow(int width, int height);
 
 // Shows `window` so that its first frame is painted once, and makes it the active window.
