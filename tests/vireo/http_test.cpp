@@ -368,6 +368,20 @@ TEST(HttpTls, ARequestGoesOverTheConnectionOpenedAheadAndAnUntrustedOneStillFail
   EXPECT_EQ(stranger.countRequests("GET", "/api/latest-update"), 0);
 }
 
+// The start screen's first request goes out while the connection opened ahead of it is
+// still in its handshake: it waits for that connection rather than opening its own.
+TEST(HttpTls, ARequestAskedDuringTheHandshakeOfTheConnectionOpenedAheadWaitsForIt) {
+  const fixture::TestCerts& certs = fixture::testCerts();
+  ASSERT_TRUE(Http::trustExtraCa(QString::fromStdString(certs.caFile)));
+  fixture::Server server(tlsOnly(certs.dir));
+  ASSERT_TRUE(server.start());
+  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
+  Http::preconnect(QUrl(QString::fromStdString(server.httpsBase())));
+  const HttpResult answered = get(QUrl(QString::fromStdString(server.httpsBase() + "/api/latest-update")));
+  ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
+  EXPECT_EQ(server.tlsHandshakes(), 1) << "the request opened a connection of its own";
+}
+
 // At start-up the TLS library loads on a worker, and reading certificates would wait for
 // it on the UI thread: extra roots are then taken on a worker. The call returns at once,
 // and a request asked for meanwhile waits for them and goes through.

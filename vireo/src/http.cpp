@@ -13,6 +13,7 @@
 #include <QSslError>
 #include <QSslSocket>
 #include <QThreadPool>
+#include <QTimer>
 #include <atomic>
 #include <coroutine>
 #include <deque>
@@ -126,6 +127,35 @@ class Turn {
   bool held_ = false;
 };
 
+// Origins a connection is being opened ahead to, and the requests waiting for it. A
+// request asked for during that handshake would otherwise open a connection of its own
+// (the one ahead is busy until its end), and pay a whole handshake again.
+QHash<QString, std::vector<std::coroutine_handle<>>>& aheadOrigins() {
+  static QHash<QString, std::vector<std::coroutine_handle<>>> a;
+  return a;
+}
+// Longest a request waits for the connection opened ahead before it opens its own.
+constexpr int kAheadWaitMs = 5000;
+
+QString aheadKey(const QString& host, int port) { return host.toLower() + QLatin1Char(':') + QString::number(port); }
+
+void endAhead(const QString& key) {
+  auto it = aheadOrigins().find(key);
+  if (it == aheadOrigins().end()) return;
+  const std::vector<std::coroutine_handle<>> waiting = std::move(*it);
+  aheadOrigins().erase(it);
+  for (std::coroutine_handle<> h : waiting) h.resume();
+}
+
+// Holds no more than a pointer: an awaiter with members to destroy, made in the co_await
+// expression, is destroyed twice by this compiler.
+struct AheadDone {
+  const QString* key;
+  bool await_ready() const { return closing() || !aheadOrigins().contains(*key); }
+  void await_suspend(std::coroutine_handle<> h) { aheadOrigins()[*key].push_back(h); }
+  void await_resume() const noexcept {}
+};
+
 // Far above any bundle of roots.
 constexpr qint64 kCaFileLimit = 16 * 1024 * 1024;
 
@@ -200,6 +230,7 @@ bool RootsTaker::event(QEvent* e) {
 // then fails at once, so that the coroutines awaiting them end and free their frames.
 void releaseAllWaiting() {
   resumeCasWaiters();
+  for (const QString& key : aheadOrigins().keys()) endAhead(key);
   std::vector<Turn*> all;
   for (OriginQueue& q : originQueues()) {
     all.insert(all.end(), q.waiting.begin(), q.waiting.end());
@@ -336,6 +367,14 @@ QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkRep
     QPointer<QObject> guard(owner);
     co_await CasReady{};
     if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
+  }
+  if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+    const QString key = aheadKey(url.host(), url.port(443));
+    if (aheadOrigins().contains(key)) {
+      QPointer<QObject> guard(owner);
+      co_await AheadDone{&key};
+      if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
+    }
   }
   Turn turn(originKey(url), owner);
   if (!co_await turn.wait()) co_return cancelled();
@@ -490,7 +529,21 @@ void Http::preconnect(const QUrl& url) {
   QNetworkAccessManager* c = client();
   if (!c) return;
   if (scheme == QLatin1String("https")) {
+    const QString key = aheadKey(url.host(), url.port(443));
+    if (aheadOrigins().contains(key)) return;
     trace(QStringLiteral("http: connecting ahead to ") + url.host());
+    // The client ends the connection's opening as a reply of its own, with a scheme of
+    // its own; the requests asked for meanwhile go out then, over that connection.
+    static QPointer<QNetworkAccessManager> watched;
+    if (watched != c) {
+      watched = c;
+      QObject::connect(c, &QNetworkAccessManager::finished, c, [](QNetworkReply* r) {
+        if (r->url().scheme() == QLatin1String("preconnect-https")) endAhead(aheadKey(r->url().host(), r->url().port()));
+      });
+    }
+    aheadOrigins()[key];
+    QObject::connect(c, &QObject::destroyed, QCoreApplication::instance(), [key] { endAhead(key); });
+    QTimer::singleShot(kAheadWaitMs, QCoreApplication::instance(), [key] { endAhead(key); });
     // The requests that follow may speak HTTP/2 (the client's default): a connection
     // opened without offering it would not be theirs.
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
