@@ -130,8 +130,12 @@ class Turn {
 // Origins a connection is being opened ahead to, and the requests waiting for it. A
 // request asked for during that handshake would otherwise open a connection of its own
 // (the one ahead is busy until its end), and pay a whole handshake again.
-QHash<QString, std::vector<std::coroutine_handle<>>>& aheadOrigins() {
-  static QHash<QString, std::vector<std::coroutine_handle<>>> a;
+struct Ahead {
+  quint64 id = 0;
+  std::vector<std::coroutine_handle<>> waiting;
+};
+QHash<QString, Ahead>& aheadOrigins() {
+  static QHash<QString, Ahead> a;
   return a;
 }
 // Longest a request waits for the connection opened ahead before it opens its own.
@@ -139,10 +143,11 @@ constexpr int kAheadWaitMs = 5000;
 
 QString aheadKey(const QString& host, int port) { return host.toLower() + QLatin1Char(':') + QString::number(port); }
 
-void endAhead(const QString& key) {
+// Ends the opening of `key` (only the one numbered `id`, when given).
+void endAhead(const QString& key, quint64 id = 0) {
   auto it = aheadOrigins().find(key);
-  if (it == aheadOrigins().end()) return;
-  const std::vector<std::coroutine_handle<>> waiting = std::move(*it);
+  if (it == aheadOrigins().end() || (id && it->id != id)) return;
+  const std::vector<std::coroutine_handle<>> waiting = std::move(it->waiting);
   aheadOrigins().erase(it);
   for (std::coroutine_handle<> h : waiting) h.resume();
 }
@@ -152,7 +157,7 @@ void endAhead(const QString& key) {
 struct AheadDone {
   const QString* key;
   bool await_ready() const { return closing() || !aheadOrigins().contains(*key); }
-  void await_suspend(std::coroutine_handle<> h) { aheadOrigins()[*key].push_back(h); }
+  void await_suspend(std::coroutine_handle<> h) { aheadOrigins()[*key].waiting.push_back(h); }
   void await_resume() const noexcept {}
 };
 
@@ -541,9 +546,12 @@ void Http::preconnect(const QUrl& url) {
         if (r->url().scheme() == QLatin1String("preconnect-https")) endAhead(aheadKey(r->url().host(), r->url().port()));
       });
     }
-    aheadOrigins()[key];
-    QObject::connect(c, &QObject::destroyed, QCoreApplication::instance(), [key] { endAhead(key); });
-    QTimer::singleShot(kAheadWaitMs, QCoreApplication::instance(), [key] { endAhead(key); });
+    if (QObject* app = QCoreApplication::instance()) {
+      static quint64 opened = 0;
+      const quint64 id = aheadOrigins()[key].id = ++opened;
+      QObject::connect(c, &QObject::destroyed, app, [key, id] { endAhead(key, id); });
+      QTimer::singleShot(kAheadWaitMs, app, [key, id] { endAhead(key, id); });
+    }
     // The requests that follow may speak HTTP/2 (the client's default): a connection
     // opened without offering it would not be theirs.
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
