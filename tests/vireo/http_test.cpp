@@ -339,22 +339,29 @@ TEST(HttpTls, AnUntrustedCertificateFailsAndTrustingItsCaLetsTheRequestThrough) 
 }
 
 // Runs after the test above (it trusts the test CA). A connection opened ahead carries the
-// request that follows, and one to a server that is not trusted fails the request as before.
+// request that follows, whether the request is asked for after its handshake or during it
+// (as the start screen's first request is: it waits for that connection rather than
+// opening its own), and one to a server that is not trusted fails the request as before.
 TEST(HttpTls, ARequestGoesOverTheConnectionOpenedAheadAndAnUntrustedOneStillFails) {
   const fixture::TestCerts& certs = fixture::testCerts();
   ASSERT_TRUE(Http::trustExtraCa(QString::fromStdString(certs.caFile)));
-  fixture::Server server(tlsOnly(certs.dir));
-  ASSERT_TRUE(server.start());
-  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
-  const QUrl url(QString::fromStdString(server.httpsBase() + "/api/latest-update"));
+  for (const bool afterHandshake : {true, false}) {
+    SCOPED_TRACE(afterHandshake ? "asked after the handshake" : "asked during the handshake");
+    fixture::Server server(tlsOnly(certs.dir));
+    ASSERT_TRUE(server.start());
+    server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
+    const QUrl url(QString::fromStdString(server.httpsBase() + "/api/latest-update"));
 
-  Http::preconnect(QUrl(QString::fromStdString(server.httpsBase())));
-  ASSERT_TRUE(testenv::waitUntil([&] { return server.tlsHandshakes() == 1; })) << "no connection was opened ahead";
-  EXPECT_TRUE(server.requests().empty()) << "opening a connection ahead sent a request";
-  const HttpResult answered = get(url);
-  ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
-  EXPECT_EQ(answered.response->body, QByteArray("{\"versionCode\":10}"));
-  EXPECT_EQ(server.tlsHandshakes(), 1) << "the request opened a connection of its own";
+    Http::preconnect(QUrl(QString::fromStdString(server.httpsBase())));
+    if (afterHandshake) {
+      ASSERT_TRUE(testenv::waitUntil([&] { return server.tlsHandshakes() == 1; })) << "no connection was opened ahead";
+      EXPECT_TRUE(server.requests().empty()) << "opening a connection ahead sent a request";
+    }
+    const HttpResult answered = get(url);
+    ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
+    EXPECT_EQ(answered.response->body, QByteArray("{\"versionCode\":10}"));
+    EXPECT_EQ(server.tlsHandshakes(), 1) << "the request opened a connection of its own";
+  }
 
   const QString other = testenv::makeUntrustedCa();
   ASSERT_FALSE(other.isEmpty());
@@ -366,20 +373,6 @@ TEST(HttpTls, ARequestGoesOverTheConnectionOpenedAheadAndAnUntrustedOneStillFail
   EXPECT_FALSE(refused.ok());
   EXPECT_TRUE(refused.untrustedCertificate) << qPrintable(refused.error);
   EXPECT_EQ(stranger.countRequests("GET", "/api/latest-update"), 0);
-}
-
-// The start screen's first request goes out while the connection opened ahead of it is
-// still in its handshake: it waits for that connection rather than opening its own.
-TEST(HttpTls, ARequestAskedDuringTheHandshakeOfTheConnectionOpenedAheadWaitsForIt) {
-  const fixture::TestCerts& certs = fixture::testCerts();
-  ASSERT_TRUE(Http::trustExtraCa(QString::fromStdString(certs.caFile)));
-  fixture::Server server(tlsOnly(certs.dir));
-  ASSERT_TRUE(server.start());
-  server.setAnswer("/api/latest-update", 200, "{\"versionCode\":10}");
-  Http::preconnect(QUrl(QString::fromStdString(server.httpsBase())));
-  const HttpResult answered = get(QUrl(QString::fromStdString(server.httpsBase() + "/api/latest-update")));
-  ASSERT_TRUE(answered.ok()) << qPrintable(answered.error);
-  EXPECT_EQ(server.tlsHandshakes(), 1) << "the request opened a connection of its own";
 }
 
 // At start-up the TLS library loads on a worker, and reading certificates would wait for

@@ -368,17 +368,20 @@ QCoro::Task<HttpResult> send(QUrl url, QObject* owner, std::function<QNetworkRep
   // The client would open "file:" and other local addresses itself, on this thread: a
   // named pipe would hold it until written.
   if (!webAddress(url.toString(QUrl::FullyEncoded))) co_return HttpResult{std::nullopt, Http::notWebMessage()};
-  if (gCasPending > 0 && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
-    QPointer<QObject> guard(owner);
+  const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+  // After a wait: whether the request is still wanted (its owner, when it had one, is
+  // there and open, and the application is not closing).
+  const QPointer<QObject> guard(owner);
+  auto stillWanted = [&] { return !closing() && (!owner || (guard && !closedFor(guard))); };
+  if (secure && gCasPending > 0) {
     co_await CasReady{};
-    if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
+    if (!stillWanted()) co_return cancelled();
   }
-  if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+  if (secure && !aheadOrigins().isEmpty()) {
     const QString key = aheadKey(url.host(), url.port(443));
     if (aheadOrigins().contains(key)) {
-      QPointer<QObject> guard(owner);
       co_await AheadDone{&key};
-      if (closing() || (owner && (!guard || closedFor(guard)))) co_return cancelled();
+      if (!stillWanted()) co_return cancelled();
     }
   }
   Turn turn(originKey(url), owner);
