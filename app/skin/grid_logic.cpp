@@ -57,6 +57,10 @@ namespace {
 int pickerCount(GridKind kind) { return kind == GridKind::LiveTv ? 2 : 1; }
 }  // namespace
 
+bool wantsMoreRows(GridKind kind, const GridModel& m) {
+  return kind != GridKind::LiveTv && !m.pagesEnded && m.focusedRow >= -1 && m.rowCount() < m.focusedRow + 3;
+}
+
 QList<GridAction> gridEnterActions(const SkinParams& p, GridKind kind, const GridModel& m) {
   QList<GridAction> out;
   const int r = m.focusedRow;
@@ -196,7 +200,7 @@ GridKeyResult gridKey(const SkinParams& p, GridKind kind, GridModel& m, vireo::L
           focusInGrid();
         }
         // Two rows left below the new focus: the next page is asked for now.
-        res.loadMore = m.rowCount() == r + 3;
+        res.loadMore = !m.pagesEnded && (m.rowCount() == r + 3 || wantsMoreRows(kind, m));
       }
       break;
     case K::ArrowLeft:

@@ -66,6 +66,8 @@ struct GridModel {
   // Live TV: the arrows are turned away while its first page loads; its first picker's
   // lines are not genres; its second picker sits in filter column 1.
   bool loading = false;
+  // The last page answered held no poster: no further page is asked for until a reload.
+  bool pagesEnded = false;
   std::optional<int> firstPickerLines;  // none: one line per genre
   bool secondDialogVisible = false;
   int secondDialogCursor = 0;
@@ -92,6 +94,9 @@ struct GridKeyResult {
 
 // Moves `m` for one key-down and says what else the grid must do.
 GridKeyResult gridKey(const SkinParams& params, GridKind kind, GridModel& m, vireo::LogicalKey key);
+// The movies and series grids hold fewer rows than two below the focus (a server that
+// answers less than that a page), and a further page may still come.
+bool wantsMoreRows(GridKind kind, const GridModel& m);
 // The Enter actions that act at the present focus, in the order they run.
 QList<GridAction> gridEnterActions(const SkinParams& params, GridKind kind, const GridModel& m);
 

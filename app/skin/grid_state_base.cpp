@@ -72,6 +72,7 @@ vireo::Step<> GridStateBase::_getList() {
   const vireo::NewestAnswer::Ticket ticket = pages_.replace();
   posters.clear();
   page = 0;
+  pagesEnded = false;
   countRowsAndControllers(true);
   ++contentVersion_;
   ++listLoads_;
@@ -84,6 +85,7 @@ vireo::Step<> GridStateBase::_getList() {
   QString why;
   std::optional<QList<Poster>> list = decodePosterPage(response, &why);
   if (list) {
+    pagesEnded = list->isEmpty();
     posters = std::move(*list);
     _showData();
     page = 1;
@@ -99,7 +101,7 @@ vireo::Step<> GridStateBase::_getList() {
 
 vireo::Step<> GridStateBase::_loadMore() {
   // One page at a time; the page asked for is the one after the last that came.
-  const std::optional<vireo::NewestAnswer::Ticket> ticket = pages_.next();
+  std::optional<vireo::NewestAnswer::Ticket> ticket = pages_.next();
   if (!ticket) co_return;
   const qint64 genreId = genres.value(selectedGenre, allGenres()).id.value_or(0);
   const QString order = orders.value(selectedOrder - 1);
@@ -113,10 +115,17 @@ vireo::Step<> GridStateBase::_loadMore() {
     vireo::print(QStringLiteral("The next page did not load: ") + why);
     co_return;
   }
+  pagesEnded = list->isEmpty();
   posters.append(std::move(*list));
   ++page;
   countRowsAndControllers(false);
   setState();
+  // Pages of less than a row or two: the rows below the focus are not there yet, and no
+  // further Down may come to ask for them (the focus may already be on the last row).
+  if (wantsMoreRows(kind(), *this)) {
+    ticket.reset();
+    _loadMore();
+  }
 }
 
 void GridStateBase::_showData() {

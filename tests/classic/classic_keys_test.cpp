@@ -199,7 +199,8 @@ TEST(ClassicGridKeys, Table) {
       {"filter up: the shows tab", S, Grid::Posters40, -1, 4, K::ArrowUp, -2, 3},
       {"filter right stops at the last chip", M, Grid::Posters40, -1, 6, K::ArrowRight, -1, 6},
       {"row 0 up: the genre button", M, Grid::Posters40, 0, 5, K::ArrowUp, -1, 0},
-      {"down into a short last row", M, Grid::Posters9, 0, 5, K::ArrowDown, 1, 0, {}, false, 8},
+      // Two rows, fewer than the two below the focus that paging wants: asks for more.
+      {"down into a short last row", M, Grid::Posters9, 0, 5, K::ArrowDown, 1, 0, {}, true, 8},
       {"right on a one-poster row", M, Grid::Posters9, 1, 0, K::ArrowRight, 1, 0},
       {"down with no posters is a limit", M, Grid::Empty, -1, 3, K::ArrowDown, -1, 3},
       {"right on the chips without posters", M, Grid::Empty, -1, 3, K::ArrowRight, -1, 4},

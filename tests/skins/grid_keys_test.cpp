@@ -28,7 +28,7 @@ using keypos::at;
 using keypos::bar;
 using keypos::Pos;
 
-enum class Grid { Empty, Posters13, Rows2, Rows5, Failed, Picker };
+enum class Grid { Empty, Posters12, Posters13, Rows2, Rows5, Failed, Picker };
 
 GridModel model(const SkinParams& p, Grid kind) {
   GridModel m;
@@ -41,7 +41,7 @@ GridModel model(const SkinParams& p, Grid kind) {
   }
   m.loaded = true;
   const int tiles = p.grid.tilesPerRow;
-  const int n = kind == Grid::Posters13 ? tiles + 1 : kind == Grid::Rows2 ? 2 * tiles : kind == Grid::Empty ? 0 : 5 * tiles;
+  const int n = kind == Grid::Posters12 ? tiles : kind == Grid::Posters13 ? tiles + 1 : kind == Grid::Rows2 ? 2 * tiles : kind == Grid::Empty ? 0 : 5 * tiles;
   for (int i = 0; i < n; ++i) m.posters.append(Poster{});
   m.countRows(tiles);
   m.dialogVisible = kind == Grid::Picker;
@@ -112,7 +112,7 @@ std::vector<KeyCase> cases() {
       {"no posters: down from the filter row", Grid::Empty, at(-1, 0), K::ArrowDown, at(-1, 0), none, false, false,
        true},
       // The rows of posters.
-      {"13 posters: down clamps the column", Grid::Posters13, at(0, 7), K::ArrowDown, at(1, 0), none, true, false,
+      {"13 posters: down clamps the column", Grid::Posters13, at(0, 7), K::ArrowDown, at(1, 0), none, true, true,
        false, nullptr, [](const GridModel& m) { EXPECT_EQ(m.selectedIndex, m.rowLengths[0]); }},
       {"13 posters: right in the short row", Grid::Posters13, at(1, 0), K::ArrowRight, at(1, 0), none, false, false,
        true},
@@ -130,7 +130,18 @@ std::vector<KeyCase> cases() {
       {"5 rows: down into row 1 does not", Grid::Rows5, at(0, 4), K::ArrowDown, at(1, 4), none, true, false},
       {"2 rows: down from the bar pages", Grid::Rows2, bar(BarTarget::Movies), K::ArrowDown, at(-1, 0), none, false,
        true},
-      {"2 rows: down into row 0 does not", Grid::Rows2, at(-1, 0), K::ArrowDown, at(0, 0), none, true, false},
+      // Fewer rows than two below the new focus: the next page is asked for too, unless
+      // the last page held no poster.
+      {"2 rows: down into row 0 pages as well", Grid::Rows2, at(-1, 0), K::ArrowDown, at(0, 0), none, true, true},
+      {"2 rows: down into row 1 pages as well", Grid::Rows2, at(0, 0), K::ArrowDown, at(1, 0), none, true, true},
+      {"1 row: down from the bar pages as well", Grid::Posters12, bar(BarTarget::Movies), K::ArrowDown, at(-1, 0),
+       none, false, true},
+      {"2 rows after an empty page: down into row 0 does not", Grid::Rows2, at(-1, 0), K::ArrowDown, at(0, 0), none,
+       true, false, false, [](GridModel& m) { m.pagesEnded = true; }},
+      {"5 rows after an empty page: down into row 2 does not", Grid::Rows5, at(1, 4), K::ArrowDown, at(2, 4), none,
+       true, false, false, [](GridModel& m) { m.pagesEnded = true; }},
+      {"no posters after an empty first page: down from the bar does not", Grid::Empty, bar(BarTarget::Movies),
+       K::ArrowDown, at(-1, 0), none, false, false, false, [](GridModel& m) { m.pagesEnded = true; }},
       // The picker.
       {"picker down", Grid::Picker, at(-1, 0), K::ArrowDown, at(-1, 0), none, false, false, false, nullptr,
        [](const GridModel& m) { EXPECT_EQ(m.dialogCursor, 1); }},

@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <cstring>
 
 #include <vireo/grid_list.h>
@@ -127,6 +129,76 @@ TEST_F(KorvaneGrid, FirstPageThenOnePageAtATimeAsTheFocusMovesDown) {
   EXPECT_EQ(grid->grid()->rowCount(), 6);
   EXPECT_EQ(grid->rowScrollControllers.size(), 6);
   EXPECT_EQ(ids(grid->posters).last(), 72);
+}
+
+// A server that answers fewer than two rows a page: every poster is still reached by
+// the arrows alone, one page at a time, and an empty page ends the asking until the
+// next reload.
+TEST_F(KorvaneGrid, EveryPosterIsReachedWhateverThePageSize) {
+  constexpr int kCatalogue = 26;
+  for (const int pageSize : {12, 5, 30}) {
+    SCOPED_TRACE(pageSize);
+    server().clearAnswers();
+    server().clearRequests();
+    server().setContent("/genre/all/", 200, genreList());
+    // The pages with posters, then one empty page; the page after it must never be asked.
+    const int fullPages = (kCatalogue + pageSize - 1) / pageSize;
+    for (int i = 0; i <= fullPages; ++i) {
+      const int first = i * pageSize + 1;
+      const int n = std::max(0, std::min(pageSize, kCatalogue - first + 1));
+      server().setContent(filtres("movie", 0, "created", i), 200, page(first, n));
+      server().setContent(filtres("movie", 0, "title", i), 200, page(first, n));
+    }
+    skin::GridState* grid = open();
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(grid->loaded);
+    const auto settled = [&] {
+      return testenv::waitUntil([&] { return grid->answers() == grid->listLoads() + grid->moreLoads(); });
+    };
+    QSet<qint64> reached;
+    const auto focused = [&] {
+      const std::optional<int> at = grid->focusedPoster(12);
+      return at ? grid->posters.value(*at).id.value_or(-1) : -1;
+    };
+    press(Qt::Key_Down);  // to the genre button
+    ASSERT_TRUE(settled());
+    for (int row = 0;; ++row) {
+      press(Qt::Key_Down);
+      ASSERT_TRUE(settled());
+      if (grid->focusedRow != row) break;  // the last row
+      while (grid->focusedColumn > 0) press(Qt::Key_Left);
+      while (true) {
+        reached.insert(focused());
+        const int column = grid->focusedColumn;
+        press(Qt::Key_Right);
+        if (grid->focusedColumn == column) break;
+      }
+      ASSERT_LT(row, 10);
+    }
+    EXPECT_EQ(reached.size(), kCatalogue);
+    for (int id = 1; id <= kCatalogue; ++id) EXPECT_TRUE(reached.contains(id)) << id;
+    EXPECT_EQ(grid->posters.size(), kCatalogue);
+    for (int i = 0; i <= fullPages; ++i) EXPECT_EQ(sent(filtres("movie", 0, "created", i)), 1) << "page " << i;
+    EXPECT_EQ(sent(filtres("movie", 0, "created", fullPages + 1)), 0);
+    EXPECT_TRUE(grid->pagesEnded);
+
+    // Up and Down again after the empty page: nothing more is asked.
+    const int asked = grid->moreLoads();
+    keys({Qt::Key_Up, Qt::Key_Down});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(grid->moreLoads(), asked);
+
+    // A reload (another sort order) asks again.
+    while (grid->focusedRow > -1) press(Qt::Key_Up);
+    while (grid->focusedColumn < 5) press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(grid->focusedRow, -1);
+    EXPECT_FALSE(grid->pagesEnded);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(sent(filtres("movie", 0, "title", 1)), 1);
+  }
 }
 
 TEST_F(KorvaneGrid, SortPositionReloadsAndKeepsTheFocus) {
