@@ -64,7 +64,7 @@ using WatchButton = skin::SlideWatchButton;
 class SlideItemWidget : public skin::WatchSlidePage {
   Q_OBJECT
  public:
-  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {48, 8, 60, true}, parent) {}
+  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {48, 0, 60, true}, parent) {}
   SlideItemWidget(const Slide& slide, QWidget* parent = nullptr) : SlideItemWidget(parent) { setSlide(slide); }
 };
 
@@ -131,7 +131,7 @@ SerieFlags serieFlags();
 // The Ostrel skin's movie page: the page it shares with Quorrin.
 class MovieDetailsScreen : public skin::MovieDetailsPage {
  public:
-  using skin::MovieDetailsPage::MovieDetailsPage;
+  explicit MovieDetailsScreen(Poster poster) : skin::MovieDetailsPage(std::move(poster), skinParams().moviePage) {}
   QString typeName() const override { return QStringLiteral("Ostrel::MovieDetailsScreen"); }
 };
 
