@@ -18,8 +18,6 @@
 #include "details/movies_widget.h"
 
 namespace {
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
-
 QString orDash(const std::optional<QString>& s) { return s && !s->isEmpty() ? *s : QStringLiteral("-"); }
 }  // namespace
 
@@ -61,8 +59,8 @@ void ActorDetailState::initState() {
   picture_ = new vireo::NetworkImage(header_);
   picture_->setObjectName(QStringLiteral("actorPicture"));
   picture_->setFit(vireo::ImageFit::Cover);
-  picture_->setErrorAsset(kPlaceholder);
-  picture_->setSource(image.isEmpty() ? kPlaceholder : image);
+  picture_->setErrorIcon(true);
+  picture_->setSource(image);
   h->addWidget(picture_, 1, Qt::AlignBottom);
   auto* textBox = new QWidget(header_);
   auto* col = new QVBoxLayout(textBox);

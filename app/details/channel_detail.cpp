@@ -94,7 +94,7 @@ QWidget* ChannelDetailState::buildHeader(QWidget* parent) {
   image->setObjectName(QStringLiteral("channelImage"));
   image->setFit(vireo::ImageFit::Cover);
   image->setPlaceholderColor(skin::white(10));
-  image->setErrorAsset(kPlaceholder);
+  image->setErrorIcon(true);
   image->setSource(c.image.value_or(QString()));
   image->setMinimumSize(120, 120);
   row->addWidget(image, 1);

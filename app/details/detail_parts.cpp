@@ -112,8 +112,8 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   image_->setObjectName(QStringLiteral("posterImage"));
   image_->setFit(vireo::ImageFit::Cover);
   image_->setPlaceholderColor(skin::white(10));
-  image_->setErrorAsset(kPlaceholder);
-  image_->setSource(poster.image && !poster.image->isEmpty() ? *poster.image : kPlaceholder);
+  image_->setErrorIcon(true);
+  image_->setSource(poster.image.value_or(QString()));
 
   auto* right = new QWidget(this);
   right->setObjectName(QStringLiteral("headerText"));

@@ -71,6 +71,23 @@ QString ContinueWatchingCard::episodeLine() const { return episodeLineOf(entry_)
 
 QRectF ContinueWatchingCard::cardRect() const { return QRectF(0, 0, cardSize(sizes_, wide_).width(), height()); }
 
+namespace {
+constexpr qreal kPanelPad = 12;
+QFont cardTitleFont(bool wide) { return textFont(wide ? 20 : 16, QFont::Bold); }
+QFont episodeLineFont(bool wide) { return textFont(wide ? 16 : 12); }
+QFont timeLineFont(bool wide) { return textFont(wide ? 14 : 10); }
+}  // namespace
+
+QRectF ContinueWatchingCard::panelRect() const {
+  const QRectF card = cardRect();
+  const QFontMetricsF tm(timeLineFont(wide_)), em(episodeLineFont(wide_)), fm(cardTitleFont(wide_));
+  const qreal inner = card.width() - 2 * kPanelPad;
+  const int titleLines = fm.horizontalAdvance(titleText()) > inner ? 2 : (titleText().isEmpty() ? 0 : 1);
+  qreal h = titleLines * fm.height() + 8 + 4 + 4 + tm.height();
+  if (hasEpisodeLine()) h += 4 + em.height();
+  return QRectF(card.left(), card.bottom() - h - 2 * kPanelPad, card.width(), h + 2 * kPanelPad);
+}
+
 void ContinueWatchingCard::setSizes(const RowParams& sizes) {
   sizes_ = sizes;
   cache_ = QPixmap();
@@ -91,22 +108,19 @@ void ContinueWatchingCard::renderCard(QPainter& p) {
     vireo::paintIcon(p, QRectF(card.center().x() - 16, card.top() + 22, 32, 32), vireo::icons::error, Qt::white);
 
   // Texts from the bottom up, over a shade that darkens towards the bottom edge.
-  const qreal pad = 12;
-  const QFont titleFont = textFont(wide_ ? 20 : 16, QFont::Bold);
-  const QFont episodeFont = textFont(wide_ ? 16 : 12);
-  const QFont timeFont = textFont(wide_ ? 14 : 10);
+  const qreal pad = kPanelPad;
+  const QFont titleFont = cardTitleFont(wide_);
+  const QFont episodeFont = episodeLineFont(wide_);
+  const QFont timeFont = timeLineFont(wide_);
   const QFontMetricsF tm(timeFont), em(episodeFont), fm(titleFont);
   const qreal inner = card.width() - 2 * pad;
-  const int titleLines = fm.horizontalAdvance(titleText()) > inner ? 2 : (titleText().isEmpty() ? 0 : 1);
-  qreal h = titleLines * fm.height() + 8 + 4 + 4 + tm.height();
-  if (hasEpisodeLine()) h += 4 + em.height();
-  const QRectF panel(card.left(), card.bottom() - h - 2 * pad, card.width(), h + 2 * pad);
-  // The shade starts higher than the texts so that the picture fades into it.
-  const QRectF shade(card.left(), std::min(panel.top(), card.top() + card.height() * 0.2), card.width(),
-                     card.bottom() - std::min(panel.top(), card.top() + card.height() * 0.2));
+  const QRectF panel = panelRect();
+  const qreal shadeTop =
+      sizes_.cwShadePanelOnly ? panel.top() : std::min(panel.top(), card.top() + card.height() * 0.2);
+  const QRectF shade(card.left(), shadeTop, card.width(), card.bottom() - shadeTop);
   QLinearGradient g(shade.bottomLeft(), shade.topLeft());
   g.setColorAt(0, black(90));
-  g.setColorAt(0.6, black(72));
+  if (!sizes_.cwShadePanelOnly) g.setColorAt(0.6, black(72));
   g.setColorAt(1, black(0));
   p.fillRect(shade, g);
   qreal y = panel.top() + pad;

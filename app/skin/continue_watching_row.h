@@ -35,6 +35,8 @@ class ContinueWatchingCard : public QWidget {
   double progress() const { return progressValue(entry_.position, entry_.duration); }
   vireo::ImagePainter::Status imageStatus() const { return image_.status(); }
   QRectF cardRect() const;
+  // The texts' panel at the card's foot, its 12-px margin included.
+  QRectF panelRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -156,7 +156,7 @@ DetailsColumn::DetailsColumn(QWidget* parent, vireo::FocusNode* watchNode, const
   description_ = new vireo::ExpandableText(this);
   description_->setObjectName(QStringLiteral("description"));
   description_->setLimit(kCut);
-  description_->setMaximumWidth(900);
+  if (options.descriptionMaxWidth) description_->setMaximumWidth(*options.descriptionMaxWidth);
   description_->setTextFont(skin::textFont(14));
   description_->setColors(Qt::white, kYellow);
   v->addWidget(description_);

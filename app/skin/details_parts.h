@@ -3,6 +3,7 @@
 // page): the darkened picture behind the page, the inert icon buttons, the painted Watch box
 // that sits in a D-pad container.
 #include <QSize>
+#include <optional>
 #include <QString>
 #include <QWidget>
 
@@ -80,6 +81,8 @@ class DetailsColumn : public QWidget {
     WatchBox::Fill watchFill = WatchBox::Fill::White;
     QSize watchSize;  // empty: sized by the button's padding
     bool cast = false;
+    // The description's widest; none: as wide as the column.
+    std::optional<int> descriptionMaxWidth = 900;
   };
   static constexpr int kCut = 100;
 

@@ -26,11 +26,9 @@ namespace {
 constexpr int kFilterRowHeight = 50;
 constexpr int kLeading = 40;
 constexpr char32_t kArrowDropDown = 0xe5c5;
-
-QFont genreButtonFont() { return textFont(16, QFont::Bold); }
 }  // namespace
 
-GenreButton::GenreButton(QWidget* parent) : QWidget(parent) {
+GenreButton::GenreButton(QWidget* parent, qreal textPx) : QWidget(parent), textPx_(textPx) {
   setObjectName(QStringLiteral("genreButton"));
   setCursor(Qt::PointingHandCursor);
 }
@@ -45,7 +43,7 @@ void GenreButton::setValues(const QString& title, bool focused) {
 }
 
 QSize GenreButton::sizeHint() const {
-  const qreal w = QFontMetricsF(genreButtonFont()).horizontalAdvance(title_);
+  const qreal w = QFontMetricsF(labelFont()).horizontalAdvance(title_);
   return QSize(static_cast<int>(std::ceil(15 + w + 8 + 30 + 12)), kFilterRowHeight);
 }
 
@@ -57,7 +55,7 @@ void GenreButton::paintEvent(QPaintEvent*) {
   p.setPen(QPen(white(70), 2));
   p.setBrush(focused_ ? QColor(Qt::white) : QColor(Qt::transparent));
   p.drawRoundedRect(r, 5, 5);
-  p.setFont(genreButtonFont());
+  p.setFont(labelFont());
   p.setPen(ink);
   p.drawText(r.adjusted(14, 0, -41, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
   vireo::paintIcon(p, QRectF(r.right() - 40, r.center().y() - 15, 30, 30), kArrowDropDown, ink);

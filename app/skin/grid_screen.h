@@ -101,9 +101,11 @@ class GridState : public GridStateBase {
 class GenreButton : public QWidget {
   Q_OBJECT
  public:
-  explicit GenreButton(QWidget* parent);
+  // `textPx`: the size of its bold title.
+  explicit GenreButton(QWidget* parent, qreal textPx = 16);
   void setValues(const QString& title, bool focused);
   const QString& title() const { return title_; }
+  QFont labelFont() const { return textFont(textPx_, QFont::Bold); }
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
   QSize sizeHint() const override;
@@ -115,6 +117,7 @@ class GenreButton : public QWidget {
 
  private:
   QString title_;
+  qreal textPx_;
   bool focused_ = false;
   std::function<void()> onTap_;
 };

@@ -97,7 +97,12 @@ void MovieDetailsPageState::initState() {
   outer->addWidget(body_, 1);
   backdrop_ = new CoverBackdrop(body_);
   backdrop_->setImage(p.cover.value_or(QString()));
-  column_ = new DetailsColumn(body_, _watchFocusNode, {QStringLiteral("Watch Movie"), WatchBox::Fill::White, {}, true});
+  column_ = new DetailsColumn(body_, _watchFocusNode,
+                              {QStringLiteral("Watch Movie"),
+                               WatchBox::Fill::White,
+                               {},
+                               true,
+                               widget<MovieDetailsPage>().look.descriptionMaxWidth});
   auto* bodyLayout = new QVBoxLayout(body_);
   bodyLayout->setContentsMargins(0, 0, 0, 0);
   bodyLayout->addWidget(column_);

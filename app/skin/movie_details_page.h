@@ -12,6 +12,7 @@
 
 #include "model/actor.h"
 #include "model/poster.h"
+#include "skin/skin_params.h"
 
 class QWidget;
 
@@ -28,8 +29,9 @@ class DpadContainer;
 
 class MovieDetailsPage : public vireo::Screen {
  public:
-  explicit MovieDetailsPage(Poster poster) : poster(std::move(poster)) {}
+  MovieDetailsPage(Poster poster, MoviePageLook look) : poster(std::move(poster)), look(look) {}
   const Poster poster;
+  const MoviePageLook look;
   vireo::State* createState() const override;
   // The skin's class name.
   QString typeName() const override = 0;

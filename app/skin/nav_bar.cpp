@@ -398,9 +398,10 @@ void NavBar::paintEvent(QPaintEvent*) {
     p.fillRect(behind, d);
     return;
   }
-  QLinearGradient g(0, 0, 0, height());
+  const QRect area = params_.bar.backgroundBehindRowOnly ? QRect(0, 0, width(), barHeight()) : rect();
+  QLinearGradient g(0, 0, 0, area.height());
   for (int i = 0; i < stops.size(); ++i) g.setColorAt(stops.size() == 1 ? 0.0 : qreal(i) / (stops.size() - 1), stops[i]);
-  p.fillRect(rect(), g);
+  p.fillRect(area, g);
 }
 
 void NavBar::tapPill(int column) {

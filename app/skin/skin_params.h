@@ -11,6 +11,7 @@
 // | bar: search column (highest)            | 4                | 4                | 5                | 5                | 5                |
 // | bar: pills                              | Home, TV Shows,  | Home, Tv Shows,  | Home, Shows,     | Home, Shows,     | Home, Web-Series,|
 // |                                         | Movies           | Movies           | Movies           | Movies           | Movies, Live TV  |
+// | bar: background runs on below the row   | yes              | no (diagonal)    | no               | no               | yes              |
 // | carousel focus glow                     | red              | blue             | blue             | red              | red              |
 // | channel target (row 0, channel slides)  | Ostrel channel   | Ostrel channel   | Brisolt TV       | Brisolt TV       | Ostrel channel   |
 // |                                         | details          | details          | detail           | detail           | details          |
@@ -20,18 +21,21 @@
 // | try-again and empty panels' sizes in    | points           | points           | points           | points           | pixels           |
 // | poster tile's picture: radius, framed   | 7, under the     | 5, inside the    | 5, inside the    | 5, inside the    | 5, under the     |
 // |   by the focused card's border          | border           | border           | border           | border           | border           |
+// | poster tile: a picture that fails shows | broken picture   | broken picture   | broken picture   | broken picture   | error icon       |
 // | carousel band: top / height below H/2,  | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           |
 // |   focus above the content               |                  |                  |                  |                  |                  |
 // | carousel band, focus in the content     | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          |
 // | genre rows: title height / list height  | 34 / 196         | 35 / 196         | 35 / 196         | 35 / 196         | 34 / 196         |
 // | continue-watching card wide / narrow    | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        | 300x155 /        |
 // |                                         | 240x180          | 240x180          | 240x180          | 240x180          | 240x180          |
+// | continue-watching card: shade           | from higher up   | texts' panel     | texts' panel     | texts' panel     | from higher up   |
 // | refused keys (edges) rebuild the home   | yes              | no               | no               | no               | no               |
 // | channels row view                       | channel tiles    | skin's choice    | skin's choice    | skin's choice    | skin's choice    |
 // | grids: tiles a row                      | 12               | 12               | 12               | 12               | 12               |
 // | grids: row height                       | 190              | 150              | 150              | 150              | tile + 10        |
 // | grids: row-scroll curve                 | (0.4, 0, 0.2, 1) | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.4, 0, 0.2, 1) |
 // | grids: start column movies / series     | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            |
+// | grids: genre button from the left       | 40               | 40               | 40               | 40               | 45               |
 // | grids: bar column after Up from         | page's own pill  | 0                | 0                | 0                | 0                |
 // |   "Try again"                           | (left open)      |                  |                  |                  |                  |
 // | grids: sort and picker act while        | no               | no               | no               | no               | yes              |
@@ -53,6 +57,7 @@
 // | series page: stars / resting buttons    | 18 px / 25 %     | 15 px / 30 %     | 15 px / 30 %     | 15 px / 30 %     | 15 px / 30 %     |
 // | series page: row titles, resting white  | 13 px bold, 60 % | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt bold, 70 % |
 // |                                         |                  | 70 %             | 70 %             | 70 %             |                  |
+// | movie page: description at most         | (own page)       | (own page)       | (own page)       | the column       | 900 px           |
 //
 // The classic grids (not a skin) take the same design with 8 tiles a row, the
 // (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, a movies
@@ -221,6 +226,8 @@ struct BarParams {
   // behind the row and its margins only.
   QList<QColor> background{QColor(0, 0, 0, 222), QColor(0, 0, 0, 138), QColor(0, 0, 0, 0)};
   bool diagonalBackground = false;
+  // The vertical background ends with the row's margins rather than running on below.
+  bool backgroundBehindRowOnly = false;
   std::optional<BarSlot> slot;  // after the page pills
   QList<BarIcon> rightIcons{{QStringLiteral("barNotifications"), 0xe7f4, {}},  // bell
                             {QStringLiteral("barPerson"), 0xe7fd, {}}};        // person
@@ -325,6 +332,10 @@ struct RowParams {
   QSize cwCardWide{300, 155};
   QSize cwCardNarrow{240, 180};
   int cwFocusBorder = 4;
+  // The card's shade lies under its texts' panel only, black 90 % at the foot to nothing at
+  // the panel's top; otherwise it starts higher (a fifth of the card down at most) and
+  // darkens on the way, so the picture fades into it.
+  bool cwShadePanelOnly = false;
 };
 
 // The series page's looks. The defaults are the shared page's own (the classic page and
@@ -358,6 +369,12 @@ struct SeriePageLook {
   qreal rowTitlePx = 13;
   int rowTitleWeight = 700;
   int rowTitleRestWhite = 60;
+};
+
+// The movie page that Quorrin and Ostrel share.
+struct MoviePageLook {
+  // The description's widest; none: as wide as the page's column.
+  std::optional<int> descriptionMaxWidth = 900;
 };
 
 // The movies and series grids.
@@ -456,6 +473,7 @@ struct SkinParams {
   QString channelsRowTitle = QStringLiteral("TV channels");
   qreal channelsRowTitleSize = 15;
   SeriePageLook seriePage;
+  MoviePageLook moviePage;
   SkinRoutes routes;
   SkinViews views;
 };

@@ -187,7 +187,8 @@ TEST_F(OstrelHome, ChannelTileTapOpensTheChannelPage) {
   EXPECT_EQ(static_cast<const Ostrel::ChannelDetailsScreen*>(nav->topRoute()->screen.get())->channel.id, 2);
 }
 
-// The slide's box shows its title; a tap opens the series in black after 50 + 50 ms.
+// The slide's picture is inset at the sides only; its box shows its title; a tap opens the
+// series in black after 50 + 50 ms.
 TEST_F(OstrelHome, WatchOnASlide) {
   vireo::FakeClock clock;
   skin::HomeState* home = open();
@@ -195,7 +196,7 @@ TEST_F(OstrelHome, WatchOnASlide) {
   auto* page = qobject_cast<Ostrel::SlideItemWidget*>(home->carousel()->carousel()->pageWidgetAtSlot(0));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->watchButton()->title(), QStringLiteral("A series"));
-  EXPECT_EQ(page->frameRect().left(), 48);
+  EXPECT_EQ(page->frameRect(), QRectF(48, 0, page->width() - 96, page->height()));
   QTest::mouseClick(page->watchButton(), Qt::LeftButton);
   clock.advance(50);
   EXPECT_EQ(nav->depth(), 1);

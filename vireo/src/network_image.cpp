@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "vireo/http.h"
+#include "vireo/paint.h"
 #include "vireo/print.h"
 #include "vireo/platform.h"
 #include "vireo/startup.h"
@@ -552,6 +553,7 @@ void NetworkImage::paintEvent(QPaintEvent*) {
   if (image_.isNull()) {
     if (placeholder_.alpha() > 0) p.fillRect(box, placeholder_);
     if (failed_ && !errorImage_.isNull()) drawImage(errorImage_, 1.0);
+    else if (failed_ && errorIcon_) paintErrorIcon(p, box);
     else if (!placeholderImage_.isNull()) drawImage(placeholderImage_, 1.0);
     return;
   }

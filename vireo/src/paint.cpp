@@ -236,6 +236,14 @@ void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& col
   p.drawPixmap(QRectF(at, QSizeF(size, size)), *pm, QRectF(pm->rect()));
 }
 
+QColor defaultIconColor() { return Qt::white; }
+
+void paintErrorIcon(QPainter& p, const QRectF& box) {
+  const QPointF c = box.center();
+  paintIcon(p, QRectF(c.x() - kErrorIconSize / 2, c.y() - kErrorIconSize / 2, kErrorIconSize, kErrorIconSize),
+            icons::error, defaultIconColor());
+}
+
 namespace {
 // Painters are copied and replaced; a late answer must find its own load.
 quint64 nextGeneration() {

@@ -19,6 +19,7 @@ void sharedValues(skin::SkinParams& p) {
   p.fontUnit = skin::FontUnit::Pixels;
   // The genre title is 30 high with 5 below it; the list is as tall as a focused tile's glow.
   p.rows.genreTitleHeight = 35;
+  p.rows.cwShadePanelOnly = true;
   p.grid.rowHeight = 150;
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;
@@ -62,6 +63,7 @@ skin::SkinParams makeParams() {
   };
   p.bar.searchColumn = 5;  // column 4 stays empty
   p.bar.searchIconPx = 20;
+  p.bar.backgroundBehindRowOnly = true;
   p.carouselGlow = QColor(0x21, 0x96, 0xF3, 77);  // blue at 30 %
   p.search.initialColumn = 4;
   p.channelsRowTitle = QStringLiteral("TV channels");

@@ -138,10 +138,11 @@ void ChannelsState::makeViews() {
   content_ = new QWidget(listener_);
   content_->setObjectName(QStringLiteral("channelsPanel"));
   content_->hide();
-  categoryButton_ = new skin::GenreButton(content_);
+  // The filters' titles are given in points, the grids' genre button's in pixels.
+  categoryButton_ = new skin::GenreButton(content_, skin::pt(16));
   categoryButton_->setObjectName(QStringLiteral("categoryButton"));
   categoryButton_->setOnTap([this] { tapCategoryButton(); });
-  countryButton_ = new skin::GenreButton(content_);
+  countryButton_ = new skin::GenreButton(content_, skin::pt(16));
   countryButton_->setObjectName(QStringLiteral("countryButton"));
   countryButton_->setOnTap([this] { tapCountryButton(); });
 

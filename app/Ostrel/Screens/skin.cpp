@@ -36,6 +36,7 @@ skin::SkinParams makeParams() {
   p.grid.rowHeight = 190;  // the tile and 10 px
   p.grid.tryAgainUpColumn = 0;
   p.grid.filterActionsWhileTryAgain = true;
+  p.grid.filterLeft = 45;
   p.search.initialColumn = 4;
   p.search.downReachesTryAgain = false;
   // The series page as its description draws it (sizes in points); its chips keep the

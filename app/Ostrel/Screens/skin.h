@@ -28,11 +28,12 @@ class MoviesWidget : public skin::GenreRow {
       : skin::GenreRow(skinParams(), title, posters, focusedRow, focusedColumn, row, scrollController, color, parent) {}
 };
 
-// The Ostrel tile: the picture cut at radius 5, the focused card's border over its edge.
+// The Ostrel tile: the picture cut at radius 5, the focused card's border over its edge, the
+// error icon where the picture cannot be loaded.
 class MovieWidget : public skin::PosterTile {
   Q_OBJECT
  public:
-  static constexpr skin::TileLook kLook{5, false};
+  static constexpr skin::TileLook kLook{5, false, true};
   explicit MovieWidget(QWidget* parent = nullptr) : skin::PosterTile(parent, kLook) {}
   MovieWidget(bool focused, const Poster& poster, QWidget* parent = nullptr)
       : skin::PosterTile(focused, poster, parent, kLook) {}
@@ -63,7 +64,7 @@ using WatchButton = skin::SlideWatchButton;
 class SlideItemWidget : public skin::WatchSlidePage {
   Q_OBJECT
  public:
-  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {48, 8, 60, true}, parent) {}
+  explicit SlideItemWidget(QWidget* parent = nullptr) : skin::WatchSlidePage(skinParams(), {48, 0, 60, true}, parent) {}
   SlideItemWidget(const Slide& slide, QWidget* parent = nullptr) : SlideItemWidget(parent) { setSlide(slide); }
 };
 
@@ -130,7 +131,7 @@ SerieFlags serieFlags();
 // The Ostrel skin's movie page: the page it shares with Quorrin.
 class MovieDetailsScreen : public skin::MovieDetailsPage {
  public:
-  using skin::MovieDetailsPage::MovieDetailsPage;
+  explicit MovieDetailsScreen(Poster poster) : skin::MovieDetailsPage(std::move(poster), skinParams().moviePage) {}
   QString typeName() const override { return QStringLiteral("Ostrel::MovieDetailsScreen"); }
 };
 

@@ -25,10 +25,12 @@ skin::SkinParams makeParams() {
       {3, QStringLiteral("Movies"), 15, skin::BarTarget::Movies},
   };
   b.searchColumn = 5;
+  b.backgroundBehindRowOnly = true;
 
   p.carouselGlow = QColor(0xF4, 0x43, 0x36, 77);  // red at 30 %
   Brisolt::sharedValues(p);
   p.search.initialColumn = 4;
+  p.moviePage.descriptionMaxWidth.reset();
 
   skin::bindRoutes<Home, Movies, Series, Search, Serie, MovieDetailsScreen>(p.routes);
   // Quorrin has no channel page of its own: its channels open Brisolt's.

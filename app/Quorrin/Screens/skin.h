@@ -76,7 +76,7 @@ SerieFlags serieFlags();
 // The Quorrin movie page, shared with Ostrel.
 class MovieDetailsScreen : public skin::MovieDetailsPage {
  public:
-  using skin::MovieDetailsPage::MovieDetailsPage;
+  explicit MovieDetailsScreen(Poster poster) : skin::MovieDetailsPage(std::move(poster), skinParams().moviePage) {}
   QString typeName() const override { return QStringLiteral("Quorrin::MovieDetailsScreen"); }
 };
 

@@ -142,6 +142,12 @@ class NetworkImage : public QWidget {
   void setPlaceholderColor(const QColor& c) { placeholder_ = c; update(); }
   void setPlaceholderAsset(const QString& asset);
   void setErrorAsset(const QString& asset);
+  // The toolkit's error icon in place of a picture that cannot be loaded (over the
+  // placeholder colour); an error asset, when set, is drawn instead.
+  void setErrorIcon(bool on) {
+    errorIcon_ = on;
+    update();
+  }
   void setCornerRadius(qreal r) { radius_ = r; update(); }
   // Cross-fade length when the image arrives or changes; 0 for none.
   void setFadeMs(int ms) { fadeMs_ = ms; }
@@ -181,6 +187,7 @@ class NetworkImage : public QWidget {
   // 0 to 1 over a fade, on the frames every moving value shares; 1 when none runs.
   AnimatedValue* fade_ = nullptr;
   bool failed_ = false;
+  bool errorIcon_ = false;
   bool requested_ = false;
   // Pictures held for setKeptSources(), the one shown last at the back.
   struct Kept {

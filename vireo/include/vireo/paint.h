@@ -38,6 +38,12 @@ void preloadFonts();
 void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color,
                IconSet set = IconSet::Material);
 
+// Where a picture cannot be loaded: the error glyph, 24 px, in the icons' default colour
+// (white: the pages are dark), centred in `box`.
+inline constexpr qreal kErrorIconSize = 24;
+QColor defaultIconColor();
+void paintErrorIcon(QPainter& p, const QRectF& box);
+
 // Material icon code points.
 namespace icons {
 inline constexpr char32_t arrowBack = 0xe5c4;
