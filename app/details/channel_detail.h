@@ -4,6 +4,7 @@
 // it. Play opens the chooser of the channel's links; a premium link shows the prompt.
 #include <QHash>
 #include <QList>
+#include <array>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -128,6 +129,8 @@ class ChannelDetailState : public vireo::State {
   void centre();
   void later(int ms, void (ChannelDetailState::*action)());
   QWidget* buildHeader(QWidget* parent);
+  // A header button's tap whose action still waits: a second tap (a double tap) joins it.
+  std::array<bool, 6> tapWaiting_{};
 
   vireo::Focus* listener_ = nullptr;
   vireo::BlurredImage* backdrop_ = nullptr;
