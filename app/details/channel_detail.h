@@ -4,8 +4,8 @@
 // it. Play opens the chooser of the channel's links; a premium link shows the prompt.
 #include <QHash>
 #include <QList>
-#include <array>
 #include <QString>
+#include <array>
 #include <qcoro/qcorotask.h>
 
 #include <vireo/curves.h>
