@@ -58,8 +58,7 @@ void PickerLine::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   if (focused_) p.fillRect(rect(), kFocusedLine);
   // The radio mark of a dark theme: a ring, filled in the middle when on.
-  const qreal d = 20;
-  const QRectF ring(width() - 24 - d, (height() - d) / 2, d, d);
+  const QRectF ring = markRect();
   p.setPen(QPen(radioOn() ? QColor(Qt::white) : QColor(255, 255, 255, 179), 2));
   p.setBrush(Qt::NoBrush);
   p.drawEllipse(ring.adjusted(1, 1, -1, -1));
@@ -69,6 +68,11 @@ void PickerLine::paintEvent(QPaintEvent*) {
     p.drawEllipse(ring.adjusted(5, 5, -5, -5));
   }
   paintContent(p, QRectF(24, 0, ring.left() - 24 - 12, height()));
+}
+
+QRectF PickerLine::markRect() const {
+  const qreal d = 20;
+  return QRectF(width() - 24 - d, (height() - d) / 2, d, d);
 }
 
 PickerDialog::PickerDialog(QString title, char32_t headerIcon, vireo::IconSet iconSet, QWidget* parent)
@@ -173,8 +177,9 @@ bool PickerDialog::eventFilter(QObject* o, QEvent* e) {
     auto* line = qobject_cast<PickerLine*>(o);
     if (line && me->button() == Qt::LeftButton) {
       const int index = line->property(kLineIndex).toInt();
-      if (e->type() == QEvent::MouseButtonRelease && line->rect().contains(me->position().toPoint()) && index >= 0 &&
-          index < count_ && onSelect_)
+      const QPointF at = me->position();
+      if (e->type() == QEvent::MouseButtonRelease && line->rect().contains(at.toPoint()) &&
+          !line->markRect().contains(at) && index >= 0 && index < count_ && onSelect_)
         onSelect_(index);
       return true;
     }

@@ -21,6 +21,8 @@ class PickerLine : public QWidget {
   int selectedIndex() const { return selectedIndex_; }
   int index() const { return index_; }
   bool radioOn() const { return index_ == selectedIndex_; }
+  // Where the radio mark is drawn. The mark has no action: a tap on it selects nothing.
+  QRectF markRect() const;
 
  protected:
   PickerLine(bool focused, int selectedIndex, int index, QWidget* parent);

@@ -64,6 +64,7 @@ std::optional<AccountAnswer> AccountAnswer::parse(QByteArrayView body) {
   if (const auto message = reader.value("message")) a.message = model::asText(*message);
   if (const auto values = reader.value("values")) {
     if (const auto list = model::asArray(*values)) {
+      a.hasValues = true;
       for (const model::JsonValue entry : *list) {
         // Every entry keeps its place: some readers go by position.
         const std::optional<model::JsonObject> o = model::asObject(entry);

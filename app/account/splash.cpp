@@ -144,7 +144,8 @@ vireo::Step<> SplashState::_check() {
   const ApiResponse response = co_await apiRest::check(id, this);
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;
-  if (answer) {
+  // An answer without its list says nothing about the subscription: the stored one stays.
+  if (answer && answer->hasValues) {
     QString subscription = QString::fromLatin1("X");
     for (const AccountValue& e : answer->values)
       if (e.name == QStringLiteral("subscription")) subscription = e.asText().value_or(QString());

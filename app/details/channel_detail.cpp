@@ -495,7 +495,11 @@ void ChannelDetailState::tapButton(int column) {
     _addMylist();
     return;
   }
-  later(kTapMs[column], actions[column]);
+  if (tapWaiting_[column]) return;
+  tapWaiting_[column] = true;
+  detail::afterTap(
+      this, kTapMs[column], [this, action = actions[column]] { (this->*action)(); },
+      [this, column] { tapWaiting_[column] = false; });
 }
 
 bool ChannelDetailState::onWillPop() {

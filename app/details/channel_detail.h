@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <array>
 #include <qcoro/qcorotask.h>
 
 #include <vireo/curves.h>
@@ -128,6 +129,8 @@ class ChannelDetailState : public vireo::State {
   void centre();
   void later(int ms, void (ChannelDetailState::*action)());
   QWidget* buildHeader(QWidget* parent);
+  // A header button's tap whose action still waits: a second tap (a double tap) joins it.
+  std::array<bool, 6> tapWaiting_{};
 
   vireo::Focus* listener_ = nullptr;
   vireo::BlurredImage* backdrop_ = nullptr;

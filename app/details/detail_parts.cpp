@@ -31,8 +31,9 @@ void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment) 
   if (row && row->isAttached()) row->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
 }
 
-void afterTap(vireo::State* page, int ms, std::function<void()> action) {
-  vireo::Timer::singleShot(page, ms, [page, action = std::move(action)] {
+void afterTap(vireo::State* page, int ms, std::function<void()> action, std::function<void()> settled) {
+  vireo::Timer::singleShot(page, ms, [page, action = std::move(action), settled = std::move(settled)] {
+    if (settled) settled();
     if (skin::stillOnTop(page)) action();
   });
 }

@@ -38,8 +38,8 @@ void playSound();
 
 // What a tap asks of a page `ms` later; dropped if the page closed or another page was
 // put over it meanwhile (a key may have opened one), so it never opens a page on top of
-// that one.
-void afterTap(vireo::State* page, int ms, std::function<void()> action);
+// that one. `settled` runs when the delay ends, whether the action could run or not.
+void afterTap(vireo::State* page, int ms, std::function<void()> action, std::function<void()> settled = {});
 
 // A page's row scrolled to item `index` at `alignment` over 500 ms; a row not shown yet
 // stays where it is.

@@ -219,6 +219,7 @@ void MovieState::_goToPlayer() {
 }
 
 void MovieState::_goToTrailer() {
+  if (flags_.trailerNeedsFocus && (focusedRow != 0 || focusedColumn != 1)) return;
   const Poster& p = movie().poster;
   if (p.trailer && p.trailer->url) play_rule::openLink(*p.trailer->url);
 }

@@ -41,6 +41,8 @@ struct MovieFlags {
   // The page that replaces every route on Back.
   std::function<ScreenPtr(QColor)> back;
   int unfocusedButtonWhite = 25;  // percent
+  // The trailer opens only while the focus is on its button (a tap's delay may see it move).
+  bool trailerNeedsFocus = false;
 
   static MovieFlags classic();
 };

@@ -157,6 +157,7 @@ void SerieState::initState() {
   seasonLoadingView_ = new SeasonLoadingWidget(rows_);
   seasons_ = new SeasonChipRow(seasonScrollController, look, rows_);
   seasons_->setOnTap([this](int i) { tapSeason(i); });
+  seasons_->setOnFocus([this](int i) { focusSeason(i); });
   band({seasonLoadingView_, seasonTitle_, seasons_});
   episodeTitle_ = new detail::RowTitle(QStringLiteral("No Episodes Available"), rows_);
   episodes_ = new EpisodeRow(episodeScrollController, look, rows_);
@@ -479,6 +480,15 @@ void SerieState::tapSeason(int index) {
   });
 }
 
+void SerieState::focusSeason(int index) {
+  if (index < 0 || index >= seasonList.size()) return;
+  setState([this, index] {
+    focusedRow = 1;
+    focusedColumn = index;
+    seasonIndex = index;
+  });
+}
+
 void SerieState::tapEpisode(int index) {
   setState([this, index] {
     focusedRow = 2;
@@ -582,6 +592,8 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
   list_->setDelegate(
       [this](QWidget* parent) -> QWidget* {
         auto* chip = new SeasonChip(this, parent);
+        // Tab reaches the chips; a tap leaves the focus where it was.
+        chip->setFocusPolicy(Qt::TabFocus);
         chip->installEventFilter(this);
         return chip;
       },
@@ -620,6 +632,12 @@ void SeasonChipRow::resizeEvent(QResizeEvent* e) {
   list_->setGeometry(rect());
 }
 bool SeasonChipRow::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() == QEvent::FocusIn && onFocus_) {
+    // Only the traversal's own moves: focus given back to a chip (a page closing over it)
+    // must not take the page's focus off where the keys left it.
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) onFocus_(o->property("index").toInt());
+  }
   return tapRelease(o, e, onTap_) || QWidget::eventFilter(o, e);
 }
 

@@ -134,6 +134,8 @@ class SerieState : public vireo::State {
   void tapSeason(int index);
   void tapEpisode(int index);
   void tapCast(int index);
+  // A season chip that the toolkit's traversal gave the focus selects its season.
+  void focusSeason(int index);
 
   detail::DetailButton* playButton() const { return play_; }
   detail::DetailButton* trailerButton() const { return trailer_; }
@@ -201,6 +203,8 @@ class SeasonChipRow : public QWidget {
   SeasonChipRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent);
   void setValues(const QList<Season>& seasons, int focusedRow, int focusedColumn, int selected);
   void setOnTap(std::function<void(int)> fn) { onTap_ = std::move(fn); }
+  // Chip `index` got the keyboard focus by the toolkit's traversal (Tab, Shift+Tab).
+  void setOnFocus(std::function<void(int)> fn) { onFocus_ = std::move(fn); }
   // Chip `index` as drawn: marked (ring) and filled (white).
   bool marked(int index) const { return focusedRow_ == 1 && focusedColumn_ == index; }
   bool filled(int index) const { return marked(index) || selected_ == index; }
@@ -222,6 +226,7 @@ class SeasonChipRow : public QWidget {
   int focusedRow_ = 0, focusedColumn_ = 0, selected_ = 0;
   vireo::ItemList* list_;
   std::function<void(int)> onTap_;
+  std::function<void(int)> onFocus_;
 };
 
 // The selected season's episode cards.

@@ -198,9 +198,12 @@ PlayerOverlay::PlayerOverlay(vireo::VideoPlayer* player, QWidget* parent)
   slider_ = new PlayerSlider(QColor(229, 9, 20), QColor(255, 255, 255, 77), controls_);
   slider_->setObjectName(QStringLiteral("progressSlider"));
   slider_->setStep(10000);
-  slider_->setOnChanged([this](qint64) { initializeTimer(); });
+  slider_->setOnChanged([this](qint64 ms) {
+    seekFromSlider(ms);
+    initializeTimer();
+  });
   slider_->setOnChangeEnd([this](qint64 ms) {
-    seekTo(this->player, ms);
+    seekFromSlider(ms);
     initializeTimer();
   });
   for (QWidget* w : {static_cast<QWidget*>(back_), static_cast<QWidget*>(replay_), static_cast<QWidget*>(playPause_),
@@ -246,6 +249,26 @@ void PlayerOverlay::hidePanel() { panelVisible = false; }
 void PlayerOverlay::_seekRelative(int seconds) {
   // Not clamped: the engine decides what a target before the start or past the end means.
   seekTo(player, position / 1000 + seconds * 1000LL);
+}
+
+void PlayerOverlay::seekFromSlider(qint64 ms) {
+  // The release where the last move left it asks for no second seek.
+  if (followingSlider_ && !sliderTarget_ && soughtNow_ == ms) return;
+  sliderTarget_ = ms;
+  if (!followingSlider_) followSlider();
+}
+
+QCoro::Task<void> PlayerOverlay::followSlider() {
+  QPointer<PlayerOverlay> self(this);
+  followingSlider_ = true;
+  while (self && sliderTarget_) {
+    soughtNow_ = *sliderTarget_;
+    sliderTarget_.reset();
+    co_await seekTo(player, *soughtNow_);
+  }
+  if (!self) co_return;
+  followingSlider_ = false;
+  soughtNow_.reset();
 }
 
 void PlayerOverlay::_togglePlayPause() {

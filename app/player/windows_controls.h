@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 #include <vireo/curves.h>
 #include <vireo/dialog.h>
@@ -73,6 +74,10 @@ class PlayerOverlay : public QWidget {
   virtual void showPanel();
   virtual void hidePanel();
   void _seekRelative(int seconds);
+  // The slider's position, sought as it moves: one seek at a time, each to the newest
+  // position asked meanwhile, so a drag never queues up the engine and ends where it ended.
+  void seekFromSlider(qint64 ms);
+  bool seekingFromSlider() const { return followingSlider_; }
   virtual void _togglePlayPause();
 
   ActionButton* backButton() const { return back_; }
@@ -114,6 +119,12 @@ class PlayerOverlay : public QWidget {
   PlayerSlider* slider_;
   QPointer<vireo::Timer> hideTimer_;
   QPointer<QWidget> lastFocused_;
+
+ private:
+  QCoro::Task<void> followSlider();
+  std::optional<qint64> sliderTarget_;  // asked for while another seek runs
+  std::optional<qint64> soughtNow_;
+  bool followingSlider_ = false;
 };
 
 class WindowsMovieControlsWidget : public PlayerOverlay {

@@ -47,10 +47,22 @@ QSize GenreButton::sizeHint() const {
   return QSize(static_cast<int>(std::ceil(15 + w + 8 + 30 + 12)), kFilterRowHeight);
 }
 
+QRectF GenreButton::titleRect() const {
+  const QFontMetricsF fm(genreButtonFont());
+  const QRectF r = box().adjusted(14, 0, -41, 0);
+  const qreal h = fm.height();
+  return QRectF(r.left(), r.center().y() - h / 2, std::min(fm.horizontalAdvance(title_), r.width()), h);
+}
+
+QRectF GenreButton::arrowRect() const {
+  const QRectF r = box();
+  return QRectF(r.right() - 40, r.center().y() - 15, 30, 30);
+}
+
 void GenreButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+  const QRectF r = box();
   const QColor ink = focused_ ? QColor(Qt::black) : white(70);
   p.setPen(QPen(white(70), 2));
   p.setBrush(focused_ ? QColor(Qt::white) : QColor(Qt::transparent));
@@ -58,13 +70,16 @@ void GenreButton::paintEvent(QPaintEvent*) {
   p.setFont(labelFont());
   p.setPen(ink);
   p.drawText(r.adjusted(14, 0, -41, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
-  vireo::paintIcon(p, QRectF(r.right() - 40, r.center().y() - 15, 30, 30), kArrowDropDown, ink);
+  vireo::paintIcon(p, arrowRect(), kArrowDropDown, ink);
 }
 
 void GenreButton::mousePressEvent(QMouseEvent* e) { e->accept(); }
 
 void GenreButton::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+  const QPointF at = e->position();
+  const bool onContent = titleRect().contains(at) || arrowRect().contains(at);
+  if (e->button() == Qt::LeftButton && rect().contains(at.toPoint()) && (onContent || !contentOnly_) && onTap_)
+    onTap_();
   e->accept();
 }
 

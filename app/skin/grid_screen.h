@@ -6,6 +6,7 @@
 // backdrop, summary and sort chips) fills the slots below in its binding.
 #include <QColor>
 #include <QList>
+#include <QRectF>
 #include <qcoro/qcorotask.h>
 
 #include <vireo/focus.h>
@@ -108,6 +109,10 @@ class GenreButton : public QWidget {
   QFont labelFont() const { return textFont(textPx_, QFont::Bold); }
   bool focusedLook() const { return focused_; }
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
+  // Taps only on the title and the arrow, not on the rest of the box.
+  void setTapsOnContentOnly(bool only) { contentOnly_ = only; }
+  QRectF titleRect() const;
+  QRectF arrowRect() const;
   QSize sizeHint() const override;
 
  protected:
@@ -116,9 +121,11 @@ class GenreButton : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QRectF box() const { return QRectF(rect()).adjusted(1, 1, -1, -1); }
   QString title_;
   qreal textPx_;
   bool focused_ = false;
+  bool contentOnly_ = false;
   std::function<void()> onTap_;
 };
 

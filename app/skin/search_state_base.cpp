@@ -52,8 +52,10 @@ void SearchStateBase::makeField(QWidget* parent, double radius) {
 bool SearchStateBase::eventFilter(QObject* o, QEvent* e) {
   if (field_ && o == field_->editor() && e->type() == QEvent::KeyPress) {
     const vireo::KeyEvent k = vireo::KeyEvent::fromQt(*static_cast<QKeyEvent*>(e), true);
-    const bool sideways = k.key == vireo::LogicalKey::ArrowLeft || k.key == vireo::LogicalKey::ArrowRight;
-    if (k.isActivate() || (sideways && focusedRow != -2)) {
+    const bool left = k.key == vireo::LogicalKey::ArrowLeft;
+    const bool sideways = left || k.key == vireo::LogicalKey::ArrowRight;
+    // Over "Try again", Left leaves the field for the row above the button.
+    if (k.isActivate() || (sideways && focusedRow != -2) || (left && errorVisible)) {
       handleKey(k);
       return true;
     }

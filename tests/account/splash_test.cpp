@@ -1,5 +1,7 @@
 // The classic splash on a clock the test moves: when it leaves, what the check stores,
 // the "403" that logs the user out, and the settings it writes only when absent.
+#include <functional>
+
 #include <vireo/curves.h>
 #include <vireo/timers.h>
 
@@ -50,17 +52,45 @@ TEST_F(SplashTest, AFastCheckLeavesAtFiveSecondsAndASlowOneWhenItEnds) {
   }
 }
 
+// A check that fails, or whose answer is not the one described (an object with a list
+// "values"), counts as no answer: nothing is stored, nobody is logged out.
 TEST_F(SplashTest, AFailedCheckChangesNothingAndStillLeaves) {
-  logInDemoUser("FALSE");
-  vireo::FakeClock clock;
-  server->failPath(server->contentPath("/version/check/0/1/"), {fixture::FailKind::Status, 500});
-  QPointer<SplashState> s = openSplash();
-  ASSERT_TRUE(testenv::waitUntil([&] { return server->countRequests("GET", server->contentPath("/version/check/0/1/")) == 1; }));
-  ASSERT_TRUE(testenv::waitUntil([&] { return s && s->redirectArmed; }));
-  EXPECT_EQ(prefs().getString("NEW_SUBSCRIBE_ENABLED"), "FALSE");
-  clock.advance(5000);
-  EXPECT_EQ(window->topName(), "Home");
-  EXPECT_EQ(prefs().getBool("LOGGED_USER"), true);
+  const std::string path = server->contentPath("/version/check/0/1/");
+  const struct {
+    const char* name;
+    std::function<void()> serve;
+  } cases[] = {
+      {"status 500",
+       [&] {
+         server->failPath(path, {fixture::FailKind::Status, 500});
+       }},
+      {"200 without values",
+       [&] {
+         server->setContent("/version/check/0/1/", 200, json(QJsonObject{{"code", 200}}));
+       }},
+      {"200, values not a list",
+       [&] {
+         server->setContent("/version/check/0/1/", 200,
+                            json(QJsonObject{{"code", 200}, {"values", entry("subscription", "TRUE")}}));
+       }},
+      {"200, not JSON", [&] { server->setContent("/version/check/0/1/", 200, "subscription=TRUE"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logInDemoUser("FALSE");
+    server->clearFailures();
+    c.serve();
+    const int asked = server->countRequests("GET", path);
+    vireo::FakeClock clock;
+    QPointer<SplashState> s = openSplash();
+    ASSERT_TRUE(testenv::waitUntil([&] { return server->countRequests("GET", path) == asked + 1; }));
+    ASSERT_TRUE(testenv::waitUntil([&] { return s && s->redirectArmed; }));
+    EXPECT_EQ(prefs().getString("NEW_SUBSCRIBE_ENABLED"), "FALSE");
+    clock.advance(5000);
+    EXPECT_EQ(window->topName(), "Home");
+    EXPECT_EQ(prefs().getBool("LOGGED_USER"), true);
+    window->nav->pop();
+  }
 }
 
 TEST_F(SplashTest, TheCheckStoresTheLastSubscriptionAndA403SecondEntryLogsOut) {

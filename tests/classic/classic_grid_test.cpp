@@ -2,6 +2,9 @@
 // the focus moves down, the header and background of the focused poster, the chips, the
 // centre key on "Try again" at each column, settings and the account page before and
 // after a log-in, taps, and Back.
+#include <QTest>
+#include <functional>
+
 #include <vireo/grid_list.h>
 #include <vireo/print.h>
 
@@ -189,6 +192,42 @@ TEST_F(ClassicGrid, ChipsAndTilesByTap) {
   nav->pop();
   press(Qt::Key_Return);
   EXPECT_EQ(topType(), QStringLiteral("Movie"));
+}
+
+// The movies grid's genre button opens the picker from its title and its arrow only; the
+// series grid's from anywhere in its box.
+TEST_F(ClassicGrid, WhereTheGenreButtonTakesATap) {
+  struct Case {
+    const char* name;
+    bool movies;
+    std::function<QPointF(const skin::GenreButton*)> at;
+    bool opens;
+  };
+  const auto title = [](const skin::GenreButton* b) { return b->titleRect().center(); };
+  const auto arrow = [](const skin::GenreButton* b) { return b->arrowRect().center(); };
+  // Inside the border, left of the title.
+  const auto margin = [](const skin::GenreButton* b) { return QPointF(6, b->height() / 2.0); };
+  const Case cases[] = {
+      {"movies, title", true, title, true},
+      {"movies, arrow", true, arrow, true},
+      {"movies, margin", true, margin, false},
+      {"series, margin", false, margin, true},
+  };
+  server().setContent(kFirstMovies, 200, body(posters(1, 3)));
+  server().setContent(kFirstSeries, 200, body(posters(1, 3)));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vireo::FakeClock clock;
+    ClassicGridState* g = openGrid(c.movies);
+    ASSERT_TRUE(g && g->loaded);
+    const skin::GenreButton* b = g->genreButton();
+    ASSERT_TRUE(b->isVisible());
+    QTest::mouseClick(const_cast<skin::GenreButton*>(b), Qt::LeftButton, {}, c.at(b).toPoint());
+    clock.advance(50);
+    g->flushBuild();
+    EXPECT_EQ(g->dialogVisible, c.opens);
+    EXPECT_EQ(g->focusedRow, c.opens ? -1 : -2);
+  }
 }
 
 TEST_F(ClassicGrid, BackLeavesForTheLauncherWithThePickerOpen) {

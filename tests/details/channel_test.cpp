@@ -481,11 +481,12 @@ const ButtonCase kHeaderButtons[] = {{"website", 1, false, {}},
 INSTANTIATE_TEST_SUITE_P(Table, HeaderOk, ::testing::ValuesIn(kHeaderButtons),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A double tap on a button that opens a page opens it once: the second tap's open, on its
-// way when the first page covers the channel page, finds the page covered.
+// A double tap on a button opens its page, or the web site, once, as one tap does: the
+// second tap joins the first while that one's action still waits for its delay. The
+// browser here takes each link at once, so nothing on its way holds a second one back.
 class HeaderDoubleTap : public ChannelPage, public ::testing::WithParamInterface<ButtonCase> {};
 
-TEST_P(HeaderDoubleTap, OpensOnePage) {
+TEST_P(HeaderDoubleTap, OpensOnce) {
   const ButtonCase& c = GetParam();
   if (c.logged) vireo::Preferences::instance().setBool("LOGGED_USER", true);
   auto* s = open(channel(42, {}));
@@ -495,12 +496,18 @@ TEST_P(HeaderDoubleTap, OpensOnePage) {
   clock.advance(80);
   QTest::mouseClick(s->button(c.column), Qt::LeftButton);
   clock.advance(1000);
+  if (c.opened.isEmpty()) {
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://channel.example/")});
+    EXPECT_EQ(topName(), "ChannelDetail");
+    EXPECT_EQ(window->nav->depth(), depth);
+    return;
+  }
   EXPECT_EQ(topName(), c.opened);
   EXPECT_EQ(routesNamed(c.opened), 1);
   EXPECT_EQ(window->nav->depth(), depth + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kHeaderButtons + 1, std::end(kHeaderButtons)),
+INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kHeaderButtons),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "Visit website" twice, by OK or by taps, while the first link is still on its way to the

@@ -4,12 +4,15 @@
 #include <QLabel>
 #include <QTest>
 
+#include <vireo/timers.h>
+
 #include "Components/action_button.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
 #include "Korvane/Screens/skin.h"
 #include "details_env.h"
 #include "details/detail_parts.h"
+#include "details/movie.h"
 #include "player/play_rule.h"
 #include "player/windows_player_page.h"
 #include "details/serie.h"
@@ -140,6 +143,42 @@ TEST_F(KorvanePages, APlayPressedTwiceOpensOnePlayerPage) {
   EXPECT_FALSE(play_rule::busy());
   press(Qt::Key_Return);
   EXPECT_EQ(topName(), "WindowsPlayerPage");
+}
+
+// A tap on "Watch the trailer" opens it 100 ms later only if the focus is still on the
+// button then; the classic movie page opens it whatever the focus did meanwhile.
+TEST_F(KorvanePages, ATrailerTapOpensOnlyWhileItsButtonKeepsTheFocus) {
+  struct Case {
+    const char* name;
+    bool korvane;
+    bool opensAfterAMove;
+  };
+  const QList<QUrl> trailer = {QUrl("https://t.example.com/trailer")};
+  for (const Case& c : {Case{"Korvane", true, false}, Case{"classic", false, true}}) {
+    SCOPED_TRACE(c.name);
+    Poster p = film();
+    p.trailer = source("youtube", trailer.first().toString());
+    MovieState* s = nullptr;
+    if (c.korvane) {
+      s = openMovie(p);
+    } else {
+      related();
+      s = push<MovieState>(vireo::make<Movie>(kColor, p));
+      ASSERT_TRUE(testenv::waitUntil([&] { return s->focusNode->hasFocus(); }));
+    }
+    vireo::FakeClock clock;
+    browser.opened.clear();
+    QTest::mouseClick(s->trailerButton(), Qt::LeftButton);
+    press(Qt::Key_Right);
+    clock.advance(100);
+    EXPECT_EQ(s->focusedColumn, 2);
+    EXPECT_EQ(browser.opened, c.opensAfterAMove ? trailer : QList<QUrl>{});
+    browser.opened.clear();
+    QTest::mouseClick(s->trailerButton(), Qt::LeftButton);
+    clock.advance(100);
+    EXPECT_EQ(browser.opened, trailer);
+    window->nav->pop();
+  }
 }
 
 TEST_F(KorvanePages, BackFromNestedSecondMoviesLeavesTheMoviesGridAlone) {

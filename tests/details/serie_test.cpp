@@ -7,6 +7,7 @@
 #include <vireo/timers.h>
 
 #include <vireo/star_bar.h>
+#include <vireo/traversal.h>
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
@@ -492,13 +493,50 @@ TEST_F(SeriePage, KeysWithoutDpadOrOkDataChangeNothing) {
   keys({Qt::Key_Down, Qt::Key_Right});
   s->flushBuild();
   const int builds = s->buildCount();
-  for (int k : {Qt::Key_A, Qt::Key_Execute, Qt::Key_Space, Qt::Key_Tab}) press(k);
+  for (int k : {Qt::Key_A, Qt::Key_Execute, Qt::Key_Space}) press(k);
   s->flushBuild();
   EXPECT_EQ(s->focusedRow, 1);
   EXPECT_EQ(s->focusedColumn, 1);
   EXPECT_EQ(s->seasonIndex, 0);
   EXPECT_EQ(s->buildCount(), builds);
   EXPECT_EQ(top(), s);
+}
+
+// The season chips are stops of the toolkit's own traversal: a chip that Tab or Shift+Tab
+// gives the focus marks itself and selects its season in one rebuild, on every variant.
+TEST_F(SeriePage, AChipThatTabFocusesSelectsItsSeason) {
+  for (const auto& [name, flags] :
+       {std::pair{"classic", SerieFlags::classic()},
+        std::pair{"Brisolt", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie"))}}) {
+    SCOPED_TRACE(name);
+    auto* s = open(threeSeasons(), flags);
+    QWidget* third = s->seasonRow()->chipAt(2);
+    ASSERT_TRUE(third);
+    for (int tabs = 0; vireo::currentFocusWidget(s) != third; ++tabs) {
+      ASSERT_LT(tabs, 3);
+      const int builds = s->buildCount();
+      press(Qt::Key_Tab);
+      s->flushBuild();
+      ASSERT_TRUE(s->seasonRow()->isAncestorOf(vireo::currentFocusWidget(s))) << "Tab stops at the chips";
+      EXPECT_EQ(s->buildCount(), builds + 1);
+    }
+    EXPECT_EQ(s->focusedRow, 1);
+    EXPECT_EQ(s->focusedColumn, 2);
+    EXPECT_EQ(s->seasonIndex, 2);
+    EXPECT_TRUE(s->seasonRow()->marked(2));
+    ASSERT_EQ(s->episodeRow()->episodes().size(), 1);
+    EXPECT_EQ(s->episodeRow()->episodes().first().title.value_or(QString()), "Return");
+    testenv::pressKey(&window->view, Qt::Key_Backtab, Qt::ShiftModifier);
+    s->flushBuild();
+    EXPECT_EQ(vireo::currentFocusWidget(s), s->seasonRow()->chipAt(1));
+    EXPECT_EQ(s->focusedColumn, 1);
+    EXPECT_EQ(s->seasonIndex, 1);
+    EXPECT_TRUE(s->episodeRow()->episodes().isEmpty());
+    // The page's keys still work from a focused chip.
+    press(Qt::Key_Left);
+    EXPECT_EQ(s->focusedColumn, 0);
+    window->nav->pop();
+  }
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // arrows reach its controls, the activation keys press them, menus open and close, and
 // nothing reaches the page beneath.
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include <vireo/focus.h>
+#include <vireo/platform.h>
+#include <vireo/traversal.h>
 
 #include "Components/action_button.h"
+#include "key_hold.h"
 #include "paint_watch.h"
 #include "player_env.h"
 #include "player/player_controls.h"
@@ -51,6 +56,56 @@ TEST_F(PlayerKeys, PlaysPausesAndPlaysAgainWithEachActivationKey) {
   press(Qt::Key_Space);
   ASSERT_TRUE(testenv::waitUntil([&] { return s->_isPlaying; }, 10000));
   EXPECT_EQ(window->topName(), "VideoPlayer2");
+}
+
+// An activation key held down on the full-screen button switches the window once: its
+// repeats, flagged or (as X11 often sends them) a release and a press sharing one time
+// stamp, press nothing more. The next press after the let-go switches it back.
+TEST_F(PlayerKeys, AnActivationKeyHeldOnFullScreenSwitchesOnce) {
+  vireo::Plugins::registerBuiltin("window_manager");
+  struct Case {
+    const char* name;
+    std::function<void()> hold;
+  };
+  const auto focused = [&]() -> QWidget* { return vireo::currentFocusWidget(&window->view); };
+  const auto x11 = [&](int key, quint64 from) {
+    // Down, then two repeats as a release and a press at one instant each, then up.
+    const std::pair<bool, quint64> strokes[] = {{true, from},        {false, from + 500}, {true, from + 500},
+                                                {false, from + 540}, {true, from + 540},  {false, from + 600}};
+    for (const auto& [down, stamp] : strokes) {
+      QKeyEvent e(down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, 0, 0, 0, QString(), false);
+      e.setTimestamp(stamp);
+      QApplication::sendEvent(window->view.windowHandle(), &e);
+    }
+  };
+  const Case cases[] = {
+      {"Return held", [&] { testenv::holdKey(Qt::Key_Return, 400, focused); }},
+      {"Select held", [&] { testenv::holdKey(Qt::Key_Select, 400, focused); }},
+      {"keypad Enter held", [&] { testenv::holdKey(Qt::Key_Enter, 400, focused); }},
+      {"Return held, as X11 repeats it", [&] { x11(Qt::Key_Return, 100000); }},
+  };
+  auto* s = playUntilStarted("/media/long.mp4");
+  rightUntil("fullScreenButton");
+  ASSERT_EQ(focusedName(&window->view), "fullScreenButton");
+  auto* button = s->findChild<ActionButton*>("fullScreenButton");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool before = s->_isFullScreen;
+    QSignalSpy presses(button, &ActionButton::pressed);
+    c.hold();
+    ASSERT_TRUE(testenv::waitUntil(
+        [&] {
+          s->flushBuild();
+          return s->_isFullScreen != before;
+        },
+        5000));
+    EXPECT_EQ(presses.count(), 1);
+    EXPECT_EQ(window->view.window()->isFullScreen(), !before);
+    EXPECT_EQ(focusedName(&window->view), "fullScreenButton");
+  }
+  // Four switches: the window is as it was.
+  EXPECT_FALSE(s->_isFullScreen);
+  EXPECT_FALSE(window->view.window()->isFullScreen());
 }
 
 TEST_F(PlayerKeys, PicksTheFrenchAudioTrackFromItsMenuAndEscapeClosesTheMenuBeforeThePage) {

@@ -2,6 +2,7 @@
 // engine opens, where it resumes, what a failing replacement list changes, the next
 // episode's page, and the movie overlay driven by keys alone.
 #include <QLabel>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -15,6 +16,7 @@
 #include "Components/snack_bar.h"
 #include "player_env.h"
 #include "player/play_rule.h"
+#include "player/player_controls.h"
 #include "player/windows_controls.h"
 #include "player/windows_player_page.h"
 
@@ -257,6 +259,42 @@ TEST_F(WindowsPlayer, TheOverlayFollowsThePostersType) {
     EXPECT_EQ(qobject_cast<WindowsSeriesControlsWidget*>(s->overlay()) != nullptr, !movieOverlay) << type;
     window->nav->pop();
   }
+}
+
+// The overlay's slider seeks while it is pulled, not only when it is let go, and after a
+// burst of moves the engine ends at the last position chosen.
+TEST_F(WindowsPlayer, TheSliderSeeksWhileItMovesAndEndsWhereItIsLetGo) {
+  auto* s = page(poster("movie"), {source(url("/media/long.mp4"))});
+  ASSERT_TRUE(testenv::waitUntil([&] { return playing(s) && s->_player->duration() > 0; }, 20000));
+  auto* overlay = qobject_cast<WindowsMovieControlsWidget*>(s->overlay());
+  ASSERT_TRUE(overlay);
+  vireo::FakeClock clock;  // the controls stay up however slow the seeks are
+  s->_player->pause();
+  ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->isPlaying(); }, 5000));
+  PlayerSlider* slider = overlay->slider();
+  ASSERT_TRUE(slider->isVisible());
+  const int y = slider->height() / 2;
+  const auto send = [&](QEvent::Type type, double fraction) {
+    const QPointF at(slider->width() * fraction, y);
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, slider->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(slider, &e);
+  };
+  // Within a frame or two of where the slider stands.
+  const auto near = [&](qint64 ms) { return std::llabs(s->_player->position() / 1000 - ms) < 250; };
+  send(QEvent::MouseButtonPress, 0.2);
+  send(QEvent::MouseMove, 0.5);
+  ASSERT_TRUE(slider->isDragging());
+  const qint64 held = slider->value();
+  EXPECT_TRUE(testenv::waitUntil([&] { return near(held); }, 10000)) << "sought while the pointer is still down";
+  for (double f = 0.5; f > 0.3; f -= 0.01) send(QEvent::MouseMove, f);
+  send(QEvent::MouseButtonRelease, 0.3);
+  const qint64 chosen = slider->value();
+  // Once the last seek asked has ended, the engine stands where the slider was let go.
+  ASSERT_TRUE(testenv::waitUntil([&] { return !overlay->seekingFromSlider(); }, 10000));
+  EXPECT_TRUE(testenv::waitUntil([&] { return near(chosen); }, 5000))
+      << s->_player->position() / 1000 << " ms, not " << chosen;
 }
 
 TEST_F(WindowsPlayer, KeysAloneSkipChooseASpeedAndLeave) {

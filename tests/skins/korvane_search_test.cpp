@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QTest>
 
 #include <vireo/text_field.h>
@@ -164,6 +165,12 @@ TEST_F(KorvaneSearch, FailuresShowTryAgainAndTheNextAnswerRemovesIt) {
     EXPECT_EQ(s->_tryAgainWidget()->hint(), QStringLiteral("Please check your Internet connection and try again!"));
     EXPECT_EQ(s->_tryAgainWidget()->button()->label(), QStringLiteral("Try again"));
     EXPECT_TRUE(s->rows.isEmpty());
+    // Left on the field is the screen's then: to the row over the button; the caret stays.
+    auto* editor = qobject_cast<QLineEdit*>(s->queryController()->editor());
+    ASSERT_TRUE(editor && s->fieldFocusNode->hasFocus());
+    press(Qt::Key_Left);
+    EXPECT_EQ(s->focusedRow, -1);
+    EXPECT_EQ(editor->cursorPosition(), 3);
     // A tap on the button shows it focused and searches again 100 ms later.
     QTest::mouseClick(s->_tryAgainWidget()->button(), Qt::LeftButton);
     s->flushBuild();

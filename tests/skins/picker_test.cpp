@@ -74,6 +74,14 @@ TEST(GenresDialog, ALineTapReportsItsIndexAndTheLooksFollowOnlyTheCaller) {
   QTest::mouseClick(d->genreLineAt(3), Qt::LeftButton);
   EXPECT_EQ(calls.selects, QList<int>{3});
   EXPECT_EQ(calls.closes, 0);
+  // The radio mark has no action of its own, whether it is on or off.
+  for (int i : {2, 4}) {
+    PickerLine* line = d->genreLineAt(i);
+    ASSERT_TRUE(line);
+    QTest::mouseClick(line, Qt::LeftButton, {}, line->markRect().center().toPoint());
+  }
+  EXPECT_EQ(calls.selects, QList<int>{3});
+  EXPECT_EQ(calls.closes, 0);
   // Nothing changes until the caller hands in new values.
   EXPECT_TRUE(d->genreLineAt(1)->focused());
   EXPECT_FALSE(d->genreLineAt(3)->focused());

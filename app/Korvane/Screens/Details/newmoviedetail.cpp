@@ -17,6 +17,7 @@ MovieFlags movieFlags() {
   };
   f.back = [](QColor c) { return vireo::make<Movies>(c); };
   f.unfocusedButtonWhite = 30;
+  f.trailerNeedsFocus = true;
   return f;
 }
 
