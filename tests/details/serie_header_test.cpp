@@ -1,7 +1,8 @@
 // Each skin's series header as a 1280 x 720 window shows it: the sizes and weights of its
 // texts, the "IMDb" badge, the buttons, the gaps between its lines, a description shown
-// whole or cut, the poster's corners; the cast card that every page shares; and the texts
-// of empty values beside those of missing ones.
+// whole or cut, the poster's corners, and the glows of a focused chip and episode card; the
+// cast card that every page shares; and the texts of empty values beside those of missing
+// ones.
 #include <QLabel>
 #include <QLayout>
 
@@ -111,25 +112,75 @@ class SerieHeaderTest : public DetailsTest {
 
 // ---- the header of each skin
 
+// What a header shows; the defaults are the shared page's, as the classic page and Korvane
+// keep them.
 struct HeaderCase {
-  const char* name;
+  const char* name = "";
   PageMaker page;
-  int titlePx, titleWeight;
-  int ratingPx, ratingWeight;
-  int imdbPx;  // 0: the label's own
-  QRgb badgeFill;
-  bool whiteBadgeText;
-  int factsPx, factsWeight;
-  int descriptionPx, descriptionWhite;
-  qreal lineHeight;  // a multiple of the size; 0: the font's own line
-  bool descriptionWhole;
-  int buttonHeight;
-  bool buttonBorder;
-  int buttonLabelPx, buttonLabelWeight;
-  std::array<int, 4> gaps;
-  bool roundPoster;
-  int chipWeight;
+  int titlePx = 30, titleWeight = 700;
+  int ratingPx = 14, ratingWeight = 700;
+  int imdbPx = 0;  // 0: the label's own
+  QRgb badgeFill = qRgb(0xf5, 0xc5, 0x18);
+  bool whiteBadgeText = false;
+  int factsPx = 14, factsWeight = 400;
+  int descriptionPx = 14, descriptionWhite = 59;
+  qreal lineHeight = 0;  // a multiple of the size; 0: the font's own line
+  bool descriptionWhole = false;
+  int buttonHeight = 40;
+  bool buttonBorder = false;
+  int buttonLabelPx = 15, buttonLabelWeight = 700;
+  std::array<int, 4> gaps{8, 8, 8, 8};
+  bool roundPoster = false;
+  int chipWeight = 700;
+  bool tightGlows = false;  // the focused chip's glow at 90 % blurred 10, the focused card's blurred 5
 };
+
+HeaderCase shared(const char* name, PageMaker page) {
+  HeaderCase c;
+  c.name = name;
+  c.page = std::move(page);
+  return c;
+}
+
+// Brisolt's description, which Halvex and Quorrin take.
+HeaderCase brisolt(const char* name, PageMaker page) {
+  HeaderCase c = shared(name, std::move(page));
+  c.titlePx = 29;  // 22 pt
+  c.titleWeight = 900;
+  c.ratingPx = 17;  // 13 pt
+  c.ratingWeight = 400;
+  c.imdbPx = 15;  // 11 pt
+  c.badgeFill = qRgb(0xff, 0xab, 0x40);
+  c.whiteBadgeText = true;
+  c.factsPx = 17;
+  c.factsWeight = 900;
+  c.descriptionPx = 15;
+  c.descriptionWhite = 60;
+  c.lineHeight = 1.5;
+  c.descriptionWhole = true;
+  c.buttonHeight = 35;
+  c.buttonBorder = true;
+  c.buttonLabelWeight = 400;
+  c.gaps = {15, 10, 10, 10};
+  c.roundPoster = true;
+  c.chipWeight = 900;
+  c.tightGlows = true;
+  return c;
+}
+
+// Ostrel gives its title, badge, poster corners and description; the rest is the shared page's.
+HeaderCase ostrel() {
+  HeaderCase c = shared("ostrel", pageOf<Ostrel::Serie>());
+  c.titlePx = 29;
+  c.titleWeight = 900;
+  c.badgeFill = qRgb(0xff, 0x98, 0x00);
+  c.descriptionPx = 15;
+  c.descriptionWhite = 60;
+  c.lineHeight = 1.5;
+  c.descriptionWhole = true;
+  c.roundPoster = true;
+  return c;
+}
 void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
 class SerieHeaderLooks : public SerieHeaderTest, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -220,80 +271,39 @@ TEST_P(SerieHeaderLooks, TextsBadgeButtonsAndGapsAsTheSkinDrawsThem) {
   else EXPECT_EQ(picture.pixel(0, 0), picture.pixel(1, 1));
 
   EXPECT_EQ(s->seasonRow()->chipFont().weight(), c.chipWeight);
+
+  // The focused chip's and the focused episode card's purple glow: how far out it still shows.
+  auto glowOutside = [](QWidget* w, bool above, int distance) {
+    const QImage img = overBlack(w);
+    const int mid = above ? img.width() / 2 : img.height() / 2;
+    auto at = [&](int i) { return above ? img.pixel(mid, i) : img.pixel(i, mid); };
+    int ring = 0;
+    while (ring < (above ? img.height() : img.width()) && !(isPurple(at(ring)) && qBlue(at(ring)) > 150)) ++ring;
+    return qBlue(at(ring - distance));
+  };
+  press(Qt::Key_Down);
+  s->flushBuild();
+  const int chipGlow = glowOutside(s->seasonRow()->chipAt(0), true, 8);
+  press(Qt::Key_Down);
+  s->flushBuild();
+  QWidget* card = s->episodeRow()->cardAt(0);
+  ASSERT_TRUE(testenv::waitUntil([&] { return glowOutside(card, false, 1) > 60; }, 2000));
+  const int cardGlow = glowOutside(card, false, 5);
+  if (c.tightGlows) {
+    EXPECT_LT(chipGlow, 25);
+    EXPECT_LT(cardGlow, 20);
+  } else {
+    EXPECT_GT(chipGlow, 30);
+    EXPECT_GT(cardGlow, 30);
+  }
 }
 
-// Brisolt, Halvex and Quorrin share Brisolt's description; Ostrel gives its title, badge,
-// poster corners and description and keeps the shared page's other values, as Korvane and
-// the classic page keep them all.
-const std::array<int, 4> kSharedGaps{8, 8, 8, 8};
-const std::array<int, 4> kBrisoltGaps{15, 10, 10, 10};
 INSTANTIATE_TEST_SUITE_P(Skins, SerieHeaderLooks,
-                         ::testing::Values(HeaderCase{"classic", pageOf<Serie>(),
-                                                      30,        700,
-                                                      14,        700,
-                                                      0,         qRgb(0xf5, 0xc5, 0x18),
-                                                      false,     14,
-                                                      400,       14,
-                                                      59,        0,
-                                                      false,     40,
-                                                      false,     15,
-                                                      700,       kSharedGaps,
-                                                      false,     700},
-                                           HeaderCase{"korvane", pageOf<Korvane::Serie>(),
-                                                      30,        700,
-                                                      14,        700,
-                                                      0,         qRgb(0xf5, 0xc5, 0x18),
-                                                      false,     14,
-                                                      400,       14,
-                                                      59,        0,
-                                                      false,     40,
-                                                      false,     15,
-                                                      700,       kSharedGaps,
-                                                      false,     700},
-                                           HeaderCase{"brisolt", pageOf<Brisolt::Serie>(),
-                                                      29,        900,
-                                                      17,        400,
-                                                      15,        qRgb(0xff, 0xab, 0x40),
-                                                      true,      17,
-                                                      900,       15,
-                                                      60,        1.5,
-                                                      true,      35,
-                                                      true,      15,
-                                                      400,       kBrisoltGaps,
-                                                      true,      900},
-                                           HeaderCase{"halvex", pageOf<Halvex::Serie>(),
-                                                      29,       900,
-                                                      17,       400,
-                                                      15,       qRgb(0xff, 0xab, 0x40),
-                                                      true,     17,
-                                                      900,      15,
-                                                      60,       1.5,
-                                                      true,     35,
-                                                      true,     15,
-                                                      400,      kBrisoltGaps,
-                                                      true,     900},
-                                           HeaderCase{"quorrin", pageOf<Quorrin::Serie>(),
-                                                      29,        900,
-                                                      17,        400,
-                                                      15,        qRgb(0xff, 0xab, 0x40),
-                                                      true,      17,
-                                                      900,       15,
-                                                      60,        1.5,
-                                                      true,      35,
-                                                      true,      15,
-                                                      400,       kBrisoltGaps,
-                                                      true,      900},
-                                           HeaderCase{"ostrel", pageOf<Ostrel::Serie>(),
-                                                      29,       900,
-                                                      14,       700,
-                                                      0,        qRgb(0xff, 0x98, 0x00),
-                                                      false,    14,
-                                                      400,      15,
-                                                      60,       1.5,
-                                                      true,     40,
-                                                      false,    15,
-                                                      700,      kSharedGaps,
-                                                      true,     700}),
+                         ::testing::Values(shared("classic", pageOf<Serie>()),
+                                           shared("korvane", pageOf<Korvane::Serie>()),
+                                           brisolt("brisolt", pageOf<Brisolt::Serie>()),
+                                           brisolt("halvex", pageOf<Halvex::Serie>()),
+                                           brisolt("quorrin", pageOf<Quorrin::Serie>()), ostrel()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the cast card
