@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "skin/style.h"
 
@@ -48,9 +49,18 @@ void CastWidget::paintCard(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const qreal dpr = devicePixelRatioF();
   const qreal left = index_ == 0 ? kFirstInset : 0;
-  const QRectF circle(left + (kWidth - kCircle) / 2.0, 8, kCircle, kCircle);
+  const QRectF circle(left + (kWidth - kCircle) / 2.0, kCircleTop, kCircle, kCircle);
   const QString at = QStringLiteral("%1 ").arg(left);
-  if (focused_) vireo::paintShadow(p, circle, kCircle / 2.0, kPurple, 16);
+  if (focused_) {
+    // The glow stays outside the circle: a picture-less disc is see-through.
+    QPainterPath outside;
+    outside.addRect(QRectF(rect()));
+    outside.addEllipse(circle);
+    p.save();
+    p.setClipPath(outside);
+    vireo::paintShadow(p, circle, kCircle / 2.0, kPurple, 10);
+    p.restore();
+  }
   vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("cast disc ") + at, size(), dpr, [&](QPainter& lp) {
     lp.setRenderHint(QPainter::Antialiasing);
     lp.setPen(Qt::NoPen);
@@ -58,19 +68,22 @@ void CastWidget::paintCard(QPainter& p) {
     lp.drawEllipse(circle);
   }));
   image_.paintRounded(p, circle, kCircle / 2.0, vireo::ImageFit::Cover, this);
+  // The ring lies over the picture's edge, inside the circle.
   if (focused_)
     vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("cast ring ") + at, size(), dpr, [&](QPainter& lp) {
       lp.setRenderHint(QPainter::Antialiasing);
-      lp.setPen(QPen(kPurple, 3));
+      lp.setPen(QPen(kPurple, kRing));
       lp.setBrush(Qt::NoBrush);
-      lp.drawEllipse(circle.adjusted(-2, -2, 2, 2));
+      lp.drawEllipse(circle.adjusted(kRing / 2.0, kRing / 2.0, -kRing / 2.0, -kRing / 2.0));
     }));
-  const QRectF text(left, circle.bottom() + 8, kWidth, 18);
-  skin::paintText(p, text, actor_.name.value_or(QStringLiteral("Unknown")), skin::textFont(13, QFont::Bold), Qt::white,
-                  1, Qt::AlignHCenter);
-  skin::paintText(p, text.translated(0, 20), actor_.role.value_or(QString()), skin::textFont(12), skin::white(60), 1,
+  const QRectF name(left, circle.bottom(), kWidth, 14);
+  skin::paintText(p, name, actor_.name.value_or(QStringLiteral("Unknown")), nameFont(), Qt::white, 1, Qt::AlignHCenter);
+  skin::paintText(p, name.translated(0, 14), actor_.role.value_or(QString()), roleFont(), skin::white(60), 1,
                   Qt::AlignHCenter);
 }
+
+QFont CastWidget::nameFont() { return skin::textFont(skin::pt(9), QFont::Bold); }
+QFont CastWidget::roleFont() { return skin::textFont(skin::pt(7)); }
 
 CastLoadingWidget::CastLoadingWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("castLoading"));
@@ -86,9 +99,10 @@ void CastLoadingWidget::paintEvent(QPaintEvent*) {
     const qreal x = CastWidget::kFirstInset + i * CastWidget::kWidth;
     if (x > width()) break;
     const qreal cx = x + (CastWidget::kWidth - CastWidget::kCircle) / 2.0;
-    p.drawEllipse(QRectF(cx, 8, CastWidget::kCircle, CastWidget::kCircle));
-    p.drawRoundedRect(QRectF(x + 20, CastWidget::kCircle + 18, CastWidget::kWidth - 40, 10), 4, 4);
-    p.drawRoundedRect(QRectF(x + 35, CastWidget::kCircle + 36, CastWidget::kWidth - 70, 8), 4, 4);
+    const qreal below = CastWidget::kCircleTop + CastWidget::kCircle;
+    p.drawEllipse(QRectF(cx, CastWidget::kCircleTop, CastWidget::kCircle, CastWidget::kCircle));
+    p.drawRoundedRect(QRectF(x + 30, below + 5, CastWidget::kWidth - 60, 7), 3, 3);
+    p.drawRoundedRect(QRectF(x + 40, below + 17, CastWidget::kWidth - 80, 5), 2.5, 2.5);
   }
 }
 

@@ -15,9 +15,13 @@ class CastWidget : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kWidth = 120;
-  static constexpr int kHeight = 150;
-  static constexpr int kCircle = 80;
+  static constexpr int kHeight = 70;
+  static constexpr int kCircle = 40;
+  static constexpr int kCircleTop = 3;
   static constexpr int kFirstInset = 30;
+  static constexpr int kRing = 2;
+  static QFont nameFont();
+  static QFont roleFont();
 
   explicit CastWidget(QWidget* parent = nullptr);
   CastWidget(int index, int focusedColumn, int focusedRow, int row, const Actor& actor, QWidget* parent = nullptr);

@@ -1,7 +1,9 @@
 #include "details/detail_parts.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QtMath>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -22,7 +24,54 @@ namespace detail {
 namespace {
 const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 
-QString orAbsent(const std::optional<QString>& s, const QString& absent) { return s && !s->isEmpty() ? *s : absent; }
+// Plain text wrapped to its width, each line `lineHeight` times its font's size high (0: the
+// font's own line, as a label draws it). An empty text still takes one line.
+class DescriptionLabel : public QLabel {
+ public:
+  DescriptionLabel(const QString& text, QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setText(text);
+    setWordWrap(true);
+  }
+  void setLook(const QColor& color, qreal lineHeight) {
+    color_ = color;
+    lineHeight_ = lineHeight;
+    setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    setMinimumHeight(qCeil(lineStep()));
+    updateGeometry();
+    update();
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    if (lineHeight_ <= 0) return std::max(QLabel::heightForWidth(width), qCeil(lineStep()));
+    return qCeil(std::max(1, skin::textLines(text(), font(), width, kAllLines)) * lineStep());
+  }
+  QSize sizeHint() const override {
+    if (lineHeight_ <= 0) return QLabel::sizeHint();
+    const int w = width() > 0 ? width() : QLabel::sizeHint().width();
+    return {QLabel::sizeHint().width(), heightForWidth(w)};
+  }
+  QSize minimumSizeHint() const override {
+    return lineHeight_ <= 0 ? QLabel::minimumSizeHint() : QSize(0, qCeil(lineStep()));
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (lineHeight_ <= 0) return QLabel::paintEvent(e);
+    QPainter p(this);
+    const int lines = skin::textLines(text(), font(), width(), kAllLines);
+    skin::paintText(p, QRectF(0, 0, width(), height()), text(), font(), color_, std::max(1, lines), Qt::AlignLeft,
+                    lineHeight_);
+  }
+
+ private:
+  static constexpr int kAllLines = 1000;
+  qreal lineStep() const {
+    return lineHeight_ > 0 ? lineHeight_ * QFontInfo(font()).pixelSize() : QFontMetrics(font()).lineSpacing();
+  }
+  QColor color_ = Qt::white;
+  qreal lineHeight_ = 0;
+};
 }  // namespace
 
 void playSound() { vireo::print(QStringLiteral("play sound")); }
@@ -53,7 +102,7 @@ QString genresIds(const Poster& poster) {
 DetailButton::DetailButton(char32_t glyph, bool fontAwesome, QWidget* parent)
     : QWidget(parent), glyph_(glyph), iconSet_(fontAwesome ? vireo::IconSet::FontAwesome : vireo::IconSet::Material) {
   setCursor(Qt::PointingHandCursor);
-  setFixedHeight(40);
+  setFixedHeight(look_.height);
 }
 
 void DetailButton::setText(const QString& text) {
@@ -85,9 +134,18 @@ void DetailButton::setUnfocusedWhite(int percent) {
   update();
 }
 
+void DetailButton::setLook(const skin::DetailButtonLook& look) {
+  look_ = look;
+  setFixedHeight(look_.height);
+  setFixedWidth(sizeHint().width());
+  update();
+}
+
+QFont DetailButton::labelFont() const { return skin::textFont(look_.labelPx, look_.labelWeight); }
+
 QSize DetailButton::sizeHint() const {
-  const QFontMetrics fm(skin::textFont(15, QFont::Bold));
-  return {std::min(fm.horizontalAdvance(text_), 600) + 64, 40};
+  const QFontMetrics fm(labelFont());
+  return {std::min(fm.horizontalAdvance(text_), 600) + 64, look_.height};
 }
 
 void DetailButton::paintEvent(QPaintEvent*) {
@@ -95,10 +153,24 @@ void DetailButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(focused_ ? QColor(Qt::white) : skin::white(unfocusedWhite_));
-  p.drawRoundedRect(QRectF(rect()), 6, 6);
+  const QRectF box(rect());
+  p.drawRoundedRect(box, look_.radius, look_.radius);
+  if (look_.border > 0) {
+    // Inside the button's edge, as its fill's own border.
+    const qreal h = look_.border / 2;
+    p.setPen(QPen(Qt::white, look_.border));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(box.adjusted(h, h, -h, -h), std::max<qreal>(0, look_.radius - h),
+                      std::max<qreal>(0, look_.radius - h));
+  }
   const QColor fg = focused_ ? QColor(Qt::black) : QColor(Qt::white);
-  if (glyph_) vireo::paintIcon(p, QRectF(iconBox()), glyph_, fg, iconSet_);
-  skin::paintText(p, QRectF(42, 10, width() - 52, 22), text_, skin::textFont(15, QFont::Bold), fg, 1);
+  const QRect icon = iconBox();
+  if (glyph_)
+    vireo::paintIcon(p, QRectF(icon.translated(0, (height() - 2 * icon.top() - icon.height()) / 2)), glyph_, fg,
+                     iconSet_);
+  const QFont f = labelFont();
+  const qreal textH = QFontMetricsF(f).height();
+  skin::paintText(p, QRectF(42, std::round((height() - textH) / 2), width() - 52, textH), text_, f, fg, 1);
 }
 
 void DetailButton::mouseReleaseEvent(QMouseEvent* e) {
@@ -116,62 +188,96 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   image_->setErrorIcon(true);
   image_->setSource(poster.image.value_or(QString()));
 
-  auto* right = new QWidget(this);
-  right->setObjectName(QStringLiteral("headerText"));
-  auto* col = new QVBoxLayout(right);
+  right_ = new QWidget(this);
+  right_->setObjectName(QStringLiteral("headerText"));
+  auto* col = new QVBoxLayout(right_);
   col->setContentsMargins(0, 0, 0, 0);
-  col->setSpacing(8);
+  col->setSpacing(0);
   col->addStretch(1);
-  const QString title = poster.title && !poster.title->isEmpty() ? *poster.title : QStringLiteral("Untitled");
-  title_ = vireo::plainLabel(upperTitle ? title.toUpper() : title, right);
+  auto gap = [&](int i) {
+    col->addSpacing(look_.gaps.at(i));
+    gaps_.at(i) = col->itemAt(col->count() - 1)->spacerItem();
+  };
+  // An empty title is shown empty; only a missing one has a stand-in.
+  const QString title = poster.title.value_or(QStringLiteral("Untitled"));
+  title_ = vireo::plainLabel(upperTitle ? title.toUpper() : title, right_);
   title_->setObjectName(QStringLiteral("title"));
-  title_->setFont(skin::textFont(30, QFont::Bold));
   title_->setWordWrap(true);
   col->addWidget(title_);
+  gap(0);
 
   auto* ratings = new QHBoxLayout();
   ratings->setSpacing(8);
-  rating_ = vireo::plainLabel(skin::ratingText(poster.rating) + QStringLiteral("/5"), right);
+  rating_ = vireo::plainLabel(skin::ratingText(poster.rating) + QStringLiteral("/5"), right_);
   rating_->setObjectName(QStringLiteral("rating"));
-  stars_ = new vireo::StarBar(right);
+  stars_ = new vireo::StarBar(right_);
   stars_->setObjectName(QStringLiteral("stars"));
   stars_->setStarSize(18);
   // Fixed on these pages whatever the poster says.
   stars_->setValue(3.5);
-  imdb_ = vireo::plainLabel(QStringLiteral(" •  ") + skin::ratingText(poster.imdb) + QStringLiteral(" / 10 "), right);
+  imdb_ = vireo::plainLabel(QStringLiteral(" •  ") + skin::ratingText(poster.imdb) + QStringLiteral(" / 10 "), right_);
   imdb_->setObjectName(QStringLiteral("imdb"));
-  auto* badge = vireo::plainLabel(QStringLiteral("IMDb"), right);
-  badge->setStyleSheet(QStringLiteral("background:#f5c518;color:black;border-radius:3px;padding:1px 5px;font-weight:bold;"));
+  badge_ = vireo::plainLabel(QStringLiteral("IMDb"), right_);
+  badge_->setObjectName(QStringLiteral("imdbBadge"));
   for (QWidget* w : {static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_), static_cast<QWidget*>(imdb_),
-                     static_cast<QWidget*>(badge)})
+                     static_cast<QWidget*>(badge_)})
     ratings->addWidget(w);
   ratings->addStretch(1);
   col->addLayout(ratings);
+  gap(1);
 
   const QString year = poster.year ? QString::number(*poster.year) : absent;
-  meta_ = vireo::plainLabel(year + QStringLiteral(" • ") + orAbsent(poster.classification, absent) +
-                                QStringLiteral(" • ") + orAbsent(poster.duration, absent) + QStringLiteral(" ") +
-                                genresText,
-                     right);
+  meta_ =
+      vireo::plainLabel(year + QStringLiteral(" • ") + poster.classification.value_or(absent) + QStringLiteral(" • ") +
+                            poster.duration.value_or(absent) + QStringLiteral(" ") + genresText,
+                        right_);
   meta_->setObjectName(QStringLiteral("meta"));
   col->addWidget(meta_);
-  description_ = vireo::plainLabel(poster.description, right);
+  gap(2);
+  description_ = new DescriptionLabel(poster.description, right_);
   description_->setObjectName(QStringLiteral("description"));
-  description_->setWordWrap(true);
-  description_->setMaximumHeight(110);
-  description_->setStyleSheet(QStringLiteral("color: rgba(255,255,255,150);"));
   col->addWidget(description_);
+  gap(3);
   buttons_ = new QHBoxLayout();
   buttons_->setSpacing(12);
   col->addLayout(buttons_);
-  for (QLabel* l : right->findChildren<QLabel*>())
-    if (l != description_ && l != badge) l->setStyleSheet(QStringLiteral("color: white;"));
-  rating_->setFont(skin::textFont(14, QFont::Bold));
-  meta_->setFont(skin::textFont(14));
-  description_->setFont(skin::textFont(14));
-  // An empty description still takes its line.
-  description_->setMinimumHeight(QFontMetrics(description_->font()).lineSpacing());
-  setProperty("right", QVariant::fromValue<QObject*>(right));
+  for (QLabel* l : {title_, rating_, imdb_, meta_}) l->setStyleSheet(QStringLiteral("color: white;"));
+  setLook(look_);
+}
+
+void DetailHeader::setLook(const skin::DetailHeaderLook& look) {
+  look_ = look;
+  image_->setCornerRadius(look_.posterRadius);
+  for (int i = 0; i < 4; ++i) gaps_.at(i)->changeSize(0, look_.gaps.at(i), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  // A size of 0 leaves the label's own font at that weight.
+  auto font = [](QLabel* l, qreal px, int weight) {
+    QFont f = px > 0 ? skin::textFont(px, weight) : l->font();
+    f.setWeight(static_cast<QFont::Weight>(weight));
+    l->setFont(f);
+  };
+  font(title_, look_.titlePx, look_.titleWeight);
+  font(rating_, look_.ratingPx, look_.ratingWeight);
+  font(imdb_, look_.imdbPx, imdb_->font().weight());
+  font(badge_, look_.badgePx, look_.badgeWeight);
+  badge_->setStyleSheet(QStringLiteral("background:%1;color:%2;border-radius:3px;padding:1px 5px;")
+                            .arg(look_.badgeFill.name(QColor::HexArgb), look_.badgeText.name(QColor::HexArgb)));
+  font(meta_, look_.factsPx, look_.factsWeight);
+  auto* description = static_cast<DescriptionLabel*>(description_);
+  description->setFont(skin::textFont(look_.descriptionPx));
+  description->setLook(skin::white(look_.descriptionWhite), look_.descriptionLineHeight);
+  description->setMaximumHeight(look_.descriptionMaxHeight > 0 ? look_.descriptionMaxHeight : QWIDGETSIZE_MAX);
+  if (right_->layout()) right_->layout()->invalidate();
+}
+
+QRect DetailHeader::textBox(QSize size) const {
+  const int w = size.width() / 6;
+  return {40 + w + 30, 10, size.width() - w - 110, size.height() - 20};
+}
+
+int DetailHeader::neededHeight(int width) const {
+  const int textWidth = textBox(QSize(width, 0)).width();
+  QLayout* col = right_->layout();
+  return (col && col->hasHeightForWidth() ? col->heightForWidth(textWidth) : col->sizeHint().height()) + 20;
 }
 
 void DetailHeader::resizeEvent(QResizeEvent* e) {
@@ -179,8 +285,7 @@ void DetailHeader::resizeEvent(QResizeEvent* e) {
   const int w = width() / 6;
   const int h = std::min(height() - 20, w * 3 / 2);
   image_->setGeometry(40, height() - h - 10, w, h);
-  if (auto* right = qobject_cast<QWidget*>(property("right").value<QObject*>()))
-    right->setGeometry(40 + w + 30, 10, width() - w - 110, height() - 20);
+  right_->setGeometry(textBox(size()));
 }
 
 DetailRows::DetailRows(vireo::AnimatedValue* scrollController, QWidget* parent)

@@ -20,8 +20,10 @@
 #include "api/api_rest.h"
 #include "model/json_reader.h"
 #include "model/poster.h"
+#include "skin/skin_params.h"
 
 class QLabel;
+class QSpacerItem;
 class QHBoxLayout;
 class QVBoxLayout;
 namespace vireo {
@@ -100,6 +102,10 @@ class DetailButton : public QWidget {
   // The fill of an unfocused button, white at this percentage.
   void setUnfocusedWhite(int percent);
   int unfocusedWhite() const { return unfocusedWhite_; }
+  // Its height, corners, white border and label.
+  void setLook(const skin::DetailButtonLook& look);
+  const skin::DetailButtonLook& look() const { return look_; }
+  QFont labelFont() const;
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
   QSize sizeHint() const override;
 
@@ -113,6 +119,7 @@ class DetailButton : public QWidget {
   QString text_;
   bool focused_ = false;
   int unfocusedWhite_ = 25;
+  skin::DetailButtonLook look_;
   std::function<void()> onTap_;
 };
 
@@ -128,21 +135,32 @@ class DetailHeader : public QWidget {
   QLabel* imdb() const { return imdb_; }
   QLabel* meta() const { return meta_; }
   QLabel* description() const { return description_; }
+  QLabel* badge() const { return badge_; }
   vireo::StarBar* stars() const { return stars_; }
   vireo::NetworkImage* image() const { return image_; }
+  // Sizes, weights, shades and gaps of its texts, its poster's corners.
+  void setLook(const skin::DetailHeaderLook& look);
+  const skin::DetailHeaderLook& look() const { return look_; }
+  // How high it must be, `width` wide, to show all its texts.
+  int neededHeight(int width) const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
 
  private:
+  QRect textBox(QSize size) const;
   vireo::NetworkImage* image_;
+  QWidget* right_;
   QLabel* title_;
   QLabel* rating_;
   QLabel* imdb_;
+  QLabel* badge_;
   QLabel* meta_;
   QLabel* description_;
   vireo::StarBar* stars_;
   QHBoxLayout* buttons_;
+  std::array<QSpacerItem*, 4> gaps_{};
+  skin::DetailHeaderLook look_;
 };
 
 // The page's rows, one under the other, placed at the offset `scrollController` holds;

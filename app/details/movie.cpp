@@ -120,7 +120,7 @@ void MovieState::build() {
   castLoadingView_->setVisible(castLoading);
   castRow_->setVisible(!castLoading);
   // An empty cast keeps a 70 px band.
-  castRow_->setFixedHeight(castList.isEmpty() ? 70 : CastWidget::kHeight);
+  castRow_->setFixedHeight(CastWidget::kHeight);
   castRow_->setValues(castList, focusedColumn, focusedRow);
   relatedLoadingView_->setVisible(relatedLoading);
   related_->setVisible(!relatedLoading);

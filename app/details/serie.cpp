@@ -129,6 +129,7 @@ void SerieState::initState() {
 
   const skin::SeriePageLook& look = flags_.look;
   header_ = new detail::DetailHeader(poster_, w.genresText, false, rows_, flags_.absentFact);
+  header_->setLook(look.header);
   header_->stars()->setStarSize(look.starPx);
   play_ = new detail::DetailButton(vireo::icons::playArrow, false, header_);
   play_->setObjectName(QStringLiteral("playButton"));
@@ -137,7 +138,10 @@ void SerieState::initState() {
   trailer_->setObjectName(QStringLiteral("trailerButton"));
   trailer_->setText(QStringLiteral("Watch Trailer"));
   trailer_->setOnTap([this] { tapTrailer(); });
-  for (detail::DetailButton* b : {play_, trailer_}) b->setUnfocusedWhite(look.buttonRestWhite);
+  for (detail::DetailButton* b : {play_, trailer_}) {
+    b->setUnfocusedWhite(look.buttonRestWhite);
+    b->setLook(look.header.button);
+  }
   header_->buttons()->addWidget(play_);
   header_->buttons()->addWidget(trailer_);
   header_->buttons()->addStretch(1);
@@ -202,7 +206,8 @@ void SerieState::resizeEvent(QResizeEvent* e) {
   // The app bar keeps its own band; the rows scroll under it, never behind it.
   if (rows_) rows_->setGeometry(rect().adjusted(0, back_ ? kAppBarHeight : 0, 0, 0));
   if (back_) back_->move(8, (kAppBarHeight - back_->height()) / 2);
-  if (header_) header_->setFixedHeight(std::max(360, height() * 62 / 100));
+  // A description that is never cut makes the header as tall as it needs.
+  if (header_) header_->setFixedHeight(std::max({360, height() * 62 / 100, header_->neededHeight(width())}));
 }
 
 bool SerieState::headerPlays() const {
@@ -211,10 +216,11 @@ bool SerieState::headerPlays() const {
 
 QString SerieState::headerLabel() const {
   if (!headerPlays()) return QString();
+  // Empty titles stay empty; only missing ones have stand-ins.
   const Season& s = seasonList.at(seasonIndex);
-  const QString season = s.title && !s.title->isEmpty() ? *s.title : QStringLiteral("Season %1").arg(seasonIndex + 1);
+  const QString season = s.title.value_or(QStringLiteral("Season %1").arg(seasonIndex + 1));
   const Episode& e = s.episodes.first();
-  const QString episode = e.title && !e.title->isEmpty() ? *e.title : QStringLiteral("Episode 1");
+  const QString episode = e.title.value_or(QStringLiteral("Episode 1"));
   return season + QStringLiteral(" | ") + episode;
 }
 
@@ -242,7 +248,7 @@ void SerieState::build() {
   castTitle_->setHighlighted(focusedRow == 3);
   castLoadingView_->setVisible(castLoading);
   castRow_->setVisible(!castLoading);
-  castRow_->setFixedHeight(castList.isEmpty() ? 70 : CastWidget::kHeight);
+  castRow_->setFixedHeight(CastWidget::kHeight);
   castRow_->setValues(castList, focusedColumn, focusedRow);
   relatedLoadingView_->setVisible(relatedLoading);
   related_->setVisible(!relatedLoading);
@@ -525,6 +531,12 @@ constexpr qreal kChipPadX = 20;
 constexpr qreal kCardPad = 12;
 constexpr qreal kCardRadius = 10;
 
+QColor glow(int percent) {
+  QColor c = kPurple;
+  c.setAlpha(percent * 255 / 100);
+  return c;
+}
+
 // A border of `width` drawn inside `box`.
 void strokeInside(QPainter& p, const QRectF& box, qreal radius, const QColor& color, qreal width) {
   const qreal h = width / 2;
@@ -566,13 +578,13 @@ class SeasonChip : public QWidget {
     const qreal r = look.chipRadius;
     const bool marked = row_->marked(i);
     const bool filled = row_->filled(i);
-    if (marked) vireo::paintShadow(p, box, r, kPurple, 14);
+    if (marked) vireo::paintShadow(p, box, r, glow(look.chipGlowPercent), look.chipGlowBlur);
     p.setPen(Qt::NoPen);
     p.setBrush(filled ? QColor(Qt::white) : skin::white(look.chipRestWhite));
     p.drawRoundedRect(box, r, r);
     if (marked) strokeInside(p, box, r, kPurple, 2);
     else if (look.chipRestBorder > 0) strokeInside(p, box, r, skin::white(look.chipRestBorderWhite), look.chipRestBorder);
-    const QFont f = SeasonChipRow::chipFont();
+    const QFont f = row_->chipFont();
     const qreal textH = QFontMetricsF(f).height();
     skin::paintText(p, QRectF(box.left(), box.center().y() - textH / 2, box.width(), textH), row_->nameAt(i), f,
                     filled ? QColor(Qt::black) : QColor(Qt::white), 1, Qt::AlignHCenter);
@@ -601,7 +613,7 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
   list_->setController(controller);
 }
 
-QFont SeasonChipRow::chipFont() { return skin::textFont(14, QFont::Bold); }
+QFont SeasonChipRow::chipFont() const { return skin::textFont(14, look_.chipTextWeight); }
 
 QString SeasonChipRow::nameAt(int index) const {
   if (index < 0 || index >= seasons_.size()) return {};
@@ -682,10 +694,15 @@ class EpisodeCard : public QWidget {
     // cost a scrolling row most of its frame.
     const qreal dpr = devicePixelRatioF();
     const int border = look.episodeFocusBorder;
+    const QString glowKey = QStringLiteral("episode glow %1 %2").arg(look.episodeGlowPercent).arg(look.episodeGlowBlur);
     if (m > 0)
-      vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("episode glow"), size(), dpr, [&](QPainter& lp) {
-        vireo::paintShadow(lp, box, 10, kPurple, 14);
-      }), m);
+      vireo::copyLayer(p,
+                       vireo::sharedLayer(glowKey, size(), dpr,
+                                          [&](QPainter& lp) {
+                                            vireo::paintShadow(lp, box, 10, glow(look.episodeGlowPercent),
+                                                               look.episodeGlowBlur);
+                                          }),
+                       m);
     // The card moves with its row: drawn once per picture and episode, then copied. Its
     // picture comes rounded from the decoder and its texts from a layer of their own, so a
     // picture's arrival costs copies, not clipped blends and text layout.

@@ -214,7 +214,7 @@ class SeasonChipRow : public QWidget {
   // The name chip `index` shows, and the chip's width drawn around it.
   QString nameAt(int index) const;
   int chipWidth(int index) const;
-  static QFont chipFont();
+  QFont chipFont() const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;

@@ -58,6 +58,19 @@
 // | series page: row titles, resting white  | 13 px bold, 60 % | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt heaviest,  | 13 pt bold, 70 % |
 // |                                         |                  | 70 %             | 70 %             | 70 %             |                  |
 // | movie page: description at most         | (own page)       | (own page)       | (own page)       | the column       | 900 px           |
+// | series page: chip text / focused chip's | bold /           | heaviest /       | heaviest /       | heaviest /       | bold /           |
+// |   glow, focused card's glow             | 100 %, 14 / 14   | 90 %, 10 / 5     | 90 %, 10 / 5     | 90 %, 10 / 5     | 100 %, 14 / 14   |
+// | series header: poster radius, gaps      | 0, 8 8 8 8       | 5, 15 10 10 10   | 5, 15 10 10 10   | 5, 15 10 10 10   | 5, 8 8 8 8       |
+// | series header: title                    | 30 px bold       | 22 pt heaviest   | 22 pt heaviest   | 22 pt heaviest   | 22 pt heaviest   |
+// | series header: rating "/5", imdb line   | 14 px bold,      | 13 pt, 11 pt     | 13 pt, 11 pt     | 13 pt, 11 pt     | 14 px bold,      |
+// |                                         | label's own      |                  |                  |                  | label's own      |
+// | series header: "IMDb" badge             | yellow, black    | orange accent,   | orange accent,   | orange accent,   | orange, black    |
+// |                                         | bold             | white 11 pt      | white 11 pt      | white 11 pt      | bold             |
+// | series header: facts line               | 14 px            | 13 pt heaviest   | 13 pt heaviest   | 13 pt heaviest   | 14 px            |
+// | series header: description              | 14 px, 59 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     |
+// |                                         | cut at 110 px    | x1.5, whole      | x1.5, whole      | x1.5, whole      | x1.5, whole      |
+// | series header: buttons high, border,    | 40, none, 6,     | 35, 0.3 px       | 35, 0.3 px       | 35, 0.3 px       | 40, none, 6,     |
+// |   radius, labels                        | 15 px bold       | white, 5, 11 pt  | white, 5, 11 pt  | white, 5, 11 pt  | 15 px bold       |
 //
 // The classic grids (not a skin) take the same design with 8 tiles a row, the
 // (0.2, 0, 0, 1) curve, start columns movies 2 / series 3, bar columns 0 to 7, a movies
@@ -83,6 +96,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -338,10 +352,46 @@ struct RowParams {
   bool cwShadePanelOnly = false;
 };
 
+// A detail page's header button. Sizes in pixels; a border of 0 px is none.
+struct DetailButtonLook {
+  int height = 40;
+  qreal radius = 6;
+  qreal border = 0;
+  qreal labelPx = 15;
+  int labelWeight = 700;
+};
+
+// A detail page's header: the poster at the left, then, bottom-aligned at the right, the
+// title, the ratings line, the facts line, the description and the buttons. Sizes in
+// pixels, whites in percent; a text size of 0 keeps the label's own font. The defaults are
+// the shared pages' own (the classic pages and Korvane keep them).
+struct DetailHeaderLook {
+  qreal posterRadius = 0;
+  // Above the ratings line, the facts line, the description and the buttons.
+  std::array<int, 4> gaps{8, 8, 8, 8};
+  qreal titlePx = 30;
+  int titleWeight = 700;
+  qreal ratingPx = 14;  // the rating and its "/5"
+  int ratingWeight = 700;
+  qreal imdbPx = 0;  // " •  " + imdb + " / 10 "
+  QColor badgeFill{0xf5, 0xc5, 0x18};
+  QColor badgeText = Qt::black;
+  qreal badgePx = 0;
+  int badgeWeight = 700;
+  qreal factsPx = 14;
+  int factsWeight = 400;
+  qreal descriptionPx = 14;
+  int descriptionWhite = 59;
+  qreal descriptionLineHeight = 0;  // a multiple of its size; 0: the font's own line
+  int descriptionMaxHeight = 110;   // 0: as tall as its text
+  DetailButtonLook button;
+};
+
 // The series page's looks. The defaults are the shared page's own (the classic page and
 // Korvane keep them); a skin whose description gives its own sets them. Sizes in pixels,
 // whites and blacks in percent.
 struct SeriePageLook {
+  DetailHeaderLook header;
   // Season chips, each as wide as its name: drawn height and corner radius; a chip neither
   // focused nor selected is filled white at `chipRestWhite`; a chip not focused has a
   // border of `chipRestBorder` px in white at `chipRestBorderWhite` (0 px: none).
@@ -350,6 +400,13 @@ struct SeriePageLook {
   int chipRestWhite = 20;
   qreal chipRestBorder = 0;
   int chipRestBorderWhite = 0;
+  int chipTextWeight = 700;
+  // The focused chip's and the focused episode card's purple glow: its opacity (percent)
+  // and blur radius.
+  int chipGlowPercent = 100;
+  qreal chipGlowBlur = 14;
+  int episodeGlowPercent = 100;
+  qreal episodeGlowBlur = 14;
   // Episode cards: the picture, the black laid over it, the focused card's border, the
   // title, and the description under it (its line height a multiple of its size; 0: the
   // font's own).

@@ -713,7 +713,7 @@ TEST_F(SeriePage, SeasonChipsAreAsWideAsTheirNames) {
   QList<Season> seasons;
   for (int i = 0; i < names.size(); ++i) seasons << season(i + 1, names.at(i), {});
   auto* s = open(seasons, Brisolt::serieFlags());
-  const QFontMetricsF fm(SeasonChipRow::chipFont());
+  const QFontMetricsF fm(s->seasonRow()->chipFont());
   int previousRight = -1;
   for (int i = 0; i < names.size(); ++i) {
     SCOPED_TRACE(names.at(i).toStdString());

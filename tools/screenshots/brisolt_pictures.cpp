@@ -63,7 +63,7 @@ void brisoltPictures(vireo::Navigator& nav, const std::optional<Poster>& show, c
   nav.pop();
   if (show) {
     // Brisolt's series page, and Halvex's and Quorrin's, which take its looks: as they open,
-    // then with the focus on the second episode.
+    // then with the focus on the second episode and on the second cast card.
     const struct {
       QString name;
       std::shared_ptr<const vireo::Screen> page;
@@ -78,6 +78,8 @@ void brisoltPictures(vireo::Navigator& nav, const std::optional<Poster>& show, c
         tools.save(page.name + QStringLiteral(".png"));
         for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) userKey(nav, k);
         tools.save(page.name + QStringLiteral("_episodes.png"));
+        for (int k : {Qt::Key_Down, Qt::Key_Right}) userKey(nav, k);
+        tools.save(page.name + QStringLiteral("_cast.png"));
       }
       nav.pop();
     }

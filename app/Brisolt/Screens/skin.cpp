@@ -45,6 +45,34 @@ void sharedValues(skin::SkinParams& p) {
   s.rowTitlePx = skin::pt(13);
   s.rowTitleWeight = QFont::Black;
   s.rowTitleRestWhite = 70;
+  s.chipTextWeight = QFont::Black;
+  s.chipGlowPercent = 90;
+  s.chipGlowBlur = 10;
+  s.episodeGlowPercent = 90;
+  s.episodeGlowBlur = 5;
+  skin::DetailHeaderLook& h = s.header;
+  h.posterRadius = 5;
+  h.gaps = {15, 10, 10, 10};
+  h.titlePx = skin::pt(22);
+  h.titleWeight = QFont::Black;
+  h.ratingPx = skin::pt(13);
+  h.ratingWeight = QFont::Normal;
+  h.imdbPx = skin::pt(11);
+  h.badgeFill = QColor(0xff, 0xab, 0x40);  // orange accent
+  h.badgeText = Qt::white;
+  h.badgePx = skin::pt(11);
+  h.badgeWeight = QFont::Normal;
+  h.factsPx = skin::pt(13);
+  h.factsWeight = QFont::Black;
+  h.descriptionPx = skin::pt(11);
+  h.descriptionWhite = 60;
+  h.descriptionLineHeight = 1.5;
+  h.descriptionMaxHeight = 0;
+  h.button.height = 35;
+  h.button.radius = 5;
+  h.button.border = 0.3;
+  h.button.labelPx = skin::pt(11);
+  h.button.labelWeight = QFont::Normal;
 }
 
 namespace {

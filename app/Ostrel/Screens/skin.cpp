@@ -54,6 +54,16 @@ skin::SkinParams makeParams() {
   s.rowTitlePx = skin::pt(13);
   s.rowTitleWeight = QFont::Bold;
   s.rowTitleRestWhite = 70;
+  // Its header: what its description gives; the rest as the shared page's.
+  skin::DetailHeaderLook& h = s.header;
+  h.posterRadius = 5;
+  h.titlePx = skin::pt(22);
+  h.titleWeight = QFont::Black;
+  h.badgeFill = QColor(0xff, 0x98, 0x00);  // orange
+  h.descriptionPx = skin::pt(11);
+  h.descriptionWhite = 60;
+  h.descriptionLineHeight = 1.5;
+  h.descriptionMaxHeight = 0;
 
   skin::bindRoutes<Home, Movies, Series, Search, Serie, MovieDetailsScreen>(p.routes);
   p.routes.extra = [](QColor) { return vireo::make<Channels>(); };
