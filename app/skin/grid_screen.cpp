@@ -48,7 +48,7 @@ QSize GenreButton::sizeHint() const {
 }
 
 QRectF GenreButton::titleRect() const {
-  const QFontMetricsF fm(genreButtonFont());
+  const QFontMetricsF fm(labelFont());
   const QRectF r = box().adjusted(14, 0, -41, 0);
   const qreal h = fm.height();
   return QRectF(r.left(), r.center().y() - h / 2, std::min(fm.horizontalAdvance(title_), r.width()), h);
