@@ -28,24 +28,36 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 echo "setup: all packages present"
 
-# The outline ("regular") icon set: Debian's icon font is version 4.7 and has none. The build
-# copies the font from here into its assets (app/CMakeLists.txt looks in the same folder).
-WEBFONTS_PACKAGE=@fortawesome/fontawesome-free
-WEBFONTS_VERSION=6.7.2
-WEBFONTS_DIR="${LUMORA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora}/fontawesome-free"
-if [ "$(cat "$WEBFONTS_DIR/VERSION" 2>/dev/null)" != "$WEBFONTS_VERSION" ] ||
-   [ ! -s "$WEBFONTS_DIR/webfonts/fa-regular-400.ttf" ]; then
-  echo "setup: fetching $WEBFONTS_PACKAGE@$WEBFONTS_VERSION"
+# Icon sets that Debian lacks, fetched from the npm registry into a cache folder outside the
+# tree; the build copies their fonts into its assets (app/CMakeLists.txt looks in the same
+# folders). Each is swapped in whole, so a fetch that fails half-way leaves the old folder.
+CACHE_DIR="${LUMORA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora}"
+# fetch_npm PACKAGE VERSION FOLDER FILE PATH...: PATHs of the package into FOLDER, unless FILE
+# is already there at that version.
+fetch_npm() {
+  local package=$1 version=$2 dir=$3 file=$4
+  shift 4
+  if [ "$(cat "$dir/VERSION" 2>/dev/null)" = "$version" ] && [ -s "$dir/$file" ]; then return; fi
+  echo "setup: fetching $package@$version"
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  tarball=$(cd "$work" && npm pack --silent --no-fund --no-audit "$WEBFONTS_PACKAGE@$WEBFONTS_VERSION" | tail -n 1)
-  tar -xzf "$work/$tarball" -C "$work" package/webfonts package/LICENSE.txt
-  echo "$WEBFONTS_VERSION" > "$work/package/VERSION"
-  # Swapped in whole, so a fetch that fails half-way leaves the old folder as it was.
-  mkdir -p "$(dirname "$WEBFONTS_DIR")"
-  rm -rf "$WEBFONTS_DIR.old"
-  [ -d "$WEBFONTS_DIR" ] && mv "$WEBFONTS_DIR" "$WEBFONTS_DIR.old"
-  mv "$work/package" "$WEBFONTS_DIR"
-  rm -rf "$WEBFONTS_DIR.old"
-fi
+  local tarball
+  tarball=$(cd "$work" && npm pack --silent --no-fund --no-audit "$package@$version" | tail -n 1)
+  tar -xzf "$work/$tarball" -C "$work" "${@/#/package/}"
+  echo "$version" > "$work/package/VERSION"
+  mkdir -p "$(dirname "$dir")"
+  rm -rf "$dir.old"
+  [ -d "$dir" ] && mv "$dir" "$dir.old"
+  mv "$work/package" "$dir"
+  rm -rf "$dir.old" "$work"
+}
+
+# The outline ("regular") Font Awesome set: Debian's icon font is version 4.7 and has none.
+WEBFONTS_DIR="$CACHE_DIR/fontawesome-free"
+fetch_npm @fortawesome/fontawesome-free 6.7.2 "$WEBFONTS_DIR" webfonts/fa-regular-400.ttf webfonts LICENSE.txt
 echo "setup: icon webfonts present in $WEBFONTS_DIR"
+# The outlined Material icons: Debian packages only the filled set.
+MATERIAL_DIR="$CACHE_DIR/material-icons"
+fetch_npm material-icons 1.13.14 "$MATERIAL_DIR" iconfont/material-icons-outlined.woff \
+  iconfont/material-icons-outlined.woff LICENSE
+echo "setup: outlined material icons present in $MATERIAL_DIR"

@@ -8,10 +8,10 @@
 
 namespace account {
 
-AccountFormState::AccountFormState(int lastPosition, char32_t buttonGlyph, QString idleLabel, QString busyLabel)
+AccountFormState::AccountFormState(int lastPosition, ButtonIcon buttonIcon, QString idleLabel, QString busyLabel)
     : keyListenerFocusNode(new vireo::FocusNode(this, QStringLiteral("accountForm"))),
       lastPosition_(lastPosition),
-      glyph_(buttonGlyph),
+      icon_(buttonIcon),
       idleLabel_(std::move(idleLabel)),
       busyLabel_(std::move(busyLabel)) {}
 
@@ -33,7 +33,7 @@ void AccountFormState::finishPage() {
   errorBox_ = new ErrorBox(page_->panel());
   errorBox_->hide();
   column_->addWidget(errorBox_);
-  button_ = new AccountButton(glyph_, page_->panel());
+  button_ = new AccountButton(icon_, page_->panel());
   button_->setOnTap([this] { tapButton(); });
   column_->addWidget(button_);
 }

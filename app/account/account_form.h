@@ -35,7 +35,7 @@ class AccountFormState : public vireo::State {
 
  protected:
   // `lastPosition`: the lowest place the down key reaches.
-  AccountFormState(int lastPosition, char32_t buttonGlyph, QString idleLabel, QString busyLabel);
+  AccountFormState(int lastPosition, ButtonIcon buttonIcon, QString idleLabel, QString busyLabel);
 
   // The page with the logo and the title; the form adds its fields, then finishPage().
   QVBoxLayout* makePage(const QString& title, bool whiteLogo);
@@ -59,7 +59,7 @@ class AccountFormState : public vireo::State {
 
  private:
   int lastPosition_;
-  char32_t glyph_;
+  ButtonIcon icon_;
   QString idleLabel_;
   QString busyLabel_;
   AccountPage* page_ = nullptr;

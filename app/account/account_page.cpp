@@ -106,7 +106,7 @@ QLabel* makeTitle(const QString& text, QWidget* parent) {
   return title;
 }
 
-AccountButton::AccountButton(char32_t glyph, QWidget* parent) : QWidget(parent), glyph_(glyph) {
+AccountButton::AccountButton(ButtonIcon icon, QWidget* parent) : QWidget(parent), icon_(icon) {
   setObjectName(QStringLiteral("actionButton"));
   setFixedHeight(45);
   setCursor(Qt::PointingHandCursor);
@@ -166,7 +166,7 @@ void AccountButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(arc, -spin_ * 16, 270 * 16);
   } else {
-    vireo::paintIcon(p, box.adjusted(11, 11, -11, -11), glyph_, Qt::white, vireo::IconSet::FontAwesome);
+    vireo::paintIcon(p, box.adjusted(11, 11, -11, -11), icon_.glyph, Qt::white, icon_.set);
   }
   QFont f = font();
   f.setPixelSize(12);

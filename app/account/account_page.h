@@ -26,10 +26,14 @@ inline constexpr const char* kProfilePicture = "assets/images/profile.jpg";
 // The text of every refusal's red toast.
 inline constexpr const char* kCancelled = "The operation has been cancelled!";
 
-// Font Awesome code points the forms' buttons name.
-inline constexpr char32_t kEnvelopeGlyph = 61664;
-inline constexpr char32_t kUserGlyph = 61447;
-inline constexpr char32_t kLockGlyph = 61475;
+// The icon of a form's button: a Font Awesome code point and the set it is drawn from.
+struct ButtonIcon {
+  char32_t glyph;
+  vireo::IconSet set;
+};
+inline constexpr ButtonIcon kEnvelopeIcon{61664, vireo::IconSet::FontAwesomeRegular};
+inline constexpr ButtonIcon kUserIcon{61447, vireo::IconSet::FontAwesomeRegular};
+inline constexpr ButtonIcon kLockIcon{61475, vireo::IconSet::FontAwesome};
 
 // The whole screen: it holds the screen's key-listener node, so it hears every remote key
 // that nothing inside it took.
@@ -63,7 +67,8 @@ QLabel* makeTitle(const QString& text, QWidget* parent);
 class AccountButton : public QWidget {
   Q_OBJECT
  public:
-  AccountButton(char32_t glyph, QWidget* parent);
+  AccountButton(ButtonIcon icon, QWidget* parent);
+  ButtonIcon icon() const { return icon_; }
 
   void setLabel(const QString& text);
   QString label() const { return label_; }
@@ -83,7 +88,7 @@ class AccountButton : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
-  char32_t glyph_;
+  ButtonIcon icon_;
   QString label_;
   bool busy_ = false;
   bool focused_ = false;

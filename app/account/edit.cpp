@@ -20,7 +20,8 @@ constexpr char32_t kTextFieldsGlyph = 0xe262;
 vireo::State* Edit::createState() const { return new EditState(); }
 
 EditState::EditState()
-    : AccountFormState(1, kUserGlyph, QStringLiteral("Update your profile!"), QStringLiteral("Operation in progress....")),
+    : AccountFormState(1, kUserIcon, QStringLiteral("Update your profile!"),
+                       QStringLiteral("Operation in progress....")),
       nameFieldFocusNode(new vireo::FocusNode(this, QStringLiteral("name"))) {}
 
 void EditState::initState() {

@@ -71,7 +71,7 @@ LoginValues readValues(const AccountAnswer& a) {
 vireo::State* Login::createState() const { return new LoginState(); }
 
 LoginState::LoginState()
-    : AccountFormState(2, kEnvelopeGlyph, QStringLiteral("Log in to your account !"),
+    : AccountFormState(2, kEnvelopeIcon, QStringLiteral("Log in to your account !"),
                        QStringLiteral("Operation in progress...")),
       codeFieldFocusNode(new vireo::FocusNode(this, QStringLiteral("code"))) {}
 

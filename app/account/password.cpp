@@ -31,7 +31,8 @@ QCoro::Task<bool> keepCredentials(std::optional<QString> salt, std::optional<QSt
 vireo::State* Password::createState() const { return new PasswordState(); }
 
 PasswordState::PasswordState()
-    : AccountFormState(1, kLockGlyph, QStringLiteral("Change your password!"), QStringLiteral("Operation in progress...")),
+    : AccountFormState(1, kLockIcon, QStringLiteral("Change your password!"),
+                       QStringLiteral("Operation in progress...")),
       oldPasswordFocusNode(new vireo::FocusNode(this, QStringLiteral("oldPassword"))),
       newPasswordFocusNode(new vireo::FocusNode(this, QStringLiteral("newPassword"))),
       confirmationFocusNode(new vireo::FocusNode(this, QStringLiteral("confirmation"))) {}

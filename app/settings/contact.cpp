@@ -16,7 +16,7 @@ namespace {
 constexpr int kEmailLength = 6;
 constexpr int kNameLength = 3;
 constexpr int kMessageLength = 6;
-constexpr char32_t kPaperPlaneGlyph = 0xf1d8;
+constexpr account::ButtonIcon kPaperPlaneIcon{0xf1d8, vireo::IconSet::FontAwesome};
 constexpr char32_t kMailGlyph = 0xe0be;
 constexpr char32_t kTextFieldsGlyph = 0xe262;
 constexpr char32_t kMessageGlyph = 0xe0c9;
@@ -26,7 +26,8 @@ const QColor kDeepPurple(0x67, 0x3A, 0xB7);
 vireo::State* Contact::createState() const { return new ContactState(); }
 
 ContactState::ContactState()
-    : AccountFormState(1, kPaperPlaneGlyph, QStringLiteral("Send message  !"), QStringLiteral("Operation in progress ...")),
+    : AccountFormState(1, kPaperPlaneIcon, QStringLiteral("Send message  !"),
+                       QStringLiteral("Operation in progress ...")),
       pageFocus(keyListenerFocusNode),
       emailFocus(new vireo::FocusNode(this, QStringLiteral("email"))),
       nameFocus(new vireo::FocusNode(this, QStringLiteral("name"))),

@@ -161,16 +161,9 @@ void HomeState::layoutViews() {
 void HomeState::layoutRowsPanel() {
   if (!rowsPanel_) return;
   const int cw = cwRow_->preferredHeight(size());
-  double low = std::max(0.0, height() / 2.0 - params().home.panelBelowHalf);
-  if (cw > 0 && !rows.isEmpty()) {
-    // The continue-watching row must not push the first content row out of sight: the
-    // panel grows by what it takes, up to the carousel's band (whose lowest 20 px hold
-    // only the centred page dots).
-    const double first =
-        rows.first().has_value() ? GenreRow::preferredHeight(params()) : params().rows.channelsRowHeight;
-    const double room = height() - (params().carouselBand.rectFor(size(), false).bottom() - 20);
-    low = std::max(low, std::min(room, cw + first));
-  }
+  // The same heights whether the continue-watching row shows or not: it takes its room from
+  // the rows under it.
+  const double low = std::max(0.0, height() / 2.0 - params().home.panelBelowHalf);
   const double high = std::max(low, height() / 2.0 + params().home.panelAboveHalf);
   const double h = std::min<double>(height(), low + (high - low) * panelRise_->value());
   rowsPanel_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
@@ -211,7 +204,6 @@ void HomeState::build() {
     boundVersion_ = contentVersion_;
     rowsList_->setItemCount(0);
     rowsList_->setItemCount(static_cast<int>(rows.size()));
-    layoutRowsPanel();  // its low height depends on the first row
   }
   rowsList_->refresh();
   watchContinueWatching();

@@ -167,7 +167,7 @@ void BarItem::paintEvent(QPaintEvent*) {
     }
     case Kind::Icon:
       if (!logo_.source().isEmpty()) logo_.paint(p, r.adjusted(4, 4, -4, -4), vireo::ImageFit::Contain, this);
-      else vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white);
+      else vireo::paintIcon(p, r.adjusted(8, 8, -8, -8), glyph_, Qt::white, glyphSet_);
       break;
     case Kind::Slot: {
       paintRoundedBox(p, r, slot_.radius, slot_.top, slot_.bottom);
@@ -276,7 +276,7 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
     auto* item = new BarItem(BarItem::Kind::Icon, this);
     item->setObjectName(icon.name);
     if (!icon.asset.isEmpty()) item->setLogo(icon.asset);
-    else item->setGlyph(icon.glyph, 24);
+    else item->setGlyph(icon.glyph, 24, icon.set);
     // The icons take taps and do nothing with them.
     item->setOnTap([] {});
     icons_.append(item);

@@ -34,11 +34,13 @@ class BarItem : public QWidget {
   Kind kind() const { return kind_; }
   void setText(const QString& text, qreal pixelSize);
   QString text() const { return text_; }
-  void setGlyph(char32_t glyph, qreal px) {
+  void setGlyph(char32_t glyph, qreal px, vireo::IconSet set = vireo::IconSet::Material) {
     glyph_ = glyph;
     glyphPx_ = px;
+    glyphSet_ = set;
     update();
   }
+  vireo::IconSet glyphSet() const { return glyphSet_; }
   // The picture of a logo, of a picture icon, or of a slot.
   void setLogo(const QString& asset);
   // A logo from the network in place of the asset.
@@ -82,6 +84,7 @@ class BarItem : public QWidget {
   qreal textPx_ = 18;
   char32_t glyph_ = 0;
   qreal glyphPx_ = 24;
+  vireo::IconSet glyphSet_ = vireo::IconSet::Material;
   vireo::ImagePainter logo_;
   BarSlot slot_;
   bool current_ = false;

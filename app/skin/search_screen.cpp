@@ -23,6 +23,8 @@ namespace skin {
 namespace {
 constexpr int kAppBarHeight = 56;
 constexpr int kSide = 50;
+constexpr int kColumnTop = 40;
+constexpr int kColumnBottom = 40;
 constexpr int kFieldHeight = 56;
 constexpr int kGap = 80;
 
@@ -89,7 +91,7 @@ void SearchState::makeViews() {
   tryAgain_->button()->setOnTap([this] { tapTryAgain(); });
   tryAgain_->hide();
 
-  makeField(listener_, params().search.fieldRadius);
+  makeField(listener_);
 
   list_ = new vireo::ItemList(vireo::Axis::Vertical, listener_);
   list_->setObjectName(QStringLiteral("searchResults"));
@@ -137,16 +139,33 @@ void SearchState::layoutViews() {
   const QRect panel(45, 70, std::max(0, width() - 90), std::max(0, height() - 70));
   empty_->setGeometry(panel);
   tryAgain_->setGeometry(panel);
-  const int top = bar + 40;
-  field_->setGeometry(kSide, static_cast<int>(top - look.fieldRise * down), std::max(0, width() - 2 * kSide),
-                      kFieldHeight);
+  // A one-line field keeps its own height at the top of its place, however tall that is.
+  const QRect slot = fieldSlot();
+  field_->setGeometry(slot.x(), static_cast<int>(slot.y() - look.fieldRise * down), slot.width(), kFieldHeight);
   if (look.resultsShortOfHalf) {
     const double h = height() / 2.0 - *look.resultsShortOfHalf * (1.0 - down);
     list_->setGeometry(0, static_cast<int>(height() - h), width(), static_cast<int>(h));
   } else {
-    list_->setGeometry(0, top + kFieldHeight + kGap, width(), height() / 2 + 20);
+    const int x = look.resultsInColumn ? kSide : 0;
+    // Under the field's place and the gap: the results end at the column's foot when that
+    // place takes the height left.
+    const int y = look.fieldTakesRest
+                      ? std::max(slot.y() + kFieldHeight + kGap, height() - kColumnBottom - resultsHeight())
+                      : slot.bottom() + 1 + kGap;
+    list_->setGeometry(x, y, std::max(0, width() - 2 * x), resultsHeight());
   }
   layoutSlots(down);
+}
+
+int SearchState::resultsHeight() const { return height() / 2 + 20; }
+
+QRect SearchState::fieldSlot() const {
+  const SearchParams& look = params().search;
+  const int top = (look.appBar ? kAppBarHeight : 0) + kColumnTop;
+  const int width = std::max(0, this->width() - 2 * kSide);
+  if (!look.fieldTakesRest || look.resultsShortOfHalf) return QRect(kSide, top, width, kFieldHeight);
+  const int below = kGap + (loaded ? resultsHeight() : 0);
+  return QRect(kSide, top, width, std::max(kFieldHeight, height() - kColumnBottom - below - top));
 }
 
 GenreRow* SearchState::resultRowAt(int row) const {

@@ -63,6 +63,10 @@ class SearchState : public SearchStateBase {
   UpArrow* upArrow() const { return upArrow_; }
   QWidget* backButton() const { return back_; }
   GenreRow* resultRowAt(int row) const;
+  // The field's place in the main column (the field's box stands at its top) and the
+  // results' height.
+  QRect fieldSlot() const;
+  int resultsHeight() const;
 
  protected:
   SearchState(SearchStateOptions options, const QString& keysFocusName);

@@ -8,6 +8,7 @@
 #include <vireo/timers.h>
 
 #include "api/api_rest.h"
+#include "skin/style.h"
 
 namespace skin {
 
@@ -36,12 +37,15 @@ void SearchStateBase::focusFieldSoon() {
   vireo::Timer::singleShot(this, 0, [] { showKeyboard(); });
 }
 
-void SearchStateBase::makeField(QWidget* parent, double radius) {
+void SearchStateBase::makeField(QWidget* parent) {
+  const SearchParams& look = searchParams().search;
   field_ = new vireo::TextField(parent, fieldFocusNode, true);
   field_->setObjectName(QStringLiteral("searchField"));
   field_->setHint(QStringLiteral("Search"));
   field_->setIcon(vireo::icons::search, vireo::IconSet::Material, vireo::IconSide::Start);
-  field_->setBorder(vireo::FieldBorder::Outline, radius);
+  field_->setBorder(vireo::FieldBorder::Outline, look.fieldRadius);
+  field_->setLook(
+      {white(look.hintWhite), look.iconPx, white(look.iconWhite), look.fieldPadding, white(look.outlineRestWhite)});
   field_->setKeyboardAction(vireo::KeyboardAction::Search);
   field_->setOnChanged([this](const QString& text) { onTextChanged(text); });
   // The field keeps the caret while the focus walks the results: Enter, and the

@@ -64,9 +64,9 @@ class SearchStateBase : public vireo::State, public SearchModel {
 
  protected:
   bool eventFilter(QObject* o, QEvent* e) override;
-  // The query field with its common look, corner `radius`; every edit goes to
+  // The query field with the look of the search's parameters; every edit goes to
   // onTextChanged().
-  void makeField(QWidget* parent, double radius);
+  void makeField(QWidget* parent);
   virtual void onTextChanged(const QString& text) = 0;
   // Asks for the on-screen keyboard; a refusal is printed.
   static void showKeyboard();

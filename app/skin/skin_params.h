@@ -47,6 +47,10 @@
 // | search: start column                    | 5                | 5                | 4                | 4                | 4                |
 // | search: shortest text sent              | 3                | 3                | 3                | 3                | 3                |
 // | search: Down reaches "Try again"        | no               | yes (left open)  | yes (left open)  | yes (left open)  | no               |
+// | search: results inside the column's     | no / no          | yes / yes        | yes / yes        | yes / yes        | yes / no         |
+// |   sides / field's place takes the rest  |                  |                  |                  |                  |                  |
+// | carousel glow around the page's clear   | no (the picture) | yes              | yes              | yes              | yes              |
+// |   sides                                 |                  |                  |                  |                  |                  |
 // | series page: season chip high / radius, | 40 / 20,         | 35 / 5,          | 35 / 5,          | 35 / 5,          | 40 / 20,         |
 // |   resting fill, resting border          | 20 % white, none | 30 % white, 2 px | 30 % white, 2 px | 30 % white, 2 px | 20 % white, none |
 // |                                         |                  | of 30 % white    | of 30 % white    | of 30 % white    |                  |
@@ -105,6 +109,7 @@
 #include <vireo/curves.h>
 #include <vireo/item_scroll.h>
 #include <vireo/navigator.h>
+#include <vireo/paint.h>
 #include <vireo/screen.h>
 
 #include "model/channel.h"
@@ -182,6 +187,7 @@ struct BarIcon {
   QString name;  // its object name
   char32_t glyph = 0;
   QString asset;  // a picture in place of the glyph
+  vireo::IconSet set = vireo::IconSet::Material;
 };
 
 // A box that follows the page pills: a vertical gradient with a tinted picture in its
@@ -336,6 +342,9 @@ struct CarouselLook {
   bool enlargeCentre = true;     // the centre page larger than its neighbours
   // Room above and below the band for the glow; 0: no glow.
   int glowRoom = 36;
+  // The glow surrounds the page's whole box, the clear sides beside its picture included;
+  // otherwise the picture's frame only.
+  bool glowAroundClearSides = false;
 };
 
 // Sizes of the home's rows.
@@ -498,6 +507,20 @@ struct SearchParams {
   // width; none: the field at the top, the up arrow alone in the middle above it.
   bool appBar = true;
   qreal fieldRadius = 28;
+  // The field's hint, its leading icon, its inner padding left and right, and its outline
+  // without the focus (white with it); whites in percent.
+  int hintWhite = 50;
+  qreal iconPx = 20;
+  int iconWhite = 70;
+  int fieldPadding = 15;
+  int outlineRestWhite = 54;
+  // The field, the 80-px gap and the results stand in a column 50 px in from the sides and
+  // 40 px from the top and bottom. Whether the results keep to the column's sides (else
+  // they run across the full width), and whether the field's place takes the height that
+  // the gap and the results leave, so that the results end 40 px above the bottom (else the
+  // results follow the gap).
+  bool resultsInColumn = false;
+  bool fieldTakesRest = false;
   // How far the field slides up while the focus is below it.
   int fieldRise = 0;
   // The results: under the field, half the page plus 20 high; when set, at the bottom,

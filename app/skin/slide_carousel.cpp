@@ -97,7 +97,8 @@ SlideWidget::SlideWidget(const SkinParams& params, QColor color, QWidget* parent
   carousel_->setPaintBehind([this](QPainter& p, const QRectF& box, int, QWidget* w) {
     if (!glowing() || visibility() <= 0.0) return;
     auto* page = qobject_cast<SlidePage*>(w);
-    const QRectF frame = page ? page->frameRect().translated(box.topLeft()) : box;
+    const QRectF frame =
+        page && !params_.carousel.glowAroundClearSides ? page->frameRect().translated(box.topLeft()) : box;
     QColor glow = params_.carouselGlow;
     glow.setAlphaF(glow.alphaF() * visibility());
     vireo::paintShadow(p, frame, page ? page->cornerRadius() : 8, glow, 50);

@@ -109,6 +109,12 @@ EmptyPanel::EmptyPanel(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+QRectF EmptyPanel::iconRect() const {
+  const qreal total = 150 + QFontMetricsF(textFont(titlePx(), QFont::Bold)).height() + 10 +
+                      QFontMetricsF(textFont(hintPx(), QFont::Bold)).height();
+  return QRectF((width() - 150) / 2.0, (height() - total) / 2, 150, 150);
+}
+
 void EmptyPanel::paintEvent(QPaintEvent*) {
   constexpr char32_t kCategory = 0xe574;
   QPainter p(this);
@@ -117,10 +123,9 @@ void EmptyPanel::paintEvent(QPaintEvent*) {
   const QFont small = textFont(hintPx(), QFont::Bold);
   const qreal bigH = QFontMetricsF(big).height();
   const qreal smallH = QFontMetricsF(small).height();
-  const qreal total = 150 + bigH + 10 + smallH;
-  qreal y = (height() - total) / 2;
-  vireo::paintIcon(p, QRectF((width() - 150) / 2.0, y, 150, 150), kCategory, Qt::white);
-  y += 150;
+  const QRectF icon = iconRect();
+  vireo::paintIcon(p, icon, kCategory, Qt::white, vireo::IconSet::MaterialOutlined);
+  qreal y = icon.bottom();
   p.setPen(Qt::white);
   p.setFont(big);
   p.drawText(QRectF(0, y, width(), bigH), Qt::AlignCenter, title());

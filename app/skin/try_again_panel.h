@@ -81,6 +81,8 @@ class EmptyPanel : public QWidget {
   }
   qreal titlePx() const { return fontPx(unit_, 25); }
   qreal hintPx() const { return fontPx(unit_, 15); }
+  // Where the outlined category icon, 150 px, is drawn.
+  QRectF iconRect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -1,7 +1,10 @@
 // The name and password forms: their checks, what they send, what an accepted answer
 // stores, and the old token kept when the server sends none.
+#include <QPainter>
+
 #include "account_env.h"
 #include "account/edit.h"
+#include "account/login.h"
 #include "account/password.h"
 
 namespace {
@@ -181,6 +184,60 @@ TEST_F(FormsTest, PasswordAnswersWithoutTokenOrSaltKeepTheOldOnes) {
       }
       window->nav->pop();
     }
+  }
+}
+
+// Pixels of the button's icon box that a glyph lights, as the button draws it, or as `glyph`
+// of `set` drawn in the same place.
+int iconInk(account::AccountButton* button, std::optional<std::pair<char32_t, vireo::IconSet>> glyph = {}) {
+  QImage img(button->size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::black);
+  const QRectF icon = QRectF(2.5, (button->height() - 40) / 2.0, 40, 40).adjusted(11, 11, -11, -11);
+  if (glyph) {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    vireo::paintIcon(p, icon, glyph->first, Qt::white, glyph->second);
+  } else {
+    button->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  int ink = 0;
+  const QRect area = icon.toAlignedRect();
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) ink += qGray(img.pixel(x, y)) > 128;
+  return ink;
+}
+
+// The log-in envelope and the name form's user are the outline ("regular") icons; the
+// password form's lock is the solid one.
+TEST_F(AccountTest, FormButtonsDrawTheirIconsFromTheirSets) {
+  using vireo::IconSet;
+  struct Case {
+    const char* form;
+    std::function<QPointer<account::AccountFormState>()> open;
+    char32_t glyph;
+    IconSet set;
+    IconSet other;
+  };
+  const std::vector<Case> cases = {
+      {"log-in", [this] { return QPointer<account::AccountFormState>(open<Login, LoginState>()); }, 61664,
+       IconSet::FontAwesomeRegular, IconSet::FontAwesome},
+      {"name", [this] { return QPointer<account::AccountFormState>(open<Edit, EditState>()); }, 61447,
+       IconSet::FontAwesomeRegular, IconSet::FontAwesome},
+      {"password", [this] { return QPointer<account::AccountFormState>(open<Password, PasswordState>()); }, 61475,
+       IconSet::FontAwesome, IconSet::FontAwesomeRegular},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    if (std::string(c.form) != "log-in") logInDemoUser();
+    QPointer<account::AccountFormState> s = c.open();
+    ASSERT_TRUE(s && s->button());
+    account::AccountButton* button = s->button();
+    const int own = iconInk(button, std::make_pair(c.glyph, c.set));
+    const int other = iconInk(button, std::make_pair(c.glyph, c.other));
+    ASSERT_GT(own, 20);
+    ASSERT_GT(std::abs(own - other), 10);
+    EXPECT_NEAR(iconInk(button), own, 3);
+    window->nav->pop();
   }
 }
 

@@ -78,8 +78,8 @@ TEST(IconFonts, TheOutlineSetIsLoadedFromTheAssetsAndDrawsOutlines) {
   }
   const QRawFont raw = QRawFont::fromFont(regular);
   ASSERT_TRUE(raw.isValid());
-  // Half star, comments, star.
-  for (char32_t glyph : {char32_t(0xF5C0), char32_t(0xF086), char32_t(0xF005)}) {
+  // Half star, comments, star, envelope, user.
+  for (char32_t glyph : {char32_t(0xF5C0), char32_t(0xF086), char32_t(0xF005), char32_t(0xF0E0), char32_t(0xF007)}) {
     SCOPED_TRACE(int(glyph));
     EXPECT_TRUE(raw.supportsCharacter(glyph));
     const int outline = inkOf(glyph, vireo::IconSet::FontAwesomeRegular);
@@ -89,6 +89,30 @@ TEST(IconFonts, TheOutlineSetIsLoadedFromTheAssetsAndDrawsOutlines) {
       EXPECT_LT(outline * 10, inkOf(glyph, vireo::IconSet::FontAwesome) * 8);
     }
   }
+}
+
+// The outlined Material set comes from the package set-up fetches, kept with the assets
+// and loaded once; its category icon is drawn hollow where the filled set's is solid, and
+// it holds the apps grid too.
+TEST(IconFonts, TheOutlinedMaterialSetIsLoadedFromTheAssetsAndDrawsOutlines) {
+  vireo::preloadFonts();
+  const QFont outlined = vireo::iconFont(vireo::IconSet::MaterialOutlined, 24);
+  for (int i = 0; i < 2; ++i) (void)vireo::iconFont(vireo::IconSet::MaterialOutlined, 20 + i);
+  const QFontInfo info(outlined);
+  EXPECT_EQ(info.family(), QStringLiteral("Material Icons Outlined"));
+  EXPECT_TRUE(info.exactMatch());
+  EXPECT_LE(registrationsOf(info.family()), 1);
+  EXPECT_NE(info.family(), vireo::iconFont(vireo::IconSet::Material, 24).family());
+  const QRawFont raw = QRawFont::fromFont(outlined);
+  ASSERT_TRUE(raw.isValid());
+  constexpr char32_t kCategory = 0xe574;
+  constexpr char32_t kApps = 0xe5c3;
+  for (char32_t glyph : {kCategory, kApps}) {
+    SCOPED_TRACE(int(glyph));
+    EXPECT_TRUE(raw.supportsCharacter(glyph));
+    EXPECT_GT(inkOf(glyph, vireo::IconSet::MaterialOutlined), 100);
+  }
+  EXPECT_LT(inkOf(kCategory, vireo::IconSet::MaterialOutlined) * 10, inkOf(kCategory, vireo::IconSet::Material) * 8);
 }
 
 }  // namespace

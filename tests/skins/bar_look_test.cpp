@@ -1,8 +1,10 @@
 // How the bar draws its pills for each pair of "current page" and "focused".
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTest>
 
 #include "Brisolt/Screens/skin.h"
@@ -11,6 +13,7 @@
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "skin/style.h"
+#include <vireo/paint.h>
 #include <vireo/platform.h>
 
 namespace {
@@ -248,6 +251,20 @@ TEST(BarLook, KorvaneKeepsItsValues) {
   for (skin::BarItem* i : bar.rightIcons()) names << i->objectName();
   EXPECT_EQ(names, (QStringList{"barNotifications", "barPerson"}));
   vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// Halvex's apps icon is drawn from the outlined Material set (its bookmark outline is a glyph
+// of the filled set); the outlined font is there and holds it.
+TEST(BarLook, HalvexAppsIconIsOutlined) {
+  Halvex::NavigationWidget bar(-2, 1, 1, Qt::black);
+  auto* apps = bar.findChild<skin::BarItem*>(QStringLiteral("barApps"));
+  auto* bookmark = bar.findChild<skin::BarItem*>(QStringLiteral("barBookmark"));
+  ASSERT_TRUE(apps && bookmark);
+  EXPECT_EQ(apps->glyphSet(), vireo::IconSet::MaterialOutlined);
+  EXPECT_EQ(bookmark->glyphSet(), vireo::IconSet::Material);
+  const QFont font = vireo::iconFont(apps->glyphSet(), 24);
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Material Icons Outlined"));
+  EXPECT_TRUE(QRawFont::fromFont(font).supportsCharacter(char32_t(0xe5c3)));
 }
 
 }  // namespace

@@ -215,16 +215,23 @@ TEST_F(ScreenTest, HalvexSlideTapAnywhere) {
   vireo::Carousel* carousel = home->carousel()->carousel();
   struct Case {
     int slot;
-    QPoint at;  // in the page, from its centre
+    std::function<QPoint(const QRect&)> at;  // in the page
     QString type;
   };
-  for (const Case& c : std::vector<Case>{{0, {0, 0}, "Halvex::HalvexMovieDetailsScreen"},
-                                         {1, {-60, 40}, "Ostrel::ChannelDetailsScreen"},
-                                         {-1, {50, -30}, "Halvex::Serie"}}) {
+  const auto fromCentre = [](QPoint d) { return [d](const QRect& r) { return r.center() + d; }; };
+  for (const Case& c :
+       std::vector<Case>{{0, fromCentre({0, 0}), "Halvex::HalvexMovieDetailsScreen"},
+                         {1, fromCentre({-60, 40}), "Ostrel::ChannelDetailsScreen"},
+                         {-1, fromCentre({50, -30}), "Halvex::Serie"},
+                         // The 48-px clear sides beside the picture are the page's too.
+                         {0, [](const QRect& r) { return QPoint(r.left() + 10, r.center().y()); },
+                          "Halvex::HalvexMovieDetailsScreen"},
+                         {-1, [](const QRect& r) { return QPoint(r.right() - 10, r.top() + 20); }, "Halvex::Serie"}}) {
     SCOPED_TRACE(c.slot);
     auto* page = qobject_cast<Halvex::SlideItemWidget*>(carousel->pageWidgetAtSlot(c.slot));
     ASSERT_TRUE(page);
-    QTest::mouseClick(page, Qt::LeftButton, {}, page->rect().center() + c.at);
+    const QPoint at = c.at(page->rect());
+    QTest::mouseClick(page, Qt::LeftButton, {}, at);
     clock.advance(50);
     EXPECT_EQ(nav->depth(), 1);
     clock.advance(50);

@@ -1,10 +1,17 @@
-// The places on every skin's home where the focus rests and nothing is drawn, on screen:
-// the continue-watching position with an empty list (between the carousel and row 0),
-// and bar column 0, where the back arrow takes a pointer only.
+// Every skin's home on screen: the places where the focus rests and nothing is drawn (the
+// continue-watching position with an empty list, between the carousel and row 0, and bar
+// column 0, where the back arrow takes a pointer only), the rows panel's height with the
+// focus above the content and in it, with and without a continue-watching row, and the
+// glow around a carousel page.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+
+#include <vireo/carousel.h>
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
@@ -21,11 +28,23 @@ using skintest::ScreenTest;
 
 namespace {
 
+QString oneRecord() {
+  const QJsonObject poster{{"id", 501}, {"title", "Movie A"}, {"type", "movie"}, {"sources", QJsonArray{}}};
+  const QJsonObject record{
+      {"videoId", "v501"},
+      {"poster", poster},
+      {"sources", QJsonArray{QJsonObject{{"id", 1}, {"type", "mp4"}, {"url", "https://127.0.0.1:9/a.mp4"}}}},
+      {"position", 10},
+      {"duration", 100},
+      {"timestamp", "2024-05-01T10:00:00.000"}};
+  return QString::fromUtf8(QJsonDocument(QJsonArray{record}).toJson(QJsonDocument::Compact));
+}
+
 class HomePositions : public ScreenTest, public ::testing::WithParamInterface<const skin::SkinParams*> {
  protected:
   const skin::SkinParams& params() const { return *GetParam(); }
 
-  // The skin's home on the demo front page, with no continue-watching record stored.
+  // The skin's home on the demo front page.
   skin::HomeState* open() {
     nav->setHome(params().routes.home(QColor(30, 60, 90)));
     auto* home = top<skin::HomeState>();
@@ -113,6 +132,99 @@ TEST_P(HomePositions, BarColumnZero) {
 INSTANTIATE_TEST_SUITE_P(Skins, HomePositions,
                          ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(),
                                            &Quorrin::skinParams(), &Ostrel::skinParams()),
+                         [](const ::testing::TestParamInfo<const skin::SkinParams*>& info) {
+                           return info.param->name.toStdString();
+                         });
+
+// Half the page less 80 while the focus is above the content, half the page and 280 once it
+// is in it; a continue-watching row takes its room inside the panel and changes neither.
+TEST_P(HomePositions, RowsPanelHeight) {
+  struct Case {
+    const char* where;
+    bool record;
+    std::initializer_list<int> keys;
+    int row;
+    int height;
+  };
+  const Case cases[] = {
+      {"bar, no record", false, {}, -2, 280},
+      {"carousel, no record", false, {Qt::Key_Down}, -1, 280},
+      {"row 0, no record", false, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0, 640},
+      {"bar, a record", true, {}, -2, 280},
+      {"carousel, a record", true, {Qt::Key_Down}, -1, 280},
+      {"continue-watching card", true, {Qt::Key_Down, Qt::Key_Down}, -3, 280},
+      {"row 0, a record", true, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0, 640},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    if (c.record) skintest::storeContinueWatching(params().continueWatching.preferenceKey, oneRecord());
+    else vireo::Preferences::instance().remove(params().continueWatching.preferenceKey);
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    ASSERT_TRUE(testenv::waitUntil([&] {
+      home->flushBuild();
+      return home->continueWatching.size() == (c.record ? 1 : 0);
+    }));
+    for (int k : c.keys) press(k);
+    home->flushBuild();
+    ASSERT_EQ(home->focusedRow, c.row);
+    QWidget* panel = home->rowsPanel();
+    EXPECT_EQ(panel->geometry(), QRect(0, 720 - c.height, 1280, c.height));
+    skin::ContinueWatchingRow* cw = home->continueWatchingRow();
+    EXPECT_EQ(cw->isVisible(), c.record);
+    if (c.record) {
+      EXPECT_EQ(cw->parentWidget(), panel);
+      EXPECT_EQ(cw->y(), 0);
+      EXPECT_GT(cw->height(), 155);
+    }
+  }
+}
+
+class CarouselGlow : public HomePositions {};
+
+// The glow surrounds the whole page, its 48-px clear sides included: in the middle of a
+// clear side it shows nearly as strong as over the page, not as the fading edge of a glow
+// around the picture alone; with the focus elsewhere nothing is there.
+TEST_P(CarouselGlow, SurroundsThePagesClearSides) {
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded && !home->slides.isEmpty());
+  skin::SlideWidget* slides = home->carousel();
+  // The page in the middle: the widest in view.
+  auto centrePage = [&] {
+    skin::SlidePage* best = nullptr;
+    for (QWidget* w : slides->carousel()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      auto* page = qobject_cast<skin::SlidePage*>(w);
+      if (page && page->isVisible() && (!best || page->width() > best->width())) best = page;
+    }
+    return best;
+  };
+  auto glowAt = [&](QPoint at) {
+    QImage img(slides->size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    slides->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QColor c = img.pixelColor(at);
+    const QColor glow = params().carouselGlow;
+    // The glow's own hue: its strongest channel.
+    return glow.blue() > glow.red() ? c.blue() : c.red();
+  };
+  press(Qt::Key_Down);
+  ASSERT_EQ(home->focusedRow, -1);
+  ASSERT_TRUE(slides->glowing());
+  skin::SlidePage* page = centrePage();
+  ASSERT_TRUE(page);
+  const QRect box = page->geometry();
+  ASSERT_EQ(page->frameRect().left(), 48);
+  const QPoint side(box.left() + 24, box.center().y());
+  const int full = std::max(params().carouselGlow.red(), params().carouselGlow.blue()) * 77 / 255;
+  EXPECT_GT(glowAt(side), full * 2 / 3) << "of " << full;
+  press(Qt::Key_Up);
+  ASSERT_FALSE(slides->glowing());
+  EXPECT_LT(glowAt(side), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, CarouselGlow,
+                         ::testing::Values(&Brisolt::skinParams(), &Halvex::skinParams(), &Quorrin::skinParams(),
+                                           &Ostrel::skinParams()),
                          [](const ::testing::TestParamInfo<const skin::SkinParams*>& info) {
                            return info.param->name.toStdString();
                          });

@@ -870,7 +870,7 @@ class Cover : public vireo::Screen {
 
 QRect inHome(const QWidget* w, const QWidget* home) { return QRect(w->mapTo(home, QPoint(0, 0)), w->size()); }
 
-TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
+TEST_F(KorvaneHome, BackFromThePlayerTheRowsFollowTheNewList) {
   struct Case {
     const char* where;
     int recordsBefore;
@@ -908,13 +908,17 @@ TEST_F(KorvaneHome, BackFromThePlayerTheChannelsRowStaysInView) {
     const QRect panel = inHome(home->rowsPanel(), home);
     const QRect cw = inHome(home->continueWatchingRow(), home);
     const QRect row = inHome(channels, home);
-    EXPECT_TRUE(panel.contains(row)) << "channels row " << row.y() << "+" << row.height() << " in panel " << panel.y()
-                                     << "+" << panel.height();
+    EXPECT_EQ(panel.top(), cw.top());
     EXPECT_FALSE(cw.intersects(row));
-    // Above the rows the carousel keeps its band (only its lowest 20 px, where the dots sit,
-    // may lie under the row's heading).
+    EXPECT_EQ(row.top(), cw.bottom() + 1);
     if (c.row < 0) {
-      EXPECT_GE(panel.top(), qRound(home->carousel()->bandFor(home->size(), false).bottom()) - 20);
+      // Above the rows the panel keeps its height whatever the list holds: the row under the
+      // cards starts in it and goes on below the page.
+      EXPECT_EQ(panel.height(), home->height() / 2 - 80);
+      EXPECT_LT(row.top(), panel.bottom());
+    } else {
+      EXPECT_TRUE(panel.contains(row)) << "channels row " << row.y() << "+" << row.height() << " in panel " << panel.y()
+                                       << "+" << panel.height();
     }
     // And the focus still shows where it is.
     const bool shown = c.row == -1   ? home->carousel()->glowing()

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <functional>
 
 #include <vireo/navigator.h>
+#include <vireo/text_field.h>
 
 #include "Brisolt/Screens/Details/movie_detail_screen.h"
 #include "Brisolt/Screens/Details/tv_detail_screen.h"
@@ -11,6 +13,7 @@
 #include "Halvex/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "skin/grid_screen.h"
+#include "skin/search_screen.h"
 
 namespace pictures {
 
@@ -61,6 +64,36 @@ void brisoltPictures(vireo::Navigator& nav, const std::optional<Poster>& show, c
   nav.push(vireo::make<Brisolt::Search>(kColor));
   tools.save(QStringLiteral("brisolt_search.png"));
   nav.pop();
+  // The three searches with "the" found, the focus on the second result; and a text that
+  // finds nothing.
+  const struct {
+    QString name;
+    std::function<skin::ScreenPtr()> page;
+  } searches[] = {{QStringLiteral("brisolt"), [] { return vireo::make<Brisolt::Search>(kColor); }},
+                  {QStringLiteral("halvex"), [] { return vireo::make<Halvex::Search>(kColor); }},
+                  {QStringLiteral("quorrin"), [] { return vireo::make<Quorrin::Search>(kColor); }}};
+  for (const auto& search : searches) {
+    for (const QString& text : {QStringLiteral("the"), QStringLiteral("zqxw")}) {
+      nav.push(search.page());
+      auto* state = qobject_cast<skin::SearchState*>(nav.topState());
+      if (state && tools.waitFor([&] { return state->fieldFocusNode->hasFocus(); }, 5000)) {
+        for (QChar ch : text) {
+          QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+          QCoreApplication::sendEvent(state->queryController()->editor(), &press);
+        }
+        if (tools.waitFor([&] { return state->loaded; }, 20000)) {
+          const bool found = !state->posters.isEmpty();
+          if (found) {
+            userKey(nav, Qt::Key_Down);
+            userKey(nav, Qt::Key_Right);
+          }
+          tools.save(search.name +
+                     (found ? QStringLiteral("_search_results.png") : QStringLiteral("_search_empty.png")));
+        }
+      }
+      nav.pop();
+    }
+  }
   if (show) {
     // Brisolt's series page, and Halvex's and Quorrin's, which take its looks: as they open,
     // then with the focus on the second episode and on the second cast card.

@@ -139,7 +139,7 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
 
 namespace {
 struct IconFamilies {
-  QString material, awesome, regular;
+  QString material, materialOutlined, awesome, regular;
 };
 
 // An asset's file: under the asset root, else where the build keeps the assets.
@@ -173,6 +173,8 @@ const IconFamilies& iconFamilies() {
     f.material = find(QStringLiteral("Material Icons"),
                       {Assets::path(QStringLiteral("fonts/MaterialIcons-Regular.ttf")),
                        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf")});
+    f.materialOutlined = find(QStringLiteral("Material Icons Outlined"),
+                              assetFiles(QStringLiteral("fonts/material-icons-outlined.woff")));
     f.awesome = find(QStringLiteral("FontAwesome"),
                      {Assets::path(QStringLiteral("fonts/fontawesome-webfont.ttf")),
                       QStringLiteral("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf")});
@@ -200,9 +202,10 @@ void preloadFonts() {
 
 QFont iconFont(IconSet set, qreal pixelSize) {
   const IconFamilies& families = iconFamilies();
-  QFont f(set == IconSet::Material      ? families.material
-          : set == IconSet::FontAwesome ? families.awesome
-                                        : families.regular);
+  QFont f(set == IconSet::Material           ? families.material
+          : set == IconSet::MaterialOutlined ? families.materialOutlined
+          : set == IconSet::FontAwesome      ? families.awesome
+                                             : families.regular);
   // The outline set's weight: the solid faces of its family are heavier.
   if (set == IconSet::FontAwesomeRegular) f.setWeight(QFont::Normal);
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));

@@ -8,11 +8,11 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace vireo {
 namespace {
 
-constexpr int kPadX = 12;
 constexpr int kPadY = 8;
 constexpr int kIconGap = 8;
 constexpr int kLabelPx = 12;
@@ -207,6 +207,47 @@ void TextField::setTextPixelSize(int px) {
   updateGeometry();
 }
 
+void TextField::setLook(const FieldLook& look) {
+  look_ = look;
+  applyLook();
+  layoutEditor();
+}
+
+QColor TextField::hintColor() const {
+  if (look_.hint.isValid()) return look_.hint;
+  QColor dim = color_;
+  dim.setAlphaF(0.55);
+  return dim;
+}
+
+qreal TextField::iconPx() const { return look_.iconPx > 0 ? look_.iconPx : textPx_ + 6; }
+
+QRectF TextField::iconRect() const {
+  if (!icon_) return {};
+  const qreal s = iconPx();
+  const QRect ed = editor() ? editor()->geometry() : rect();
+  const qreal x = iconSide_ == IconSide::Start ? look_.sidePadding : width() - look_.sidePadding - s;
+  const qreal y = lines_ > 1 ? ed.top() : ed.top() + (ed.height() - s) / 2;
+  return QRectF(x, y, s, s);
+}
+
+QColor TextField::iconColor() const {
+  if (error_) return kErrorRed;
+  if (look_.icon.isValid()) return look_.icon;
+  QColor c = color_;
+  if (!isEditing()) c.setAlphaF(0.75);
+  return c;
+}
+
+QColor TextField::outlineColor() const {
+  if (error_) return kErrorRed;
+  if (isEditing()) return color_;
+  if (look_.restingOutline.isValid()) return look_.restingOutline;
+  QColor c = color_;
+  c.setAlphaF(0.45);
+  return c;
+}
+
 void TextField::setError(bool error) {
   if (error_ == error) return;
   error_ = error;
@@ -272,8 +313,7 @@ void TextField::applyLook() {
   e->setFont(f);
   QPalette pal = e->palette();
   const QColor text = accent();
-  QColor dim = color_;
-  dim.setAlphaF(0.55);
+  const QColor dim = hintColor();
   QColor selection = text;
   selection.setAlphaF(0.35);
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -295,9 +335,9 @@ void TextField::applyLook() {
 void TextField::layoutEditor() {
   QWidget* e = editor();
   if (!e) return;
-  int left = kPadX;
-  int right = kPadX;
-  const int iconSize = textPx_ + 6;
+  int left = look_.sidePadding;
+  int right = look_.sidePadding;
+  const int iconSize = static_cast<int>(std::ceil(iconPx()));
   if (icon_) (iconSide_ == IconSide::Start ? left : right) += iconSize + kIconGap;
   const int top = kPadY + labelLineHeight();
   const int editorHeight = lines_ > 1 ? lines_ * textLineHeight() + 4 : std::max(textLineHeight() + 6, iconSize);
@@ -331,8 +371,7 @@ void TextField::paintEvent(QPaintEvent*) {
     p.setBrush(fill_);
     p.drawRoundedRect(box, radius_, radius_);
   }
-  QColor line = error_ ? kErrorRed : color_;
-  if (!focused && !error_) line.setAlphaF(0.45);
+  const QColor line = outlineColor();
   const qreal width = focused ? 2.0 : 1.0;
   if (border_ == FieldBorder::Outline) {
     p.setPen(QPen(line, width));
@@ -345,14 +384,7 @@ void TextField::paintEvent(QPaintEvent*) {
   }
 
   const QRect ed = editor() ? editor()->geometry() : rect();
-  if (icon_) {
-    const int s = textPx_ + 6;
-    const int x = iconSide_ == IconSide::Start ? kPadX : this->width() - kPadX - s;
-    const int y = lines_ > 1 ? ed.top() : ed.center().y() - s / 2;
-    QColor c = error_ ? kErrorRed : color_;
-    if (!focused && !error_) c.setAlphaF(0.75);
-    paintIcon(p, QRectF(x, y, s, s), icon_, c, iconSet_);
-  }
+  if (icon_) paintIcon(p, iconRect(), icon_, iconColor(), iconSet_);
   if (!label_.isEmpty()) {
     QFont f = font();
     QColor c = error_ ? kErrorRed : color_;

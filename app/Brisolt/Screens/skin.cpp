@@ -25,6 +25,9 @@ void sharedValues(skin::SkinParams& p) {
   p.grid.tryAgainUpColumn = 0;
   p.grid.posterTraceEveryKey = false;
   p.search.downReachesTryAgain = true;
+  p.search.resultsInColumn = true;
+  p.search.fieldTakesRest = true;
+  p.carousel.glowAroundClearSides = true;
   // The series page as its description draws it; its sizes are given in points.
   skin::SeriePageLook& s = p.seriePage;
   s.chipHeight = 35;

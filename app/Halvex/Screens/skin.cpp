@@ -43,8 +43,8 @@ skin::SkinParams makeParams() {
   slot.assetHeight = 30;
   slot.assetTint = Qt::white;
   b.slot = slot;
-  b.rightIcons = {{QStringLiteral("barApps"), 0xe5c3, {}},      // apps grid
-                  {QStringLiteral("barBookmark"), 0xe867, {}},  // bookmark outline
+  b.rightIcons = {{QStringLiteral("barApps"), 0xe5c3, {}, vireo::IconSet::MaterialOutlined},  // apps grid
+                  {QStringLiteral("barBookmark"), 0xe867, {}},                                // bookmark outline
                   {QStringLiteral("barAccount"), 0, QStringLiteral("assets/images/account.png")}};
 
   p.carouselGlow = QColor(0x21, 0x96, 0xF3, 77);  // blue at 30 %

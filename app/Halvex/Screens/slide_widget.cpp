@@ -37,12 +37,12 @@ bool SlideItemWidget::eventFilter(QObject* watched, QEvent* e) {
   if (m->button() != Qt::LeftButton) return false;
   const QPointF at = mapFrom(parentWidget(), m->position().toPoint());
   if (e->type() == QEvent::MouseButtonPress) {
-    // On the picture itself: the clear sides of neighbouring pages may overlap.
-    pressed_ = frameRect().contains(at);
+    // Anywhere on the page, its clear sides too: pages never overlap.
+    pressed_ = QRectF(rect()).contains(at);
     pressAt_ = at;
   } else if (pressed_) {
     pressed_ = false;
-    if (frameRect().contains(at) && (at - pressAt_).manhattanLength() < 10) tap();
+    if (QRectF(rect()).contains(at) && (at - pressAt_).manhattanLength() < 10) tap();
   }
   return false;
 }

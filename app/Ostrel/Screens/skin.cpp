@@ -39,6 +39,8 @@ skin::SkinParams makeParams() {
   p.grid.filterLeft = 45;
   p.search.initialColumn = 4;
   p.search.downReachesTryAgain = false;
+  p.search.resultsInColumn = true;
+  p.carousel.glowAroundClearSides = true;
   // The series page as its description draws it (sizes in points); its chips keep the
   // shared page's radius and resting look.
   skin::SeriePageLook& s = p.seriePage;

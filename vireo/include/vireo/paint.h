@@ -25,9 +25,9 @@ void paintShadow(QPainter& p, const QRectF& box, qreal cornerRadius, const QColo
 // Bytes the shadows built so far hold (bounded).
 qsizetype shadowCacheBytes();
 
-// Material icons, the solid icon font, and the outline ("regular") set of a newer version of
-// it, which the build keeps with its assets.
-enum class IconSet { Material, FontAwesome, FontAwesomeRegular };
+// Material icons and their outlined set, the solid icon font, and the outline ("regular") set
+// of a newer version of it; the build keeps the two outline sets with its assets.
+enum class IconSet { Material, MaterialOutlined, FontAwesome, FontAwesomeRegular };
 
 // The icon font at a pixel size (loaded once, from the system's font files or the assets).
 QFont iconFont(IconSet set, qreal pixelSize);

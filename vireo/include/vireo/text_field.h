@@ -31,6 +31,15 @@ enum class KeyboardAction {
 enum class FieldBorder { Outline, Underline, None };
 enum class IconSide { Start, End };
 
+// What a screen may set of a field's look; an unset value keeps the field's own.
+struct FieldLook {
+  QColor hint;            // the hint's colour; unset: the field's colour at 55 %
+  qreal iconPx = 0;       // the icon's size; 0: the text's size and 6
+  QColor icon;            // the icon's colour; unset: the field's colour, 75 % without the focus
+  int sidePadding = 12;   // inside the outline, left and right
+  QColor restingOutline;  // the outline without the focus; unset: the field's colour at 45 %
+};
+
 class TextField : public Focus {
   Q_OBJECT
  public:
@@ -60,6 +69,14 @@ class TextField : public Focus {
   void setColor(const QColor& color);
   void setFill(const QColor& fill);
   void setTextPixelSize(int px);
+  void setLook(const FieldLook& look);
+  const FieldLook& look() const { return look_; }
+  // What the field draws now: the hint's colour, where and in which colour the icon stands,
+  // and the outline's colour (with the focus: the field's colour).
+  QColor hintColor() const;
+  QRectF iconRect() const;
+  QColor iconColor() const;
+  QColor outlineColor() const;
   // A failed check: text, label, outline and icon turn red.
   void setError(bool error);
   bool hasError() const { return error_; }
@@ -110,6 +127,7 @@ class TextField : public Focus {
   bool labelFloats() const;
   int labelLineHeight() const;
   int textLineHeight() const;
+  qreal iconPx() const;
 
   QLineEdit* line_ = nullptr;
   QPlainTextEdit* multi_ = nullptr;
@@ -123,6 +141,7 @@ class TextField : public Focus {
   QColor color_ = Qt::white;
   QColor fill_ = Qt::transparent;
   int textPx_ = 16;
+  FieldLook look_;
   bool error_ = false;
   bool obscured_ = false;
   KeyboardType type_ = KeyboardType::Text;
