@@ -79,14 +79,23 @@ void DetailButton::setFocusedLook(bool focused) {
   update();
 }
 
+QFont DetailButton::textFont() const { return skin::textFont(shape_.textPx, QFont::Bold); }
+
+void DetailButton::setShape(const Shape& shape) {
+  shape_ = shape;
+  setFixedWidth(sizeHint().width());
+  update();
+}
+
 void DetailButton::setUnfocusedWhite(int percent) {
   unfocusedWhite_ = percent;
   update();
 }
 
 QSize DetailButton::sizeHint() const {
-  const QFontMetrics fm(skin::textFont(15, QFont::Bold));
-  return {std::min(fm.horizontalAdvance(text_), 600) + 64, 40};
+  if (shape_.width > 0) return {shape_.width, 40};
+  const QFontMetrics fm(textFont());
+  return {std::min(fm.horizontalAdvance(text_), 600) + shape_.textLeft + 22, 40};
 }
 
 void DetailButton::paintEvent(QPaintEvent*) {
@@ -94,10 +103,10 @@ void DetailButton::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   p.setBrush(focused_ ? QColor(Qt::white) : skin::white(unfocusedWhite_));
-  p.drawRoundedRect(QRectF(rect()), 6, 6);
+  p.drawRoundedRect(QRectF(rect()), shape_.radius, shape_.radius);
   const QColor fg = focused_ ? QColor(Qt::black) : QColor(Qt::white);
-  if (glyph_) vireo::paintIcon(p, QRectF(iconBox()), glyph_, fg, iconSet_);
-  skin::paintText(p, QRectF(42, 10, width() - 52, 22), text_, skin::textFont(15, QFont::Bold), fg, 1);
+  if (glyph_) vireo::paintIcon(p, QRectF(shape_.icon), glyph_, fg, iconSet_);
+  skin::paintText(p, textBox(), text_, textFont(), fg, 1);
 }
 
 void DetailButton::mouseReleaseEvent(QMouseEvent* e) {

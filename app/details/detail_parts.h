@@ -3,7 +3,9 @@
 // header (poster, title, ratings, meta line, description, buttons), the column of rows
 // that the page scrolls, list loads and the line a refused move prints.
 #include <QColor>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -95,6 +97,20 @@ class DetailButton : public QWidget {
   vireo::IconSet iconSet() const { return iconSet_; }
   // Where the icon is drawn.
   static QRect iconBox() { return {12, 10, 20, 20}; }
+  // A width of its own (0: as wide as its text), its corners, where its icon is drawn,
+  // where its text starts and the text's size.
+  struct Shape {
+    int width = 0;
+    qreal radius = 6;
+    QRect icon = iconBox();
+    int textLeft = 42;
+    qreal textPx = 15;
+  };
+  void setShape(const Shape& shape);
+  const Shape& shape() const { return shape_; }
+  // Where the text is drawn, cut with an ellipsis when it is wider.
+  QRectF textBox() const { return QRectF(shape_.textLeft, 10, width() - shape_.textLeft - 10, 22); }
+  QFont textFont() const;
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   // The fill of an unfocused button, white at this percentage.
@@ -113,6 +129,7 @@ class DetailButton : public QWidget {
   QString text_;
   bool focused_ = false;
   int unfocusedWhite_ = 25;
+  Shape shape_;
   std::function<void()> onTap_;
 };
 
