@@ -7,8 +7,7 @@
 
 ActionButton::ActionButton(char16_t icon, int iconSize, QWidget* parent)
     : vireo::Control(parent), icon_(icon), iconSize_(iconSize) {
-  const int side = iconSize + 16;
-  setFixedSize(side, side);
+  fitSize();
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
 }
@@ -19,9 +18,21 @@ void ActionButton::setIcon(char16_t icon) {
   update();
 }
 
+void ActionButton::setIconSize(int px) {
+  if (px == iconSize_) return;
+  iconSize_ = px;
+  fitSize();
+  update();
+}
+
 void ActionButton::setLabel(const QString& label) {
   if (label == label_) return;
   label_ = label;
+  fitSize();
+  update();
+}
+
+void ActionButton::fitSize() {
   const int side = iconSize_ + 16;
   if (label_.isEmpty()) {
     setFixedSize(side, side);
@@ -31,7 +42,6 @@ void ActionButton::setLabel(const QString& label) {
     f.setBold(true);
     setFixedSize(side + QFontMetrics(f).horizontalAdvance(label_) + 12, side);
   }
-  update();
 }
 
 void ActionButton::setBackground(const QColor& c) {

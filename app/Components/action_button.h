@@ -17,6 +17,8 @@ class ActionButton : public vireo::Control {
 
   void setIcon(char16_t icon);
   char16_t icon() const { return icon_; }
+  void setIconSize(int px);
+  int iconSize() const { return iconSize_; }
   void setLabel(const QString& label);
   const QString& label() const { return label_; }
   void setBackground(const QColor& c);
@@ -36,6 +38,7 @@ class ActionButton : public vireo::Control {
   void leaveEvent(QEvent* e) override;
 
  private:
+  void fitSize();
   char16_t icon_;
   int iconSize_;
   QString label_;

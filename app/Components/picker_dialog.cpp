@@ -2,6 +2,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QVariantAnimation>
+#include <cmath>
+
+#include <vireo/curves.h>
 
 namespace {
 const char* const kLineIndex = "pickerLine";
@@ -116,6 +120,7 @@ void PickerDialog::setCommon(std::function<void()> onClose, int focusedIndex, in
   onSelect_ = std::move(onSelect);
   focusedIndex_ = focusedIndex;
   selectedIndex_ = selectedIndex;
+  const bool opening = visible && !visible_;
   visible_ = visible;
   if (count != count_) {
     count_ = count;
@@ -124,11 +129,34 @@ void PickerDialog::setCommon(std::function<void()> onClose, int focusedIndex, in
   }
   list_->setController(scrollController);
   list_->refresh();
+  if (opening) startSlideIn();
+  if (!visible && slide_) {
+    slide_->stop();
+    slideIn_ = 1.0;
+  }
   if (visible) {
     place();
     raise();
   }
   setVisible(visible);
+}
+
+void PickerDialog::startSlideIn() {
+  if (slide_) slide_->stop();
+  slideIn_ = 1.0;
+  if (slideInMs_ <= 0 || !vireo::AnimatedValue::animationsEnabled()) return;
+  slideIn_ = 0.0;
+  auto* a = new QVariantAnimation(this);
+  a->setStartValue(0.0);
+  a->setEndValue(1.0);
+  a->setDuration(slideInMs_);
+  a->setEasingCurve(vireo::curves::fastOutSlowIn.toEasing());
+  connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    slideIn_ = v.toReal();
+    place();
+  });
+  slide_ = a;
+  a->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 PickerLine* PickerDialog::lineAt(int index) const {
@@ -139,7 +167,8 @@ PickerLine* PickerDialog::lineAt(int index) const {
 void PickerDialog::place() {
   if (parentWidget()) setGeometry(parentWidget()->rect());
   const int left = width() * 2 / 3;
-  panel_->setGeometry(left, 0, width() - left, height());
+  const int shift = static_cast<int>(std::lround((width() - left) * (1.0 - slideIn_)));
+  panel_->setGeometry(left + shift, 0, width() - left, height());
   header_->setGeometry(0, 0, panel_->width(), kHeaderHeight);
   list_->setGeometry(0, kHeaderHeight, panel_->width(), std::max(0, panel_->height() - kHeaderHeight));
 }

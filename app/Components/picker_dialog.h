@@ -4,12 +4,15 @@
 // for the item in force. A picker keeps nothing: its caller hands in every value at each
 // rebuild, moves the highlight with its own keys and scrolls the list through its own
 // controller. A tap on a line or beside the panel is reported; keys are not read here.
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 
 #include <vireo/item_scroll.h>
 #include <vireo/paint.h>
+
+class QVariantAnimation;
 
 // One line: its content on the left, the radio mark on the right, a dark box while focused.
 class PickerLine : public QWidget {
@@ -50,6 +53,8 @@ class PickerDialog : public QWidget {
   QWidget* panel() const { return panel_; }
   // The line of item `index` while it is built (in or near the view), else nullptr.
   PickerLine* lineAt(int index) const;
+  // How far the panel has come in from the right edge: 0 there, 1 in place.
+  qreal slideIn() const { return slideIn_; }
 
  protected:
   PickerDialog(QString title, char32_t headerIcon, vireo::IconSet iconSet, QWidget* parent);
@@ -57,6 +62,10 @@ class PickerDialog : public QWidget {
   void setCommon(std::function<void()> onClose, int focusedIndex, int count,
                  vireo::ItemScrollController* scrollController, std::function<void(int)> onSelect,
                  int selectedIndex, bool visible);
+  // Each opening slides the panel in from the right edge over `ms` on Qt's animation clock.
+  void setSlideInMs(int ms) { slideInMs_ = ms; }
+  // Every line is bound again at the next setCommon, even with the same count.
+  void forgetLines() { count_ = -1; }
   virtual PickerLine* makeLine(QWidget* parent) = 0;
   virtual void bindLine(PickerLine* line, int index, bool focused, int selectedIndex) = 0;
 
@@ -68,6 +77,7 @@ class PickerDialog : public QWidget {
 
  private:
   void place();
+  void startSlideIn();
 
   QString title_;
   char32_t icon_;
@@ -82,4 +92,7 @@ class PickerDialog : public QWidget {
   int count_ = 0;
   bool visible_ = false;
   bool pressedBeside_ = false;
+  int slideInMs_ = 0;
+  qreal slideIn_ = 1.0;
+  QPointer<QVariantAnimation> slide_;
 };

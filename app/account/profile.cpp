@@ -33,13 +33,17 @@ constexpr char32_t mail = 0xe158;
 }  // namespace glyph
 
 // The user's picture: the one at "IMAGE_USER", and the app's own until that one is there.
+// Its glow needs room around the 50 px picture.
 class Avatar : public QWidget {
  public:
+  static constexpr int kPicture = 50;
+  static constexpr int kGlow = 8;
   explicit Avatar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("avatar"));
-    setFixedSize(50, 50);
+    setFixedSize(kPicture + 2 * kGlow, kPicture + 2 * kGlow);
     fallback_.setAsset(QString::fromLatin1(kProfilePicture));
   }
+  QRect picture() const { return rect().adjusted(kGlow, kGlow, -kGlow, -kGlow); }
   void setAddress(const QString& url) {
     // Every key rebuilds the page: the same address leaves the picture as it is.
     if (url == address_) return;
@@ -53,8 +57,8 @@ class Avatar : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(4, 4, -4, -4);
-    vireo::paintShadow(p, box, 5, QColor(255, 255, 255, 90), 8);
+    const QRectF box(picture());
+    vireo::paintShadow(p, box, 5, QColor(255, 255, 255, 90), kGlow);
     if (!network_.paintRounded(p, box, 5, vireo::ImageFit::Cover, this))
       fallback_.paintRounded(p, box, 5, vireo::ImageFit::Cover, this);
   }
@@ -131,11 +135,13 @@ void ProfileState::initState() {
   column->setSpacing(12);
   auto* header = new QWidget(page_->panel());
   auto* hl = new QHBoxLayout(header);
-  hl->setContentsMargins(16, 0, 16, 0);
+  hl->setContentsMargins(16 - Avatar::kGlow, 0, 16, 0);
   avatar_ = new Avatar(header);
   name_ = vireo::plainLabel(header);
   name_->setObjectName(QStringLiteral("userName"));
   name_->setStyleSheet(QStringLiteral("color: white; font-size: 18px; font-weight: 900;"));
+  // On the picture's bottom line, not the glow's.
+  name_->setContentsMargins(0, 0, 0, Avatar::kGlow);
   hl->addWidget(avatar_, 0, Qt::AlignBottom);
   hl->addWidget(name_, 1, Qt::AlignBottom);
   column->addWidget(header);
@@ -225,6 +231,18 @@ QList<ProfileItemWidget*> ProfileState::rows() const {
 QWidget* ProfileState::panel() const { return page_ ? page_->panel() : nullptr; }
 
 QString ProfileState::headerName() const { return name_ ? name_->text() : QString(); }
+
+QRect ProfileState::avatarPicture() const {
+  if (!avatar_ || !panel()) return {};
+  const QRect r = static_cast<Avatar*>(avatar_)->picture();
+  return QRect(avatar_->mapTo(panel(), r.topLeft()), r.size());
+}
+
+QRect ProfileState::nameText() const {
+  if (!name_ || !panel()) return {};
+  const QRect r = name_->contentsRect();
+  return QRect(name_->mapTo(panel(), r.topLeft()), r.size());
+}
 
 bool ProfileState::handleKey(const vireo::KeyEvent& k) {
   if (!takeRemoteKey(k)) return false;

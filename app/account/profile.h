@@ -1,5 +1,6 @@
 #pragma once
 // The logged-in user's menu: information, name, subscriptions, password and log-out.
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -76,6 +77,9 @@ class ProfileState : public vireo::ResumableState {
   QList<ProfileItemWidget*> rows() const;
   QWidget* panel() const;
   QString headerName() const;
+  // Where the avatar's picture and the name's text lie in the panel.
+  QRect avatarPicture() const;
+  QRect nameText() const;
 
   bool onWillPop() override;
 

@@ -5,7 +5,9 @@
 
 namespace {
 const QColor kPurple(0x9c, 0x27, 0xb0);
-}
+const QColor kBlueGrey(0x60, 0x7d, 0x8b);
+constexpr qreal kBorder = 2;
+}  // namespace
 
 ChannelWidget::ChannelWidget(QWidget* parent) : QWidget(parent), focus_(0.0, this) {
   setObjectName(QStringLiteral("channelTile"));
@@ -55,7 +57,7 @@ void ChannelWidget::paintEvent(QPaintEvent*) {
     lp.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(box, 12, 12);
-    lp.fillPath(path, QColor(30, 30, 34));
+    lp.fillPath(path, kBlueGrey);
     lp.save();
     lp.setClipPath(path);
     // The picture spans the box's width.
@@ -68,8 +70,9 @@ void ChannelWidget::paintEvent(QPaintEvent*) {
   if (t > 0) {
     QColor c = kPurple;
     c.setAlphaF(t);
-    p.setPen(QPen(c, 3));
+    p.setPen(QPen(c, kBorder));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 11, 11);
+    const qreal half = kBorder / 2;
+    p.drawRoundedRect(box.adjusted(half, half, -half, -half), 12 - half, 12 - half);
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The channel tile: the channel's picture in a rounded box, with a purple border and
+// The channel tile: the channel's picture in a rounded blue-grey box, with a purple border and
 // glow while it holds the focus.
 #include <QWidget>
 

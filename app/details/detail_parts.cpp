@@ -143,9 +143,15 @@ void DetailButton::setLook(const skin::DetailButtonLook& look) {
 
 QFont DetailButton::labelFont() const { return skin::textFont(look_.labelPx, look_.labelWeight); }
 
+QRectF DetailButton::labelBox() const {
+  const qreal h = QFontMetricsF(labelFont()).height();
+  return QRectF(look_.labelLeft, std::round((height() - h) / 2), width() - look_.labelLeft - 10, h);
+}
+
 QSize DetailButton::sizeHint() const {
+  if (look_.width > 0) return {look_.width, look_.height};
   const QFontMetrics fm(labelFont());
-  return {std::min(fm.horizontalAdvance(text_), 600) + 64, look_.height};
+  return {std::min(fm.horizontalAdvance(text_), 600) + look_.labelLeft + 22, look_.height};
 }
 
 void DetailButton::paintEvent(QPaintEvent*) {
@@ -164,13 +170,11 @@ void DetailButton::paintEvent(QPaintEvent*) {
                       std::max<qreal>(0, look_.radius - h));
   }
   const QColor fg = focused_ ? QColor(Qt::black) : QColor(Qt::white);
-  const QRect icon = iconBox();
+  const QRect icon = look_.icon;
   if (glyph_)
     vireo::paintIcon(p, QRectF(icon.translated(0, (height() - 2 * icon.top() - icon.height()) / 2)), glyph_, fg,
                      iconSet_);
-  const QFont f = labelFont();
-  const qreal textH = QFontMetricsF(f).height();
-  skin::paintText(p, QRectF(42, std::round((height() - textH) / 2), width() - 52, textH), text_, f, fg, 1);
+  skin::paintText(p, labelBox(), text_, labelFont(), fg, 1);
 }
 
 void DetailButton::mouseReleaseEvent(QMouseEvent* e) {

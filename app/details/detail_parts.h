@@ -3,7 +3,9 @@
 // header (poster, title, ratings, meta line, description, buttons), the column of rows
 // that the page scrolls, list loads and the line a refused move prints.
 #include <QColor>
+#include <QFont>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -95,14 +97,16 @@ class DetailButton : public QWidget {
   char32_t glyph() const { return glyph_; }
   void setIconSet(vireo::IconSet set);
   vireo::IconSet iconSet() const { return iconSet_; }
-  // Where the icon is drawn.
-  static QRect iconBox() { return {12, 10, 20, 20}; }
+  // Where the icon is drawn in a button of the shared look.
+  static QRect iconBox() { return skin::DetailButtonLook{}.icon; }
+  // Where the label is drawn, cut with an ellipsis when it is wider.
+  QRectF labelBox() const;
   void setFocusedLook(bool focused);
   bool focusedLook() const { return focused_; }
   // The fill of an unfocused button, white at this percentage.
   void setUnfocusedWhite(int percent);
   int unfocusedWhite() const { return unfocusedWhite_; }
-  // Its height, corners, white border and label.
+  // Its size, corners, white border, icon and label.
   void setLook(const skin::DetailButtonLook& look);
   const skin::DetailButtonLook& look() const { return look_; }
   QFont labelFont() const;

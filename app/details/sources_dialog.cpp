@@ -34,24 +34,31 @@ char32_t SourceWidget::getIcon() const {
 
 QString SourceWidget::badgeText() const { return getIcon() ? QString() : source_.type.value_or(QString()).toUpper(); }
 
+namespace {
+QRectF rowBox(const QRect& r) { return QRectF(r).adjusted(8, 3, -8, -3); }
+QRectF badgeBox(const QRectF& row) { return QRectF(row.left() + 8, row.top(), 64, row.height()); }
+}  // namespace
+
+QRectF SourceWidget::typeBox() const { return badgeBox(rowBox(rect())).adjusted(4, 14, -4, -14); }
+
 void SourceWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF row = QRectF(rect()).adjusted(8, 3, -8, -3);
+  const QRectF row = rowBox(rect());
   p.setPen(Qt::NoPen);
   p.setBrush(selected() ? QColor(0x0a, 0x0a, 0x0a) : skin::white(8));
   p.drawRoundedRect(row, 4, 4);
 
-  const QRectF badge(row.left() + 8, row.top(), 64, row.height());
+  const QRectF badge = badgeBox(row);
   if (char32_t glyph = getIcon()) {
     vireo::paintIcon(p, badge.adjusted(16, 10, -16, -10), glyph, Qt::white, vireo::IconSet::FontAwesome);
   } else {
     const QFont f = skin::textFont(11, QFont::Bold);
-    const QRectF box = badge.adjusted(4, 14, -4, -14);
-    p.setPen(QPen(Qt::white, 1.5));
-    p.setBrush(Qt::NoBrush);
+    const QRectF box = typeBox();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
     p.drawRoundedRect(box, 3, 3);
-    skin::paintText(p, box.adjusted(3, 2, -3, -2), badgeText(), f, Qt::white, 1);
+    skin::paintText(p, box.adjusted(3, 2, -3, -2), badgeText(), f, Qt::black, 1, Qt::AlignHCenter);
   }
   const QRectF action(row.right() - 48, row.top(), 48, row.height());
   const QRectF title(badge.right() + 8, row.top(), action.left() - badge.right() - 16, row.height());

@@ -18,6 +18,8 @@ class SourceWidget : public PickerLine {
   // The brand glyph for "youtube"; for any other type, 0 and the upper-case type in a box.
   char32_t getIcon() const;
   QString badgeText() const;
+  // Where the badge's box lies in the row.
+  QRectF typeBox() const;
 
  protected:
   void paintContent(QPainter&, const QRectF&) override {}

@@ -529,9 +529,11 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   next_->setVisible(this->poster.type == QStringLiteral("serie"));
   watchKeys(lock_);
   watchKeys(next_);
-  // Skips also count as use of the controls.
-  for (ActionButton* skip : {replay_, forward_})
+  // Skips also count as use of the controls; they are drawn at the default icon size here.
+  for (ActionButton* skip : {replay_, forward_}) {
+    skip->setIconSize(icons::kDefaultSize);
     connect(skip, &ActionButton::pressed, this, [this] { initializeTimer(); });
+  }
 
   auto* column = new QVBoxLayout(bottom_);
   column->setContentsMargins(16, 0, 16, 12);

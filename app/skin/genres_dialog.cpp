@@ -32,6 +32,7 @@ GenresDialog::GenresDialog(std::function<void()> onClose, int focusedIndex, QLis
                            int selectedIndex, bool visible, QWidget* parent)
     : PickerDialog(QStringLiteral("Select Genre"), kTag, vireo::IconSet::Material, parent) {
   setObjectName(QStringLiteral("genresDialog"));
+  setSlideInMs(kSlideInMs);
   setValues(std::move(onClose), focusedIndex, std::move(items), scrollController, std::move(onSelect), selectedIndex,
             visible);
 }
@@ -42,7 +43,7 @@ void GenresDialog::setValues(std::function<void()> onClose, int focusedIndex, QL
   const bool changed = items != items_;
   items_ = std::move(items);
   // Other items with the same count: every line is bound again.
-  if (changed) setCommon(onClose, focusedIndex, 0, scrollController, onSelect, selectedIndex, false);
+  if (changed) forgetLines();
   setCommon(std::move(onClose), focusedIndex, static_cast<int>(items_.size()), scrollController, std::move(onSelect),
             selectedIndex, visible);
 }

@@ -24,6 +24,7 @@ class GenreWidget : public PickerLine {
 class GenresDialog : public PickerDialog, public skin::GenrePicker {
   Q_OBJECT
  public:
+  static constexpr int kSlideInMs = 250;
   GenresDialog(std::function<void()> onClose, int focusedIndex, QList<Genre> items,
                vireo::ItemScrollController* scrollController, std::function<void(int)> onSelect, int selectedIndex,
                bool visible, QWidget* parent = nullptr);

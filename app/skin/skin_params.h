@@ -96,6 +96,7 @@
 // A progress bar of a record whose duration is 0 is empty in every skin.
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -364,10 +365,13 @@ struct RowParams {
 // A detail page's header button. Sizes in pixels; a border of 0 px is none.
 struct DetailButtonLook {
   int height = 40;
+  int width = 0;  // 0: as wide as its label
   qreal radius = 6;
   qreal border = 0;
   qreal labelPx = 15;
   int labelWeight = 700;
+  QRect icon{12, 10, 20, 20};  // placed for a 40-px button, centred in another height
+  int labelLeft = 42;
 };
 
 // A detail page's header: the poster at the left, then, bottom-aligned at the right, the

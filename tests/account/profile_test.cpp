@@ -102,6 +102,18 @@ TEST_F(ProfileTest, KeysMoveTheSelectionWithinTheFiveItems) {
   EXPECT_FALSE(console.contains("Focus Node"));
 }
 
+// The header: the avatar's picture 50 px square, the name's text on its bottom line.
+TEST_F(ProfileTest, TheAvatarIsFiftyPixelsWithTheNameOnItsBottomLine) {
+  logInDemoUser();
+  QPointer<ProfileState> s = openProfile();
+  ASSERT_TRUE(s);
+  s->flushBuild();
+  const QRect picture = s->avatarPicture();
+  EXPECT_EQ(picture.size(), QSize(50, 50));
+  EXPECT_EQ(s->nameText().bottom(), picture.bottom());
+  EXPECT_GT(s->nameText().left(), picture.right());
+}
+
 TEST_F(ProfileTest, TheNewNameShowsWhenEditCloses) {
   logInDemoUser();
   QPointer<ProfileState> s = openProfile();

@@ -24,6 +24,14 @@ Channel channelOf(const QJsonObject& o) {
   return list && !list->isEmpty() ? list->first() : Channel{};
 }
 
+// `w` drawn over `ground`, without a window's background.
+QImage drawnOver(QWidget* w, QColor ground) {
+  QImage img(w->size(), QImage::Format_ARGB32);
+  img.fill(ground);
+  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  return img;
+}
+
 class ShortPanels : public ClassicTest {
  protected:
   void SetUp() override {
@@ -191,6 +199,60 @@ TEST_F(ShortPanels, EachFlagFollowsABullet) {
   panel->setValues(posterOf(poster(1)), std::nullopt, Qt::black);
   EXPECT_TRUE(panel->flagBullets().isEmpty());
   EXPECT_TRUE(panel->flags().isEmpty());
+}
+
+// A classic slide keeps 25 px after its title and before its description, spaces its
+// description's lines 1.5 times their size, shows an orange IMDb badge and a 130 x 40
+// "Watch now" at 30 % white with corners of 5 and a 30 px icon in its 40 x 40 box; the
+// large panel keeps its own gaps.
+TEST_F(ShortPanels, TheSlideHasItsOwnGapsBadgeAndButton) {
+  QJsonObject o = poster(7);
+  o["description"] = QStringLiteral("word ").repeated(300);
+  Slide slide;
+  slide.title = QStringLiteral("Slide");
+  slide.poster = posterOf(o);
+  auto* item = new SlideItemWidget(Qt::black, slide, page());
+  auto* panel = new MovieShortDetailWidget(posterOf(o), std::nullopt, Qt::black, page());
+  // Tall enough for five whole lines of description.
+  for (ShortDetailBase* w : {static_cast<ShortDetailBase*>(item), static_cast<ShortDetailBase*>(panel)}) {
+    w->setGeometry(0, 0, 1280, 420);
+    w->show();
+  }
+  auto gapAfterTitle = [](ShortDetailBase* w) { return w->rating()->y() - w->title()->geometry().bottom() - 1; };
+  auto gapBeforeDescription = [](ShortDetailBase* w) {
+    return w->description()->y() - w->meta()->geometry().bottom() - 1;
+  };
+  detail::DetailButton* watch = item->watchNow();
+  const QImage badge = drawnOver(item->imdbBadge(), Qt::black);
+  const QImage button = drawnOver(watch, Qt::black);
+  const QColor buttonFill = button.pixelColor(watch->width() - 4, watch->height() / 2);
+  const QColor badgeFill = badge.pixelColor(2, badge.height() / 2);
+  const QRect icon = watch->look().icon;
+  const struct {
+    const char* what;
+    double shown;
+    double expected;
+  } rows[] = {
+      {"gap after the title", static_cast<double>(gapAfterTitle(item)), 25},
+      {"gap before the description", static_cast<double>(gapBeforeDescription(item)), 25},
+      // Five lines of 11 px at 1.5: 82.5 px.
+      {"description's five lines", static_cast<double>(item->description()->height()), 83},
+      {"badge red", static_cast<double>(badgeFill.red()), 0xff},
+      {"badge green", static_cast<double>(badgeFill.green()), 0x98},
+      {"badge blue", static_cast<double>(badgeFill.blue()), 0x00},
+      {"button width", static_cast<double>(watch->width()), 130},
+      {"button height", static_cast<double>(watch->height()), 40},
+      {"button's white over black", static_cast<double>(buttonFill.red()), 76},
+      {"button radius", watch->look().radius, 5},
+      {"icon size", static_cast<double>(icon.width()), 30},
+      {"icon's middle", icon.x() + icon.width() / 2.0, 20},
+      {"panel's gap after the title", static_cast<double>(gapAfterTitle(panel)), 10},
+      {"panel's gap before the description", static_cast<double>(gapBeforeDescription(panel)), 12},
+  };
+  for (const auto& r : rows) EXPECT_NEAR(r.shown, r.expected, 1) << r.what;
+  EXPECT_EQ(watch->text(), QStringLiteral("Watch now"));
+  EXPECT_LE(QFontMetricsF(watch->labelFont()).horizontalAdvance(watch->text()), watch->labelBox().width())
+      << "the text is cut";
 }
 
 }  // namespace

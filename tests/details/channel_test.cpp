@@ -13,6 +13,7 @@
 #include "details_env.h"
 #include "account/account_screens.h"
 #include "details/channel_detail.h"
+#include "details/channel_widget.h"
 #include "details/channels_widget.h"
 #include "details/playweb.h"
 #include "details/sources_dialog.h"
@@ -586,6 +587,62 @@ TEST_F(ChannelPage, ChooserRowsShowTypeBadgePremiumStarAndHighlight) {
   EXPECT_EQ(picked, QList<int>{2});
   d.setValues([&] { ++closed; }, 7, [&](int i) { picked.append(i); }, {}, &controller, false);
   EXPECT_FALSE(d.isVisible());
+}
+
+// `w` drawn over `ground`, without a window's background.
+QImage drawnOver(QWidget& w, QColor ground) {
+  QImage img(w.size(), QImage::Format_ARGB32);
+  img.fill(ground);
+  w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+  return img;
+}
+
+// Any other type than "youtube" shows in a small box filled white, in black capitals.
+TEST(SourceRow, TheTypeShowsInAFilledWhiteBox) {
+  const QColor ground(128, 128, 128);
+  for (const char* type : {"embed", "m3u8"}) {
+    SCOPED_TRACE(type);
+    SourceWidget row(false, link(QString::fromLatin1(type), kA));
+    row.resize(400, 56);
+    const QImage img = drawnOver(row, ground);
+    const QRect box = row.typeBox().toAlignedRect();
+    // Filled: white just inside its edge, where no letter reaches.
+    EXPECT_EQ(img.pixelColor(box.left() + 2, box.center().y()), QColor(Qt::white));
+    EXPECT_EQ(img.pixelColor(box.right() - 2, box.center().y()), QColor(Qt::white));
+    int black = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) black += qGray(img.pixel(x, y)) < 60;
+    EXPECT_GT(black, 10);  // the type's letters
+    EXPECT_EQ(row.badgeText(), QString::fromLatin1(type).toUpper());
+  }
+}
+
+// The channel tile stands on blue-grey; focused, a purple border 2 px wide runs round it.
+TEST(ChannelTile, BlueGreyBoxWithATwoPixelPurpleBorderWhileFocused) {
+  const QColor blueGrey(0x60, 0x7d, 0x8b), purple(0x9c, 0x27, 0xb0);
+  for (bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    Channel c;
+    c.id = 1;
+    ChannelWidget tile(focused, c);
+    tile.resize(ChannelWidget::kWidth, ChannelWidget::kWidth);
+    const QImage img = drawnOver(tile, Qt::black);
+    const QRect box = tile.boxRect().toAlignedRect();
+    const int y = box.center().y();
+    const struct {
+      const char* where;
+      int x;
+      QColor expected;
+    } rows[] = {
+        {"the box's edge", box.left(), focused ? purple : blueGrey},
+        {"a pixel in", box.left() + 1, focused ? purple : blueGrey},
+        {"two pixels in", box.left() + 2, blueGrey},
+        {"the right edge", box.right(), focused ? purple : blueGrey},
+        {"two pixels in from the right", box.right() - 2, blueGrey},
+        {"inside", box.left() + 12, blueGrey},
+    };
+    for (const auto& r : rows) EXPECT_EQ(img.pixelColor(r.x, y), r.expected) << r.where;
+  }
 }
 
 class Addresses : public ChannelPage {

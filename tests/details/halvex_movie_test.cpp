@@ -162,16 +162,18 @@ TEST_F(HalvexMoviePage, ShowsTheMetaAndGenreLinesAndTheMark) {
   (void)s;
 }
 
-// A duration or year the poster lacks is left out with its bullet, never an empty slot.
-TEST_F(HalvexMoviePage, AnAbsentFactLeavesNoEmptySlotInTheMetaLine) {
+// The duration keeps its "  •  " and its place also when its text is empty; a year the
+// poster lacks is left out with its bullet.
+TEST_F(HalvexMoviePage, AnEmptyDurationKeepsItsPlaceInTheMetaLine) {
   struct Case {
     std::optional<QString> duration;
     std::optional<qint64> year;
     QString meta;
   };
-  for (const Case& c : {Case{std::nullopt, 2021, "7.5  •  2021 •  7.5"}, Case{QString(), 2021, "7.5  •  2021 •  7.5"},
-                        Case{"1h 52m", std::nullopt, "7.5  •  1h 52m •  7.5"},
-                        Case{std::nullopt, std::nullopt, "7.5 •  7.5"}}) {
+  for (const Case& c :
+       {Case{std::nullopt, 2021, "7.5  •    •  2021 •  7.5"}, Case{QString(), 2021, "7.5  •    •  2021 •  7.5"},
+        Case{"1h 52m", std::nullopt, "7.5  •  1h 52m •  7.5"}, Case{QString(), std::nullopt, "7.5  •   •  7.5"},
+        Case{std::nullopt, std::nullopt, "7.5  •   •  7.5"}}) {
     Poster p = film();
     p.duration = c.duration;
     p.year = c.year;

@@ -222,6 +222,30 @@ TEST_F(Overlay, TheNextButtonIsOnlyForSeries) {
   }
 }
 
+// The series overlay's ten-second skips are drawn at the default icon size; the movie
+// overlay's keep their own larger one.
+TEST_F(Overlay, SkipIconSizes) {
+  auto* series = seriesOverlay();
+  auto* movie = movieOverlay();
+  const struct {
+    const char* name;
+    ActionButton* button;
+    int px;
+  } rows[] = {{"series replay", series->replayButton(), 24},
+              {"series forward", series->forwardButton(), 24},
+              {"movie replay", movie->replayButton(), 40},
+              {"movie forward", movie->forwardButton(), 40}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(r.button->iconSize(), r.px) << r.name;
+    EXPECT_EQ(r.button->size(), QSize(r.px + 16, r.px + 16)) << r.name;
+  }
+  // The row stays centred on play/pause.
+  const QRect play = series->playPauseButton()->geometry();
+  EXPECT_EQ(series->replayButton()->geometry().center().y(), play.center().y());
+  EXPECT_EQ(play.left() - series->replayButton()->geometry().right(),
+            series->forwardButton()->geometry().left() - play.right());
+}
+
 TEST_F(Overlay, TimeTexts) {
   EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(0), "00:00:00");
   EXPECT_EQ(WindowsMovieControlsWidget::_formatDuration(3725LL * 1000000), "01:02:05");

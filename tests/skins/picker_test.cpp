@@ -9,6 +9,7 @@
 
 #include "Components/loading_indicator.h"
 #include "Components/loading_widget.h"
+#include "animation_clock.h"
 #include "test_env.h"
 #include "skin/genres_dialog.h"
 
@@ -55,7 +56,8 @@ TEST(GenresDialog, TapsBesideThePanelCloseAndNeverReachThePage) {
                true);
   ASSERT_TRUE(d->isVisible());
   EXPECT_EQ(d->geometry(), page.rect());
-  // The panel takes the right third.
+  // The panel takes the right third once it has slid in.
+  ASSERT_TRUE(testenv::waitUntil([&] { return d->slideIn() == 1.0; }));
   EXPECT_EQ(d->panel()->geometry(), QRect(800, 0, 400, 600));
   QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(100, 300));
   EXPECT_EQ(calls.closes, 1);
@@ -64,6 +66,36 @@ TEST(GenresDialog, TapsBesideThePanelCloseAndNeverReachThePage) {
   QTest::mouseClick(d->panel(), Qt::LeftButton, {}, QPoint(50, 20));
   EXPECT_EQ(calls.closes, 1);
   EXPECT_TRUE(calls.selects.isEmpty());
+}
+
+// Each opening slides the panel in from the right edge over 250 ms; rebuilds while it is
+// open leave it where it is.
+TEST(GenresDialog, ThePanelSlidesInOver250MsEachTimeItOpens) {
+  testenv::AnimationClock clock;
+  Page page;
+  Calls calls;
+  GenresDialog* d = picker(page, calls, 0, 0, false);
+  auto show = [&](bool visible) { d->setValues([] {}, 0, genres(6), nullptr, [](int) {}, 0, visible); };
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    show(true);
+    const struct {
+      int after;        // ms since the opening
+      int left, right;  // where the panel's left edge may be
+    } steps[] = {{0, 1200, 1200}, {125, 801, 1199}, {250, 800, 800}, {400, 800, 800}};
+    int at = 0;
+    for (const auto& step : steps) {
+      clock.advance(step.after - at);
+      at = step.after;
+      EXPECT_GE(d->panel()->x(), step.left) << step.after << " ms";
+      EXPECT_LE(d->panel()->x(), step.right) << step.after << " ms";
+      EXPECT_EQ(d->panel()->width(), 400) << step.after << " ms";
+    }
+    show(true);
+    clock.advance(16);
+    EXPECT_EQ(d->panel()->x(), 800);
+    show(false);
+  }
 }
 
 TEST(GenresDialog, ALineTapReportsItsIndexAndTheLooksFollowOnlyTheCaller) {

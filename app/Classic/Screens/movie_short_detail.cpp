@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCache>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
@@ -22,10 +23,10 @@
 namespace {
 constexpr char32_t kInfo = 0xe88e;
 
-// The small orange "IMDb" badge.
+// The small "IMDb" badge.
 class ImdbBadge : public QWidget {
  public:
-  explicit ImdbBadge(QWidget* parent) : QWidget(parent) {
+  ImdbBadge(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {
     setObjectName(QStringLiteral("imdbBadge"));
     setFixedSize(36, 18);
   }
@@ -35,12 +36,15 @@ class ImdbBadge : public QWidget {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xf5, 0xc5, 0x18));
+    p.setBrush(fill_);
     p.drawRoundedRect(QRectF(rect()), 3, 3);
     p.setPen(Qt::black);
     p.setFont(skin::textFont(11, QFont::Black));
     p.drawText(rect(), Qt::AlignCenter, QStringLiteral("IMDb"));
   }
+
+ private:
+  QColor fill_;
 };
 
 QString orEmpty(const std::optional<QString>& s) { return s.value_or(QString()); }
@@ -78,14 +82,28 @@ void LinesText::setText(const QString& text) {
   update();
 }
 
-int LinesText::lineHeight() const { return static_cast<int>(std::ceil(QFontMetricsF(font_).height())); }
+void LinesText::setLineHeight(qreal factor) {
+  lineHeight_ = factor;
+  update();
+}
+
+namespace {
+qreal lineStep(const QFont& font, qreal factor) {
+  return factor > 0 ? factor * QFontInfo(font).pixelSize() : QFontMetricsF(font).height();
+}
+}  // namespace
+
+int LinesText::lineHeight() const { return static_cast<int>(std::ceil(lineStep(font_, lineHeight_))); }
 
 int LinesText::widthOf(const QString& text) const {
   return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
 }
 
 skin::TextLook LinesText::lookOf(const QString& text, int width) const {
-  return skin::TextLook{text, font_, color_, static_cast<qreal>(width), lines_, Qt::AlignLeft, 0, devicePixelRatioF()};
+  skin::TextLook look{text, font_, color_, static_cast<qreal>(width), lines_};
+  look.lineHeight = lineHeight_;
+  look.dpr = devicePixelRatioF();
+  return look;
 }
 
 namespace {
@@ -100,12 +118,16 @@ qint64 drawnHere = 0;
 
 QString LinesText::heightKey(const skin::TextLook& look) {
   return look.text + QLatin1Char('\x1f') + look.font.key() + QLatin1Char('/') + QString::number(look.width) +
-         QLatin1Char('/') + QString::number(look.lines);
+         QLatin1Char('/') + QString::number(look.lines) + QLatin1Char('/') + QString::number(look.lineHeight);
 }
 
 int LinesText::measureHeight(const skin::TextLook& look) {
   if (look.text.isEmpty()) return 0;
-  const QFontMetricsF fm(skin::detachedFont(look.font));
+  const QFont font = skin::detachedFont(look.font);
+  if (look.lineHeight > 0)
+    return static_cast<int>(
+        std::ceil(skin::textLines(look.text, font, look.width, look.lines) * lineStep(font, look.lineHeight)));
+  const QFontMetricsF fm(font);
   const QRectF r = fm.boundingRect(QRectF(0, 0, look.width, 1e6), Qt::TextWordWrap, look.text);
   const int line = static_cast<int>(std::ceil(fm.height()));
   return std::min(static_cast<int>(std::ceil(r.height())), line * look.lines);
@@ -131,23 +153,25 @@ void LinesText::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   const qint64 before = skin::textsDrawnInPaint();
-  skin::paintText(p, QRectF(rect()), text_, font_, color_, lines_);
+  skin::paintText(p, QRectF(rect()), text_, font_, color_, lines_, Qt::AlignLeft, lineHeight_);
   if (skin::textsDrawnInPaint() != before) ++drawnHere;
 }
 
 ShortDetailBase::ShortDetailBase(const Look& look, QWidget* parent)
     : QWidget(parent),
+      look_(look),
       title_(new LinesText(look.title, QFont::Black, Qt::white, 1, this)),
       rating_(new LinesText(look.line, QFont::Normal, Qt::white, 1, this)),
       stars_(new vireo::StarBar(this)),
       imdb_(new LinesText(look.line - 2, QFont::Normal, Qt::white, 1, this)),
-      badge_(new ImdbBadge(this)),
+      badge_(new ImdbBadge(look.imdbBadge, this)),
       meta_(new LinesText(look.line, QFont::Normal, Qt::white, 1, this)),
       description_(new LinesText(look.description, QFont::Normal, skin::white(60), look.descriptionLines, this)),
       button_(new detail::DetailButton(kInfo, false, this)) {
   title_->setObjectName(QStringLiteral("shortTitle"));
   meta_->setObjectName(QStringLiteral("shortMeta"));
   description_->setObjectName(QStringLiteral("shortDescription"));
+  description_->setLineHeight(look.descriptionLineHeight);
   stars_->setObjectName(QStringLiteral("shortStars"));
   stars_->setStarSize(15);
   stars_->setReadOnly(true);
@@ -199,7 +223,7 @@ void ShortDetailBase::layoutColumn(int x, int y, int width, int buttonBottom) {
   width = std::max(0, width);
   const int th = title_->heightIn(width);
   title_->setGeometry(x, y, width, th);
-  y += th + 10;
+  y += th + look_.afterTitle;
   const int lh = std::max(rating_->lineHeight(), 20);
   int cx = x;
   rating_->setGeometry(cx, y, rating_->textWidth() + 2, lh);
@@ -215,7 +239,7 @@ void ShortDetailBase::layoutColumn(int x, int y, int width, int buttonBottom) {
   placeFlags(cx, y + lh / 2);
   y += lh + 10;
   meta_->setGeometry(x, y, width, meta_->lineHeight());
-  y += meta_->lineHeight() + 12;
+  y += meta_->lineHeight() + look_.beforeDescription;
   const int bottom = height() - buttonBottom - button_->height() - 10;
   description_->setGeometry(x, y, width, std::max(0, std::min(description_->heightIn(width), bottom - y)));
   button_->move(std::max(0, this->width() - button_->width() - x), height() - buttonBottom - button_->height());

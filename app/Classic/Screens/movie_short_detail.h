@@ -31,6 +31,9 @@ class LinesText : public QWidget {
   void setText(const QString& text);
   const QString& text() const { return text_; }
   int lines() const { return lines_; }
+  // Each line this many times the font's size high; 0: the font's own line.
+  void setLineHeight(qreal factor);
+  qreal lineHeightFactor() const { return lineHeight_; }
   const QFont& textFont() const { return font_; }
   // The height the text takes in `width`, at most `lines` lines.
   int heightIn(int width) const { return heightOf(text_, width); }
@@ -57,6 +60,7 @@ class LinesText : public QWidget {
   QFont font_;
   QColor color_;
   int lines_;
+  qreal lineHeight_ = 0;
 };
 
 // What both panels share: title, rating line, meta line, description and the button.
@@ -92,6 +96,10 @@ class ShortDetailBase : public QWidget {
     qreal line;
     qreal description;
     int descriptionLines;
+    int afterTitle = 10;
+    int beforeDescription = 12;
+    qreal descriptionLineHeight = 0;  // a multiple of its size; 0: the font's own
+    QColor imdbBadge{0xf5, 0xc5, 0x18};
   };
   ShortDetailBase(const Look& look, QWidget* parent);
   // Lays the column out from (x, y) in `width`; the button goes to the bottom right,
@@ -123,6 +131,7 @@ class ShortDetailBase : public QWidget {
   void resizeEvent(QResizeEvent*) override;
   virtual void relayout() = 0;
 
+  Look look_;
   LinesText* title_;
   LinesText* rating_;
   vireo::StarBar* stars_;

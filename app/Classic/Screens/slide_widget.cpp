@@ -17,10 +17,21 @@ constexpr int kSide = 50;
 }  // namespace
 
 SlideItemWidget::SlideItemWidget(QColor color, Slide slide, QWidget* parent)
-    : ShortDetailBase(Look{45, 13, 11, 5}, parent) {
+    : ShortDetailBase(Look{.title = 45,
+                           .line = 13,
+                           .description = 11,
+                           .descriptionLines = 5,
+                           .afterTitle = 25,
+                           .beforeDescription = 25,
+                           .descriptionLineHeight = 1.5,
+                           .imdbBadge = QColor(0xff, 0x98, 0x00)},
+                      parent) {
   setObjectName(QStringLiteral("slideItem"));
   button_->setGlyph(vireo::icons::playArrow);
   button_->setText(QStringLiteral("Watch now"));
+  // 130 x 40, a 30 px icon in the 40 x 40 box at its left; the text fits what is left.
+  button_->setLook({.width = 130, .radius = 5, .labelPx = 14, .icon = QRect(5, 5, 30, 30), .labelLeft = 40});
+  button_->setUnfocusedWhite(30);
   setValues(color, slide);
 }
 

@@ -165,9 +165,8 @@ void WatchMovieButton::mouseReleaseEvent(QMouseEvent* e) {
 QString MovieDetailsScreenState::metaLine() const {
   const Poster& p = poster();
   const QString rating = skin::ratingText(p.rating);
-  // A fact the poster lacks goes with the bullet before it: no empty slot between two bullets.
-  QString line = rating;
-  if (!p.duration.value_or(QString()).isEmpty()) line += QStringLiteral("  •  ") + *p.duration;
+  // The duration keeps its place even when empty; a year the poster lacks goes with its bullet.
+  QString line = rating + QStringLiteral("  •  ") + p.duration.value_or(QString());
   if (p.year) line += QStringLiteral("  •  ") + QString::number(*p.year);
   return line + QStringLiteral(" •  ") + rating;
 }

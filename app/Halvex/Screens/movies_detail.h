@@ -49,8 +49,8 @@ class MovieDetailsScreenState : public vireo::State {
   // Whether the key was used (see the page's key table).
   bool _handleKeyEvent(const vireo::KeyEvent& event);
   void _playMovie();
-  // rating + "  •  " + duration + "  •  " + year + " •  " + rating; an absent duration or
-  // year is left out with its bullet.
+  // rating + "  •  " + duration + "  •  " + year + " •  " + rating; an absent year is left
+  // out with its bullet, an absent or empty duration is the empty text.
   QString metaLine() const;
 
   WatchMovieButton* watchButton() const { return watch_; }
