@@ -19,6 +19,7 @@
 #include "details_env.h"
 #include "skin/style.h"
 
+#include <vireo/curves.h>
 #include <vireo/network_image.h>
 #include <vireo/star_bar.h>
 
@@ -287,7 +288,9 @@ TEST_P(SerieHeaderLooks, TextsBadgeButtonsAndGapsAsTheSkinDrawsThem) {
   press(Qt::Key_Down);
   s->flushBuild();
   QWidget* card = s->episodeRow()->cardAt(0);
-  ASSERT_TRUE(testenv::waitUntil([&] { return glowOutside(card, false, 1) > 60; }, 2000));
+  // Measured once the highlight has finished fading in: part-way, the ring is found further in.
+  ASSERT_TRUE(testenv::waitUntil([&] { return vireo::AnimatedValue::runningCount() == 0; }));
+  ASSERT_GT(glowOutside(card, false, 1), 60);
   const int cardGlow = glowOutside(card, false, 5);
   if (c.tightGlows) {
     EXPECT_LT(chipGlow, 25);
