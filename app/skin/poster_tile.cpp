@@ -97,11 +97,11 @@ const QPixmap& badgeFor(const QString& text, qreal maxWidth, qreal dpr) {
 }
 
 // The card without its picture: blue-grey while it loads, with an icon when it failed.
-const QPixmap& emptyCard(bool failed, bool errorIcon, qreal dpr) {
-  static QPixmap cards[3];
+const QPixmap& emptyCard(bool failed, qreal dpr) {
+  static QPixmap cards[2];
   static qreal madeFor = 0;
   if (madeFor != dpr || cards[0].isNull()) {
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
       QImage img(QSize(PosterTile::kCardWidth, PosterTile::kCardHeight) * dpr, QImage::Format_ARGB32_Premultiplied);
       img.setDevicePixelRatio(dpr);
       img.fill(Qt::transparent);
@@ -111,15 +111,13 @@ const QPixmap& emptyCard(bool failed, bool errorIcon, qreal dpr) {
       p.setBrush(kCard);
       const QRectF card(0, 0, PosterTile::kCardWidth, PosterTile::kCardHeight);
       p.drawRoundedRect(card, 7, 7);
-      if (i == 1) vireo::paintIcon(p, QRectF(card.center().x() - 16, card.center().y() - 16, 32, 32),
-                                   vireo::icons::brokenImage, white(70));
-      if (i == 2) vireo::paintErrorIcon(p, card);
+      if (i == 1) vireo::paintErrorIcon(p, card);
       p.end();
       cards[i] = QPixmap::fromImage(img);
     }
     madeFor = dpr;
   }
-  return cards[!failed ? 0 : errorIcon ? 2 : 1];
+  return cards[failed ? 1 : 0];
 }
 
 }  // namespace
@@ -152,7 +150,7 @@ void PosterTile::paintEvent(QPaintEvent*) {
   }
   if (!image_.paintRounded(p, picture, look_.pictureRadius, vireo::ImageFit::Cover, this, corners))
     p.drawPixmap(card.topLeft(),
-                 emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, look_.errorIcon, dpr));
+                 emptyCard(image_.status() == vireo::ImagePainter::Status::Failed, dpr));
   if (t > 0.0)
     vireo::copyLayer(p, vireo::sharedLayer(QStringLiteral("tile border ") + at, size(), dpr, [&](QPainter& lp) {
       lp.setPen(QPen(Qt::white, kBorder));

@@ -15,9 +15,6 @@ struct TileLook {
   qreal pictureRadius = 7;
   // The focused card's 2 px border frames the picture rather than lying over its edge.
   bool pictureInsideBorder = false;
-  // A picture that cannot be loaded shows the toolkit's error icon; otherwise a
-  // broken-picture sign.
-  bool errorIcon = false;
   // The picture cut at radius 5, inside the border while focused.
   static TileLook framed() { return TileLook{5, true}; }
 };

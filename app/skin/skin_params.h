@@ -21,7 +21,6 @@
 // | try-again and empty panels' sizes in    | points           | points           | points           | points           | pixels           |
 // | poster tile's picture: radius, framed   | 7, under the     | 5, inside the    | 5, inside the    | 5, inside the    | 5, under the     |
 // |   by the focused card's border          | border           | border           | border           | border           | border           |
-// | poster tile: a picture that fails shows | broken picture   | broken picture   | broken picture   | broken picture   | error icon       |
 // | carousel band: top / height below H/2,  | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           | 80 / 5           |
 // |   focus above the content               |                  |                  |                  |                  |                  |
 // | carousel band, focus in the content     | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          | 40 / 45          |

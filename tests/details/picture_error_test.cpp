@@ -1,5 +1,5 @@
 // A picture that cannot be loaded shows the error icon where the picture would be: on the
-// detail pages' header pictures and on the Ostrel poster tile.
+// detail pages' header pictures and on every skin's poster tile.
 #include <QImage>
 
 #include <vireo/network_image.h>
@@ -9,6 +9,7 @@
 #include "Halvex/Screens/skin.h"
 #include "Korvane/Screens/Details/newmoviedetail.h"
 #include "Korvane/Screens/Details/newseriesdetail.h"
+#include "Korvane/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
 #include "details/actor_detail.h"
@@ -86,13 +87,17 @@ TEST_F(PictureErrors, TheErrorIconTakesThePicturesPlace) {
   QWidget tileHost;
   tileHost.resize(300, 300);
   tileHost.show();
-  const Opener ostrelTile = [&tileHost](PictureErrors&, const QString& address) -> std::pair<QWidget*, QRectF> {
-    auto* tile = new Ostrel::MovieWidget(false, titled(address), &tileHost);
-    tile->resize(skin::PosterTile::kWidth, skin::PosterTile::kHeight);
-    tile->show();
-    tile->grab();  // a tile asks for its picture when it is first painted
-    EXPECT_TRUE(testenv::waitUntil([&] { return tile->imageStatus() == vireo::ImagePainter::Status::Failed; }));
-    return {tile, tile->cardRect()};
+  // Every skin's poster tile.
+  const auto tile = [&tileHost]<class Tile>() -> Opener {
+    return [&tileHost](PictureErrors&, const QString& address) -> std::pair<QWidget*, QRectF> {
+      auto* tile = new Tile(&tileHost);
+      tile->setPoster(titled(address));
+      tile->resize(skin::PosterTile::kWidth, skin::PosterTile::kHeight);
+      tile->show();
+      tile->grab();  // a tile asks for its picture when it is first painted
+      EXPECT_TRUE(testenv::waitUntil([&] { return tile->imageStatus() == vireo::ImagePainter::Status::Failed; }));
+      return {tile, tile->cardRect()};
+    };
   };
   const std::vector<Case> cases = {
       {"classic movie", header(pageOf<Movie>), nullptr},
@@ -118,8 +123,12 @@ TEST_F(PictureErrors, TheErrorIconTakesThePicturesPlace) {
          return vireo::make<ActorDetail>(actor, kColor);
        }),
        "qrc:/x.png"},
-      {"Ostrel poster tile", ostrelTile, nullptr},
-      {"Ostrel poster tile without a picture", ostrelTile, ""},
+      {"Korvane poster tile", tile.operator()<Korvane::MovieWidget>(), nullptr},
+      {"Halvex poster tile", tile.operator()<Halvex::MovieWidget>(), "ftp://127.0.0.1/x.png"},
+      {"Brisolt poster tile", tile.operator()<Brisolt::MovieWidget>(), nullptr},
+      {"Quorrin poster tile", tile.operator()<Quorrin::MovieWidget>(), nullptr},
+      {"Ostrel poster tile", tile.operator()<Ostrel::MovieWidget>(), nullptr},
+      {"Ostrel poster tile without a picture", tile.operator()<Ostrel::MovieWidget>(), ""},
   };
   for (int i = 0; i < int(cases.size()); ++i) {
     const Case& c = cases[i];

@@ -28,12 +28,11 @@ class MoviesWidget : public skin::GenreRow {
       : skin::GenreRow(skinParams(), title, posters, focusedRow, focusedColumn, row, scrollController, color, parent) {}
 };
 
-// The Ostrel tile: the picture cut at radius 5, the focused card's border over its edge, the
-// error icon where the picture cannot be loaded.
+// The Ostrel tile: the picture cut at radius 5, the focused card's border over its edge.
 class MovieWidget : public skin::PosterTile {
   Q_OBJECT
  public:
-  static constexpr skin::TileLook kLook{5, false, true};
+  static constexpr skin::TileLook kLook{5, false};
   explicit MovieWidget(QWidget* parent = nullptr) : skin::PosterTile(parent, kLook) {}
   MovieWidget(bool focused, const Poster& poster, QWidget* parent = nullptr)
       : skin::PosterTile(focused, poster, parent, kLook) {}
