@@ -120,6 +120,7 @@ void GridState::makeViews() {
   content_->hide();
   genreButton_ = new GenreButton(content_);
   genreButton_->setOnTap([this] { tapGenreButton(); });
+  genreButton_->setTapsOnContentOnly(p.grid.moviesGenreTapsOnContentOnly && kind() == GridKind::Movies);
   grid_ = new vireo::GridList(p.grid.tilesPerRow, content_);
   grid_->setObjectName(QStringLiteral("grid"));
   grid_->setTileExtent(PosterTile::kWidth);

@@ -35,6 +35,7 @@
 // | grids: row-scroll curve                 | (0.4, 0, 0.2, 1) | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.4, 0, 0.2, 1) |
 // | grids: start column movies / series     | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            |
 // | grids: genre button from the left       | 40               | 40               | 40               | 40               | 45               |
+// | grids: movies genre button's taps       | whole box        | whole box        | whole box        | whole box        | title and arrow  |
 // | grids: bar column after Up from         | page's own pill  | 0                | 0                | 0                | 0                |
 // |   "Try again"                           | (left open)      |                  |                  |                  |                  |
 // | grids: sort and picker act while        | no               | no               | no               | no               | yes              |
@@ -83,8 +84,8 @@
 // focus is in the results, and its results at the bottom, 50 px short of half the page
 // while the focus is on the field.
 // Their grids' panel is half the page plus 20 (plus 30 more with the focus in the
-// posters), the genre button 45 in, the up arrow always there, and the tiles over the
-// backdrop that follows the focus.
+// posters), the genre button 45 in (the movies grid's taking taps on its title and arrow
+// only), the up arrow always there, and the tiles over the backdrop that follows the focus.
 // The classic home has no continue-watching position, and its panels are in pixels; its
 // carousel shows one whole page at a time without a glow, in a band 70 px down (40 px with
 // the focus in the rows), and its rows' panel rises from half the page less 70 to half.
@@ -475,6 +476,9 @@ struct GridParams {
   int panelAboveHalf = 200;
   int panelRise = 50;
   int filterLeft = 40;
+  // The movies grid's genre button takes taps on its title and arrow only; otherwise (and
+  // on the series grid) anywhere on its box.
+  bool moviesGenreTapsOnContentOnly = false;
   // The movies grid shows its up arrow only over posters; otherwise always, as the series grid.
   bool moviesUpArrowOverPostersOnly = true;
 };

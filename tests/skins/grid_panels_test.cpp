@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
+
+#include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
@@ -79,6 +82,33 @@ TEST_P(GridPanels, TryAgainSizesInTheSkinsUnit) {
   EXPECT_DOUBLE_EQ(panel->titlePx(), 25 * unit);
   EXPECT_DOUBLE_EQ(panel->hintPx(), 15 * unit);
   EXPECT_DOUBLE_EQ(panel->button()->labelPx(), 12 * unit);
+}
+
+// A tap on the genre button's margin, beside its title: the movies grid of a skin whose
+// button takes taps on its title and arrow only lets it pass; every other grid opens the picker.
+TEST_P(GridPanels, AMarginTapOnTheGenreButton) {
+  for (const bool series : {false, true}) {
+    SCOPED_TRACE(series ? "series" : "movies");
+    skin::GridState* grid = open(series);
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
+    grid->flushBuild();
+    vireo::FakeClock clock;
+    skin::GenreButton* b = grid->genreButton();
+    ASSERT_TRUE(b->isVisible());
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    clock.advance(skin::GridState::kGenreTapMs);
+    grid->flushBuild();
+    EXPECT_EQ(grid->dialogVisible, series || !params().grid.moviesGenreTapsOnContentOnly);
+    // The title opens it everywhere.
+    if (!grid->dialogVisible) {
+      QTest::mouseClick(b, Qt::LeftButton, {}, b->titleRect().center().toPoint());
+      clock.advance(skin::GridState::kGenreTapMs);
+      grid->flushBuild();
+      EXPECT_TRUE(grid->dialogVisible);
+    }
+  }
+  EXPECT_EQ(params().grid.moviesGenreTapsOnContentOnly, params().name == QStringLiteral("Ostrel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridPanels,

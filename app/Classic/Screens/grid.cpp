@@ -125,7 +125,6 @@ void ClassicGridState::makeSlots(QWidget* layer) {
   header_->stackUnder(upArrow());
   chips_ = new SortChips(kind(), contentPanel());
   chips_->setOnTap([this](int chip) { tapChip(chip); });
-  genreButton()->setTapsOnContentOnly(kind() == skin::GridKind::Movies);
   // The bar's band runs over the summary and the panels.
   bar()->raise();
 }

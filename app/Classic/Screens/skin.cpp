@@ -69,6 +69,7 @@ skin::SkinParams makeParams() {
   p.grid.panelAboveHalf = 20;
   p.grid.panelRise = 30;
   p.grid.filterLeft = 45;
+  p.grid.moviesGenreTapsOnContentOnly = true;
   p.grid.moviesUpArrowOverPostersOnly = false;
   p.search.initialColumn = 5;
   p.search.shortestQuery = 0;

@@ -37,6 +37,7 @@ skin::SkinParams makeParams() {
   p.grid.tryAgainUpColumn = 0;
   p.grid.filterActionsWhileTryAgain = true;
   p.grid.filterLeft = 45;
+  p.grid.moviesGenreTapsOnContentOnly = true;
   p.search.initialColumn = 4;
   p.search.downReachesTryAgain = false;
   p.search.resultsInColumn = true;
