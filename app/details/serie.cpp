@@ -6,11 +6,13 @@
 #include <QVBoxLayout>
 
 #include <vireo/blur.h>
+#include <vireo/focus.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
 #include <vireo/print.h>
 #include <vireo/star_bar.h>
 #include <vireo/timers.h>
+#include <vireo/traversal.h>
 
 #include "Components/action_button.h"
 #include "Components/icons.h"
@@ -67,6 +69,35 @@ bool tapRelease(QObject* o, QEvent* e, const std::function<void(int)>& onTap) {
   if (e->type() == QEvent::MouseButtonRelease && w->rect().contains(me->position().toPoint()) && onTap)
     onTap(w->property("index").toInt());
   return true;
+}
+
+// A chip or card is a stop of the toolkit's traversal; a tap leaves the focus where it was.
+QWidget* traversalStop(QWidget* item, QObject* row) {
+  item->setFocusPolicy(Qt::TabFocus);
+  item->installEventFilter(row);
+  return item;
+}
+
+// A row item's tap, and the focus the traversal (Tab, Shift+Tab) gives it. Focus given back
+// to it for any other reason (a page closing over it) must not take the page's focus off
+// where the keys left it.
+bool itemEvent(QObject* o, QEvent* e, const std::function<void(int)>& onTap, const std::function<void(int)>& onFocus) {
+  if (e->type() == QEvent::Hide) {
+    // A hidden item would pass its focus on as Tab does, and the next chip or card would
+    // take the page's focus: the page's key listener holds it instead.
+    auto* w = static_cast<QWidget*>(o);
+    if (vireo::currentFocusWidget(w) == w)
+      for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* listener = qobject_cast<vireo::Focus*>(p)) {
+          listener->setFocus(Qt::OtherFocusReason);
+          break;
+        }
+  }
+  if (e->type() == QEvent::FocusIn && onFocus) {
+    const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) onFocus(o->property("index").toInt());
+  }
+  return tapRelease(o, e, onTap);
 }
 }  // namespace
 
@@ -161,11 +192,12 @@ void SerieState::initState() {
   seasonLoadingView_ = new SeasonLoadingWidget(rows_);
   seasons_ = new SeasonChipRow(seasonScrollController, look, rows_);
   seasons_->setOnTap([this](int i) { tapSeason(i); });
-  seasons_->setOnFocus([this](int i) { focusSeason(i); });
+  seasons_->setOnFocus([this](int i) { focusByTraversal(1, i); });
   band({seasonLoadingView_, seasonTitle_, seasons_});
   episodeTitle_ = new detail::RowTitle(QStringLiteral("No Episodes Available"), rows_);
   episodes_ = new EpisodeRow(episodeScrollController, look, rows_);
   episodes_->setOnTap([this](int i) { tapEpisode(i); });
+  episodes_->setOnFocus([this](int i) { focusByTraversal(2, i); });
   band({episodeTitle_, episodes_});
   castTitle_ = new detail::RowTitle(QStringLiteral("Full Cast & Crew"), rows_);
   for (detail::RowTitle* t : {seasonTitle_, episodeTitle_, castTitle_})
@@ -486,12 +518,16 @@ void SerieState::tapSeason(int index) {
   });
 }
 
-void SerieState::focusSeason(int index) {
-  if (index < 0 || index >= seasonList.size()) return;
-  setState([this, index] {
-    focusedRow = 1;
+void SerieState::focusByTraversal(int row, int index) {
+  const bool season = row == 1;
+  qsizetype count = seasonList.size();
+  if (!season) count = seasonIndex >= 0 && seasonIndex < count ? seasonList.at(seasonIndex).episodes.size() : 0;
+  if (index < 0 || index >= count) return;
+  setState([this, row, index, season] {
+    focusedRow = row;
     focusedColumn = index;
-    seasonIndex = index;
+    if (season) seasonIndex = index;
+    else episodeIndex = index;
   });
 }
 
@@ -601,15 +637,8 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
   setFixedHeight(look_.chipHeight + 2 * kMarginY);
   list_->setItemExtents([this](int index) { return chipWidth(index) + 2.0 * kMarginX; });
   list_->setPadding(40, 40);
-  list_->setDelegate(
-      [this](QWidget* parent) -> QWidget* {
-        auto* chip = new SeasonChip(this, parent);
-        // Tab reaches the chips; a tap leaves the focus where it was.
-        chip->setFocusPolicy(Qt::TabFocus);
-        chip->installEventFilter(this);
-        return chip;
-      },
-      [](QWidget* w, int index) { static_cast<SeasonChip*>(w)->bind(index); });
+  list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new SeasonChip(this, parent), this); },
+                     [](QWidget* w, int index) { static_cast<SeasonChip*>(w)->bind(index); });
   list_->setController(controller);
 }
 
@@ -644,13 +673,7 @@ void SeasonChipRow::resizeEvent(QResizeEvent* e) {
   list_->setGeometry(rect());
 }
 bool SeasonChipRow::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::FocusIn && onFocus_) {
-    // Only the traversal's own moves: focus given back to a chip (a page closing over it)
-    // must not take the page's focus off where the keys left it.
-    const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-    if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason) onFocus_(o->property("index").toInt());
-  }
-  return tapRelease(o, e, onTap_) || QWidget::eventFilter(o, e);
+  return itemEvent(o, e, onTap_, onFocus_) || QWidget::eventFilter(o, e);
 }
 
 namespace {
@@ -764,13 +787,8 @@ EpisodeRow::EpisodeRow(vireo::ItemScrollController* controller, const skin::Seri
   setFixedHeight(look_.episodeCard.height() + 2 * kMargin);
   list_->setItemExtent(look_.episodeCard.width() + 2 * kMargin);
   list_->setPadding(40, 40);
-  list_->setDelegate(
-      [this](QWidget* parent) -> QWidget* {
-        auto* card = new EpisodeCard(this, parent);
-        card->installEventFilter(this);
-        return card;
-      },
-      [](QWidget* w, int index) { static_cast<EpisodeCard*>(w)->bind(index); });
+  list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new EpisodeCard(this, parent), this); },
+                     [](QWidget* w, int index) { static_cast<EpisodeCard*>(w)->bind(index); });
   list_->setController(controller);
 }
 
@@ -794,4 +812,6 @@ void EpisodeRow::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   list_->setGeometry(rect());
 }
-bool EpisodeRow::eventFilter(QObject* o, QEvent* e) { return tapRelease(o, e, onTap_) || QWidget::eventFilter(o, e); }
+bool EpisodeRow::eventFilter(QObject* o, QEvent* e) {
+  return itemEvent(o, e, onTap_, onFocus_) || QWidget::eventFilter(o, e);
+}

@@ -134,8 +134,9 @@ class SerieState : public vireo::State {
   void tapSeason(int index);
   void tapEpisode(int index);
   void tapCast(int index);
-  // A season chip that the toolkit's traversal gave the focus selects its season.
-  void focusSeason(int index);
+  // A chip (row 1) or card (row 2) that the toolkit's traversal gave the focus is marked and
+  // selects its season or episode.
+  void focusByTraversal(int row, int index);
 
   detail::DetailButton* playButton() const { return play_; }
   detail::DetailButton* trailerButton() const { return trailer_; }
@@ -238,6 +239,8 @@ class EpisodeRow : public QWidget {
   EpisodeRow(vireo::ItemScrollController* controller, const skin::SeriePageLook& look, QWidget* parent);
   void setValues(const QList<Episode>& episodes, int focusedRow, int focusedColumn);
   void setOnTap(std::function<void(int)> fn) { onTap_ = std::move(fn); }
+  // Card `index` got the keyboard focus by the toolkit's traversal (Tab, Shift+Tab).
+  void setOnFocus(std::function<void(int)> fn) { onFocus_ = std::move(fn); }
   bool marked(int index) const { return focusedRow_ == 2 && focusedColumn_ == index; }
   QWidget* cardAt(int index) const;
   // Times card `index` drew its texts (tests: a picture's arrival draws none); -1 without it.
@@ -255,4 +258,5 @@ class EpisodeRow : public QWidget {
   int focusedRow_ = 0, focusedColumn_ = 0;
   vireo::ItemList* list_;
   std::function<void(int)> onTap_;
+  std::function<void(int)> onFocus_;
 };

@@ -502,41 +502,92 @@ TEST_F(SeriePage, KeysWithoutDpadOrOkDataChangeNothing) {
   EXPECT_EQ(top(), s);
 }
 
-// The season chips are stops of the toolkit's own traversal: a chip that Tab or Shift+Tab
-// gives the focus marks itself and selects its season in one rebuild, on every variant.
-TEST_F(SeriePage, AChipThatTabFocusesSelectsItsSeason) {
-  for (const auto& [name, flags] :
-       {std::pair{"classic", SerieFlags::classic()},
-        std::pair{"Brisolt", SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie"))}}) {
-    SCOPED_TRACE(name);
-    auto* s = open(threeSeasons(), flags);
-    QWidget* third = s->seasonRow()->chipAt(2);
-    ASSERT_TRUE(third);
-    for (int tabs = 0; vireo::currentFocusWidget(s) != third; ++tabs) {
-      ASSERT_LT(tabs, 3);
+// The season chips and episode cards are stops of the toolkit's own traversal: an item that
+// Tab or Shift+Tab gives the focus marks itself and selects its season or episode in one
+// rebuild, on every variant. Focus given back to it when a page closes changes nothing.
+TEST_F(SeriePage, AnItemThatTabFocusesSelectsIt) {
+  // Tab visits the chips first, so the cards are those of the last season.
+  const QList<Season> cardSeasons = {
+      season(1, "S1", {episode(11, "Pilot", {mp4(11)})}),
+      season(2, "S2", {episode(21, "One", {mp4(21)}), episode(22, "Two", {mp4(22)}), episode(23, "Three", {mp4(23)})})};
+  const SerieFlags skinFlags = SerieFlags::selectOnOk(named("SkinSerie"), named("SkinMovie"));
+  struct Case {
+    const char* name;
+    SerieFlags flags;
+    bool cards;
+  };
+  for (const Case& c : {Case{"classic chips", SerieFlags::classic(), false}, Case{"Brisolt chips", skinFlags, false},
+                        Case{"classic cards", SerieFlags::classic(), true}, Case{"Brisolt cards", skinFlags, true}}) {
+    SCOPED_TRACE(c.name);
+    auto* s = open(c.cards ? cardSeasons : threeSeasons(), c.flags);
+    const int row = c.cards ? 2 : 1;
+    auto item = [&](int i) { return c.cards ? s->episodeRow()->cardAt(i) : s->seasonRow()->chipAt(i); };
+    auto marked = [&](int i) { return c.cards ? s->episodeRow()->marked(i) : s->seasonRow()->marked(i); };
+    auto selected = [&] { return c.cards ? s->episodeIndex.value_or(-1) : s->seasonIndex; };
+    for (int tabs = 0; !item(2) || vireo::currentFocusWidget(s) != item(2); ++tabs) {
+      ASSERT_LT(tabs, 5);
       const int builds = s->buildCount();
       press(Qt::Key_Tab);
       s->flushBuild();
-      ASSERT_TRUE(s->seasonRow()->isAncestorOf(vireo::currentFocusWidget(s))) << "Tab stops at the chips";
+      QWidget* now = vireo::currentFocusWidget(s);
+      ASSERT_TRUE(s->seasonRow()->isAncestorOf(now) || s->episodeRow()->isAncestorOf(now))
+          << "Tab stops at the chips and cards";
       EXPECT_EQ(s->buildCount(), builds + 1);
     }
-    EXPECT_EQ(s->focusedRow, 1);
+    EXPECT_EQ(s->focusedRow, row);
     EXPECT_EQ(s->focusedColumn, 2);
-    EXPECT_EQ(s->seasonIndex, 2);
-    EXPECT_TRUE(s->seasonRow()->marked(2));
-    ASSERT_EQ(s->episodeRow()->episodes().size(), 1);
-    EXPECT_EQ(s->episodeRow()->episodes().first().title.value_or(QString()), "Return");
+    EXPECT_EQ(selected(), 2);
+    EXPECT_TRUE(marked(2));
+    if (c.cards) {
+      EXPECT_EQ(s->seasonIndex, 1);
+    } else {
+      ASSERT_EQ(s->episodeRow()->episodes().size(), 1);
+      EXPECT_EQ(s->episodeRow()->episodes().first().title.value_or(QString()), "Return");
+    }
+    const int builds = s->buildCount();
     testenv::pressKey(&window->view, Qt::Key_Backtab, Qt::ShiftModifier);
     s->flushBuild();
-    EXPECT_EQ(vireo::currentFocusWidget(s), s->seasonRow()->chipAt(1));
+    EXPECT_EQ(s->buildCount(), builds + 1);
+    EXPECT_EQ(vireo::currentFocusWidget(s), item(1));
+    EXPECT_EQ(s->focusedRow, row);
     EXPECT_EQ(s->focusedColumn, 1);
-    EXPECT_EQ(s->seasonIndex, 1);
-    EXPECT_TRUE(s->episodeRow()->episodes().isEmpty());
-    // The page's keys still work from a focused chip.
+    EXPECT_EQ(selected(), 1);
+    if (!c.cards) {
+      EXPECT_TRUE(s->episodeRow()->episodes().isEmpty());
+    }
+    // The page's keys still work from a focused item.
     press(Qt::Key_Left);
     EXPECT_EQ(s->focusedColumn, 0);
+    // An actor's page closes over the focused item: the focus stays where the keys left it.
+    for (int downs = 0; s->focusedRow < 3 && downs < 2; ++downs) press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(testenv::waitUntil([&] { return window->topName() == "ActorDetail"; }));
+    const int chosen = selected();
+    window->nav->pop();
+    s->flushBuild();
+    EXPECT_EQ(top(), s);
+    EXPECT_EQ(s->focusedRow, 3);
+    EXPECT_EQ(s->focusedColumn, 0);
+    EXPECT_EQ(selected(), chosen);
     window->nav->pop();
   }
+}
+
+// A focused card that a season change takes away leaves the page's focus where the keys put
+// it: the focus it had goes to no other chip or card.
+TEST_F(SeriePage, AFocusedCardTakenAwayMovesNothing) {
+  auto* s = open(threeSeasons());
+  testenv::pressKey(&window->view, Qt::Key_Backtab, Qt::ShiftModifier);
+  s->flushBuild();
+  ASSERT_EQ(vireo::currentFocusWidget(s), s->episodeRow()->cardAt(1));
+  keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});  // the third season: one card
+  s->flushBuild();
+  EXPECT_EQ(s->focusedRow, 1);
+  EXPECT_EQ(s->focusedColumn, 2);
+  EXPECT_EQ(s->seasonIndex, 2);
+  EXPECT_EQ(s->episodeRow()->episodes().size(), 1);
+  press(Qt::Key_Down);
+  EXPECT_EQ(s->focusedRow, 2);
 }
 
 }  // namespace
