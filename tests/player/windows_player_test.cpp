@@ -268,7 +268,13 @@ TEST_F(WindowsPlayer, TheSliderSeeksWhileItMovesAndEndsWhereItIsLetGo) {
   ASSERT_TRUE(testenv::waitUntil([&] { return playing(s) && s->_player->duration() > 0; }, 20000));
   auto* overlay = qobject_cast<WindowsMovieControlsWidget*>(s->overlay());
   ASSERT_TRUE(overlay);
-  vireo::FakeClock clock;  // the controls stay up however slow the seeks are
+  // The hide timers started from here on wait for the test: the controls stay up however
+  // slow the start and the seeks are. The first key after hiding them only shows them again,
+  // with a hide timer on this clock.
+  vireo::FakeClock clock;
+  overlay->hidePanel();
+  press(Qt::Key_Down);
+  ASSERT_TRUE(overlay->panelVisible);
   s->_player->pause();
   ASSERT_TRUE(testenv::waitUntil([&] { return !s->_player->isPlaying(); }, 5000));
   PlayerSlider* slider = overlay->slider();
