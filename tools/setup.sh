@@ -42,7 +42,7 @@ fetch_npm() {
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
   local tarball
-  tarball=$(cd "$work" && npm pack --silent --no-fund --no-audit "$package@$version" | tail -n 1)
+  tarball=$(cd "$work" && npm pack --loglevel=error --no-fund --no-audit "$package@$version" | tail -n 1)
   tar -xzf "$work/$tarball" -C "$work" "${@/#/package/}"
   echo "$version" > "$work/package/VERSION"
   mkdir -p "$(dirname "$dir")"
