@@ -47,9 +47,11 @@ QSize GenreButton::sizeHint() const {
   return QSize(static_cast<int>(std::ceil(15 + w + 8 + 30 + 12)), kFilterRowHeight);
 }
 
+QRectF GenreButton::titleArea() const { return box().adjusted(14, 0, -41, 0); }
+
 QRectF GenreButton::titleRect() const {
   const QFontMetricsF fm(labelFont());
-  const QRectF r = box().adjusted(14, 0, -41, 0);
+  const QRectF r = titleArea();
   const qreal h = fm.height();
   return QRectF(r.left(), r.center().y() - h / 2, std::min(fm.horizontalAdvance(title_), r.width()), h);
 }
@@ -69,7 +71,7 @@ void GenreButton::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(r, 5, 5);
   p.setFont(labelFont());
   p.setPen(ink);
-  p.drawText(r.adjusted(14, 0, -41, 0), Qt::AlignLeft | Qt::AlignVCenter, title_);
+  p.drawText(titleArea(), Qt::AlignLeft | Qt::AlignVCenter, title_);
   vireo::paintIcon(p, arrowRect(), kArrowDropDown, ink);
 }
 

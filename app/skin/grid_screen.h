@@ -111,6 +111,8 @@ class GenreButton : public QWidget {
   void setOnTap(std::function<void()> fn) { onTap_ = std::move(fn); }
   // Taps only on the title and the arrow, not on the rest of the box.
   void setTapsOnContentOnly(bool only) { contentOnly_ = only; }
+  // Where the title is drawn (elided to fit), and the part of it the title's text covers.
+  QRectF titleArea() const;
   QRectF titleRect() const;
   QRectF arrowRect() const;
   QSize sizeHint() const override;
