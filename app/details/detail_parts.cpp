@@ -80,11 +80,14 @@ void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment) 
   if (row && row->isAttached()) row->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
 }
 
-void afterTap(vireo::State* page, int ms, std::function<void()> action, std::function<void()> settled) {
-  vireo::Timer::singleShot(page, ms, [page, action = std::move(action), settled = std::move(settled)] {
-    if (settled) settled();
+void afterTap(vireo::State* page, const QString& target, int ms, std::function<void()> action) {
+  // The waiting tap is its own timer, named after its target; it stops being active as it fires.
+  const QString name = QStringLiteral("tap:") + target;
+  for (const vireo::Timer* waiting : page->findChildren<vireo::Timer*>(name, Qt::FindDirectChildrenOnly))
+    if (waiting->isActive()) return;
+  vireo::Timer::singleShot(page, ms, [page, action = std::move(action)] {
     if (skin::stillOnTop(page)) action();
-  });
+  })->setObjectName(name);
 }
 
 QString genresText(const Poster& poster) {
