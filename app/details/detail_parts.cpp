@@ -1,6 +1,5 @@
 #include "details/detail_parts.h"
 
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QtMath>
@@ -66,8 +65,9 @@ class DescriptionLabel : public QLabel {
 
  private:
   static constexpr int kAllLines = 1000;
+  // Without a factor, the label's own spacing, as QLabel spaces its lines.
   qreal lineStep() const {
-    return lineHeight_ > 0 ? lineHeight_ * QFontInfo(font()).pixelSize() : QFontMetrics(font()).lineSpacing();
+    return lineHeight_ > 0 ? skin::lineStep(font(), lineHeight_) : QFontMetrics(font()).lineSpacing();
   }
   QColor color_ = Qt::white;
   qreal lineHeight_ = 0;
