@@ -43,7 +43,7 @@ class DescriptionLabel : public QLabel {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     if (lineHeight_ <= 0) return std::max(QLabel::heightForWidth(width), qCeil(lineStep()));
-    return qCeil(std::max(1, skin::textLines(text(), font(), width, kAllLines)) * lineStep());
+    return qCeil(std::max(1, lines(width)) * lineStep());
   }
   QSize sizeHint() const override {
     if (lineHeight_ <= 0) return QLabel::sizeHint();
@@ -58,9 +58,8 @@ class DescriptionLabel : public QLabel {
   void paintEvent(QPaintEvent* e) override {
     if (lineHeight_ <= 0) return QLabel::paintEvent(e);
     QPainter p(this);
-    const int lines = skin::textLines(text(), font(), width(), kAllLines);
-    skin::paintText(p, QRectF(0, 0, width(), height()), text(), font(), color_, std::max(1, lines), Qt::AlignLeft,
-                    lineHeight_);
+    skin::paintText(p, QRectF(0, 0, width(), height()), text(), font(), color_, std::max(1, lines(width())),
+                    Qt::AlignLeft, lineHeight_);
   }
 
  private:
@@ -69,8 +68,23 @@ class DescriptionLabel : public QLabel {
   qreal lineStep() const {
     return lineHeight_ > 0 ? skin::lineStep(font(), lineHeight_) : QFontMetrics(font()).lineSpacing();
   }
+  // Wrapping the text costs a layout: the header paints on every scroll frame and asks its
+  // height as often, so the count is kept until the width, text or font changes.
+  int lines(int width) const {
+    if (width != linesWidth_ || font() != linesFont_ || text() != linesText_) {
+      linesWidth_ = width;
+      linesFont_ = font();
+      linesText_ = text();
+      lines_ = skin::textLines(linesText_, font(), width, kAllLines);
+    }
+    return lines_;
+  }
   QColor color_ = Qt::white;
   qreal lineHeight_ = 0;
+  mutable int linesWidth_ = -1;
+  mutable QFont linesFont_;
+  mutable QString linesText_;
+  mutable int lines_ = 0;
 };
 }  // namespace
 
