@@ -203,7 +203,7 @@ PlayerOverlay::PlayerOverlay(vireo::VideoPlayer* player, QWidget* parent)
     initializeTimer();
   });
   slider_->setOnChangeEnd([this](qint64 ms) {
-    seekFromSlider(ms);
+    sliderSettled(ms);
     initializeTimer();
   });
   for (QWidget* w : {static_cast<QWidget*>(back_), static_cast<QWidget*>(replay_), static_cast<QWidget*>(playPause_),
@@ -252,23 +252,26 @@ void PlayerOverlay::_seekRelative(int seconds) {
 }
 
 void PlayerOverlay::seekFromSlider(qint64 ms) {
-  // The release where the last move left it asks for no second seek.
-  if (followingSlider_ && !sliderTarget_ && soughtNow_ == ms) return;
+  lastMoved_ = ms;
   sliderTarget_ = ms;
-  if (!followingSlider_) followSlider();
+  if (!soughtNow_) followSlider();
+}
+
+void PlayerOverlay::sliderSettled(qint64 ms) {
+  // A release where the press or last move left the slider has been sought already, or is
+  // on its way; a key's step has no move before it and always seeks.
+  if (std::exchange(lastMoved_, std::nullopt) == ms) return;
+  sliderTarget_ = ms;
+  if (!soughtNow_) followSlider();
 }
 
 QCoro::Task<void> PlayerOverlay::followSlider() {
   QPointer<PlayerOverlay> self(this);
-  followingSlider_ = true;
   while (self && sliderTarget_) {
-    soughtNow_ = *sliderTarget_;
-    sliderTarget_.reset();
+    soughtNow_ = std::exchange(sliderTarget_, std::nullopt);
     co_await seekTo(player, *soughtNow_);
   }
-  if (!self) co_return;
-  followingSlider_ = false;
-  soughtNow_.reset();
+  if (self) soughtNow_.reset();
 }
 
 void PlayerOverlay::_togglePlayPause() {
