@@ -13,6 +13,7 @@
 #include <vireo/keys.h>
 #include <vireo/label.h>
 #include <vireo/navigator.h>
+#include <vireo/paint.h>
 #include <vireo/print.h>
 #include <vireo/screen.h>
 #include <vireo/timers.h>
@@ -534,7 +535,7 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   watchKeys(next_);
   // Skips also count as use of the controls; they are drawn at the default icon size here.
   for (ActionButton* skip : {replay_, forward_}) {
-    skip->setIconSize(icons::kDefaultSize);
+    skip->setIconSize(vireo::kDefaultIconSize);
     connect(skip, &ActionButton::pressed, this, [this] { initializeTimer(); });
   }
 
