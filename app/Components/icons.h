@@ -21,9 +21,6 @@ inline constexpr char16_t kFullscreenExit = 0xe5d1;
 inline constexpr char16_t kError = 0xe000;
 inline constexpr char16_t kBrokenImage = 0xe3ad;
 
-// An icon's size where none is given.
-inline constexpr int kDefaultSize = 24;
-
 inline QString glyph(char16_t code) { return QString(QChar(code)); }
 
 // The icon font at `pixelSize`; loaded from the font package on first use.

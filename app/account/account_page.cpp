@@ -158,7 +158,7 @@ void AccountButton::paintEvent(QPaintEvent*) {
   }
   p.drawRoundedRect(frame, 4, 4);
 
-  const QRectF box(2.5, (height() - 40) / 2.0, 40, 40);
+  const QRectF box = square();
   p.fillRect(box.adjusted(0, 0, 0, 0), QColor(255, 255, 255, 30));
   if (busy_) {
     const QRectF arc = box.adjusted(12, 12, -12, -12);
@@ -166,7 +166,7 @@ void AccountButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawArc(arc, -spin_ * 16, 270 * 16);
   } else {
-    vireo::paintIcon(p, box.adjusted(11, 11, -11, -11), icon_.glyph, Qt::white, icon_.set);
+    vireo::paintIcon(p, iconRect(), icon_.glyph, Qt::white, icon_.set);
   }
   QFont f = font();
   f.setPixelSize(12);

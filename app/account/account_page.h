@@ -82,12 +82,15 @@ class AccountButton : public QWidget {
   void setFill(const QColor& fill);
 
   QSize sizeHint() const override { return {240, 45}; }
+  // Where its glyph is drawn, inside the lighter square at its left.
+  QRectF iconRect() const { return square().adjusted(11, 11, -11, -11); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
+  QRectF square() const { return {2.5, (height() - 40) / 2.0, 40, 40}; }
   ButtonIcon icon_;
   QString label_;
   bool busy_ = false;

@@ -469,16 +469,15 @@ vireo::Step<> ChannelDetailState::sendMyList() {
 
 void ChannelDetailState::selectSource(int index) {
   setState([this, index] { sourceCursor = index; });
-  later(kSelectMs, &ChannelDetailState::_openSource);
+  later(QStringLiteral("source %1").arg(index), kSelectMs, &ChannelDetailState::_openSource);
 }
 
 void ChannelDetailState::closeSourceDialog() {
   setState([this] { sourcesDialogVisible = false; });
 }
 
-void ChannelDetailState::later(int ms, void (ChannelDetailState::*action)()) {
-  // Like every delayed tap: a second tap's action finds the page covered by the first's.
-  detail::afterTap(this, ms, [this, action] { (this->*action)(); });
+void ChannelDetailState::later(const QString& target, int ms, void (ChannelDetailState::*action)()) {
+  detail::afterTap(this, target, ms, [this, action] { (this->*action)(); });
 }
 
 void ChannelDetailState::tapButton(int column) {
@@ -495,11 +494,7 @@ void ChannelDetailState::tapButton(int column) {
     _addMylist();
     return;
   }
-  if (tapWaiting_[column]) return;
-  tapWaiting_[column] = true;
-  detail::afterTap(
-      this, kTapMs[column], [this, action = actions[column]] { (this->*action)(); },
-      [this, column] { tapWaiting_[column] = false; });
+  later(QStringLiteral("button %1").arg(column), kTapMs[column], actions[column]);
 }
 
 bool ChannelDetailState::onWillPop() {

@@ -127,10 +127,8 @@ class ChannelDetailState : public vireo::State {
   vireo::Step<> _getRelatedList();
   vireo::Step<> sendMyList();
   void centre();
-  void later(int ms, void (ChannelDetailState::*action)());
+  void later(const QString& target, int ms, void (ChannelDetailState::*action)());
   QWidget* buildHeader(QWidget* parent);
-  // A header button's tap whose action still waits: a second tap (a double tap) joins it.
-  std::array<bool, 6> tapWaiting_{};
 
   vireo::Focus* listener_ = nullptr;
   vireo::BlurredImage* backdrop_ = nullptr;

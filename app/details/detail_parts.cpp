@@ -1,6 +1,5 @@
 #include "details/detail_parts.h"
 
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QtMath>
@@ -44,7 +43,7 @@ class DescriptionLabel : public QLabel {
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
     if (lineHeight_ <= 0) return std::max(QLabel::heightForWidth(width), qCeil(lineStep()));
-    return qCeil(std::max(1, skin::textLines(text(), font(), width, kAllLines)) * lineStep());
+    return qCeil(std::max(1, lines(width)) * lineStep());
   }
   QSize sizeHint() const override {
     if (lineHeight_ <= 0) return QLabel::sizeHint();
@@ -59,18 +58,33 @@ class DescriptionLabel : public QLabel {
   void paintEvent(QPaintEvent* e) override {
     if (lineHeight_ <= 0) return QLabel::paintEvent(e);
     QPainter p(this);
-    const int lines = skin::textLines(text(), font(), width(), kAllLines);
-    skin::paintText(p, QRectF(0, 0, width(), height()), text(), font(), color_, std::max(1, lines), Qt::AlignLeft,
-                    lineHeight_);
+    skin::paintText(p, QRectF(0, 0, width(), height()), text(), font(), color_, std::max(1, lines(width())),
+                    Qt::AlignLeft, lineHeight_);
   }
 
  private:
   static constexpr int kAllLines = 1000;
+  // Without a factor, the label's own spacing, as QLabel spaces its lines.
   qreal lineStep() const {
-    return lineHeight_ > 0 ? lineHeight_ * QFontInfo(font()).pixelSize() : QFontMetrics(font()).lineSpacing();
+    return lineHeight_ > 0 ? skin::lineStep(font(), lineHeight_) : QFontMetrics(font()).lineSpacing();
+  }
+  // Wrapping the text costs a layout: the header paints on every scroll frame and asks its
+  // height as often, so the count is kept until the width, text or font changes.
+  int lines(int width) const {
+    if (width != linesWidth_ || font() != linesFont_ || text() != linesText_) {
+      linesWidth_ = width;
+      linesFont_ = font();
+      linesText_ = text();
+      lines_ = skin::textLines(linesText_, font(), width, kAllLines);
+    }
+    return lines_;
   }
   QColor color_ = Qt::white;
   qreal lineHeight_ = 0;
+  mutable int linesWidth_ = -1;
+  mutable QFont linesFont_;
+  mutable QString linesText_;
+  mutable int lines_ = 0;
 };
 }  // namespace
 
@@ -80,11 +94,14 @@ void scrollRowTo(vireo::ItemScrollController* row, int index, double alignment) 
   if (row && row->isAttached()) row->scrollTo(index, 500, vireo::curves::easeInOutQuart, alignment);
 }
 
-void afterTap(vireo::State* page, int ms, std::function<void()> action, std::function<void()> settled) {
-  vireo::Timer::singleShot(page, ms, [page, action = std::move(action), settled = std::move(settled)] {
-    if (settled) settled();
+void afterTap(vireo::State* page, const QString& target, int ms, std::function<void()> action) {
+  // The waiting tap is its own timer, named after its target; it stops being active as it fires.
+  const QString name = QStringLiteral("tap:") + target;
+  for (const vireo::Timer* waiting : page->findChildren<vireo::Timer*>(name, Qt::FindDirectChildrenOnly))
+    if (waiting->isActive()) return;
+  vireo::Timer::singleShot(page, ms, [page, action = std::move(action)] {
     if (skin::stillOnTop(page)) action();
-  });
+  })->setObjectName(name);
 }
 
 QString genresText(const Poster& poster) {

@@ -40,10 +40,11 @@ namespace detail {
 // Printed where a move is refused at an edge; no sound is played.
 void playSound();
 
-// What a tap asks of a page `ms` later; dropped if the page closed or another page was
-// put over it meanwhile (a key may have opened one), so it never opens a page on top of
-// that one. `settled` runs when the delay ends, whether the action could run or not.
-void afterTap(vireo::State* page, int ms, std::function<void()> action, std::function<void()> settled = {});
+// What a tap on `target` asks of a page `ms` later; dropped if the page closed or another
+// page was put over it meanwhile (a key may have opened one), so it never opens a page on
+// top of that one. A second tap on the same target while the first still waits is one
+// press with it (a double tap acts once); a tap on another target acts on its own.
+void afterTap(vireo::State* page, const QString& target, int ms, std::function<void()> action);
 
 // A page's row scrolled to item `index` at `alignment` over 500 ms; a row not shown yet
 // stays where it is.

@@ -263,8 +263,8 @@ void MovieState::_goToMovieDetail() {
   focusNode->requestFocus();
 }
 
-void MovieState::afterTap(int ms, void (MovieState::*action)()) {
-  detail::afterTap(this, ms, [this, action] { (this->*action)(); });
+void MovieState::afterTap(const QString& target, int ms, void (MovieState::*action)()) {
+  detail::afterTap(this, target, ms, [this, action] { (this->*action)(); });
 }
 
 void MovieState::tapPlay() {
@@ -272,7 +272,7 @@ void MovieState::tapPlay() {
     focusedRow = 0;
     focusedColumn = 0;
   });
-  afterTap(kButtonTapMs, &MovieState::_goToPlayer);
+  afterTap(QStringLiteral("play"), kButtonTapMs, &MovieState::_goToPlayer);
 }
 
 void MovieState::tapTrailer() {
@@ -280,7 +280,7 @@ void MovieState::tapTrailer() {
     focusedRow = 0;
     focusedColumn = 1;
   });
-  afterTap(kButtonTapMs, &MovieState::_goToTrailer);
+  afterTap(QStringLiteral("trailer"), kButtonTapMs, &MovieState::_goToTrailer);
 }
 
 void MovieState::tapCast(int index) {
@@ -288,7 +288,7 @@ void MovieState::tapCast(int index) {
     focusedRow = 1;
     focusedColumn = index;
   });
-  afterTap(kCastTapMs, &MovieState::_goToActorDetail);
+  afterTap(QStringLiteral("cast %1").arg(index), kCastTapMs, &MovieState::_goToActorDetail);
 }
 
 bool MovieState::onWillPop() {

@@ -122,7 +122,7 @@ class MovieState : public vireo::State {
   vireo::Step<> _getCastList();
   vireo::Step<> _getRelatedList();
   void ok();
-  void afterTap(int ms, void (MovieState::*action)());
+  void afterTap(const QString& target, int ms, void (MovieState::*action)());
 
   MovieFlags flags_;
   vireo::Focus* listener_ = nullptr;

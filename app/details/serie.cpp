@@ -486,14 +486,16 @@ void SerieState::_goToTrailer() {
   if (poster_.trailer && poster_.trailer->url) play_rule::openLink(*poster_.trailer->url);
 }
 
-void SerieState::afterTap(int ms, std::function<void()> action) { detail::afterTap(this, ms, std::move(action)); }
+void SerieState::afterTap(const QString& target, int ms, std::function<void()> action) {
+  detail::afterTap(this, target, ms, std::move(action));
+}
 
 void SerieState::tapPlay() {
   setState([this] {
     focusedRow = 0;
     focusedColumn = 0;
   });
-  afterTap(kButtonTapMs, [this] { _goToPlayer(); });
+  afterTap(QStringLiteral("play"), kButtonTapMs, [this] { _goToPlayer(); });
 }
 
 void SerieState::tapTrailer() {
@@ -501,7 +503,7 @@ void SerieState::tapTrailer() {
     focusedRow = 0;
     focusedColumn = 1;
   });
-  afterTap(kButtonTapMs, [this] { _goToTrailer(); });
+  afterTap(QStringLiteral("trailer"), kButtonTapMs, [this] { _goToTrailer(); });
 }
 
 void SerieState::tapSeason(int index) {
@@ -509,7 +511,7 @@ void SerieState::tapSeason(int index) {
     focusedRow = 1;
     focusedColumn = index;
   });
-  afterTap(kChipTapMs, [this, index] {
+  afterTap(QStringLiteral("season %1").arg(index), kChipTapMs, [this, index] {
     if (index >= seasonList.size()) return;
     setState([this, index] {
       seasonIndex = index;
@@ -536,7 +538,7 @@ void SerieState::tapEpisode(int index) {
     focusedRow = 2;
     focusedColumn = index;
   });
-  afterTap(kEpisodeTapMs, [this, index] {
+  afterTap(QStringLiteral("episode %1").arg(index), kEpisodeTapMs, [this, index] {
     episodeIndex = index;
     setState();
     _goToPlayerEpisode();
@@ -548,7 +550,7 @@ void SerieState::tapCast(int index) {
     focusedRow = 3;
     focusedColumn = index;
   });
-  afterTap(kCastTapMs, [this] { _goToActorDetail(); });
+  afterTap(QStringLiteral("cast %1").arg(index), kCastTapMs, [this] { _goToActorDetail(); });
 }
 
 bool SerieState::onWillPop() {

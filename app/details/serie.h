@@ -169,7 +169,7 @@ class SerieState : public vireo::State {
   void _playSource();
   void scrollFocusedRow();
   int lastColumn() const;
-  void afterTap(int ms, std::function<void()> action);
+  void afterTap(const QString& target, int ms, std::function<void()> action);
 
   SerieFlags flags_;
   Poster poster_;

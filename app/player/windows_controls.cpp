@@ -13,6 +13,7 @@
 #include <vireo/keys.h>
 #include <vireo/label.h>
 #include <vireo/navigator.h>
+#include <vireo/paint.h>
 #include <vireo/print.h>
 #include <vireo/screen.h>
 #include <vireo/timers.h>
@@ -203,7 +204,7 @@ PlayerOverlay::PlayerOverlay(vireo::VideoPlayer* player, QWidget* parent)
     initializeTimer();
   });
   slider_->setOnChangeEnd([this](qint64 ms) {
-    seekFromSlider(ms);
+    sliderSettled(ms);
     initializeTimer();
   });
   for (QWidget* w : {static_cast<QWidget*>(back_), static_cast<QWidget*>(replay_), static_cast<QWidget*>(playPause_),
@@ -252,23 +253,26 @@ void PlayerOverlay::_seekRelative(int seconds) {
 }
 
 void PlayerOverlay::seekFromSlider(qint64 ms) {
-  // The release where the last move left it asks for no second seek.
-  if (followingSlider_ && !sliderTarget_ && soughtNow_ == ms) return;
+  lastMoved_ = ms;
   sliderTarget_ = ms;
-  if (!followingSlider_) followSlider();
+  if (!soughtNow_) followSlider();
+}
+
+void PlayerOverlay::sliderSettled(qint64 ms) {
+  // A release where the press or last move left the slider has been sought already, or is
+  // on its way; a key's step has no move before it and always seeks.
+  if (std::exchange(lastMoved_, std::nullopt) == ms) return;
+  sliderTarget_ = ms;
+  if (!soughtNow_) followSlider();
 }
 
 QCoro::Task<void> PlayerOverlay::followSlider() {
   QPointer<PlayerOverlay> self(this);
-  followingSlider_ = true;
   while (self && sliderTarget_) {
-    soughtNow_ = *sliderTarget_;
-    sliderTarget_.reset();
+    soughtNow_ = std::exchange(sliderTarget_, std::nullopt);
     co_await seekTo(player, *soughtNow_);
   }
-  if (!self) co_return;
-  followingSlider_ = false;
-  soughtNow_.reset();
+  if (self) soughtNow_.reset();
 }
 
 void PlayerOverlay::_togglePlayPause() {
@@ -531,7 +535,7 @@ WindowsSeriesControlsWidget::WindowsSeriesControlsWidget(vireo::VideoPlayer* pla
   watchKeys(next_);
   // Skips also count as use of the controls; they are drawn at the default icon size here.
   for (ActionButton* skip : {replay_, forward_}) {
-    skip->setIconSize(icons::kDefaultSize);
+    skip->setIconSize(vireo::kDefaultIconSize);
     connect(skip, &ActionButton::pressed, this, [this] { initializeTimer(); });
   }
 

@@ -77,7 +77,9 @@ class PlayerOverlay : public QWidget {
   // The slider's position, sought as it moves: one seek at a time, each to the newest
   // position asked meanwhile, so a drag never queues up the engine and ends where it ended.
   void seekFromSlider(qint64 ms);
-  bool seekingFromSlider() const { return followingSlider_; }
+  // The slider's change ended (let go, or stepped by a key) at `ms`.
+  void sliderSettled(qint64 ms);
+  bool seekingFromSlider() const { return soughtNow_.has_value(); }
   virtual void _togglePlayPause();
 
   ActionButton* backButton() const { return back_; }
@@ -123,8 +125,8 @@ class PlayerOverlay : public QWidget {
  private:
   QCoro::Task<void> followSlider();
   std::optional<qint64> sliderTarget_;  // asked for while another seek runs
-  std::optional<qint64> soughtNow_;
-  bool followingSlider_ = false;
+  std::optional<qint64> soughtNow_;     // while a seek runs
+  std::optional<qint64> lastMoved_;     // where the slider's press or last move asked to seek
 };
 
 class WindowsMovieControlsWidget : public PlayerOverlay {

@@ -85,6 +85,10 @@ struct TextPixmap {
 
 }  // namespace
 
+qreal lineStep(const QFont& f, qreal factor) {
+  return factor > 0 ? factor * QFontInfo(f).pixelSize() : QFontMetricsF(f).height();
+}
+
 int textLines(const QString& text, const QFont& f, qreal width, int most) {
   if (text.isEmpty() || width <= 0) return 0;
   QTextLayout layout(text, f);
@@ -152,7 +156,7 @@ DrawnText drawText(const TextLook& look) {
   DrawnText out;
   if (look.text.isEmpty() || look.width <= 0) return out;
   const QFont font = detachedFont(look.font);
-  const qreal step = look.lineHeight > 0 ? look.lineHeight * QFontInfo(font).pixelSize() : QFontMetricsF(font).height();
+  const qreal step = lineStep(font, look.lineHeight);
   const int w = static_cast<int>(std::ceil(look.width));
   const int h = static_cast<int>(std::ceil(step * std::max(1, look.lines)));
   out.image = QImage(QSize(w, h) * look.dpr, QImage::Format_ARGB32_Premultiplied);

@@ -33,6 +33,10 @@ vireo::State* stateOf(QWidget* view);
 // dropped then, so a second tap on the way (a double click) does not open it twice.
 bool stillOnTop(const vireo::State* state);
 
+// The height of one line: `factor` times the font's pixel size, or the font's own height
+// without a factor (0).
+qreal lineStep(const QFont& f, qreal factor);
+
 // How many lines of `width` `text` takes, up to `most`, wrapped as paintText wraps it.
 int textLines(const QString& text, const QFont& f, qreal width, int most);
 

@@ -192,7 +192,7 @@ TEST_F(FormsTest, PasswordAnswersWithoutTokenOrSaltKeepTheOldOnes) {
 int iconInk(account::AccountButton* button, std::optional<std::pair<char32_t, vireo::IconSet>> glyph = {}) {
   QImage img(button->size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::black);
-  const QRectF icon = QRectF(2.5, (button->height() - 40) / 2.0, 40, 40).adjusted(11, 11, -11, -11);
+  const QRectF icon = button->iconRect();
   if (glyph) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);

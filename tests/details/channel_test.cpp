@@ -1,5 +1,6 @@
 // The classic channel page: its header, the focus pair under the D-pad, the chooser of
-// links and what each choice opens, the premium prompt, my list and Back.
+// links and what each choice opens, the premium prompt, my list and Back; a double tap on a
+// header button, here and on the movie and series pages.
 #include <QLabel>
 
 #include <vireo/blur.h>
@@ -19,6 +20,8 @@
 #include "details/sources_dialog.h"
 #include "details/subscribe_dialog.h"
 #include "details/detail_parts.h"
+#include "details/movie.h"
+#include "details/serie.h"
 #include "player/video_player.h"
 
 namespace {
@@ -482,24 +485,66 @@ const ButtonCase kHeaderButtons[] = {{"website", 1, false, {}},
 INSTANTIATE_TEST_SUITE_P(Table, HeaderOk, ::testing::ValuesIn(kHeaderButtons),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A double tap on a button opens its page, or the web site, once, as one tap does: the
+// A double tap on a header button opens its page, or its link, once, as one tap does: the
 // second tap joins the first while that one's action still waits for its delay. The
 // browser here takes each link at once, so nothing on its way holds a second one back.
-class HeaderDoubleTap : public ChannelPage, public ::testing::WithParamInterface<ButtonCase> {};
+enum class TapPage { Channel, Movie, Serie };
+struct DoubleTapCase {
+  const char* name;
+  TapPage page;
+  int column;
+  bool logged;
+  QString opened;  // empty: the link goes to the browser
+  QString link;
+};
+void PrintTo(const DoubleTapCase& c, std::ostream* os) { *os << c.name; }
+class HeaderDoubleTap : public ChannelPage, public ::testing::WithParamInterface<DoubleTapCase> {
+ protected:
+  // The page's button at `column`, the page shown and loaded.
+  detail::DetailButton* openButton(const DoubleTapCase& c) {
+    const QColor color(0x12, 0x34, 0x56);
+    Poster p = poster(7, "Trailer title", c.page == TapPage::Serie ? "serie" : "movie");
+    p.trailer = source("youtube", c.link);
+    setCast(7, {actor(1, "A")});
+    setRelated("", {});
+    switch (c.page) {
+      case TapPage::Channel:
+        return open(channel(42, {}))->button(c.column);
+      case TapPage::Movie: {
+        auto* m = push<MovieState>(vireo::make<Movie>(color, p));
+        EXPECT_TRUE(testenv::waitUntil([&] { return !m->castLoading && !m->relatedLoading; }));
+        m->flushBuild();
+        return c.column == 1 ? m->trailerButton() : m->playButton();
+      }
+      case TapPage::Serie: {
+        setSeasons(7, {});
+        auto* t = push<SerieState>(vireo::make<Serie>(color, p));
+        EXPECT_TRUE(testenv::waitUntil([&] { return !t->seasonsLoading && !t->castLoading && !t->relatedLoading; }));
+        t->flushBuild();
+        return c.column == 1 ? t->trailerButton() : t->playButton();
+      }
+    }
+    return nullptr;
+  }
+};
 
 TEST_P(HeaderDoubleTap, OpensOnce) {
-  const ButtonCase& c = GetParam();
+  const DoubleTapCase& c = GetParam();
   if (c.logged) vireo::Preferences::instance().setBool("LOGGED_USER", true);
-  auto* s = open(channel(42, {}));
+  detail::DetailButton* button = openButton(c);
+  ASSERT_TRUE(button);
+  vireo::State* page = top();
+  const QString pageName = topName();
   vireo::FakeClock clock;
   const int depth = window->nav->depth();
-  QTest::mouseClick(s->button(c.column), Qt::LeftButton);
+  QTest::mouseClick(button, Qt::LeftButton);
   clock.advance(80);
-  QTest::mouseClick(s->button(c.column), Qt::LeftButton);
+  QTest::mouseClick(button, Qt::LeftButton);
   clock.advance(1000);
   if (c.opened.isEmpty()) {
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl("https://channel.example/")});
-    EXPECT_EQ(topName(), "ChannelDetail");
+    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(c.link)});
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(topName(), pageName);
     EXPECT_EQ(window->nav->depth(), depth);
     return;
   }
@@ -508,7 +553,17 @@ TEST_P(HeaderDoubleTap, OpensOnce) {
   EXPECT_EQ(window->nav->depth(), depth + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kHeaderButtons),
+const QString kSite = QStringLiteral("https://channel.example/");
+const QString kTrailer = QStringLiteral("https://t.example.com/trailer");
+const DoubleTapCase kDoubleTaps[] = {{"website", TapPage::Channel, 1, false, {}, kSite},
+                                     {"rate_logged_out", TapPage::Channel, 3, false, "Login", {}},
+                                     {"rate_logged_in", TapPage::Channel, 3, true, "ReviewAdd", {}},
+                                     {"comments", TapPage::Channel, 4, false, "Comments", {}},
+                                     {"reviews", TapPage::Channel, 5, false, "Reviews", {}},
+                                     {"movie_trailer", TapPage::Movie, 1, false, {}, kTrailer},
+                                     {"serie_trailer", TapPage::Serie, 1, false, {}, kTrailer}};
+
+INSTANTIATE_TEST_SUITE_P(Table, HeaderDoubleTap, ::testing::ValuesIn(kDoubleTaps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // "Visit website" twice, by OK or by taps, while the first link is still on its way to the

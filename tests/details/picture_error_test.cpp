@@ -138,9 +138,9 @@ TEST_F(PictureErrors, TheErrorIconTakesThePicturesPlace) {
     ASSERT_TRUE(shown);
     const QRect icon = whiteArea(shown->grab().toImage());
     ASSERT_FALSE(icon.isEmpty()) << "no error icon";
-    EXPECT_LE(icon.width(), vireo::kErrorIconSize);
-    EXPECT_LE(icon.height(), vireo::kErrorIconSize);
-    EXPECT_GE(icon.width(), vireo::kErrorIconSize / 2);
+    EXPECT_LE(icon.width(), vireo::kDefaultIconSize);
+    EXPECT_LE(icon.height(), vireo::kDefaultIconSize);
+    EXPECT_GE(icon.width(), vireo::kDefaultIconSize / 2);
     EXPECT_NEAR(QRectF(icon).center().x(), picture.center().x(), 2);
     EXPECT_NEAR(QRectF(icon).center().y(), picture.center().y(), 2);
   }

@@ -60,8 +60,8 @@ TEST(ErrorIcon, InPlaceOfAPictureThatCannotBeLoaded) {
       continue;
     }
     ASSERT_FALSE(icon.isEmpty());
-    EXPECT_LE(icon.width(), vireo::kErrorIconSize);
-    EXPECT_LE(icon.height(), vireo::kErrorIconSize);
+    EXPECT_LE(icon.width(), vireo::kDefaultIconSize);
+    EXPECT_LE(icon.height(), vireo::kDefaultIconSize);
     EXPECT_NEAR(QRectF(icon).center().x(), 60, 1.5);
     EXPECT_NEAR(QRectF(icon).center().y(), 40, 1.5);
     EXPECT_EQ(image->grab().toImage().pixelColor(icon.center().x() - 6, icon.center().y()), vireo::defaultIconColor());

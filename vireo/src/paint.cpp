@@ -243,8 +243,8 @@ QColor defaultIconColor() { return Qt::white; }
 
 void paintErrorIcon(QPainter& p, const QRectF& box) {
   const QPointF c = box.center();
-  paintIcon(p, QRectF(c.x() - kErrorIconSize / 2, c.y() - kErrorIconSize / 2, kErrorIconSize, kErrorIconSize),
-            icons::error, defaultIconColor());
+  constexpr qreal size = kDefaultIconSize;
+  paintIcon(p, QRectF(c.x() - size / 2, c.y() - size / 2, size, size), icons::error, defaultIconColor());
 }
 
 namespace {

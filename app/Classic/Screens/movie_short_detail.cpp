@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCache>
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPointer>
@@ -87,13 +86,7 @@ void LinesText::setLineHeight(qreal factor) {
   update();
 }
 
-namespace {
-qreal lineStep(const QFont& font, qreal factor) {
-  return factor > 0 ? factor * QFontInfo(font).pixelSize() : QFontMetricsF(font).height();
-}
-}  // namespace
-
-int LinesText::lineHeight() const { return static_cast<int>(std::ceil(lineStep(font_, lineHeight_))); }
+int LinesText::lineHeight() const { return static_cast<int>(std::ceil(skin::lineStep(font_, lineHeight_))); }
 
 int LinesText::widthOf(const QString& text) const {
   return static_cast<int>(std::ceil(QFontMetricsF(font_).horizontalAdvance(text)));
@@ -126,7 +119,7 @@ int LinesText::measureHeight(const skin::TextLook& look) {
   const QFont font = skin::detachedFont(look.font);
   if (look.lineHeight > 0)
     return static_cast<int>(
-        std::ceil(skin::textLines(look.text, font, look.width, look.lines) * lineStep(font, look.lineHeight)));
+        std::ceil(skin::textLines(look.text, font, look.width, look.lines) * skin::lineStep(font, look.lineHeight)));
   const QFontMetricsF fm(font);
   const QRectF r = fm.boundingRect(QRectF(0, 0, look.width, 1e6), Qt::TextWordWrap, look.text);
   const int line = static_cast<int>(std::ceil(fm.height()));

@@ -38,9 +38,11 @@ void preloadFonts();
 void paintIcon(QPainter& p, const QRectF& box, char32_t glyph, const QColor& color,
                IconSet set = IconSet::Material);
 
-// Where a picture cannot be loaded: the error glyph, 24 px, in the icons' default colour
-// (white: the pages are dark), centred in `box`.
-inline constexpr qreal kErrorIconSize = 24;
+// An icon's size where none is given.
+inline constexpr int kDefaultIconSize = 24;
+
+// Where a picture cannot be loaded: the error glyph at the default icon size, in the icons'
+// default colour (white: the pages are dark), centred in `box`.
 QColor defaultIconColor();
 void paintErrorIcon(QPainter& p, const QRectF& box);
 
