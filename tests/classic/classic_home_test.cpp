@@ -800,6 +800,40 @@ TEST_F(ClassicHome, TapsOnTheBarTheArrowAndTryAgain) {
   EXPECT_EQ(home->focusedRow, -2);
 }
 
+// As a user's taps come through the window: with the focus in the rows, the up arrow takes
+// its tap (the focus to the carousel, the column kept) and where a tab stood nothing
+// answers; with the bar shown again, every tab answers its own tap.
+TEST_F(ClassicHome, TapsReachWhatShows) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  vireo::FakeClock clock;
+  QWidget* window = nav.get();
+  QList<QPoint> tabPlaces;
+  for (skin::BarItem* tab : home->bar()->pills()) tabPlaces.append(tab->mapTo(window, tab->rect().center()));
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+  ASSERT_EQ(home->focusedRow, 1);
+  ASSERT_EQ(home->focusedColumn, 1);
+  for (const QPoint& at : tabPlaces) {
+    testenv::tapThroughWindow(window, at);
+    home->flushBuild();
+    EXPECT_EQ(home->focusedRow, 1);
+  }
+  clock.advance(500);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(top<HomeState>(), home);
+
+  testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_EQ(home->focusedColumn, 1);
+  for (skin::BarItem* tab : home->bar()->pills()) {
+    SCOPED_TRACE(tab->objectName().toStdString());
+    testenv::tapThroughWindow(tab, tab->rect().center());
+    EXPECT_TRUE(tab->isFocusedLook());
+  }
+}
+
 TEST_F(ClassicHome, BackLeavesForTheLauncher) {
   serve();
   HomeState* home = openHome();

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <vireo/carousel.h>
+#include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
@@ -22,6 +23,7 @@
 #include "skin/home_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/slide_carousel.h"
+#include "skin/up_arrow.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
@@ -177,6 +179,52 @@ TEST_P(HomePositions, RowsPanelHeight) {
       EXPECT_EQ(cw->y(), 0);
       EXPECT_GT(cw->height(), 155);
     }
+  }
+}
+
+// With the focus in the rows the carousel has faded out and the bar has slid away: neither
+// takes a tap then. A tap on the up arrow, as the window brings it, moves the focus to the
+// carousel with the column kept; a tap where a pill stood does nothing. Shown again, the
+// bar's pills and back arrow answer their taps.
+TEST_P(HomePositions, TapsReachWhatShows) {
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  ASSERT_GE(home->rows.size(), 2);
+  vireo::FakeClock clock;
+  QWidget* window = nav.get();
+  skin::NavBar* bar = home->bar();
+  QList<QPoint> pillPlaces;
+  for (skin::BarItem* pill : bar->pills()) pillPlaces.append(pill->mapTo(window, pill->rect().center()));
+  // Row 1, its third poster.
+  for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) press(k);
+  ASSERT_EQ(home->focusedRow, 1);
+  ASSERT_EQ(home->focusedColumn, 2);
+  ASSERT_FALSE(bar->isShown());
+  for (const QPoint& at : pillPlaces) {
+    testenv::tapThroughWindow(window, at);
+    home->flushBuild();
+    EXPECT_EQ(home->focusedRow, 1);
+    EXPECT_EQ(home->focusedColumn, 2);
+  }
+  clock.advance(500);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(top<skin::HomeState>(), home);
+
+  skin::UpArrow* arrow = home->upArrow();
+  testenv::tapThroughWindow(arrow, arrow->rect().center());
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_EQ(home->focusedColumn, 2);
+  ASSERT_TRUE(bar->isShown());
+
+  for (skin::BarItem* pill : bar->pills()) {
+    SCOPED_TRACE(pill->objectName().toStdString());
+    testenv::tapThroughWindow(pill, pill->rect().center());
+    EXPECT_TRUE(pill->isFocusedLook());
+  }
+  if (skin::BarItem* back = bar->backButton()) {
+    testenv::tapThroughWindow(back, back->rect().center());
+    EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
   }
 }
 
