@@ -7,12 +7,14 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QUuid>
+#include <QWheelEvent>
 
 #include <vireo/frames.h>
 #include <vireo/network_image.h>
 #include <vireo/print.h>
 
 #include "classic_env.h"
+#include "list_view.h"
 #include "paint_watch.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
@@ -831,6 +833,45 @@ TEST_F(ClassicHome, TapsReachWhatShows) {
     SCOPED_TRACE(tab->objectName().toStdString());
     testenv::tapThroughWindow(tab, tab->rect().center());
     EXPECT_TRUE(tab->isFocusedLook());
+  }
+}
+
+// Down into row 0 shows row 0 whole, also after a pointer scrolled the list of rows past it
+// (the up arrow's tap on a lower row, the wheel); a list not scrolled does not move.
+TEST_F(ClassicHome, RowZeroInViewWhenEntered) {
+  enum class Away { None, UpArrow, Wheel };
+  const struct {
+    const char* name;
+    Away away;
+  } cases[] = {{"list not scrolled", Away::None}, {"up arrow tapped on row 2", Away::UpArrow}, {"wheel", Away::Wheel}};
+  serve();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeState* home = openHome();
+    ASSERT_TRUE(home && home->loaded);
+    vireo::ItemList* list = home->rowsList();
+    keys({Qt::Key_Down});
+    if (c.away == Away::UpArrow) {
+      keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+      ASSERT_EQ(home->focusedRow, 2);
+      testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+      home->flushBuild();
+    }
+    if (c.away == Away::Wheel) {
+      const QPointF at = QRectF(list->rect()).center();
+      QWheelEvent e(at, list->mapToGlobal(at), QPoint(0, -200), QPoint(0, -200), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(list, &e);
+    }
+    ASSERT_EQ(home->focusedRow, -1);
+    const double before = list->offset();
+    ASSERT_EQ(before > list->itemStart(0), c.away != Away::None) << before;
+    keys({Qt::Key_Down});
+    ASSERT_EQ(home->focusedRow, 0);
+    EXPECT_TRUE(testenv::wholeInView(list, 0));
+    if (c.away == Away::None) {
+      EXPECT_EQ(list->offset(), before);
+    }
   }
 }
 

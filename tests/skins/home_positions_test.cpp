@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <vireo/carousel.h>
 #include <vireo/timers.h>
@@ -24,6 +25,7 @@
 #include "skin/nav_bar.h"
 #include "skin/slide_carousel.h"
 #include "skin/up_arrow.h"
+#include "list_view.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
@@ -225,6 +227,64 @@ TEST_P(HomePositions, TapsReachWhatShows) {
   if (skin::BarItem* back = bar->backButton()) {
     testenv::tapThroughWindow(back, back->rect().center());
     EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
+  }
+}
+
+// A wheel turn over `w` that moves its content up by `px`.
+void wheelDown(QWidget* w, int px) {
+  const QPointF at = QRectF(w->rect()).center();
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(0, -px), QPoint(0, -px), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(w, &e);
+}
+
+// Down into row 0 leaves the list of rows where it is while row 0 shows; once a pointer has
+// scrolled the list past row 0's top (the up arrow's tap after a lower row, the wheel), the
+// list brings row 0 back, whole, into view.
+TEST_P(HomePositions, RowZeroInViewWhenEntered) {
+  enum class Away { None, UpArrow, Wheel, WheelALittle };
+  const struct {
+    const char* name;
+    Away away;
+  } cases[] = {{"list not scrolled", Away::None},
+               {"up arrow tapped on row 3", Away::UpArrow},
+               {"wheel", Away::Wheel},
+               {"wheel, a little", Away::WheelALittle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    ASSERT_GE(home->rows.size(), 4);
+    vireo::ItemList* list = home->rowsList();
+    switch (c.away) {
+      case Away::None:
+        for (int k : {Qt::Key_Down, Qt::Key_Down}) press(k);
+        break;
+      case Away::UpArrow:
+        for (int i = 0; i < 6; ++i) press(Qt::Key_Down);
+        ASSERT_EQ(home->focusedRow, 3);
+        testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+        home->flushBuild();
+        ASSERT_EQ(home->focusedRow, -1);
+        press(Qt::Key_Down);
+        break;
+      case Away::Wheel:
+      case Away::WheelALittle:
+        for (int k : {Qt::Key_Down, Qt::Key_Down}) press(k);
+        wheelDown(list, c.away == Away::Wheel ? 360 : 40);
+        break;
+    }
+    ASSERT_EQ(home->focusedRow, -3);
+    const double before = list->offset();
+    ASSERT_EQ(before > list->itemStart(0), c.away != Away::None) << before;
+    const int asked = home->listController->requestCount();
+    press(Qt::Key_Down);
+    ASSERT_EQ(home->focusedRow, 0);
+    EXPECT_TRUE(testenv::wholeInView(list, 0));
+    if (c.away == Away::None) {
+      EXPECT_EQ(list->offset(), before);
+      EXPECT_EQ(home->listController->requestCount(), asked);
+    }
   }
 }
 
