@@ -79,6 +79,10 @@ QRectF PickerLine::markRect() const {
   return QRectF(width() - 24 - d, (height() - d) / 2, d, d);
 }
 
+bool PickerLine::tapSelects(const QPointF& at) const {
+  return rect().contains(at.toPoint()) && !(drawsMark() && markRect().contains(at));
+}
+
 PickerDialog::PickerDialog(QString title, char32_t headerIcon, vireo::IconSet iconSet, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), icon_(headerIcon), iconSet_(iconSet), panel_(new QWidget(this)),
       header_(nullptr), list_(nullptr) {
@@ -207,8 +211,7 @@ bool PickerDialog::eventFilter(QObject* o, QEvent* e) {
     if (line && me->button() == Qt::LeftButton) {
       const int index = line->property(kLineIndex).toInt();
       const QPointF at = me->position();
-      if (e->type() == QEvent::MouseButtonRelease && line->rect().contains(at.toPoint()) &&
-          !line->markRect().contains(at) && index >= 0 && index < count_ && onSelect_)
+      if (e->type() == QEvent::MouseButtonRelease && line->tapSelects(at) && index >= 0 && index < count_ && onSelect_)
         onSelect_(index);
       return true;
     }

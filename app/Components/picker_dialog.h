@@ -15,6 +15,7 @@
 class QVariantAnimation;
 
 // One line: its content on the left, the radio mark on the right, a dark box while focused.
+// A line that draws its own row may draw no mark.
 class PickerLine : public QWidget {
   Q_OBJECT
  public:
@@ -26,6 +27,9 @@ class PickerLine : public QWidget {
   bool radioOn() const { return index_ == selectedIndex_; }
   // Where the radio mark is drawn. The mark has no action: a tap on it selects nothing.
   QRectF markRect() const;
+  virtual bool drawsMark() const { return true; }
+  // Whether a tap at `at` selects the line: anywhere on it but its mark.
+  bool tapSelects(const QPointF& at) const;
 
  protected:
   PickerLine(bool focused, int selectedIndex, int index, QWidget* parent);

@@ -37,9 +37,16 @@ QString SourceWidget::badgeText() const { return getIcon() ? QString() : source_
 namespace {
 QRectF rowBox(const QRect& r) { return QRectF(r).adjusted(8, 3, -8, -3); }
 QRectF badgeBox(const QRectF& row) { return QRectF(row.left() + 8, row.top(), 64, row.height()); }
+QRectF actionBox(const QRectF& row) { return QRectF(row.right() - 48, row.top(), 48, row.height()); }
 }  // namespace
 
 QRectF SourceWidget::typeBox() const { return badgeBox(rowBox(rect())).adjusted(4, 14, -4, -14); }
+
+QRectF SourceWidget::actionIconBox() const {
+  const QRectF action = actionBox(rowBox(rect()));
+  const qreal inset = (action.height() - 24) / 2;
+  return action.adjusted(12, inset, -12, -inset);
+}
 
 void SourceWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -60,7 +67,7 @@ void SourceWidget::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 3, 3);
     skin::paintText(p, box.adjusted(3, 2, -3, -2), badgeText(), f, Qt::black, 1, Qt::AlignHCenter);
   }
-  const QRectF action(row.right() - 48, row.top(), 48, row.height());
+  const QRectF action = actionBox(row);
   const QRectF title(badge.right() + 8, row.top(), action.left() - badge.right() - 16, row.height());
   // Server text: drawn as written, never read as markup.
   skin::paintText(p, title.adjusted(0, (title.height() - 22) / 2, premium() ? -34 : 0, 0),
@@ -72,8 +79,7 @@ void SourceWidget::paintEvent(QPaintEvent*) {
     p.drawEllipse(mark);
     vireo::paintIcon(p, mark.adjusted(5, 5, -5, -5), kStar, Qt::black);
   }
-  vireo::paintIcon(p, action.adjusted(12, (action.height() - 24) / 2, -12, -(action.height() - 24) / 2),
-                   source_.external.value_or(false) ? kLaunch : kPlayArrow, Qt::white);
+  vireo::paintIcon(p, actionIconBox(), source_.external.value_or(false) ? kLaunch : kPlayArrow, Qt::white);
 }
 
 SourcesDialog::SourcesDialog(QWidget* parent)

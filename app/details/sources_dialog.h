@@ -20,6 +20,9 @@ class SourceWidget : public PickerLine {
   QString badgeText() const;
   // Where the badge's box lies in the row.
   QRectF typeBox() const;
+  // Where the play or launch icon lies in the row.
+  QRectF actionIconBox() const;
+  bool drawsMark() const override { return false; }
 
  protected:
   void paintContent(QPainter&, const QRectF&) override {}

@@ -251,7 +251,10 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
   if (r.carouselTurn < 0) carouselController->previousPage(SlideWidget::kTurnMs, vireo::curves::linear);
   if (r.continueWatchingToStart && _cwScrollController) _cwScrollController->jumpTo(0);
   if (r.scroll == HomeKeyResult::Scroll::ToIndexXY) _scrollToIndexXY(r.scrollColumn, r.scrollRow);
-  if (r.scroll == HomeKeyResult::Scroll::List) _scrollList(r.scrollColumn, r.scrollRow);
+  if (r.scroll == HomeKeyResult::Scroll::List) {
+    _scrollList(r.scrollColumn, r.scrollRow);
+    bringRowIntoView(r.scrollRow);
+  }
   if (!runActions(r.actions)) return true;
   if (r.rebuild) setState();
   return true;
@@ -260,6 +263,12 @@ bool HomeState::handleKey(const vireo::KeyEvent& key) {
 void HomeState::_scrollList(int column, int row) {
   if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, 300, vireo::curves::easeInOut, 0.04);
+}
+
+// Entering a row leaves the list of rows where it is; a pointer may have scrolled the row
+// out of view meanwhile (the up arrow's tap, the wheel), and then the list brings it back.
+void HomeState::bringRowIntoView(int row) {
+  if (rowsList_->targetOffset() > rowsList_->itemStart(row)) scrollListToRow(row);
 }
 
 QString HomeState::_formatDuration(qint64 seconds) { return formatDuration(seconds); }

@@ -97,6 +97,7 @@ class HomeState : public HomeStateBase {
   void makeViews();
   void layoutViews();
   void layoutRowsPanel();
+  void bringRowIntoView(int row);
   vireo::Step<> readForRow();
   void showContinueWatching();
   void watchContinueWatching();

@@ -80,8 +80,10 @@ bool HomeStateBase::runActions(const QList<HomeAction>& actions) {
 void HomeStateBase::_scrollToIndexXY(int column, int row) {
   if (vireo::ItemScrollController* c = rowScrollControllers.value(row))
     c->scrollTo(column, 500, vireo::curves::fastOutSlowIn, 0.04);
-  listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0);
+  scrollListToRow(row);
 }
+
+void HomeStateBase::scrollListToRow(int row) { listController->scrollTo(row, 500, vireo::curves::easeInOutQuart, 0.0); }
 
 void HomeStateBase::_goToSearch() {
   if (!(focusedRow == -2 && focusedColumn == homeParams().bar.searchColumn)) return;

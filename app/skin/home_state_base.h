@@ -56,6 +56,8 @@ class HomeStateBase : public vireo::ResumableState, public HomeModel {
   void _goToChannelDetail();
   virtual void _goContinuewatching() {}
   void _scrollToIndexXY(int column, int row);
+  // The list of rows to `row`, at its top.
+  void scrollListToRow(int row);
 
   void tapTryAgain();
   void tapUpArrow();

@@ -283,9 +283,12 @@ NavBar::NavBar(const SkinParams& params, int focusedRow, int focusedColumn, int 
   }
   shift_.setOnChange([this](double s) { move(x(), -static_cast<int>(std::lround(s))); });
   move(0, -static_cast<int>(std::lround(shift_.value())));
+  takeTapsWhileShown();
   refreshLogo();
   refreshLooks();
 }
+
+void NavBar::takeTapsWhileShown() { setAttribute(Qt::WA_TransparentForMouseEvents, !isShown()); }
 
 void NavBar::refreshLogo() {
   const BarParams& b = params_.bar;
@@ -315,6 +318,7 @@ void NavBar::setFocusPair(int focusedRow, int focusedColumn) {
   const bool shown = focusedRow_ < 0;
   const double target = shown ? shownShift() : params_.bar.hiddenShift;
   if (shown != wasShown || shift_.target() != target) shift_.animateTo(target, params_.bar.slideMs, vireo::curves::linear);
+  takeTapsWhileShown();
   refreshLooks();
 }
 

@@ -144,6 +144,8 @@ class NavBar : public QWidget {
   void refreshLogo();
   void layoutItems();
   void open(int column);
+  // Out of view, the bar and its items take no taps: what lies under their box does.
+  void takeTapsWhileShown();
 
   const SkinParams& params_;
   int focusedRow_;

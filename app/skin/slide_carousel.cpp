@@ -141,6 +141,7 @@ void SlideWidget::setValues(vireo::CarouselController* carouselController, int f
     dot_.animateTo(slideIndex_, kDotsMs, vireo::curves::easeInOut);
   }
   if (lift_.target() != (inContent ? 1.0 : 0.0)) lift_.animateTo(inContent ? 1.0 : 0.0, kMoveMs, vireo::curves::linear);
+  setAttribute(Qt::WA_TransparentForMouseEvents, inContent && !showsInContent());
   if (glowChanged) {
     markPages();
     carousel_->update();

@@ -97,6 +97,9 @@ class SlideWidget : public QWidget {
   virtual SlidePage* makePage(QWidget* parent);
   // The move towards the content went on (0 above it, 1 in it).
   virtual void liftChanged(double lift) { Q_UNUSED(lift); }
+  // Whether the band shows anything while the focus is in the content. Faded out, it takes
+  // no taps: what lies under its box (the up arrow) does.
+  virtual bool showsInContent() const { return false; }
 
  private:
   void pageChanged(int index);

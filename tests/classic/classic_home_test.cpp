@@ -7,12 +7,14 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QUuid>
+#include <QWheelEvent>
 
 #include <vireo/frames.h>
 #include <vireo/network_image.h>
 #include <vireo/print.h>
 
 #include "classic_env.h"
+#include "list_view.h"
 #include "paint_watch.h"
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
@@ -798,6 +800,79 @@ TEST_F(ClassicHome, TapsOnTheBarTheArrowAndTryAgain) {
   clock.advance(100);
   ASSERT_TRUE(testenv::waitUntil([&] { return home->loaded; }));
   EXPECT_EQ(home->focusedRow, -2);
+}
+
+// As a user's taps come through the window: with the focus in the rows, the up arrow takes
+// its tap (the focus to the carousel, the column kept) and where a tab stood nothing
+// answers; with the bar shown again, every tab answers its own tap.
+TEST_F(ClassicHome, TapsReachWhatShows) {
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home && home->loaded);
+  vireo::FakeClock clock;
+  QWidget* window = nav.get();
+  QList<QPoint> tabPlaces;
+  for (skin::BarItem* tab : home->bar()->pills()) tabPlaces.append(tab->mapTo(window, tab->rect().center()));
+  keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right});
+  ASSERT_EQ(home->focusedRow, 1);
+  ASSERT_EQ(home->focusedColumn, 1);
+  for (const QPoint& at : tabPlaces) {
+    testenv::tapThroughWindow(window, at);
+    home->flushBuild();
+    EXPECT_EQ(home->focusedRow, 1);
+  }
+  clock.advance(500);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(top<HomeState>(), home);
+
+  testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_EQ(home->focusedColumn, 1);
+  for (skin::BarItem* tab : home->bar()->pills()) {
+    SCOPED_TRACE(tab->objectName().toStdString());
+    testenv::tapThroughWindow(tab, tab->rect().center());
+    EXPECT_TRUE(tab->isFocusedLook());
+  }
+}
+
+// Down into row 0 shows row 0 whole, also after a pointer scrolled the list of rows past it
+// (the up arrow's tap on a lower row, the wheel); a list not scrolled does not move.
+TEST_F(ClassicHome, RowZeroInViewWhenEntered) {
+  enum class Away { None, UpArrow, Wheel };
+  const struct {
+    const char* name;
+    Away away;
+  } cases[] = {{"list not scrolled", Away::None}, {"up arrow tapped on row 2", Away::UpArrow}, {"wheel", Away::Wheel}};
+  serve();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HomeState* home = openHome();
+    ASSERT_TRUE(home && home->loaded);
+    vireo::ItemList* list = home->rowsList();
+    keys({Qt::Key_Down});
+    if (c.away == Away::UpArrow) {
+      keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+      ASSERT_EQ(home->focusedRow, 2);
+      testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+      home->flushBuild();
+    }
+    if (c.away == Away::Wheel) {
+      const QPointF at = QRectF(list->rect()).center();
+      QWheelEvent e(at, list->mapToGlobal(at), QPoint(0, -200), QPoint(0, -200), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QApplication::sendEvent(list, &e);
+    }
+    ASSERT_EQ(home->focusedRow, -1);
+    const double before = list->offset();
+    ASSERT_EQ(before > list->itemStart(0), c.away != Away::None) << before;
+    keys({Qt::Key_Down});
+    ASSERT_EQ(home->focusedRow, 0);
+    EXPECT_TRUE(testenv::wholeInView(list, 0));
+    if (c.away == Away::None) {
+      EXPECT_EQ(list->offset(), before);
+    }
+  }
 }
 
 TEST_F(ClassicHome, BackLeavesForTheLauncher) {

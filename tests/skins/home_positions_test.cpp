@@ -10,8 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <vireo/carousel.h>
+#include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
 #include "Halvex/Screens/skin.h"
@@ -22,6 +24,8 @@
 #include "skin/home_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/slide_carousel.h"
+#include "skin/up_arrow.h"
+#include "list_view.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
@@ -176,6 +180,110 @@ TEST_P(HomePositions, RowsPanelHeight) {
       EXPECT_EQ(cw->parentWidget(), panel);
       EXPECT_EQ(cw->y(), 0);
       EXPECT_GT(cw->height(), 155);
+    }
+  }
+}
+
+// With the focus in the rows the carousel has faded out and the bar has slid away: neither
+// takes a tap then. A tap on the up arrow, as the window brings it, moves the focus to the
+// carousel with the column kept; a tap where a pill stood does nothing. Shown again, the
+// bar's pills and back arrow answer their taps.
+TEST_P(HomePositions, TapsReachWhatShows) {
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  ASSERT_GE(home->rows.size(), 2);
+  vireo::FakeClock clock;
+  QWidget* window = nav.get();
+  skin::NavBar* bar = home->bar();
+  QList<QPoint> pillPlaces;
+  for (skin::BarItem* pill : bar->pills()) pillPlaces.append(pill->mapTo(window, pill->rect().center()));
+  // Row 1, its third poster.
+  for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) press(k);
+  ASSERT_EQ(home->focusedRow, 1);
+  ASSERT_EQ(home->focusedColumn, 2);
+  ASSERT_FALSE(bar->isShown());
+  for (const QPoint& at : pillPlaces) {
+    testenv::tapThroughWindow(window, at);
+    home->flushBuild();
+    EXPECT_EQ(home->focusedRow, 1);
+    EXPECT_EQ(home->focusedColumn, 2);
+  }
+  clock.advance(500);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_EQ(top<skin::HomeState>(), home);
+
+  skin::UpArrow* arrow = home->upArrow();
+  testenv::tapThroughWindow(arrow, arrow->rect().center());
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_EQ(home->focusedColumn, 2);
+  ASSERT_TRUE(bar->isShown());
+
+  for (skin::BarItem* pill : bar->pills()) {
+    SCOPED_TRACE(pill->objectName().toStdString());
+    testenv::tapThroughWindow(pill, pill->rect().center());
+    EXPECT_TRUE(pill->isFocusedLook());
+  }
+  if (skin::BarItem* back = bar->backButton()) {
+    testenv::tapThroughWindow(back, back->rect().center());
+    EXPECT_EQ(topType(), QStringLiteral("AndroidTVLauncher2"));
+  }
+}
+
+// A wheel turn over `w` that moves its content up by `px`.
+void wheelDown(QWidget* w, int px) {
+  const QPointF at = QRectF(w->rect()).center();
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(0, -px), QPoint(0, -px), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                false);
+  QApplication::sendEvent(w, &e);
+}
+
+// Down into row 0 leaves the list of rows where it is while row 0 shows; once a pointer has
+// scrolled the list past row 0's top (the up arrow's tap after a lower row, the wheel), the
+// list brings row 0 back, whole, into view.
+TEST_P(HomePositions, RowZeroInViewWhenEntered) {
+  enum class Away { None, UpArrow, Wheel, WheelALittle };
+  const struct {
+    const char* name;
+    Away away;
+  } cases[] = {{"list not scrolled", Away::None},
+               {"up arrow tapped on row 3", Away::UpArrow},
+               {"wheel", Away::Wheel},
+               {"wheel, a little", Away::WheelALittle}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    ASSERT_GE(home->rows.size(), 4);
+    vireo::ItemList* list = home->rowsList();
+    switch (c.away) {
+      case Away::None:
+        for (int k : {Qt::Key_Down, Qt::Key_Down}) press(k);
+        break;
+      case Away::UpArrow:
+        for (int i = 0; i < 6; ++i) press(Qt::Key_Down);
+        ASSERT_EQ(home->focusedRow, 3);
+        testenv::tapThroughWindow(home->upArrow(), home->upArrow()->rect().center());
+        home->flushBuild();
+        ASSERT_EQ(home->focusedRow, -1);
+        press(Qt::Key_Down);
+        break;
+      case Away::Wheel:
+      case Away::WheelALittle:
+        for (int k : {Qt::Key_Down, Qt::Key_Down}) press(k);
+        wheelDown(list, c.away == Away::Wheel ? 360 : 40);
+        break;
+    }
+    ASSERT_EQ(home->focusedRow, -3);
+    const double before = list->offset();
+    ASSERT_EQ(before > list->itemStart(0), c.away != Away::None) << before;
+    const int asked = home->listController->requestCount();
+    press(Qt::Key_Down);
+    ASSERT_EQ(home->focusedRow, 0);
+    EXPECT_TRUE(testenv::wholeInView(list, 0));
+    if (c.away == Away::None) {
+      EXPECT_EQ(list->offset(), before);
+      EXPECT_EQ(home->listController->requestCount(), asked);
     }
   }
 }

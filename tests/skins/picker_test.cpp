@@ -11,7 +11,9 @@
 #include "Components/loading_widget.h"
 #include "animation_clock.h"
 #include "test_env.h"
+#include "details/sources_dialog.h"
 #include "skin/genres_dialog.h"
+#include "Ostrel/Screens/live_filter_dialogs.h"
 
 namespace {
 
@@ -179,6 +181,95 @@ TEST(GenresDialog, AShortListScrolledToItsLastLineShowsEveryLine) {
     EXPECT_GE(line->y(), 0) << "line " << i;
   }
   vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// Where a tap on a line lands decides whether it selects: the radio mark of the genre,
+// category and country lines selects nothing; a source row draws no mark, so its play or
+// launch icon, where a mark's box would lie, selects the row.
+TEST(PickerLines, TapTable) {
+  enum class Kind { Source, Genre, Category, Country };
+  enum class Spot { ActionIcon, Mark, Title, Middle };
+  struct Case {
+    const char* name;
+    Kind kind;
+    Spot spot;
+    int row;
+    bool selects;
+  };
+  // Source rows 0 and 2 open outside (the launch icon), 1 and 3 play here.
+  const Case cases[] = {
+      {"source: play icon", Kind::Source, Spot::ActionIcon, 1, true},
+      {"source: launch icon", Kind::Source, Spot::ActionIcon, 2, true},
+      {"source: middle", Kind::Source, Spot::Middle, 2, true},
+      {"genre: mark", Kind::Genre, Spot::Mark, 2, false},
+      {"genre: title", Kind::Genre, Spot::Title, 2, true},
+      {"category: mark", Kind::Category, Spot::Mark, 2, false},
+      {"category: title", Kind::Category, Spot::Title, 2, true},
+      {"country: mark", Kind::Country, Spot::Mark, 2, false},
+      {"country: title", Kind::Country, Spot::Title, 2, true},
+  };
+  auto noClose = [] {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    QList<int> selects;
+    auto onSelect = [&selects](int i) { selects.append(i); };
+    std::function<PickerLine*(int)> lineAt;
+    switch (c.kind) {
+      case Kind::Source: {
+        QList<Source> list;
+        for (int i = 0; i < 4; ++i) {
+          Source s;
+          s.type = QStringLiteral("m3u8");
+          s.title = QStringLiteral("Link %1").arg(i);
+          s.external = i % 2 == 0;
+          list.append(s);
+        }
+        auto* d = new SourcesDialog(noClose, 0, onSelect, list, nullptr, true, &page);
+        lineAt = [d](int i) -> PickerLine* { return d->rowAt(i); };
+        break;
+      }
+      case Kind::Genre: {
+        auto* d = new GenresDialog(noClose, 0, genres(4), nullptr, onSelect, 0, true, &page);
+        lineAt = [d](int i) -> PickerLine* { return d->genreLineAt(i); };
+        break;
+      }
+      case Kind::Category: {
+        QList<Category> list;
+        for (int i = 0; i < 4; ++i) list.append(Category{i, QStringLiteral("Category %1").arg(i)});
+        auto* d = new CategoriesDialog(noClose, 0, list, nullptr, onSelect, 0, true, &page);
+        lineAt = [d](int i) -> PickerLine* { return d->itemLineAt(i); };
+        break;
+      }
+      case Kind::Country: {
+        QList<Country> list;
+        for (int i = 0; i < 4; ++i) list.append(Country{i, QStringLiteral("Country %1").arg(i), std::nullopt});
+        auto* d = new CountriesDialog(noClose, 0, list, nullptr, onSelect, 0, true, &page);
+        lineAt = [d](int i) -> PickerLine* { return d->itemLineAt(i); };
+        break;
+      }
+    }
+    page.show();
+    PickerLine* line = nullptr;
+    ASSERT_TRUE(testenv::waitUntil([&] { return (line = lineAt(c.row)) != nullptr && line->width() > 0; }));
+    QPointF at;
+    switch (c.spot) {
+      case Spot::ActionIcon:
+        at = static_cast<SourceWidget*>(line)->actionIconBox().center();
+        break;
+      case Spot::Mark:
+        at = line->markRect().center();
+        break;
+      case Spot::Title:
+        at = QPointF(48, line->height() / 2.0);
+        break;
+      case Spot::Middle:
+        at = QRectF(line->rect()).center();
+        break;
+    }
+    QTest::mouseClick(line, Qt::LeftButton, {}, at.toPoint());
+    EXPECT_EQ(selects, c.selects ? QList<int>{c.row} : QList<int>{});
+  }
 }
 
 TEST(LoadingWidget, ShownItCoversThePageAndTakesEveryTap) {

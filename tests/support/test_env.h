@@ -9,7 +9,9 @@
 #include <QString>
 #include <QWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -55,6 +57,13 @@ inline void clearWebAddresses() {
 inline int patience() {
   static const int p = std::max(1, qEnvironmentVariableIntValue("LUMORA_TEST_PATIENCE"));
   return p;
+}
+
+// A tap as the window system brings it: at `pos` in `target`'s coordinates, given to the
+// window, so that whatever lies on top at that place takes it, as a user's tap would.
+inline void tapThroughWindow(QWidget* target, QPoint pos) {
+  QWindow* window = target->window()->windowHandle();
+  QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(target->mapToGlobal(pos)));
 }
 
 // Processes events until `pred` holds or `timeoutMs` (times the patience) passes; returns

@@ -68,6 +68,8 @@ class SlideWidget : public skin::SlideWidget {
   void resizeEvent(QResizeEvent*) override;
   skin::SlidePage* makePage(QWidget* parent) override { return new SlideItemPage(color(), parent); }
   void liftChanged(double lift) override;
+  // The summary.
+  bool showsInContent() const override { return true; }
 
  private:
   MovieShortDetailWidget* summary_;
