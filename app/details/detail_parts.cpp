@@ -21,8 +21,6 @@
 namespace detail {
 
 namespace {
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
-
 // Plain text wrapped to its width, each line `lineHeight` times its font's size high (0: the
 // font's own line, as a label draws it). An empty text still takes one line.
 class DescriptionLabel : public QLabel {
@@ -349,7 +347,8 @@ vireo::BlurredImage* backdrop(const Poster& poster, double sigma, QWidget* paren
   b->setSigma(sigma);
   b->setVeil(0.5);
   b->setFadeMs(300);
-  b->setSource(poster.cover && !poster.cover->isEmpty() ? *poster.cover : kPlaceholder);
+  if (poster.cover && !poster.cover->isEmpty()) b->setSource(*poster.cover);
+  else b->setAsset(skin::placeholderPicture());
   return b;
 }
 

@@ -30,7 +30,6 @@
 namespace {
 constexpr char32_t kFaBullhorn = 0xF0A1;
 const QColor kPurple(0x9c, 0x27, 0xb0);
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 constexpr int kButtonTapMs = 100;
 constexpr int kChipTapMs = 200;
 constexpr int kEpisodeTapMs = 250;
@@ -691,8 +690,11 @@ class EpisodeCard : public QWidget {
     bound_ = true;
     if (index < 0 || index >= row_->episodes().size()) return;
     const Episode& e = row_->episodes().at(index);
-    const QString src = e.image && !e.image->isEmpty() ? *e.image : kPlaceholder;
-    if (src != image_.source()) image_.setSource(src);
+    // The card is reused as the row scrolls: each bind says again whose picture it shows.
+    const bool own = e.image && !e.image->isEmpty();
+    const QString src = own ? *e.image : row_->look().episodePlaceholder;
+    if (own) image_.setSource(src);
+    else image_.setAsset(src);
     const double target = row_->marked(index) ? 1.0 : 0.0;
     if (same) mark_.animateTo(target, 200);
     else mark_.jumpTo(target);

@@ -431,6 +431,8 @@ struct SeriePageLook {
   qreal episodeTextPx = 11;
   int episodeTextWhite = 75;
   qreal episodeTextLineHeight = 0;
+  // What an episode without a picture shows (an asset name).
+  QString episodePlaceholder = placeholderPicture();
   // The header's stars and the fill of a header button without the focus.
   int starPx = 18;
   int buttonRestWhite = 25;
