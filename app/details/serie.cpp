@@ -637,7 +637,7 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
   setObjectName(QStringLiteral("seasonRow"));
   setFixedHeight(look_.chipHeight + 2 * kMarginY);
   list_->setItemExtents([this](int index) { return chipWidth(index) + 2.0 * kMarginX; });
-  list_->setPadding(40, 40);
+  list_->setPadding(look_.rowInset - kMarginX, 40);
   list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new SeasonChip(this, parent), this); },
                      [](QWidget* w, int index) { static_cast<SeasonChip*>(w)->bind(index); });
   list_->setController(controller);
@@ -790,7 +790,7 @@ EpisodeRow::EpisodeRow(vireo::ItemScrollController* controller, const skin::Seri
   setObjectName(QStringLiteral("episodeRow"));
   setFixedHeight(look_.episodeCard.height() + 2 * kMargin);
   list_->setItemExtent(look_.episodeCard.width() + 2 * kMargin);
-  list_->setPadding(40, 40);
+  list_->setPadding(look_.rowInset - kMargin, 40);
   list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new EpisodeCard(this, parent), this); },
                      [](QWidget* w, int index) { static_cast<EpisodeCard*>(w)->bind(index); });
   list_->setController(controller);
