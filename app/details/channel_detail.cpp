@@ -28,7 +28,6 @@
 #include "player/video_player.h"
 
 namespace {
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 
 using vireo::IconSet;
 struct ButtonLook {
@@ -189,7 +188,8 @@ void ChannelDetailState::initState() {
   backdrop_->setSigma(10);
   backdrop_->setVeil(0.5);
   backdrop_->setFadeMs(300);
-  backdrop_->setSource(channel().image && !channel().image->isEmpty() ? *channel().image : kPlaceholder);
+  // A channel without a picture has none behind it either: the black page under its veil.
+  backdrop_->setSource(channel().image.value_or(QString()));
 
   listener_ = new vireo::Focus(this, focusNode);
   listener_->setOnKey([this](const vireo::KeyEvent& k) { return handleKey(k); });

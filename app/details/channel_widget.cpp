@@ -63,9 +63,7 @@ void ChannelWidget::paintEvent(QPaintEvent*) {
     // The picture spans the box's width.
     const bool drawn = image_.paint(lp, box, vireo::ImageFit::Contain, this);
     lp.restore();
-    if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed)
-      vireo::paintIcon(lp, QRectF(box.center().x() - 16, box.center().y() - 16, 32, 32), vireo::icons::brokenImage,
-                       QColor(255, 255, 255, 180));
+    if (!drawn && image_.status() == vireo::ImagePainter::Status::Failed) vireo::paintErrorIcon(lp, box);
   });
   if (t > 0) {
     QColor c = kPurple;

@@ -21,7 +21,8 @@
 namespace detail {
 
 namespace {
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
+// Between the items of the ratings line.
+constexpr int kRatingSpacing = 8;
 
 // Plain text wrapped to its width, each line `lineHeight` times its font's size high (0: the
 // font's own line, as a label draws it). An empty text still takes one line.
@@ -228,7 +229,7 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   gap(0);
 
   auto* ratings = new QHBoxLayout();
-  ratings->setSpacing(8);
+  ratings->setSpacing(kRatingSpacing);
   rating_ = vireo::plainLabel(skin::ratingText(poster.rating) + QStringLiteral("/5"), right_);
   rating_->setObjectName(QStringLiteral("rating"));
   stars_ = new vireo::StarBar(right_);
@@ -236,6 +237,8 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   stars_->setStarSize(18);
   // Fixed on these pages whatever the poster says.
   stars_->setValue(3.5);
+  // Widened by setLook to the look's gap (a spacer takes no spacing of its own).
+  starGap_ = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
   imdb_ = vireo::plainLabel(QStringLiteral(" •  ") + skin::ratingText(poster.imdb) + QStringLiteral(" / 10 "), right_);
   imdb_->setObjectName(QStringLiteral("imdb"));
   badge_ = vireo::plainLabel(QStringLiteral("IMDb"), right_);
@@ -243,6 +246,7 @@ DetailHeader::DetailHeader(const Poster& poster, const QString& genresText, bool
   for (QWidget* w : {static_cast<QWidget*>(rating_), static_cast<QWidget*>(stars_), static_cast<QWidget*>(imdb_),
                      static_cast<QWidget*>(badge_)})
     ratings->addWidget(w);
+  ratings->insertItem(2, starGap_);
   ratings->addStretch(1);
   col->addLayout(ratings);
   gap(1);
@@ -270,6 +274,7 @@ void DetailHeader::setLook(const skin::DetailHeaderLook& look) {
   look_ = look;
   image_->setCornerRadius(look_.posterRadius);
   for (int i = 0; i < 4; ++i) gaps_.at(i)->changeSize(0, look_.gaps.at(i), QSizePolicy::Minimum, QSizePolicy::Fixed);
+  starGap_->changeSize(std::max(0, look_.starGap - kRatingSpacing), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
   // A size of 0 leaves the label's own font at that weight.
   auto font = [](QLabel* l, qreal px, int weight) {
     QFont f = px > 0 ? skin::textFont(px, weight) : l->font();
@@ -349,7 +354,8 @@ vireo::BlurredImage* backdrop(const Poster& poster, double sigma, QWidget* paren
   b->setSigma(sigma);
   b->setVeil(0.5);
   b->setFadeMs(300);
-  b->setSource(poster.cover && !poster.cover->isEmpty() ? *poster.cover : kPlaceholder);
+  if (poster.cover && !poster.cover->isEmpty()) b->setSource(*poster.cover);
+  else b->setAsset(skin::placeholderPicture());
   return b;
 }
 

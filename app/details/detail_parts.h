@@ -165,6 +165,7 @@ class DetailHeader : public QWidget {
   vireo::StarBar* stars_;
   QHBoxLayout* buttons_;
   std::array<QSpacerItem*, 4> gaps_{};
+  QSpacerItem* starGap_ = nullptr;
   skin::DetailHeaderLook look_;
 };
 

@@ -30,7 +30,6 @@
 namespace {
 constexpr char32_t kFaBullhorn = 0xF0A1;
 const QColor kPurple(0x9c, 0x27, 0xb0);
-const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 constexpr int kButtonTapMs = 100;
 constexpr int kChipTapMs = 200;
 constexpr int kEpisodeTapMs = 250;
@@ -638,7 +637,7 @@ SeasonChipRow::SeasonChipRow(vireo::ItemScrollController* controller, const skin
   setObjectName(QStringLiteral("seasonRow"));
   setFixedHeight(look_.chipHeight + 2 * kMarginY);
   list_->setItemExtents([this](int index) { return chipWidth(index) + 2.0 * kMarginX; });
-  list_->setPadding(40, 40);
+  list_->setPadding(look_.rowInset - kMarginX, 40);
   list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new SeasonChip(this, parent), this); },
                      [](QWidget* w, int index) { static_cast<SeasonChip*>(w)->bind(index); });
   list_->setController(controller);
@@ -691,8 +690,11 @@ class EpisodeCard : public QWidget {
     bound_ = true;
     if (index < 0 || index >= row_->episodes().size()) return;
     const Episode& e = row_->episodes().at(index);
-    const QString src = e.image && !e.image->isEmpty() ? *e.image : kPlaceholder;
-    if (src != image_.source()) image_.setSource(src);
+    // The card is reused as the row scrolls: each bind says again whose picture it shows.
+    const bool own = e.image && !e.image->isEmpty();
+    const QString src = own ? *e.image : row_->look().episodePlaceholder;
+    if (own) image_.setSource(src);
+    else image_.setAsset(src);
     const double target = row_->marked(index) ? 1.0 : 0.0;
     if (same) mark_.animateTo(target, 200);
     else mark_.jumpTo(target);
@@ -788,7 +790,7 @@ EpisodeRow::EpisodeRow(vireo::ItemScrollController* controller, const skin::Seri
   setObjectName(QStringLiteral("episodeRow"));
   setFixedHeight(look_.episodeCard.height() + 2 * kMargin);
   list_->setItemExtent(look_.episodeCard.width() + 2 * kMargin);
-  list_->setPadding(40, 40);
+  list_->setPadding(look_.rowInset - kMargin, 40);
   list_->setDelegate([this](QWidget* parent) -> QWidget* { return traversalStop(new EpisodeCard(this, parent), this); },
                      [](QWidget* w, int index) { static_cast<EpisodeCard*>(w)->bind(index); });
   list_->setController(controller);

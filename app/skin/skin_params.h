@@ -386,6 +386,7 @@ struct DetailHeaderLook {
   int titleWeight = 700;
   qreal ratingPx = 14;  // the rating and its "/5"
   int ratingWeight = 700;
+  int starGap = 8;   // between the star bar and the imdb text
   qreal imdbPx = 0;  // " •  " + imdb + " / 10 "
   QColor badgeFill{0xf5, 0xc5, 0x18};
   QColor badgeText = Qt::black;
@@ -414,6 +415,8 @@ struct SeriePageLook {
   qreal chipRestBorder = 0;
   int chipRestBorderWhite = 0;
   int chipTextWeight = 700;
+  // How far in from the page's left edge the first chip and the first episode card stand.
+  int rowInset = 48;
   // The focused chip's and the focused episode card's purple glow: its opacity (percent)
   // and blur radius.
   int chipGlowPercent = 100;
@@ -431,6 +434,8 @@ struct SeriePageLook {
   qreal episodeTextPx = 11;
   int episodeTextWhite = 75;
   qreal episodeTextLineHeight = 0;
+  // What an episode without a picture shows (an asset name).
+  QString episodePlaceholder = placeholderPicture();
   // The header's stars and the fill of a header button without the focus.
   int starPx = 18;
   int buttonRestWhite = 25;

@@ -23,6 +23,9 @@ inline qreal pt(qreal points) { return points * 4.0 / 3.0; }
 enum class FontUnit { Points, Pixels };
 inline qreal fontPx(FontUnit unit, qreal size) { return unit == FontUnit::Points ? pt(size) : size; }
 
+// The app's own picture for a poster or an episode that has none (an asset name).
+inline QString placeholderPicture() { return QStringLiteral("assets/images/placeholder.png"); }
+
 inline QColor white(int percent) { return QColor(255, 255, 255, percent * 255 / 100); }
 inline QColor black(int percent) { return QColor(0, 0, 0, percent * 255 / 100); }
 

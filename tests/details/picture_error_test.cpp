@@ -1,5 +1,5 @@
 // A picture that cannot be loaded shows the error icon where the picture would be: on the
-// detail pages' header pictures and on every skin's poster tile.
+// detail pages' header pictures, on every skin's poster tile and on the channel tile.
 #include <QImage>
 
 #include <vireo/network_image.h>
@@ -14,6 +14,7 @@
 #include "Quorrin/Screens/skin.h"
 #include "details/actor_detail.h"
 #include "details/channel_detail.h"
+#include "details/channel_widget.h"
 #include "details/detail_parts.h"
 #include "details/movie.h"
 #include "details/serie.h"
@@ -99,6 +100,19 @@ TEST_F(PictureErrors, TheErrorIconTakesThePicturesPlace) {
       return {tile, tile->cardRect()};
     };
   };
+  // The channel tile of the related-channels row and of Ostrel's live TV.
+  const Opener channelTile = [&tileHost](PictureErrors&, const QString& address) -> std::pair<QWidget*, QRectF> {
+    Channel c;
+    c.id = 9;
+    c.title = QStringLiteral("News 24");
+    c.image = address;
+    auto* tile = new ChannelWidget(false, c, &tileHost);
+    tile->resize(ChannelWidget::kWidth, ChannelWidget::kWidth);
+    tile->show();
+    tile->grab();  // a tile asks for its picture when it is first painted
+    EXPECT_TRUE(testenv::waitUntil([&] { return tile->image().status() == vireo::ImagePainter::Status::Failed; }));
+    return {tile, tile->boxRect()};
+  };
   const std::vector<Case> cases = {
       {"classic movie", header(pageOf<Movie>), nullptr},
       {"classic series", header(pageOf<Serie>), "ftp://127.0.0.1/x.png"},
@@ -129,6 +143,8 @@ TEST_F(PictureErrors, TheErrorIconTakesThePicturesPlace) {
       {"Quorrin poster tile", tile.operator()<Quorrin::MovieWidget>(), nullptr},
       {"Ostrel poster tile", tile.operator()<Ostrel::MovieWidget>(), nullptr},
       {"Ostrel poster tile without a picture", tile.operator()<Ostrel::MovieWidget>(), ""},
+      {"channel tile", channelTile, nullptr},
+      {"channel tile without a picture", channelTile, ""},
   };
   for (int i = 0; i < int(cases.size()); ++i) {
     const Case& c = cases[i];

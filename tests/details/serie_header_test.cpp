@@ -1,8 +1,8 @@
 // Each skin's series header as a 1280 x 720 window shows it: the sizes and weights of its
-// texts, the "IMDb" badge, the buttons, the gaps between its lines, a description shown
-// whole or cut, the poster's corners, and the glows of a focused chip and episode card; the
-// cast card that every page shares; and the texts of empty values beside those of missing
-// ones.
+// texts, the "IMDb" badge, the buttons, the gaps between its lines and after its stars, where
+// the first chip and episode card stand, a description shown whole or cut, the poster's
+// corners, and the glows of a focused chip and episode card; the cast card that every page
+// shares; and the texts of empty values beside those of missing ones.
 #include <QLabel>
 #include <QLayout>
 
@@ -131,6 +131,8 @@ struct HeaderCase {
   bool buttonBorder = false;
   int buttonLabelPx = 15, buttonLabelWeight = 700;
   std::array<int, 4> gaps{8, 8, 8, 8};
+  int starGap = 8;    // from the last star to the imdb text
+  int rowInset = 48;  // the first season chip and the first episode card from the page's left edge
   bool roundPoster = false;
   int chipWeight = 700;
   bool tightGlows = false;  // the focused chip's glow at 90 % blurred 10, the focused card's blurred 5
@@ -163,6 +165,8 @@ HeaderCase brisolt(const char* name, PageMaker page) {
   c.buttonBorder = true;
   c.buttonLabelWeight = 400;
   c.gaps = {15, 10, 10, 10};
+  c.starGap = 10;
+  c.rowInset = 50;
   c.roundPoster = true;
   c.chipWeight = 900;
   c.tightGlows = true;
@@ -264,6 +268,21 @@ TEST_P(SerieHeaderLooks, TextsBadgeButtonsAndGapsAsTheSkinDrawsThem) {
   const std::array<int, 4> gaps{ratings.top() - title.bottom() - 1, meta.top() - ratings.bottom() - 1,
                                 description.top() - meta.bottom() - 1, buttons.top() - description.bottom() - 1};
   EXPECT_EQ(gaps, c.gaps);
+  vireo::StarBar* stars = h->stars();
+  EXPECT_EQ(rectIn(h->imdb(), h).left() - rectIn(stars, h).left() - qRound(stars->starBox(4).right()), c.starGap);
+
+  // Where the first chip and the first card start, neither of them focused: their first lit
+  // column on the page.
+  const auto litLeft = [&](QWidget* w) {
+    const QImage img = overBlack(w);
+    for (int x = 0; x < img.width(); ++x)
+      for (int y = 0; y < img.height(); ++y)
+        if (brightness(img.pixel(x, y)) > 4) return w->mapTo(s, QPoint(x, 0)).x();
+    return -1;
+  };
+  ASSERT_TRUE(s->seasonRow()->chipAt(0) && s->episodeRow()->cardAt(0));
+  EXPECT_EQ(litLeft(s->seasonRow()->chipAt(0)), c.rowInset);
+  EXPECT_EQ(litLeft(s->episodeRow()->cardAt(0)), c.rowInset);
 
   // The poster's corners: cut round, or square.
   const QImage picture = overBlack(h->image());

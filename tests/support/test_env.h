@@ -1,9 +1,11 @@
 #pragma once
 // Shared helpers for tests that run Qt code: bounded waits and running coroutines.
 #include <QApplication>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QString>
@@ -54,6 +56,15 @@ inline void clearWebAddresses() {
 
 // How many times longer than usual a test waits for something before it gives up: the
 // sanitizer step runs every program a few times slower (LUMORA_TEST_PATIENCE there).
+// A picture as the PNG file a server would send.
+inline QByteArray png(const QImage& img) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  img.save(&buffer, "PNG");
+  return bytes;
+}
+
 inline int patience() {
   static const int p = std::max(1, qEnvironmentVariableIntValue("LUMORA_TEST_PATIENCE"));
   return p;

@@ -2,7 +2,6 @@
 // backdrops that make their blurred copy once and then only paint it.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QPainter>
 #include <QThreadPool>
 #include <cmath>
@@ -70,13 +69,7 @@ TEST(BlurredCopy, HasTheSizeAndTheSpreadAsked) {
   EXPECT_TRUE(vireo::blurredCopy(stepImage(4, 4, 2), QSize(0, 10), 5).isNull());
 }
 
-QByteArray png(const QImage& img) {
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return bytes;
-}
+using testenv::png;
 
 // Red on the left half, blue on the right.
 QImage twoColours() {

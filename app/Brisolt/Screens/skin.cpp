@@ -35,6 +35,7 @@ void sharedValues(skin::SkinParams& p) {
   s.chipRestWhite = 30;
   s.chipRestBorder = 2;
   s.chipRestBorderWhite = 30;
+  s.rowInset = 50;
   s.episodeCard = QSize(250, 150);
   s.episodeVeilBlack = 54;
   s.episodeFocusBorder = 2;
@@ -60,6 +61,7 @@ void sharedValues(skin::SkinParams& p) {
   h.titleWeight = QFont::Black;
   h.ratingPx = skin::pt(13);
   h.ratingWeight = QFont::Normal;
+  h.starGap = 10;
   h.imdbPx = skin::pt(11);
   h.badgeFill = QColor(0xff, 0xab, 0x40);  // orange accent
   h.badgeText = Qt::white;

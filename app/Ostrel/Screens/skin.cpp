@@ -52,6 +52,7 @@ skin::SkinParams makeParams() {
   s.episodeTitlePx = skin::pt(11);
   s.episodeTitleWeight = QFont::Bold;
   s.episodeTextPx = skin::pt(7);
+  s.episodePlaceholder = QStringLiteral("assets/images/user_placeholder.png");
   s.starPx = 15;
   s.buttonRestWhite = 30;
   s.rowTitlePx = skin::pt(13);
