@@ -437,8 +437,9 @@ TEST_F(KorvaneGrid, APageAskedBeforeAReloadIsDroppedWhenItAnswers) {
     server().setContent(oldNext, 200, page(37, 12));
     server().setContent(newFirst, 200, page(500, 36));
     server().setContent(newNext, 200, page(600, 12));
-    server().failPath(server().contentPath(oldNext), {fixture::FailKind::SlowBody, 200, c.oldPageFirst ? 300 : 2000});
-    if (c.oldPageFirst) server().failPath(server().contentPath(newFirst), {fixture::FailKind::SlowBody, 200, 2500});
+    // Each page answers only when the case lets it go, so the order of the two is the case's.
+    server().failPath(server().contentPath(oldNext), {fixture::FailKind::Hold});
+    if (c.oldPageFirst) server().failPath(server().contentPath(newFirst), {fixture::FailKind::Hold});
     QList<qint64> newIds;
     for (qint64 id = 500; id < 536; ++id) newIds.append(id);
     skin::GridState* grid = open();
@@ -450,6 +451,7 @@ TEST_F(KorvaneGrid, APageAskedBeforeAReloadIsDroppedWhenItAnswers) {
     };
     keys({Qt::Key_Down, Qt::Key_Down});  // into row 0 of 3: page 1 is asked for
     ASSERT_EQ(grid->moreLoads(), 1);
+    ASSERT_TRUE(testenv::waitUntil([&] { return sent(oldNext) == 1; }));
     const int answered = grid->answers();
     if (c.byGenre) {
       keys({Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return});
@@ -460,16 +462,20 @@ TEST_F(KorvaneGrid, APageAskedBeforeAReloadIsDroppedWhenItAnswers) {
     }
     ASSERT_EQ(grid->listLoads(), 2);
     ASSERT_TRUE(grid->posters.isEmpty());
-    // The first of the two answers.
-    ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 1; }));
     if (c.oldPageFirst) {
-      ASSERT_FALSE(holds(500, 535)) << "the new first page came first: the order this case needs did not hold";
+      // The old page answers while the new first page is still held: nothing of it shows.
+      server().release(server().contentPath(oldNext));
+      ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 1; }));
       EXPECT_TRUE(grid->posters.isEmpty());
       EXPECT_EQ(grid->page, 0);
       grid->flushBuild();
       EXPECT_EQ(grid->grid()->itemCount(), 0);
+      server().release(server().contentPath(newFirst));
     } else {
-      ASSERT_EQ(ids(grid->posters), newIds) << "the old page came first: the order this case needs did not hold";
+      // The new first page is shown while the old page is still held; then the old one answers.
+      ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 1; }));
+      ASSERT_EQ(ids(grid->posters), newIds);
+      server().release(server().contentPath(oldNext));
     }
     // Both answered: the new list alone.
     ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 2; }));
