@@ -65,10 +65,12 @@ std::optional<AccountAnswer> AccountAnswer::parse(QByteArrayView body) {
   if (const auto values = reader.value("values")) {
     if (const auto list = model::asArray(*values)) {
       a.hasValues = true;
+      a.valuesAllObjects = true;
       for (const model::JsonValue entry : *list) {
         // Every entry keeps its place: some readers go by position.
         const std::optional<model::JsonObject> o = model::asObject(entry);
         if (!o) {
+          a.valuesAllObjects = false;
           AccountValue odd;
           odd.kind = AccountValue::Kind::Other;
           a.values.append(odd);

@@ -28,6 +28,7 @@ struct AccountAnswer {
   std::optional<QString> message;    // when "message" is a text
   QList<AccountValue> values;        // in the answer's order; "name" is "" when not a text
   bool hasValues = false;            // "values" came, as a list (maybe empty)
+  bool valuesAllObjects = false;     // ... and every entry of it is an object
 
   // None when the body is not a JSON object.
   static std::optional<AccountAnswer> parse(QByteArrayView body);

@@ -144,8 +144,9 @@ vireo::Step<> SplashState::_check() {
   const ApiResponse response = co_await apiRest::check(id, this);
   const std::optional<AccountAnswer> answer =
       response && response->statusCode == 200 ? AccountAnswer::parse(response->body) : std::nullopt;
-  // An answer without its list says nothing about the subscription: the stored one stays.
-  if (answer && answer->hasValues) {
+  // An answer without its list of objects says nothing about the subscription: the stored
+  // one stays, and nobody is logged out.
+  if (answer && answer->hasValues && answer->valuesAllObjects) {
     QString subscription = QString::fromLatin1("X");
     for (const AccountValue& e : answer->values)
       if (e.name == QStringLiteral("subscription")) subscription = e.asText().value_or(QString());

@@ -270,10 +270,12 @@ QCoro::Task<void> PlayerOverlay::followSlider() {
   QPointer<PlayerOverlay> self(this);
   while (self && sliderTarget_) {
     soughtNow_ = std::exchange(sliderTarget_, std::nullopt);
-    co_await seekTo(player, *soughtNow_);
+    co_await seekEngine(*soughtNow_);
   }
   if (self) soughtNow_.reset();
 }
+
+QCoro::Task<void> PlayerOverlay::seekEngine(qint64 ms) { return seekTo(player, ms); }
 
 void PlayerOverlay::_togglePlayPause() {
   if (!player) return;

@@ -104,6 +104,8 @@ class PlayerOverlay : public QWidget {
   virtual void tapped() = 0;
   // A key on the overlay itself (its controls are hidden or locked).
   virtual void hiddenKey() = 0;
+  // One seek of the engine for the slider, awaited before the next one is asked.
+  virtual QCoro::Task<void> seekEngine(qint64 ms);
 
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;

@@ -35,7 +35,7 @@
 // | grids: row-scroll curve                 | (0.4, 0, 0.2, 1) | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.2, 0, 0, 1)   | (0.4, 0, 0.2, 1) |
 // | grids: start column movies / series     | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            | 3 / 2            |
 // | grids: genre button from the left       | 40               | 40               | 40               | 40               | 45               |
-// | grids: movies genre button's taps       | whole box        | whole box        | whole box        | whole box        | title and arrow  |
+// | grids: movies genre button's taps       | whole box        | title and arrow  | title and arrow  | title and arrow  | title and arrow  |
 // | grids: bar column after Up from         | page's own pill  | 0                | 0                | 0                | 0                |
 // |   "Try again"                           | (left open)      |                  |                  |                  |                  |
 // | grids: sort and picker act while        | no               | no               | no               | no               | yes              |

@@ -53,7 +53,7 @@ TEST_F(SplashTest, AFastCheckLeavesAtFiveSecondsAndASlowOneWhenItEnds) {
 }
 
 // A check that fails, or whose answer is not the one described (an object with a list
-// "values"), counts as no answer: nothing is stored, nobody is logged out.
+// "values" of objects), counts as no answer: nothing is stored, nobody is logged out.
 TEST_F(SplashTest, AFailedCheckChangesNothingAndStillLeaves) {
   const std::string path = server->contentPath("/version/check/0/1/");
   const struct {
@@ -74,6 +74,20 @@ TEST_F(SplashTest, AFailedCheckChangesNothingAndStillLeaves) {
                             json(QJsonObject{{"code", 200}, {"values", entry("subscription", "TRUE")}}));
        }},
       {"200, not JSON", [&] { server->setContent("/version/check/0/1/", 200, "subscription=TRUE"); }},
+      // A list whose entries are not all objects is not the list described, whatever the
+      // objects among them say.
+      {"200, values [1]", [&] { answerCheck(1, QJsonArray{1}); }},
+      {"200, values [\"x\"]", [&] { answerCheck(1, QJsonArray{"x"}); }},
+      {"200, values [null]", [&] { answerCheck(1, QJsonArray{QJsonValue()}); }},
+      {"200, values [[]]", [&] { answerCheck(1, QJsonArray{QJsonValue(QJsonArray{})}); }},
+      {"200, a subscription then 3",
+       [&] {
+         answerCheck(1, QJsonArray{entry("subscription", "TRUE"), 3});
+       }},
+      {"200, a subscription, a 403 second, then \"x\"",
+       [&] {
+         answerCheck(1, QJsonArray{entry("subscription", "TRUE"), entry("state", "403"), "x"});
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

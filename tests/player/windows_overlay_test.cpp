@@ -1,6 +1,7 @@
 // The second player page's overlays on a clock the test moves: the 5 s hide timer, taps
 // and keys on hidden controls, the series lock with its 3 s unlock panel, the speed
-// dialog, which episode "next" opens, and the time texts.
+// dialog, which episode "next" opens, the time texts, and the seeks the slider asks for.
+#include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
@@ -163,6 +164,111 @@ TEST_F(Overlay, SpeedDialogMarksTheRateInForceAndChoosingClosesIt) {
   press(Qt::Key_Down);
   EXPECT_TRUE(o->panelVisible);
   EXPECT_EQ(focusedName(&window->view), "speedButton");
+}
+
+// The movie overlay with the engine's seek replaced by one that lasts 100 ms of the test's
+// clock, and a record of the seeks asked and of how many ran at once.
+struct Seeks {
+  QList<qint64> asked;
+  int running = 0;
+  int mostAtOnce = 0;
+};
+class SeekWatch : public WindowsMovieControlsWidget {
+ public:
+  static constexpr int kSeekMs = 100;
+  SeekWatch(vireo::VideoPlayer* player, QWidget* parent, std::shared_ptr<Seeks> seeks)
+      : WindowsMovieControlsWidget(player, parent), seeks_(std::move(seeks)) {}
+
+ protected:
+  QCoro::Task<void> seekEngine(qint64 ms) override {
+    // The record outlives the overlay: a seek may end after it went.
+    std::shared_ptr<Seeks> seeks = seeks_;
+    seeks->asked.append(ms);
+    seeks->mostAtOnce = std::max(seeks->mostAtOnce, ++seeks->running);
+    co_await vireo::delay(this, kSeekMs);
+    --seeks->running;
+  }
+
+ private:
+  std::shared_ptr<Seeks> seeks_;
+};
+
+// The slider seeks one position at a time, and a position asked while a seek runs waits
+// for it, replaced by any newer one. A release where the press or last move left the
+// slider seeks nothing more; a key's step has no move before it and always seeks.
+TEST_F(Overlay, TheSliderSeeksOneAtATimeTheNewestPositionAndNothingTwice) {
+  enum Kind { Press, Move, Release, Step, SeekEnds };
+  struct Act {
+    Kind kind;
+    double at = 0;  // where the pointer is, in parts of the slider's width; a step's direction
+  };
+  struct Case {
+    const char* name;
+    std::vector<Act> acts;
+    std::vector<int> sought;  // the acts whose positions are sought, in order
+  };
+  const Case cases[] = {
+      {"moves during a seek: only the last; the release there adds none",
+       {{Press, 0.2}, {Move, 0.3}, {Move, 0.4}, {Move, 0.5}, {Release, 0.5}},
+       {0, 3}},
+      {"let go where the last move left it while that move's seek runs",
+       {{Press, 0.2}, {Move, 0.5}, {SeekEnds}, {Release, 0.5}},
+       {0, 1}},
+      {"a drag held still after its seeks ended, then let go",
+       {{Press, 0.2}, {SeekEnds}, {Move, 0.6}, {SeekEnds}, {Release, 0.6}},
+       {0, 2}},
+      {"a press let go where it was", {{Press, 0.3}, {SeekEnds}, {Release, 0.3}}, {0}},
+      {"let go away from the last move while a seek runs: the release wins",
+       {{Press, 0.2}, {Move, 0.4}, {Release, 0.7}},
+       {0, 2}},
+      {"let go away from the last move after its seek ended",
+       {{Press, 0.2}, {Move, 0.4}, {SeekEnds}, {SeekEnds}, {Release, 0.7}},
+       {0, 1, 4}},
+      {"key steps during a seek: only the last", {{Step, 1}, {Step, 1}, {Step, 1}}, {0, 2}},
+      {"a key's step back to where a drag was let go still seeks",
+       {{Press, 0.5}, {Release, 0.5}, {SeekEnds}, {Step, 1}, {Step, -1}},
+       {0, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto seeks = std::make_shared<Seeks>();
+    auto* o = place(new SeekWatch(player, host, seeks));
+    emit player->durationChanged(600LL * 1000000);
+    PlayerSlider* slider = o->slider();
+    ASSERT_TRUE(slider->isVisible());
+    ASSERT_EQ(slider->maximum(), 600000);
+    ASSERT_GT(slider->width(), 100);
+    std::vector<qint64> values;
+    for (const Act& a : c.acts) {
+      if (a.kind == SeekEnds) {
+        ASSERT_TRUE(o->seekingFromSlider());
+        clock.advance(SeekWatch::kSeekMs);
+        values.push_back(-1);
+        continue;
+      }
+      if (a.kind == Step) {
+        ASSERT_TRUE(slider->step(static_cast<int>(a.at)));
+      } else {
+        const QEvent::Type type = a.kind == Press  ? QEvent::MouseButtonPress
+                                  : a.kind == Move ? QEvent::MouseMove
+                                                   : QEvent::MouseButtonRelease;
+        const QPointF at(slider->width() * a.at, slider->height() / 2.0);
+        const Qt::MouseButton button = a.kind == Move ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = a.kind == Release ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, at, slider->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+      }
+      values.push_back(slider->value());
+    }
+    // Every seek asked runs to its end.
+    for (int i = 0; i < 20 && o->seekingFromSlider(); ++i) clock.advance(SeekWatch::kSeekMs);
+    EXPECT_FALSE(o->seekingFromSlider());
+    QList<qint64> expected;
+    for (int i : c.sought) expected.append(values[static_cast<size_t>(i)]);
+    EXPECT_EQ(seeks->asked, expected);
+    EXPECT_EQ(seeks->mostAtOnce, 1);
+    delete o;
+  }
 }
 
 struct NextCase {

@@ -1,10 +1,13 @@
 // The panels of every skin's grids: before the first answer the page shows the bar and
 // nothing else (no "Loading..." panel); a failed first page shows "Try again" at the sizes
-// the skin writes (Ostrel's in pixels, the others' in points).
+// the skin writes (Ostrel's in pixels, the others' in points); and where the genre button
+// takes a tap.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 #include <vireo/timers.h>
 
@@ -84,31 +87,55 @@ TEST_P(GridPanels, TryAgainSizesInTheSkinsUnit) {
   EXPECT_DOUBLE_EQ(panel->button()->labelPx(), 12 * unit);
 }
 
-// A tap on the genre button's margin, beside its title: the movies grid of a skin whose
-// button takes taps on its title and arrow only lets it pass; every other grid opens the picker.
-TEST_P(GridPanels, AMarginTapOnTheGenreButton) {
+// Where each grid's genre button takes a tap: every series grid anywhere in its bordered
+// box; the movies grids on the title and the arrow only, but Korvane's on its whole box.
+TEST_P(GridPanels, WhereTheGenreButtonTakesATap) {
+  struct Grids {
+    const char* skin;
+    bool moviesWholeBox;
+    bool seriesWholeBox;
+  };
+  const Grids table[] = {
+      {"Korvane", true, true},  {"Halvex", false, true}, {"Brisolt", false, true},
+      {"Quorrin", false, true}, {"Ostrel", false, true},
+  };
+  const auto row = std::find_if(std::begin(table), std::end(table),
+                                [&](const Grids& g) { return params().name == QLatin1String(g.skin); });
+  ASSERT_NE(row, std::end(table));
+  struct Tap {
+    const char* name;
+    bool margin;  // inside the border, off the title and the arrow
+    std::function<QPointF(const skin::GenreButton*)> at;
+  };
+  const Tap taps[] = {
+      {"title", false, [](const skin::GenreButton* b) { return b->titleRect().center(); }},
+      {"arrow", false, [](const skin::GenreButton* b) { return b->arrowRect().center(); }},
+      {"margin left of the title", true, [](const skin::GenreButton* b) { return QPointF(6, b->height() / 2.0); }},
+      {"margin above the title", true,
+       [](const skin::GenreButton* b) { return QPointF(b->titleRect().center().x(), 5); }},
+  };
   for (const bool series : {false, true}) {
-    SCOPED_TRACE(series ? "series" : "movies");
-    skin::GridState* grid = open(series);
-    ASSERT_TRUE(grid);
-    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
-    grid->flushBuild();
-    vireo::FakeClock clock;
-    skin::GenreButton* b = grid->genreButton();
-    ASSERT_TRUE(b->isVisible());
-    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-    clock.advance(skin::GridState::kGenreTapMs);
-    grid->flushBuild();
-    EXPECT_EQ(grid->dialogVisible, series || !params().grid.moviesGenreTapsOnContentOnly);
-    // The title opens it everywhere.
-    if (!grid->dialogVisible) {
-      QTest::mouseClick(b, Qt::LeftButton, {}, b->titleRect().center().toPoint());
+    const bool wholeBox = series ? row->seriesWholeBox : row->moviesWholeBox;
+    for (const Tap& t : taps) {
+      SCOPED_TRACE(std::string(series ? "series, " : "movies, ") + t.name);
+      skin::GridState* grid = open(series);
+      ASSERT_TRUE(grid);
+      ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
+      grid->flushBuild();
+      vireo::FakeClock clock;
+      skin::GenreButton* b = grid->genreButton();
+      ASSERT_TRUE(b->isVisible());
+      const QPoint at = t.at(b).toPoint();
+      ASSERT_TRUE(b->rect().adjusted(2, 2, -2, -2).contains(at));
+      ASSERT_NE(t.margin, b->titleRect().contains(at) || b->arrowRect().contains(at));
+      QTest::mouseClick(b, Qt::LeftButton, {}, at);
       clock.advance(skin::GridState::kGenreTapMs);
       grid->flushBuild();
-      EXPECT_TRUE(grid->dialogVisible);
+      const bool opens = !t.margin || wholeBox;
+      EXPECT_EQ(grid->dialogVisible, opens);
+      EXPECT_EQ(grid->focusedRow, opens ? -1 : -2);
     }
   }
-  EXPECT_EQ(params().grid.moviesGenreTapsOnContentOnly, params().name == QStringLiteral("Ostrel"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridPanels,

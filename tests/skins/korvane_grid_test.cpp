@@ -351,6 +351,152 @@ TEST_F(KorvaneGrid, AnOldGenresPageThatArrivesLateIsDropped) {
   EXPECT_EQ(grid->grid()->itemCount(), 3);
 }
 
+// A next page whose request fails is not asked for again by itself, whatever the rows left
+// below the focus, nor by Up or by a Down that the last row turns away: the next Down that
+// moves asks for the same page again.
+TEST_F(KorvaneGrid, AFailedNextPageIsAskedAgainOnlyByTheNextDownThatMoves) {
+  const std::string next = filtres("movie", 0, "created", 1);
+  server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 36));
+  server().setContent(next, 200, page(37, 12));
+  server().setContent(filtres("movie", 0, "created", 2), 200, "[]");
+  server().failPath(server().contentPath(next), {fixture::FailKind::Status, 500});
+  skin::GridState* grid = open();
+  ASSERT_TRUE(grid && grid->loaded);
+  // Anything the grid might start on a timer runs when the test moves this clock.
+  vireo::FakeClock clock;
+  const auto settled = [&] {
+    return testenv::waitUntil([&] { return grid->answers() == grid->listLoads() + grid->moreLoads(); });
+  };
+  // Left alone after a failure: nothing more is asked.
+  const auto leftAlone = [&] {
+    clock.advance(60000);
+    QCoreApplication::processEvents();
+    return settled();
+  };
+  struct Move {
+    const char* name;
+    int key;
+    int row;    // where the focus is afterwards
+    int asked;  // times page 1 has been asked for by then
+  };
+  const Move moves[] = {
+      {"into row 0 of 3: two rows below", Qt::Key_Down, 0, 1},
+      {"into row 1: fewer rows below than two", Qt::Key_Down, 1, 2},
+      {"into the last row", Qt::Key_Down, 2, 3},
+      {"turned away by the last row", Qt::Key_Down, 2, 3},
+      {"up", Qt::Key_Up, 1, 3},
+  };
+  press(Qt::Key_Down);  // to the genre button
+  for (const Move& m : moves) {
+    SCOPED_TRACE(m.name);
+    press(m.key);
+    EXPECT_EQ(grid->focusedRow, m.row);
+    EXPECT_EQ(grid->moreLoads(), m.asked);
+    ASSERT_TRUE(leftAlone());
+    EXPECT_EQ(grid->moreLoads(), m.asked);
+    EXPECT_EQ(sent(next), m.asked);
+    EXPECT_EQ(grid->page, 1);
+    EXPECT_EQ(grid->posters.size(), 36);
+  }
+  EXPECT_EQ(sent(filtres("movie", 0, "created", 2)), 0) << "a failed page is not skipped";
+  // The server answers again: the next Down that moves brings the page.
+  server().clearFailures();
+  press(Qt::Key_Down);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(sent(next), 4);
+  ASSERT_EQ(grid->posters.size(), 48);
+  EXPECT_EQ(grid->posters[36].id, 37);
+  EXPECT_EQ(grid->posters[47].id, 48);
+  grid->flushBuild();
+  EXPECT_EQ(grid->grid()->rowCount(), 4);
+}
+
+// A page asked for before a sort or genre reload is dropped when it answers, before the
+// reload's first page or after it: its posters never join the new list, which starts with
+// its own first page alone, and the next Down asks for the new list's page 1.
+TEST_F(KorvaneGrid, APageAskedBeforeAReloadIsDroppedWhenItAnswers) {
+  struct Case {
+    const char* name;
+    bool byGenre;       // otherwise by the "title" sort position
+    bool oldPageFirst;  // the old page answers while the reload's first page is on its way
+  };
+  const Case cases[] = {
+      {"sort, the old page answers after the new first page", false, false},
+      {"genre, the old page answers before the new first page", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().clearFailures();
+    server().clearAnswers();
+    server().clearRequests();
+    server().setContent("/genre/all/", 200, genreList());
+    const std::string oldNext = filtres("movie", 0, "created", 1);
+    const std::string newFirst = c.byGenre ? filtres("movie", 1, "created", 0) : filtres("movie", 0, "title", 0);
+    const std::string newNext = c.byGenre ? filtres("movie", 1, "created", 1) : filtres("movie", 0, "title", 1);
+    server().setContent(filtres("movie", 0, "created", 0), 200, page(1, 36));
+    server().setContent(oldNext, 200, page(37, 12));
+    server().setContent(newFirst, 200, page(500, 36));
+    server().setContent(newNext, 200, page(600, 12));
+    // Each page answers only when the case lets it go, so the order of the two is the case's.
+    server().failPath(server().contentPath(oldNext), {fixture::FailKind::Hold});
+    if (c.oldPageFirst) server().failPath(server().contentPath(newFirst), {fixture::FailKind::Hold});
+    QList<qint64> newIds;
+    for (qint64 id = 500; id < 536; ++id) newIds.append(id);
+    skin::GridState* grid = open();
+    ASSERT_TRUE(grid && grid->loaded);
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->genres.size() == 7; }));
+    const auto holds = [&](qint64 from, qint64 to) {
+      return std::any_of(grid->posters.cbegin(), grid->posters.cend(),
+                         [&](const Poster& p) { return p.id.value_or(-1) >= from && p.id.value_or(-1) <= to; });
+    };
+    keys({Qt::Key_Down, Qt::Key_Down});  // into row 0 of 3: page 1 is asked for
+    ASSERT_EQ(grid->moreLoads(), 1);
+    ASSERT_TRUE(testenv::waitUntil([&] { return sent(oldNext) == 1; }));
+    const int answered = grid->answers();
+    if (c.byGenre) {
+      keys({Qt::Key_Up, Qt::Key_Return, Qt::Key_Down, Qt::Key_Return});
+      ASSERT_EQ(grid->selectedGenre, 1);
+    } else {
+      keys({Qt::Key_Up, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+      ASSERT_EQ(grid->selectedOrder, 5);
+    }
+    ASSERT_EQ(grid->listLoads(), 2);
+    ASSERT_TRUE(grid->posters.isEmpty());
+    if (c.oldPageFirst) {
+      // The old page answers while the new first page is still held: nothing of it shows.
+      server().release(server().contentPath(oldNext));
+      ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 1; }));
+      EXPECT_TRUE(grid->posters.isEmpty());
+      EXPECT_EQ(grid->page, 0);
+      grid->flushBuild();
+      EXPECT_EQ(grid->grid()->itemCount(), 0);
+      server().release(server().contentPath(newFirst));
+    } else {
+      // The new first page is shown while the old page is still held; then the old one answers.
+      ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 1; }));
+      ASSERT_EQ(ids(grid->posters), newIds);
+      server().release(server().contentPath(oldNext));
+    }
+    // Both answered: the new list alone.
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == answered + 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ids(grid->posters), newIds);
+    EXPECT_FALSE(holds(37, 48));
+    EXPECT_EQ(grid->page, 1);
+    grid->flushBuild();
+    EXPECT_EQ(grid->grid()->itemCount(), 36);
+    EXPECT_EQ(grid->grid()->rowCount(), 3);
+    // Into row 0 of the new list: its page 1 is asked for and joins it.
+    while (grid->focusedRow < 0) press(Qt::Key_Down);
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->answers() == grid->listLoads() + grid->moreLoads(); }));
+    EXPECT_EQ(sent(newNext), 1);
+    EXPECT_EQ(sent(oldNext), 1);
+    ASSERT_EQ(grid->posters.size(), 48);
+    EXPECT_EQ(grid->posters[36].id, 600);
+    EXPECT_EQ(grid->page, 2);
+  }
+}
+
 TEST_F(KorvaneGrid, TappedTileOpensAfterItsDelayAndEnterOpensItAgain) {
   server().setContent(filtres("serie", 0, "created", 0), 200, page(1, 20, "movie"));
   skin::GridState* grid = open(true);

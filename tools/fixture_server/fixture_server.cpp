@@ -31,6 +31,8 @@ namespace {
 constexpr const char* kHost = "127.0.0.1";
 constexpr std::size_t kChunk = 64 * 1024;
 constexpr std::uint64_t kCompressAtMost = 64 * 1024;
+// A hold that nobody lets go of must not keep a test run waiting forever.
+constexpr std::chrono::seconds kLongestHold{60};
 
 // What one request is answered with; a file is streamed, never read whole.
 struct Outgoing {
@@ -146,7 +148,16 @@ struct Server::Impl {
 
   mutable std::mutex mu;
   std::vector<Request> log;
-  std::map<std::string, Failure> failures;
+  // Opened once for all the requests held on one FailKind::Hold; guarded by mu.
+  struct Gate {
+    bool open = false;
+  };
+  struct Fault {
+    Failure failure;
+    std::shared_ptr<Gate> gate;
+  };
+  std::map<std::string, Fault> failures;
+  std::condition_variable holdCv;  // with mu
   struct Answer {
     int status;
     std::string body, contentType;
@@ -376,6 +387,18 @@ struct Server::Impl {
         });
   }
 
+  // Blocks this worker thread only: the pool has others for the requests meanwhile.
+  void hold(const Gate& gate) {
+    std::unique_lock lock(mu);
+    holdCv.wait_for(lock, kLongestHold, [&] { return gate.open || stopping.load(); });
+  }
+
+  // With mu held.
+  void openGate(const Fault& fault) {
+    if (fault.gate) fault.gate->open = true;
+    holdCv.notify_all();
+  }
+
   void drop(const httplib::Request& h) {
     if (h.ssl) {
       const int fd = SSL_get_fd(h.ssl);
@@ -389,7 +412,9 @@ struct Server::Impl {
     // Ranges are answered here; the library must not cut the body a second time.
     const_cast<httplib::Request&>(h).ranges.clear();
     const Request r = record(h, tls);
-    const std::optional<Failure> fail = findFor(failures, r);
+    const std::optional<Fault> fault = findFor(failures, r);
+    const Failure* fail = fault ? &fault->failure : nullptr;
+    if (fault && fault->gate) hold(*fault->gate);
     if (fail && fail->kind == FailKind::Drop) {
       drop(h);
       logLine(r, "dropped");
@@ -506,6 +531,10 @@ void Server::stop() {
     d->stopping = true;
   }
   d->stopCv.notify_all();
+  {
+    std::lock_guard lock(d->mu);  // a held request between its check and its wait
+    d->holdCv.notify_all();
+  }
   if (d->tlsServer) d->tlsServer->stop();
   if (d->plainServer) d->plainServer->stop();
   // Idle keep-alive connections would hold the worker threads until their time-out.
@@ -526,11 +555,22 @@ std::string Server::httpBase() const { return d->plainBase(); }
 
 void Server::failPath(const std::string& path, Failure f) {
   std::lock_guard lock(d->mu);
-  d->failures[path] = f;
+  Impl::Fault& fault = d->failures[path];
+  d->openGate(fault);
+  fault = {f, f.kind == FailKind::Hold ? std::make_shared<Impl::Gate>() : nullptr};
+}
+
+void Server::release(const std::string& path) {
+  std::lock_guard lock(d->mu);
+  const auto it = d->failures.find(path);
+  if (it == d->failures.end() || !it->second.gate) return;
+  d->openGate(it->second);
+  d->failures.erase(it);
 }
 
 void Server::clearFailures() {
   std::lock_guard lock(d->mu);
+  for (const auto& [path, fault] : d->failures) d->openGate(fault);
   d->failures.clear();
 }
 

@@ -31,6 +31,7 @@ enum class FailKind {
   SlowBody,  // 200 (or what the path would answer), body written over `slowMs`
   Drop,      // close the connection without any answer
   HugeBody,  // 200 with a JSON list of `hugeBytes` bytes, sent in chunks without a length
+  Hold,      // what the path would answer, once release(), clearFailures() or stop() lets it go
 };
 
 struct Failure {
@@ -73,7 +74,10 @@ class Server {
   // Failures and overrides match the exact request path without query, either as sent
   // or fully percent-decoded. They hold until cleared.
   void failPath(const std::string& path, Failure f);
-  void clearFailures();
+  // Lets the requests held on `path` (as given to failPath with FailKind::Hold) answer, and
+  // lifts the hold for the requests after them.
+  void release(const std::string& path);
+  void clearFailures();  // releases every hold
   void setAnswer(const std::string& path, int status, std::string body,
                  std::string contentType = "application/json");
   // Content endpoint such as "/first/" or "/genre/all/": answers contentPath(endpoint).

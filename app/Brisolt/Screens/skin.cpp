@@ -24,6 +24,8 @@ void sharedValues(skin::SkinParams& p) {
   p.grid.rowScrollCurve = vireo::Curve{0.2, 0.0, 0.0, 1.0};
   p.grid.tryAgainUpColumn = 0;
   p.grid.posterTraceEveryKey = false;
+  // Only the series grid's genre button answers anywhere in its box.
+  p.grid.moviesGenreTapsOnContentOnly = true;
   p.search.downReachesTryAgain = true;
   p.search.resultsInColumn = true;
   p.search.fieldTakesRest = true;
