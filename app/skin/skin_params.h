@@ -73,6 +73,9 @@
 // | series header: facts line               | 14 px            | 13 pt heaviest   | 13 pt heaviest   | 13 pt heaviest   | 14 px            |
 // | series header: description              | 14 px, 59 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     | 11 pt, 60 %,     |
 // |                                         | cut at 110 px    | x1.5, whole      | x1.5, whole      | x1.5, whole      | x1.5, whole      |
+// | series page: first chip and card from   | 48 / 8           | 50 / 10          | 50 / 10          | 50 / 10          | 48 / 8           |
+// |   the left / gap after the star bar     |                  |                  |                  |                  |                  |
+// | series page: episode without a picture  | placeholder      | placeholder      | placeholder      | placeholder      | user picture     |
 // | series header: buttons high, border,    | 40, none, 6,     | 35, 0.3 px       | 35, 0.3 px       | 35, 0.3 px       | 40, none, 6,     |
 // |   radius, labels                        | 15 px bold       | white, 5, 11 pt  | white, 5, 11 pt  | white, 5, 11 pt  | 15 px bold       |
 //

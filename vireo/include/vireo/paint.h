@@ -60,7 +60,6 @@ inline constexpr char32_t keyboardArrowUp = 0xe316;
 inline constexpr char32_t add = 0xe145;
 inline constexpr char32_t share = 0xe80d;
 inline constexpr char32_t checkCircle = 0xe86c;
-inline constexpr char32_t brokenImage = 0xe3ad;
 inline constexpr char32_t liveTv = 0xe639;
 }  // namespace icons
 
