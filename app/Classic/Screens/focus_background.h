@@ -10,6 +10,8 @@
 
 #include <vireo/paint.h>
 
+#include "skin/style.h"
+
 namespace vireo {
 class AnimatedValue;
 }
@@ -19,7 +21,7 @@ class FocusBackground : public QWidget {
  public:
   static constexpr int kFadeMs = 300;
   // What a poster without a cover shows.
-  static QString placeholderAsset() { return QStringLiteral("assets/images/placeholder.png"); }
+  static QString placeholderAsset() { return skin::placeholderPicture(); }
 
   FocusBackground(QColor shade, QWidget* parent);
   // A server address, an asset name ("assets/..."), or empty for plain black.
