@@ -19,28 +19,15 @@
 #include "details/movie.h"
 #include "details/serie.h"
 #include "details_env.h"
+#include "page_maker.h"
 #include "skin/style.h"
 
 namespace {
 
 using namespace details;
 
-const QColor kColor(0x20, 0x10, 0x40);
 const QString kPlaceholder = QStringLiteral("assets/images/placeholder.png");
 const QString kPerson = QStringLiteral("assets/images/user_placeholder.png");
-
-using PageMaker = std::function<std::shared_ptr<const vireo::Screen>(const Poster&)>;
-template <class Page>
-PageMaker pageOf() {
-  return [](const Poster& p) { return vireo::make<Page>(kColor, p); };
-}
-
-QImage overBlack(QWidget* w) {
-  QImage img(w->size(), QImage::Format_RGB32);
-  img.fill(Qt::black);
-  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-  return img;
-}
 
 int grey(QRgb px) { return qGray(px); }
 

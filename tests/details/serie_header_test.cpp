@@ -17,6 +17,7 @@
 #include "details/movie.h"
 #include "details/serie.h"
 #include "details_env.h"
+#include "page_maker.h"
 #include "skin/style.h"
 
 #include <vireo/curves.h>
@@ -26,21 +27,6 @@
 namespace {
 
 using namespace details;
-
-const QColor kColor(0x20, 0x10, 0x40);
-using PageMaker = std::function<std::shared_ptr<const vireo::Screen>(const Poster&)>;
-
-template <class Page>
-PageMaker pageOf() {
-  return [](const Poster& p) { return vireo::make<Page>(kColor, p); };
-}
-
-QImage overBlack(QWidget* w) {
-  QImage img(w->size(), QImage::Format_ARGB32);
-  img.fill(Qt::black);
-  w->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-  return img;
-}
 
 int brightness(QRgb px) { return std::max({qRed(px), qGreen(px), qBlue(px)}); }
 bool isPurple(QRgb px) { return qBlue(px) > 100 && qRed(px) > 80 && qGreen(px) < qRed(px) / 2; }
