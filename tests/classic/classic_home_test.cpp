@@ -19,6 +19,7 @@
 #include "skin/try_again_panel.h"
 #include "skin/up_arrow.h"
 #include "details/channels_widget.h"
+#include "details/detail_parts.h"
 #include "Classic/Screens/skin.h"
 #include "Classic/Screens/home.h"
 #include "details/movies_widget.h"
@@ -236,6 +237,44 @@ TEST_F(ClassicHome, BackgroundFollowsTheTurningCarousel) {
   ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }));
   home->flushBuild();
   EXPECT_EQ(home->background()->picture(), QStringLiteral("https://127.0.0.1:9/img/slides/2.jpg"));
+}
+
+// "Watch now" on the channel slide opens the channel's page, and Back comes home: the
+// carousel turns on by itself. A press held on the carousel's body pauses the turning
+// until it lets go.
+TEST_F(ClassicHome, TheCarouselTurnsOnAfterWatchNowAndPausesOnlyWhileHeld) {
+  vireo::FakeClock clock;
+  serve();
+  HomeState* home = openHome();
+  ASSERT_TRUE(home);
+  vireo::Carousel* carousel = home->slidesArea()->carousel();
+  clock.advance(4000);
+  ASSERT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 1; }));  // "A channel"
+  auto* page =
+      qobject_cast<SlideItemPage*>(carousel->pageWidgetAtSlot(static_cast<int>(std::lround(carousel->position()))));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(page->slide().channel.has_value());
+  detail::DetailButton* watch = page->item()->watchNow();
+  testenv::tapThroughWindow(watch, watch->rect().center());
+  clock.advance(ShortDetailBase::kOpenMs);
+  ASSERT_EQ(topType(), QStringLiteral("ChannelDetail"));
+  press(Qt::Key_Escape);
+  ASSERT_TRUE(testenv::waitUntil([&] { return top<HomeState>() == home; }));
+  EXPECT_FALSE(carousel->touched());
+  clock.advance(4000);
+  EXPECT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 2; })) << "the carousel stopped on the channel slide";
+
+  // Held on the slide's text: no turn for three periods; let go, the next comes a period on.
+  QWindow* window = nav->window()->windowHandle();
+  const QPoint body = carousel->mapTo(nav->window(), QPoint(carousel->width() * 3 / 4, carousel->height() / 2));
+  QTest::mousePress(window, Qt::LeftButton, {}, body);
+  ASSERT_TRUE(carousel->touched());
+  clock.advance(12000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(home->slideIndex, 2);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, body);
+  clock.advance(4000);
+  EXPECT_TRUE(testenv::waitUntil([&] { return home->slideIndex == 0; }));
 }
 
 // A focus move composes the new picture with its shades once; the fade's frames blend the

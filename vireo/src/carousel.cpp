@@ -1,5 +1,6 @@
 #include "vireo/carousel.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -32,7 +33,9 @@ Carousel::Carousel(QWidget* parent) : QWidget(parent), pos_(0.0, this) {
   });
 }
 
-Carousel::~Carousel() = default;
+Carousel::~Carousel() {
+  if (pressed_) qApp->removeEventFilter(this);
+}
 
 void Carousel::setOptions(const CarouselOptions& o) {
   const bool restart = o.autoPlay != options_.autoPlay || o.autoPlayIntervalMs != options_.autoPlayIntervalMs;
@@ -262,11 +265,20 @@ void Carousel::showEvent(QShowEvent* e) {
   layoutPages();
 }
 
+void Carousel::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  // Hidden or covered, the carousel may never see the touch's release.
+  endTouch();
+}
+
 void Carousel::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || count_ == 0) {
     e->ignore();
     return;
   }
+  // A page's button takes the release of a press that reached the carousel: the touch is
+  // watched to its release wherever that goes.
+  if (!pressed_) qApp->installEventFilter(this);
   pressed_ = true;
   pressX_ = e->position().x();
   pressPos_ = pos_.value();
@@ -279,10 +291,27 @@ void Carousel::mouseMoveEvent(QMouseEvent* e) {
   pos_.jumpTo(clampSlot(pressPos_ - (e->position().x() - pressX_) / pageW));
 }
 
-void Carousel::mouseReleaseEvent(QMouseEvent* e) {
+void Carousel::mouseReleaseEvent(QMouseEvent*) { endTouch(); }
+
+bool Carousel::eventFilter(QObject* watched, QEvent* e) {
+  if (!pressed_) return false;
+  switch (e->type()) {
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endTouch();
+      break;
+    case QEvent::WindowDeactivate:  // the window lost the pointer
+      if (watched == window()) endTouch();
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+void Carousel::endTouch() {
   if (!pressed_) return;
   pressed_ = false;
-  (void)e;
+  qApp->removeEventFilter(this);
   turnTo(std::round(pos_.value()), options_.snapMs, curves::easeOut, false);
   restartAutoPlay();
 }

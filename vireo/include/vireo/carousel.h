@@ -76,6 +76,9 @@ class Carousel : public QWidget {
   // Binds every page in view again.
   void refresh();
 
+  // Whether a touch holds the carousel (its autoplay waits meanwhile).
+  bool touched() const { return pressed_; }
+
   // The page in the centre (0..n-1) and the exact position in pages.
   int currentPage() const { return current_; }
   double position() const { return pos_.value(); }
@@ -105,6 +108,8 @@ class Carousel : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   // The box of a page `offset` pages from the middle.
@@ -114,6 +119,8 @@ class Carousel : public QWidget {
   void layoutPages();
   void restartAutoPlay();
   void autoTick();
+  // Ends a touch as its release would: the pages settle and a fresh period starts.
+  void endTouch();
   int indexOfSlot(int slot) const;
   double clampSlot(double s) const;
 
