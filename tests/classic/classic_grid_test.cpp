@@ -259,3 +259,39 @@ TEST_F(ClassicGrid, AReloadToAShorterListClampsTheFocus) {
 }
 
 }  // namespace
+
+// The focused poster's cover runs down behind the grid's rows under its shades: right of
+// the first row's tiles the picture shows, with the focus on the bar and in the grid.
+TEST_F(ClassicGrid, TheBackdropShowsBehindTheRows) {
+  const std::string path = "/img/grid-backdrop/red.png";
+  QImage cover(320, 180, QImage::Format_RGB32);
+  cover.fill(Qt::red);
+  server().setAnswer(path, 200, testenv::png(cover).toStdString(), "image/png");
+  QJsonObject one = poster(1);
+  one["cover"] = QString::fromStdString(server().httpsBase() + path);
+  for (bool movies : {true, false}) {
+    server().setContent(movies ? kFirstMovies : kFirstSeries, 200, body(QJsonArray{one}));
+    for (const bool inGrid : {false, true}) {
+      SCOPED_TRACE(std::string(movies ? "movies" : "series") + (inGrid ? ", focus in the grid" : ", focus on the bar"));
+      ClassicGridState* g = openGrid(movies);
+      ASSERT_TRUE(g && g->loaded);
+      if (inGrid) keys({Qt::Key_Down, Qt::Key_Down});
+      ASSERT_EQ(g->focusedRow, inGrid ? 0 : -2);
+      FocusBackground* background = g->background();
+      ASSERT_TRUE(testenv::waitUntil([&] {
+        return background->image()->status() == vireo::ImagePainter::Status::Loaded && !background->composing();
+      }));
+      QWidget* window = nav->window();
+      const QRect picture(background->mapTo(window, background->pictureRect().topLeft()),
+                          background->pictureRect().size());
+      const QPoint gridTop = g->grid()->mapTo(window, QPoint(0, 0));
+      // Right of the row's only tile, inside the picture and below the grid's top edge.
+      const QPoint at(picture.right() - 20, gridTop.y() + 30);
+      ASSERT_TRUE(picture.contains(at));
+      const QColor shown = window->grab().toImage().pixelColor(at);
+      EXPECT_GT(shown.red(), 40) << "black at " << at.x() << "," << at.y();
+      EXPECT_GT(shown.red(), shown.green() + 20);
+      EXPECT_GT(shown.red(), shown.blue() + 20);
+    }
+  }
+}

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <vireo/curves.h>
+#include <vireo/grid_list.h>
 #include <vireo/navigator.h>
 #include <vireo/paint.h>
 #include <vireo/timers.h>
@@ -120,6 +121,8 @@ const Poster* ClassicGridState::focusedIndexPoster() const {
 void ClassicGridState::makeSlots(QWidget* layer) {
   background_ = new FocusBackground(color(), layer);
   background_->lower();
+  // The backdrop and its shades run down behind the rows: the grid draws no fill of its own.
+  grid()->setBackground(QColor());
   header_ = new MovieShortDetailMiniWidget(color(), Poster{}, layer);
   header_->hide();
   header_->stackUnder(upArrow());
