@@ -230,6 +230,36 @@ TEST_P(HomePositions, TapsReachWhatShows) {
   }
 }
 
+// Slid out of view, the bar takes no tap. Halvex's bar box still reaches over the up arrow's
+// upper edge then: a tap there, with the focus in the rows, reaches the arrow.
+using SlidOutBar = HomePositions;
+TEST_P(SlidOutBar, LetsATapThroughToTheUpArrow) {
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  ASSERT_GE(home->rows.size(), 2);
+  vireo::FakeClock clock;
+  for (int k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right}) press(k);
+  ASSERT_EQ(home->focusedRow, 1);
+  ASSERT_EQ(home->focusedColumn, 1);
+  skin::NavBar* bar = home->bar();
+  ASSERT_FALSE(bar->isShown());
+  QWidget* window = nav.get();
+  skin::UpArrow* arrow = home->upArrow();
+  const QRect barBox(bar->mapTo(window, QPoint()), bar->size());
+  const QRect arrowBox(arrow->mapTo(window, QPoint()), arrow->size());
+  const QRect both = barBox.intersected(arrowBox);
+  ASSERT_FALSE(both.isEmpty()) << "the slid-out bar no longer reaches over the arrow";
+  testenv::tapThroughWindow(window, both.center());
+  home->flushBuild();
+  EXPECT_EQ(home->focusedRow, -1);
+  EXPECT_EQ(home->focusedColumn, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Halvex, SlidOutBar, ::testing::Values(&Halvex::skinParams()),
+                         [](const ::testing::TestParamInfo<const skin::SkinParams*>& info) {
+                           return info.param->name.toStdString();
+                         });
+
 // A wheel turn over `w` that moves its content up by `px`.
 void wheelDown(QWidget* w, int px) {
   const QPointF at = QRectF(w->rect()).center();
