@@ -1,7 +1,10 @@
 // The demo's picture drawing with a stand-in for ImageMagick that fails on chosen
-// pictures: a drawing that crashes once is drawn again, and the stamp that marks the
-// pictures as done is written only when every picture exists.
+// pictures: a drawing that fails is drawn again, quietly when a later try works; the stamp
+// that marks the pictures as done is written only when every picture exists, and a picture
+// that fails every try is reported with how its last try ended.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +17,9 @@
 
 namespace {
 
-// Writes a small file as the last argument, unless the drawing names FAIL_TEXT: then it
-// aborts (or, with FAIL_EMPTY, "succeeds" without writing) for the first FAIL_TIMES tries.
+// Writes a small file as the last argument, unless the drawing names FAIL_TEXT: then, for
+// the first FAIL_TIMES tries, it fails as FAIL_HOW says: aborts silently, "succeeds" without
+// writing, or says why on stderr and exits 1.
 const char* kStandIn = R"(#!/bin/bash
 out="${@: -1}"
 if [ -n "${FAIL_TEXT:-}" ] && [[ "$*" == *"$FAIL_TEXT"* ]]; then
@@ -23,8 +27,11 @@ if [ -n "${FAIL_TEXT:-}" ] && [[ "$*" == *"$FAIL_TEXT"* ]]; then
   n=$(cat "$COUNTS/$key" 2>/dev/null || echo 0)
   echo $((n + 1)) > "$COUNTS/$key"
   if [ "$n" -lt "$FAIL_TIMES" ]; then
-    [ -n "${FAIL_EMPTY:-}" ] && exit 0
-    kill -ABRT $$
+    case "$FAIL_HOW" in
+      abort) kill -ABRT $$ ;;
+      empty) exit 0 ;;
+      message) echo "convert: unable to read font 'Sans Bold'" >&2; exit 1 ;;
+    esac
   fi
 fi
 printf 'picture' > "$out"
@@ -74,7 +81,7 @@ QString smallCatalogue() {
   return dir;
 }
 
-Drawing drawPictures(const QString& failText, int failTimes, bool empty) {
+Drawing drawPictures(const QString& failText, int failTimes, const char* failHow) {
   const QString dir = testenv::scratchDir();
   const QString tool = dir + QStringLiteral("/convert");
   QFile f(tool);
@@ -89,7 +96,7 @@ Drawing drawPictures(const QString& failText, int failTimes, bool empty) {
   env.insert(QStringLiteral("COUNTS"), dir + QStringLiteral("/counts"));
   env.insert(QStringLiteral("FAIL_TEXT"), failText);
   env.insert(QStringLiteral("FAIL_TIMES"), QString::number(failTimes));
-  if (empty) env.insert(QStringLiteral("FAIL_EMPTY"), QStringLiteral("1"));
+  env.insert(QStringLiteral("FAIL_HOW"), QString::fromLatin1(failHow));
   QProcess p;
   p.setProcessEnvironment(env);
   Drawing r;
@@ -101,35 +108,43 @@ Drawing drawPictures(const QString& failText, int failTimes, bool empty) {
   return r;
 }
 
-TEST(DemoPictures, DrawingsThatFailAreRetriedAndTheStampNeedsEveryPicture) {
+TEST(DemoPictures, DrawingsThatFailAreRetriedQuietlyAndTheStampNeedsEveryPicture) {
   ASSERT_FALSE(qEnvironmentVariable("LUMORA_SOURCE_DIR").isEmpty()) << "run through CTest";
   struct Case {
     const char* what;
     int failTimes;
-    bool empty;
+    const char* how;
     bool done;
+    const char* reason;  // what the report of the picture that failed every try says
   };
   // "Echoes of Tomorrow" is a movie of the catalogue: its poster and cover.
   const Case cases[] = {
-      {"every drawing works", 0, false, true},
-      {"one drawing crashes once", 1, false, true},
-      {"one drawing crashes twice", 2, false, true},
-      {"one drawing crashes every time", 99, false, false},
-      {"one drawing ends well but writes nothing", 99, true, false},
+      {"every drawing works", 0, "abort", true, nullptr},
+      {"one drawing crashes once", 1, "abort", true, nullptr},
+      {"one drawing crashes twice", 2, "abort", true, nullptr},
+      {"one drawing complains once", 1, "message", true, nullptr},
+      {"one drawing crashes every time", 99, "abort", false, "SIGABRT"},
+      {"one drawing ends well but writes nothing", 99, "empty", false, "no picture"},
+      {"one drawing complains every time", 99, "message", false, "unable to read font 'Sans Bold'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const Drawing r = drawPictures(QStringLiteral("Echoes of Tomorrow"), c.failTimes, c.empty);
+    const Drawing r = drawPictures(QStringLiteral("Echoes of Tomorrow"), c.failTimes, c.how);
     const QString poster = r.out + QStringLiteral("/posters/16.jpg");
     EXPECT_EQ(r.exitCode == 0, c.done) << r.errors.toStdString();
     EXPECT_EQ(QFile::exists(r.out + QStringLiteral("/.stamp")), c.done);
     EXPECT_EQ(QFile::exists(poster), c.done);
     EXPECT_TRUE(QFile::exists(r.out + QStringLiteral("/posters/1.jpg")));
-    if (c.failTimes > 0) {
-      EXPECT_TRUE(r.errors.contains(QStringLiteral("failed (try 1 of 3)"))) << r.errors.toStdString();
-    }
-    if (!c.done) {
-      EXPECT_TRUE(r.errors.contains(QStringLiteral("posters/16.jpg"))) << r.errors.toStdString();
+    if (c.done) {
+      EXPECT_EQ(r.errors.toStdString(), "") << "a try that is followed by one that works says nothing";
+    } else {
+      const QStringList lines = r.errors.split(QLatin1Char('\n'));
+      const auto report = std::find_if(lines.begin(), lines.end(), [](const QString& l) {
+        return l.contains(QStringLiteral("posters/16.jpg")) && !l.contains(QStringLiteral("missing"));
+      });
+      ASSERT_NE(report, lines.end()) << r.errors.toStdString();
+      EXPECT_TRUE(report->contains(QString::fromUtf8(c.reason))) << report->toStdString();
+      EXPECT_FALSE(r.errors.contains(QStringLiteral("Aborted"))) << r.errors.toStdString();
     }
   }
 }

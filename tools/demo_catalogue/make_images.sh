@@ -3,8 +3,8 @@
 # channels, flags, adverts, service logos, avatars) into <outdir>, from the catalogue's own
 # records, with ImageMagick. Titles go through Pango, so Arabic and Japanese are shaped.
 # A stamp of the records and this script, written only once every picture exists, decides
-# whether an earlier run is still good. A drawing that fails (ImageMagick can abort under
-# load) is tried again.
+# whether an earlier run is still good. A drawing that fails is tried again; only a picture
+# that fails every try is reported.
 set -euo pipefail
 out=${1:?usage: make_images.sh <outdir>}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -17,6 +17,11 @@ im=convert
 export MAGICK_THREAD_LIMIT=1
 [ -x /usr/bin/convert ] && im=/usr/bin/convert
 im=${MAKE_IMAGES_TOOL:-$im}  # tests draw with a stand-in
+# Pango starts fontconfig threads that it does not always wait for, and ImageMagick unloads
+# its Pango coder, with those threads' code, before it exits: on a busy machine such a thread
+# first runs after that and crashes, which ImageMagick turns into an abort. Preloaded, the
+# library stays until the process ends.
+preload="${LD_PRELOAD:+$LD_PRELOAD }libpangoft2-1.0.so.0"
 tries=3
 
 stamp=$(cat "$data"/*.json "$here"/directory/*.json "${BASH_SOURCE[0]}" | sha1sum | cut -d' ' -f1)
@@ -46,16 +51,24 @@ txt() {
 }
 
 # draw <target>: runs the picture built in `args`, drawing into a file of the job first.
+# Says nothing about a try that a later one makes good; the braces keep bash's own line
+# about a tool killed by a signal off the terminal.
 draw() {
-  local tmp attempt
-  for attempt in $(seq "$tries"); do
+  local tmp status why
+  for _ in $(seq "$tries"); do
     tmp=$(mktemp --suffix=".${1##*.}" -p "$work")
-    if "$im" -respect-parentheses "${args[@]}" -strip -depth 8 -quality 84 "$tmp" 2>"$tmp.err" && [ -s "$tmp" ]; then
+    if { LD_PRELOAD=$preload "$im" -respect-parentheses "${args[@]}" -strip -depth 8 -quality 84 "$tmp" 2>"$tmp.err"; } 2>/dev/null
+    then status=0; else status=$?; fi
+    if [ "$status" -eq 0 ] && [ -s "$tmp" ]; then
       chmod 644 "$tmp" && mv -f "$tmp" "$1" && return 0
     fi
-    echo "make_images: drawing ${1#"$out"/} failed (try $attempt of $tries): $(tail -c 300 "$tmp.err")" >&2
+    if [ "$status" -gt 128 ]; then why="killed by SIG$(kill -l "$status")"
+    elif [ "$status" -ne 0 ]; then why="exit status $status"
+    else why="exit status 0 but no picture"; fi
+    [ -s "$tmp.err" ] && why="$why: $(tail -c 300 "$tmp.err" | tr '\n' ' ')"
     rm -f "$tmp" "$tmp.err"
   done
+  echo "make_images: drawing ${1#"$out"/} failed $tries times; last try: $why" >&2
   return 1
 }
 
