@@ -5,7 +5,12 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtMath>
 #include <QTest>
 #include <QVBoxLayout>
 #include <tuple>
@@ -331,6 +336,102 @@ TEST(FieldLook, HiddenTextAndAFailedCheckShow) {
   s.field->setError(false);
   EXPECT_EQ(redPixels(), 0);
 }
+
+// A long text in a five-line field, typed key by key as a user would: every line starts
+// whole at the left edge and ends within the width, the view never moves sideways, the
+// caret's line stays in view, no line shows cut at the top, and no scroll bar of the
+// platform's own look appears.
+struct LongTextCase {
+  const char* name;
+  bool labelAndIcon;  // the contact form's message field: a label above, an icon at the end
+  QString text;       // "\n": the field's own line break (Shift+Enter)
+  int lines;          // at least this many lines once wrapped
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
+
+QString words(int count) {
+  static const QStringList pool = {QStringLiteral("the"),      QStringLiteral("film"),   QStringLiteral("was"),
+                                   QStringLiteral("worth"),    QStringLiteral("every"),  QStringLiteral("minute"),
+                                   QStringLiteral("although"), QStringLiteral("its"),    QStringLiteral("ending"),
+                                   QStringLiteral("felt"),     QStringLiteral("rushed"), QStringLiteral("to")};
+  QStringList out;
+  for (int i = 0; i < count; ++i) out.append(pool[i % pool.size()]);
+  return out.join(u' ') + u'.';
+}
+
+const QString kFiveLines = QStringLiteral("one\ntwo\nthree\nfour\nfive");
+
+class FieldLongText : public ::testing::TestWithParam<LongTextCase> {};
+
+TEST_P(FieldLongText, LinesStayWholeAndTheCaretInView) {
+  const LongTextCase& c = GetParam();
+  FieldScreen s(5);
+  s.field->setKeyboardAction(KeyboardAction::Next);
+  if (c.labelAndIcon) {
+    s.field->setLabel(QStringLiteral("Message"));
+    s.field->setIcon(0xe0c9);
+  }
+  // As wide as the form panels of a 1280-pixel window hold it.
+  s.field->setFixedWidth(412);
+  ASSERT_TRUE(s.focused());
+  auto* edit = qobject_cast<QPlainTextEdit*>(s.editor());
+  ASSERT_NE(edit, nullptr);
+  QWidget* view = edit->viewport();
+
+  // What the field lets through of its text: the viewport, less what a mask hides.
+  auto shownRect = [&] { return view->mask().isEmpty() ? view->rect() : view->mask().boundingRect(); };
+  auto caretInView = [&] { return shownRect().contains(edit->cursorRect()); };
+  for (const QChar ch : c.text) {
+    if (ch == u'\n') QTest::keyClick(edit, Qt::Key_Return, Qt::ShiftModifier);
+    else QTest::sendKeyEvent(QTest::Click, edit, ch == u' ' ? Qt::Key_Space : Qt::Key_unknown, QString(ch), {});
+    // Scroll bars come and go on posted events.
+    QApplication::processEvents();
+    ASSERT_EQ(edit->horizontalScrollBar()->value(), 0) << "moved sideways after " << s.field->text().size();
+    ASSERT_TRUE(caretInView()) << "caret out of view after " << s.field->text().size();
+  }
+  EXPECT_EQ(s.field->text(), c.text);
+  EXPECT_TRUE(s.submits.isEmpty());
+
+  for (const QScrollBar* bar : s.field->findChildren<QScrollBar*>()) EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(view->width(), edit->width()) << "something takes width from the text";
+
+  const QRect shown = shownRect();
+  // Every line as drawn: its first character's place, its width, its top and bottom.
+  int whole = 0;
+  int lines = 0;
+  for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      ++lines;
+      QTextCursor at(b);
+      at.setPosition(b.position() + line.textStart());
+      const QRect start = edit->cursorRect(at);
+      const int top = start.top();
+      const int bottom = top + qCeil(line.height());
+      if (bottom <= shown.top() || top >= shown.top() + shown.height()) continue;
+      ++whole;
+      const std::string where = QStringLiteral("block %1 line %2").arg(b.blockNumber()).arg(i).toStdString();
+      EXPECT_GE(start.left(), 0) << "cut at the left: " << where;
+      EXPECT_LE(start.left() + line.naturalTextWidth(), view->width()) << "runs out: " << where;
+      EXPECT_GE(top, shown.top()) << "a sliver at the top: " << where;
+      EXPECT_LE(bottom, shown.top() + shown.height()) << "a sliver at the bottom: " << where;
+    }
+  }
+  EXPECT_GE(lines, c.lines);
+  EXPECT_EQ(whole, std::min(lines, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, FieldLongText,
+                         ::testing::Values(LongTextCase{"Short", false, QStringLiteral("Great film!"), 1},
+                                           LongTextCase{"FiveLines", false, kFiveLines, 5},
+                                           LongTextCase{"TwelveLinesOfWords", false, words(110), 12},
+                                           LongTextCase{"OneLongWord", false, QString(300, u'w'), 6},
+                                           LongTextCase{"FiveLinesWithLabelAndIcon", true, kFiveLines, 5},
+                                           LongTextCase{"TwelveLinesOfWordsWithLabelAndIcon", true, words(110), 12},
+                                           LongTextCase{"OneLongWordWithLabelAndIcon", true, QString(300, u'w'), 6}),
+                         [](const ::testing::TestParamInfo<LongTextCase>& i) { return std::string(i.param.name); });
 
 class PageButton : public vireo::Control {
  public:

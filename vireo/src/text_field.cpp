@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -42,11 +45,49 @@ class LineEditor : public QLineEdit {
 
 class MultiEditor : public QPlainTextEdit {
  public:
-  explicit MultiEditor(QWidget* parent) : QPlainTextEdit(parent) {}
+  explicit MultiEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::updateRequest, this, [this] { showWholeLines(); });
+  }
   KeyboardAction action = KeyboardAction::Newline;
   QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
     if (q == Qt::ImEnterKeyType) return int(enterKeyFor(action));
     return QPlainTextEdit::inputMethodQuery(q);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QPlainTextEdit::resizeEvent(e);
+    showWholeLines();
+  }
+
+ private:
+  // Lines stand whole pixels apart, but the editor scrolls down by their unrounded
+  // height, which leaves a pixel row of the line above in view: only whole lines show.
+  void showWholeLines() {
+    QWidget* view = viewport();
+    const int height = view->height();
+    qreal top = 0;
+    qreal bottom = height;
+    const QPointF offset = contentOffset();
+    for (QTextBlock b = firstVisibleBlock(); b.isValid(); b = b.next()) {
+      const QRectF box = blockBoundingGeometry(b).translated(offset);
+      if (box.top() >= height) break;
+      const QTextLayout* layout = b.layout();
+      for (int i = 0; layout && i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qreal lineTop = box.top() + line.y();
+        const qreal lineBottom = lineTop + line.height();
+        if (lineTop < 0 && lineBottom > 0) top = lineBottom;
+        if (lineTop < height && lineBottom > height) bottom = lineTop;
+      }
+    }
+    const QRect shown(0, int(std::ceil(top)), view->width(), int(std::floor(bottom)) - int(std::ceil(top)));
+    // A line taller than the field stays as it is.
+    const QRegion mask = shown.height() > 0 && shown != view->rect() ? QRegion(shown) : QRegion();
+    if (mask != view->mask()) {
+      if (mask.isEmpty()) view->clearMask();
+      else view->setMask(mask);
+    }
   }
 };
 
@@ -98,9 +139,18 @@ void TextField::makeEditor() {
     m->action = action_;
     m->setFrameShape(QFrame::NoFrame);
     m->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // A bar would narrow the text and rewrap it, and the field's style sheet leaves it
+    // unstyled; the caret keeps its line in view and the wheel still scrolls.
     m->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m->document()->setDocumentMargin(0);
+    m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Wrapped text never needs to move sideways, yet the editor measures a few pixels past
+    // the width and follows the caret or a drag there: the view stays at the left edge.
+    QScrollBar* sideways = m->horizontalScrollBar();
+    connect(sideways, &QScrollBar::rangeChanged, m, [sideways](int, int max) {
+      if (max != 0) sideways->setRange(0, 0);
+    });
+    // After a line's last blank the caret stands at the wrap width: room to show it.
+    m->document()->setDocumentMargin(m->cursorWidth());
     m->viewport()->setAutoFillBackground(false);
     m->setPlainText(keep);
     connect(m, &QPlainTextEdit::textChanged, this, [this] {
