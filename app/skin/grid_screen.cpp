@@ -129,8 +129,9 @@ void GridState::makeViews() {
   // A row lower than the tile would cut the card, and its focus ring, off at the bottom.
   grid_->setRowExtent(std::max(p.grid.rowHeight, PosterTile::kHeight));
   grid_->setRowPadding(kLeading - PosterTile::kMargin, kLeading);
-  // The page's own black (the navigator's, behind every skin's grid): a scroll then moves
-  // what is drawn and repaints only the rows it brings in.
+  // The page's own black (the navigator's, behind every skin's grid; the classic grid,
+  // with its backdrop behind the rows, clears it): a scroll then moves what is drawn and
+  // repaints only the rows it brings in.
   grid_->setBackground(Qt::black);
   if (p.views.scrollBehavior) grid_->setBehavior(p.views.scrollBehavior());
   grid_->setController(gridScrollController);
