@@ -1,6 +1,7 @@
 // One press, one page: on every skin's home, Enter twice fast on the carousel and a double
 // tap on the control that opens a slide each push the slide's page once. The second open
 // is already on its way when the first page covers the home, and must find it covered.
+// A press held on that control holds the carousel until it is let go.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <functional>
 
+#include <vireo/carousel.h>
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/slide_widget.h"
@@ -121,6 +123,47 @@ TEST_P(SlideOpensOnce, DoubleTap) {
   clock.advance(500);
   EXPECT_EQ(nav->depth(), 2);
 }
+
+using SlideHold = SlideOpensOnce;
+
+// A press on the control that opens the slide in front, as the window brings it, pauses the
+// turning for as long as it is held; let go off the control, it opens nothing and a fresh
+// period starts. A tap on it still opens the slide's page.
+TEST_P(SlideHold, APressOnTheSlidesButtonHoldsTheCarousel) {
+  vireo::FakeClock clock;
+  skin::HomeState* home = open();
+  ASSERT_TRUE(home && home->loaded);
+  vireo::Carousel* carousel = home->carousel()->carousel();
+  const int period = carousel->options().autoPlayIntervalMs;
+  ASSERT_TRUE(carousel->options().autoPlay);
+  const double from = carousel->position();
+  QWidget* target = GetParam().tapTarget(carousel->pageWidgetAtSlot(static_cast<int>(std::lround(from))));
+  ASSERT_TRUE(target);
+  QWindow* window = target->window()->windowHandle();
+  auto inWindow = [&](QWidget* w, QPoint p) { return window->mapFromGlobal(w->mapToGlobal(p)); };
+  const QPoint on = inWindow(target, target->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, on);
+  EXPECT_TRUE(carousel->touched());
+  clock.advance(3 * period + 100);
+  EXPECT_EQ(carousel->position(), from) << "turned while held";
+  // Let go just below the control: straight down, so that no page is dragged either.
+  QTest::mouseRelease(window, Qt::LeftButton, {}, on + QPoint(0, target->height() / 2 + 10));
+  EXPECT_FALSE(carousel->touched());
+  clock.advance(period - 100);
+  EXPECT_EQ(carousel->position(), from);
+  clock.advance(200 + carousel->options().autoPlayAnimationMs + 100);
+  EXPECT_EQ(carousel->position(), from + 1) << "no fresh period after the release";
+  EXPECT_EQ(nav->depth(), 1);
+
+  target = GetParam().tapTarget(carousel->pageWidgetAtSlot(static_cast<int>(std::lround(carousel->position()))));
+  ASSERT_TRUE(target);
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(target, target->rect().center()));
+  clock.advance(500);
+  EXPECT_EQ(nav->depth(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SlideHold, ::testing::ValuesIn(skins()),
+                         [](const ::testing::TestParamInfo<Skin>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Skins, SlideOpensOnce, ::testing::ValuesIn(skins()),
                          [](const ::testing::TestParamInfo<Skin>& info) { return std::string(info.param.name); });

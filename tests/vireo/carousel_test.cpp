@@ -1,6 +1,7 @@
-// A carousel's own turning and the pointer: a press held on it pauses the turning, and a
-// touch ends with its release wherever that goes (a page's button keeps it), or when the
-// release cannot come any more (the carousel hidden or covered before it).
+// A carousel's own turning and the pointer: a press held on it, or on a page's button that
+// takes the press itself, pauses the turning, and a touch ends with its release wherever
+// that goes (a page's button keeps it), or when the release cannot come any more (the
+// carousel hidden or covered before it).
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -29,8 +30,24 @@ class PageButton : public QWidget {
   }
 };
 
+// A tap target inside a page that takes its own press, as a push button does: neither the
+// press nor the release reaches the carousel.
+class OwnPressButton : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int taps = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (rect().contains(e->position().toPoint())) ++taps;
+    e->accept();
+  }
+};
+
 // A carousel of three whole pages turning every 4 s on the test's clock, each page with a
-// button in its middle, inside a holder that stands for its screen (hidden when covered).
+// button in its middle and one below it that takes its own press, inside a holder that
+// stands for its screen (hidden when covered).
 struct Stage {
   static constexpr int kInterval = 4000;
   QWidget window;
@@ -53,6 +70,7 @@ struct Stage {
           auto* button = new PageButton(page);
           button->setGeometry(270, 160, 100, 40);
           buttons.append(button);
+          (new OwnPressButton(page))->setGeometry(270, 260, 100, 40);
           return page;
         },
         [](QWidget*, int) {});
@@ -61,12 +79,23 @@ struct Stage {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
   QWindow* handle() const { return window.windowHandle(); }
-  PageButton* shownButton() const {
+  // The child of the page in front that is a T (neither class has a meta-object of its own).
+  template <class T>
+  T* shown() const {
     QWidget* page = carousel->pageWidgetAtSlot(static_cast<int>(std::lround(carousel->position())));
-    return page ? page->findChild<PageButton*>() : nullptr;
+    if (!page) return nullptr;
+    for (QObject* child : page->children())
+      if (auto* t = dynamic_cast<T*>(child)) return t;
+    return nullptr;
   }
+  PageButton* shownButton() const { return shown<PageButton>(); }
   QPoint buttonCentre() const {
     PageButton* b = shownButton();
+    return b ? b->mapTo(&window, b->rect().center()) : QPoint();
+  }
+  OwnPressButton* shownOwnButton() const { return shown<OwnPressButton>(); }
+  QPoint ownButtonCentre() const {
+    OwnPressButton* b = shownOwnButton();
     return b ? b->mapTo(&window, b->rect().center()) : QPoint();
   }
   QPoint body() const { return QPoint(40, 40); }
@@ -95,6 +124,24 @@ TEST_F(CarouselTouch, ATouchPausesTheTurningOnlyWhileItLasts) {
          ASSERT_TRUE(b);
          QTest::mouseClick(s.handle(), Qt::LeftButton, {}, s.buttonCentre());
          EXPECT_EQ(b->taps, 1);
+       },
+       false},
+      {"a press held on a page's button that takes its own press",
+       [](Stage& s) { QTest::mousePress(s.handle(), Qt::LeftButton, {}, s.ownButtonCentre()); }, true},
+      {"a tap on a page's button that takes its own press",
+       [](Stage& s) {
+         OwnPressButton* b = s.shownOwnButton();
+         ASSERT_TRUE(b);
+         QTest::mouseClick(s.handle(), Qt::LeftButton, {}, s.ownButtonCentre());
+         EXPECT_EQ(b->taps, 1);
+       },
+       false},
+      {"a press on a page's button that takes its own press, then the carousel covered",
+       [](Stage& s) {
+         QTest::mousePress(s.handle(), Qt::LeftButton, {}, s.ownButtonCentre());
+         ASSERT_TRUE(s.carousel->touched());
+         s.holder->hide();
+         s.holder->show();
        },
        false},
       {"a press, then the carousel covered and shown again with no release",

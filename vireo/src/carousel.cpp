@@ -34,7 +34,7 @@ Carousel::Carousel(QWidget* parent) : QWidget(parent), pos_(0.0, this) {
 }
 
 Carousel::~Carousel() {
-  if (pressed_) qApp->removeEventFilter(this);
+  if (watching_ && qApp) qApp->removeEventFilter(this);
 }
 
 void Carousel::setOptions(const CarouselOptions& o) {
@@ -262,6 +262,7 @@ void Carousel::autoTick() {
 
 void Carousel::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  watchPointer(true);
   layoutPages();
 }
 
@@ -269,6 +270,23 @@ void Carousel::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   // Hidden or covered, the carousel may never see the touch's release.
   endTouch();
+  watchPointer(false);
+}
+
+void Carousel::watchPointer(bool on) {
+  // A page's button takes its own press and keeps the release, so neither reaches the
+  // carousel: while it shows, it watches every press and release wherever they go.
+  if (on == watching_) return;
+  watching_ = on;
+  if (on) qApp->installEventFilter(this);
+  else qApp->removeEventFilter(this);
+}
+
+void Carousel::beginTouch(double x) {
+  if (pressed_ || count_ == 0) return;
+  pressed_ = true;
+  pressX_ = x;
+  pressPos_ = pos_.value();
 }
 
 void Carousel::mousePressEvent(QMouseEvent* e) {
@@ -276,12 +294,7 @@ void Carousel::mousePressEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
-  // A page's button takes the release of a press that reached the carousel: the touch is
-  // watched to its release wherever that goes.
-  if (!pressed_) qApp->installEventFilter(this);
-  pressed_ = true;
-  pressX_ = e->position().x();
-  pressPos_ = pos_.value();
+  beginTouch(e->position().x());
   e->accept();
 }
 
@@ -294,13 +307,21 @@ void Carousel::mouseMoveEvent(QMouseEvent* e) {
 void Carousel::mouseReleaseEvent(QMouseEvent*) { endTouch(); }
 
 bool Carousel::eventFilter(QObject* watched, QEvent* e) {
-  if (!pressed_) return false;
   switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+      // A press on a page or anything on it is a press on the carousel.
+      const auto* me = static_cast<QMouseEvent*>(e);
+      if (!pressed_ && me->button() == Qt::LeftButton && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) beginTouch(mapFromGlobal(me->globalPosition()).x());
+      }
+      break;
+    }
     case QEvent::MouseButtonRelease:
-      if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endTouch();
+      if (pressed_ && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) endTouch();
       break;
     case QEvent::WindowDeactivate:  // the window lost the pointer
-      if (watched == window()) endTouch();
+      if (pressed_ && watched == window()) endTouch();
       break;
     default:
       break;
@@ -311,7 +332,6 @@ bool Carousel::eventFilter(QObject* watched, QEvent* e) {
 void Carousel::endTouch() {
   if (!pressed_) return;
   pressed_ = false;
-  qApp->removeEventFilter(this);
   turnTo(std::round(pos_.value()), options_.snapMs, curves::easeOut, false);
   restartAutoPlay();
 }

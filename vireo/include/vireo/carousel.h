@@ -119,7 +119,10 @@ class Carousel : public QWidget {
   void layoutPages();
   void restartAutoPlay();
   void autoTick();
-  // Ends a touch as its release would: the pages settle and a fresh period starts.
+  void watchPointer(bool on);
+  // A touch holds the carousel from a press on it, its pages' buttons included ...
+  void beginTouch(double x);
+  // ... to its release wherever that goes: the pages settle and a fresh period starts.
   void endTouch();
   int indexOfSlot(int slot) const;
   double clampSlot(double s) const;
@@ -138,6 +141,7 @@ class Carousel : public QWidget {
   std::vector<QWidget*> spare_;
   QPointer<Timer> autoTimer_;
   bool pressed_ = false;
+  bool watching_ = false;  // the application's events pass through eventFilter
   bool controllerTurn_ = false;
   bool offstage_ = false;
   double pressX_ = 0.0;
