@@ -9,6 +9,7 @@
 #include <vireo/print.h>
 
 #include "classic_env.h"
+#include "list_view.h"
 #include "skin/grid_screen.h"
 #include "skin/try_again_panel.h"
 #include "skin/genres_dialog.h"
@@ -256,6 +257,19 @@ TEST_F(ClassicGrid, AReloadToAShorterListClampsTheFocus) {
   EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 62"));
   keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
   EXPECT_EQ(g->focusedColumn, 2);
+}
+
+// A vertical wheel turn over a poster, as the window brings it, scrolls the grid's rows and
+// not the poster's row; the focus stays where it was.
+TEST_F(ClassicGrid, TheWheelOverAPosterScrollsTheRows) {
+  server().setContent(kFirstMovies, 200, body(posters(1, 48)));
+  ClassicGridState* g = openGrid();
+  ASSERT_TRUE(g && g->loaded);
+  keys({Qt::Key_Down, Qt::Key_Down});
+  ASSERT_EQ(g->focusedRow, 0);
+  EXPECT_TRUE(testenv::aTurnDownOverATileScrollsTheRows(g->grid()->rowsList(), g->grid()->rowList(0)));
+  EXPECT_EQ(g->focusedRow, 0);
+  EXPECT_EQ(g->focusedIndex(), 0);
 }
 
 }  // namespace

@@ -914,6 +914,24 @@ TEST_F(ClassicHome, RowZeroInViewWhenEntered) {
   }
 }
 
+// A vertical wheel turn over a poster of row 0, as the window brings it, scrolls the list of
+// rows; the row under the pointer and the focus stay.
+TEST_F(ClassicHome, TheWheelOverAPosterScrollsTheRows) {
+  serve();
+  for (const bool inRows : {false, true}) {
+    SCOPED_TRACE(inRows ? "focus in row 0" : "focus on the bar");
+    HomeState* home = openHome();
+    ASSERT_TRUE(home && home->loaded);
+    if (inRows) keys({Qt::Key_Down, Qt::Key_Down});
+    const int focusRow = home->focusedRow;
+    ASSERT_EQ(focusRow, inRows ? 0 : -2);
+    vireo::ItemList* list = home->rowsList();
+    ASSERT_TRUE(list->itemWidget(0));
+    EXPECT_TRUE(testenv::aTurnDownOverATileScrollsTheRows(list, list->itemWidget(0)->findChild<vireo::ItemList*>()));
+    EXPECT_EQ(home->focusedRow, focusRow);
+  }
+}
+
 TEST_F(ClassicHome, BackLeavesForTheLauncher) {
   serve();
   HomeState* home = openHome();

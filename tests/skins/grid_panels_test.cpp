@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <vireo/grid_list.h>
 #include <vireo/timers.h>
 
 #include "Brisolt/Screens/skin.h"
@@ -19,6 +20,7 @@
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/try_again_panel.h"
+#include "list_view.h"
 #include "skins_env.h"
 
 using skintest::ScreenTest;
@@ -136,6 +138,25 @@ TEST_P(GridPanels, WhereTheGenreButtonTakesATap) {
       EXPECT_EQ(grid->focusedRow, opens ? -1 : -2);
     }
   }
+}
+
+// A vertical wheel turn over a poster, as the window brings it, scrolls the grid's rows and
+// not the poster's row; the focus stays where it was.
+TEST_P(GridPanels, TheWheelOverAPosterScrollsTheRows) {
+  std::string page = "[";
+  for (int i = 1; i <= 60; ++i)
+    page += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
+            R"(,"title":"Poster","type":"movie","sources":[]})";
+  server().setContent(firstPage("movie"), 200, page + "]");
+  skin::GridState* grid = open(false);
+  ASSERT_TRUE(grid);
+  ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
+  grid->flushBuild();
+  const int focusRow = grid->focusedRow;
+  const int focusColumn = grid->focusedColumn;
+  EXPECT_TRUE(testenv::aTurnDownOverATileScrollsTheRows(grid->grid()->rowsList(), grid->grid()->rowList(0)));
+  EXPECT_EQ(grid->focusedRow, focusRow);
+  EXPECT_EQ(grid->focusedColumn, focusColumn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridPanels,

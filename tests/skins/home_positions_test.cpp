@@ -318,6 +318,31 @@ TEST_P(HomePositions, RowZeroInViewWhenEntered) {
   }
 }
 
+// A vertical wheel turn over a poster of row 0, as the window brings it, scrolls the list
+// of rows, with the focus above the rows and in them; neither the row nor the focus moves.
+TEST_P(HomePositions, TheWheelOverAPosterScrollsTheRows) {
+  const struct {
+    const char* where;
+    std::initializer_list<int> keys;
+    int row;
+  } cases[] = {{"focus on the bar", {}, -2}, {"focus in row 0", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    skin::HomeState* home = open();
+    ASSERT_TRUE(home && home->loaded);
+    ASSERT_GE(home->rows.size(), 4);
+    for (int k : c.keys) press(k);
+    home->flushBuild();
+    ASSERT_EQ(home->focusedRow, c.row);
+    const int column = home->focusedColumn;
+    vireo::ItemList* list = home->rowsList();
+    ASSERT_TRUE(list->itemWidget(0));
+    EXPECT_TRUE(testenv::aTurnDownOverATileScrollsTheRows(list, list->itemWidget(0)->findChild<vireo::ItemList*>()));
+    EXPECT_EQ(home->focusedRow, c.row);
+    EXPECT_EQ(home->focusedColumn, column);
+  }
+}
+
 class CarouselGlow : public HomePositions {};
 
 // The glow surrounds the whole page, its 48-px clear sides included: in the middle of a

@@ -2,6 +2,8 @@
 // them to an item.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <vireo/curves.h>
@@ -136,6 +138,146 @@ TEST(ItemList, ControllersFollowTheirItems) {
   EXPECT_DOUBLE_EQ(f.list->offset(), 0.0);
   f.list->setController(&a);
   EXPECT_DOUBLE_EQ(f.list->offset(), 40 + 7 * 110);
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// A widget that counts the wheel turns that reach it: what the lists inside it left.
+class TurnCatcher : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int turns = 0;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override {
+    ++turns;
+    e->accept();
+  }
+};
+
+// A page of rows as the homes and grids build it: a vertical list of rows 150 high in a
+// view 400 high, each row a horizontal list of tiles 110 wide in a view 1000 wide. Row 0
+// holds 3 tiles (it fits), every other row 30 (it overflows). The page catches what
+// every list leaves.
+struct RowsPage {
+  TurnCatcher window;
+  vireo::ItemList* rows;
+  RowsPage() {
+    window.resize(1000, 400);
+    rows = new vireo::ItemList(vireo::Axis::Vertical, &window);
+    rows->setGeometry(window.rect());
+    rows->setItemExtent(150);
+    rows->setDelegate(
+        [](QWidget* parent) {
+          auto* row = new vireo::ItemList(vireo::Axis::Horizontal, parent);
+          row->setItemExtent(110);
+          row->setDelegate([](QWidget* p) { return new QWidget(p); }, [](QWidget*, int) {});
+          return row;
+        },
+        [](QWidget* row, int i) { static_cast<vireo::ItemList*>(row)->setItemCount(i == 0 ? 3 : 30); });
+    rows->setItemCount(8);
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  // The row under `at`, in the window's coordinates.
+  vireo::ItemList* rowAt(QPoint at) const {
+    for (int i : rows->liveIndexes())
+      if (rows->itemWidget(i)->geometry().contains(at)) return static_cast<vireo::ItemList*>(rows->itemWidget(i));
+    return nullptr;
+  }
+};
+
+constexpr QPoint kDown(0, -360);  // three notches down
+constexpr QPoint kUp(0, 360);
+constexpr QPoint kRight(-360, 0);  // a sideways swipe that moves a row's content left
+constexpr QPoint kLeft(360, 0);
+
+// A turn goes to the innermost list that can move along the turn's own axis; a list that
+// cannot (a row under a vertical turn, a row that fits, a list at its end) leaves it to
+// the list around it, and the page when none is left.
+TEST(ItemList, AWheelTurnGoesToTheListThatCanMoveAlongIt) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  struct Case {
+    const char* name;
+    QPoint at;     // where the pointer lies: over a tile
+    QPoint angle;  // the turn
+    double rowsFrom = 0.0;
+    double rowFrom = 0.0;
+    double rowsTo = 0.0;  // where the lists stand after it
+    double rowTo = 0.0;
+    bool reachesPage = false;
+  };
+  // 8 rows of 150 in a view of 400: the rows stand at most 800 down. A row of 30 is 3300
+  // wide in a view of 1000: at most 2300 along. Row 0 lies under `fits` while the rows
+  // stand at their start; a row of 30 always lies under `overflows`.
+  const QPoint fits(165, 75), overflows(165, 225);
+  const Case cases[] = {
+      {"down over a row that fits", fits, kDown, 0, 0, 360, 0},
+      {"down over a row that overflows", overflows, kDown, 0, 0, 360, 0},
+      {"up over a row", overflows, kUp, 500, 0, 140, 0},
+      {"right over a row that overflows", overflows, kRight, 0, 0, 0, 360},
+      {"left over a row that overflows", overflows, kLeft, 0, 500, 0, 140},
+      {"right over a row that fits", fits, kRight, 0, 0, 0, 0, true},
+      {"right over a row at its end", overflows, kRight, 0, 2300, 0, 2300, true},
+      {"down, the rows at their end", overflows, kDown, 800, 0, 800, 0, true},
+      {"down, the rows nearly at their end", overflows, kDown, 700, 0, 800, 0},
+      {"up, the rows at their start", overflows, kUp, 0, 0, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RowsPage page;
+    page.rows->jumpToOffset(c.rowsFrom);
+    vireo::ItemList* row = page.rowAt(c.at);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->itemCount(), c.at == fits ? 3 : 30);
+    row->jumpToOffset(c.rowFrom);
+    testenv::wheelThroughWindow(&page.window, c.at, c.angle);
+    EXPECT_DOUBLE_EQ(page.rows->offset(), c.rowsTo);
+    EXPECT_DOUBLE_EQ(row->offset(), c.rowTo);
+    EXPECT_EQ(page.window.turns, c.reachesPage ? 1 : 0);
+  }
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// A list with no list around it scrolls under the turn along its axis; a vertical list
+// inside another takes the turn until its end, then leaves it to the outer one.
+TEST(ItemList, AWheelTurnScrollsAListAloneAndANestedOneToItsEnd) {
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  ListFixture vertical(20, vireo::Axis::Vertical);
+  testenv::wheelThroughWindow(vertical.list, QPoint(500, 100), kDown);
+  EXPECT_DOUBLE_EQ(vertical.list->offset(), 360);
+  ListFixture horizontal(20);
+  testenv::wheelThroughWindow(horizontal.list, QPoint(500, 100), kRight);
+  EXPECT_DOUBLE_EQ(horizontal.list->offset(), 360);
+  testenv::wheelThroughWindow(horizontal.list, QPoint(500, 100), kDown);
+  EXPECT_DOUBLE_EQ(horizontal.list->offset(), 360) << "a row takes no vertical turn";
+
+  // A picker's list of 10 lines of 40 in a box 300 high, inside a page list.
+  QWidget window;
+  window.resize(400, 400);
+  auto* outer = new vireo::ItemList(vireo::Axis::Vertical, &window);
+  outer->setGeometry(window.rect());
+  outer->setItemExtent(300);
+  outer->setDelegate(
+      [](QWidget* parent) {
+        auto* inner = new vireo::ItemList(vireo::Axis::Vertical, parent);
+        inner->setItemExtent(40);
+        inner->setClampsToContent(true);
+        inner->setDelegate([](QWidget* p) { return new QWidget(p); }, [](QWidget*, int) {});
+        inner->setItemCount(10);
+        return inner;
+      },
+      [](QWidget*, int) {});
+  outer->setItemCount(5);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* inner = static_cast<vireo::ItemList*>(outer->itemWidget(0));
+  ASSERT_TRUE(inner);
+  testenv::wheelThroughWindow(&window, QPoint(200, 100), kDown);
+  EXPECT_DOUBLE_EQ(inner->offset(), 100);  // 400 of lines in a view of 300: its end
+  EXPECT_DOUBLE_EQ(outer->offset(), 0);
+  testenv::wheelThroughWindow(&window, QPoint(200, 100), kDown);
+  EXPECT_DOUBLE_EQ(inner->offset(), 100);
+  EXPECT_DOUBLE_EQ(outer->offset(), 360);
   vireo::AnimatedValue::setAnimationsEnabled(true);
 }
 

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -75,6 +77,21 @@ inline int patience() {
 inline void tapThroughWindow(QWidget* target, QPoint pos) {
   QWindow* window = target->window()->windowHandle();
   QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(target->mapToGlobal(pos)));
+}
+
+// A wheel turn as the window system brings it: at `pos` in `target`'s coordinates, given
+// to the window, so that whatever lies on top there takes it first and a turn it leaves
+// goes on to the widgets around it. `angle` is in eighths of a degree (120 a notch; a
+// negative y turns down, a negative x turns right).
+inline void wheelThroughWindow(QWidget* target, QPoint pos, QPoint angle) {
+  QWindow* window = target->window()->windowHandle();
+  const QPoint global = target->mapToGlobal(pos);
+  QWheelEvent e(window->mapFromGlobal(QPointF(global)), QPointF(global), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  // Only a turn from the window system travels on to the parents of a widget that leaves
+  // it; sendEvent would make it a synthetic one.
+  QSpontaneKeyEvent::setSpontaneous(&e);
+  qApp->notify(window, &e);
 }
 
 // Processes events until `pred` holds or `timeoutMs` (times the patience) passes; returns

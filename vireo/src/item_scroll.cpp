@@ -273,17 +273,16 @@ void ItemList::resizeEvent(QResizeEvent* e) {
 }
 
 void ItemList::wheelEvent(QWheelEvent* e) {
-  if (!behavior_->wheelScrolls()) {
-    e->ignore();
-    return;
-  }
+  // A turn belongs to the innermost list that can move along the turn's own axis: a row
+  // leaves a vertical turn, and a list at its end leaves the turn, to the list around it.
+  e->ignore();
+  if (!behavior_->wheelScrolls()) return;
   const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() : e->pixelDelta();
-  double delta = axis_ == Axis::Horizontal ? (d.x() != 0 ? d.x() : d.y()) : d.y();
-  if (axis_ == Axis::Vertical && d.y() == 0) {
-    e->ignore();
-    return;
-  }
-  const double next = std::clamp(offset_.target() - delta, 0.0, std::max(offset_.target(), maxOffset()));
+  const double delta = axis_ == Axis::Horizontal ? d.x() : d.y();
+  if (delta == 0) return;
+  const double from = offset_.target();
+  const double next = std::clamp(from - delta, 0.0, std::max(from, maxOffset()));
+  if (next == from) return;
   offset_.jumpTo(next);
   e->accept();
 }
