@@ -102,6 +102,8 @@ TEST_F(PlayerSafety, WithoutASoundDeviceTheVideoPlaysSilently) {
   const std::vector<Case> cases = {
       {"a file in a missing folder", "pcm", "ao-pcm-file", ptest::mediaDir() + "/no-such-folder/out.wav", nullptr, {}},
       {"a sound server that is not running", "jack", {}, {}, "JACK_DEFAULT_SERVER", "lumora-no-such-server"},
+      // The sound library keeps an error record for the engine's thread that it never frees.
+      {"a sound library with no driver to open", "sdl", {}, {}, "SDL_AUDIODRIVER", "lumora-no-such-driver"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

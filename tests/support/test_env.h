@@ -40,8 +40,9 @@ inline void clearWebAddresses();
 // variable a test changes exists from the program's start (`kChangedVariables`, made
 // empty by test_main.cpp when unset) and is only ever overwritten: cleared means empty,
 // which the app reads as not set.
-inline constexpr const char* kChangedVariables[] = {
-    "LUMORA_DIRECTORY_URL", "LUMORA_WEBSITE_BASE", "LUMORA_QR_SERVICE_URL", "LUMORA_START_ROUTE", "JACK_DEFAULT_SERVER"};
+inline constexpr const char* kChangedVariables[] = {"LUMORA_DIRECTORY_URL",  "LUMORA_WEBSITE_BASE",
+                                                    "LUMORA_QR_SERVICE_URL", "LUMORA_START_ROUTE",
+                                                    "JACK_DEFAULT_SERVER",   "SDL_AUDIODRIVER"};
 inline void setVariable(const char* name, const QByteArray& value) { qputenv(name, value); }
 inline void clearVariable(const char* name) { qputenv(name, QByteArray("")); }
 
