@@ -335,8 +335,20 @@ void DetailRows::scrollToRow(int index) {
   content_->resize(width(), std::max(height(), content_->sizeHint().height()));
   layout_->activate();
   QWidget* row = layout_->itemAt(index)->widget();
-  const double max = std::max(0, content_->height() - height());
-  offset_->animateTo(std::clamp<double>(row ? row->y() : 0, 0, max), 500, vireo::curves::easeInOutQuart);
+  offset_->animateTo(std::clamp<double>(row ? row->y() : 0, 0, maxOffset()), 500, vireo::curves::easeInOutQuart);
+}
+
+double DetailRows::maxOffset() const { return std::max(0, content_->sizeHint().height() - height()); }
+
+void DetailRows::wheelEvent(QWheelEvent* e) {
+  // The page's column is a list of rows like any other: a vertical turn that no row took
+  // scrolls it, and one it cannot take goes on.
+  e->ignore();
+  if (const std::optional<double> next =
+          vireo::wheelTarget(*e, vireo::Axis::Vertical, offset_->target(), maxOffset())) {
+    offset_->jumpTo(*next);
+    e->accept();
+  }
 }
 
 void DetailRows::place() {

@@ -181,9 +181,12 @@ class DetailRows : public QWidget {
   void scrollToRow(int index);
   double offset() const;
   double targetOffset() const;
+  // The furthest the rows scroll: the last row's end at the bottom.
+  double maxOffset() const;
 
  protected:
   void resizeEvent(QResizeEvent*) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
   void place();

@@ -294,6 +294,28 @@ TEST_F(SeriePage, TheRowsScrollWithTheFocusRow) {
   EXPECT_EQ(bandTop(), episodeBand->y());
 }
 
+// The page's column scrolls under the wheel wherever the pointer lies, over a row of cards
+// too, as far as its last row and back to its top; the focus stays where it was.
+TEST_F(SeriePage, TheWheelScrollsTheRowsFromAnywhereOnThem) {
+  auto* s = open(threeSeasons());
+  detail::DetailRows* rows = s->rows();
+  const double end = rows->maxOffset();
+  ASSERT_GT(end, 240) << "the page fits: nothing to scroll";
+  auto turnDown = [&](QWidget* over, int notches) {
+    testenv::wheelThroughWindow(over, over->rect().center(), QPoint(0, -120 * notches));
+  };
+  turnDown(s->episodeRow(), 2);
+  EXPECT_EQ(s->scrollControllerY->value(), 240);
+  turnDown(rows, 50);
+  EXPECT_EQ(s->scrollControllerY->value(), end);
+  turnDown(rows, 1);
+  EXPECT_EQ(s->scrollControllerY->value(), end) << "past the last row";
+  turnDown(rows, -50);
+  EXPECT_EQ(s->scrollControllerY->value(), 0.0);
+  EXPECT_EQ(s->focusedRow, 0);
+  EXPECT_EQ(s->focusedColumn, 0);
+}
+
 // A focus move in the season chips repaints the chips it changes, not the episode cards or
 // the cast below them.
 TEST_F(SeriePage, AKeyRepaintsOnlyTheRowItChanges) {

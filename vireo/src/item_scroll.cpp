@@ -7,6 +7,16 @@
 
 namespace vireo {
 
+std::optional<double> wheelTarget(const QWheelEvent& e, Axis axis, double offset, double maxOffset) {
+  const QPoint d = e.pixelDelta().isNull() ? e.angleDelta() : e.pixelDelta();
+  const double delta = axis == Axis::Horizontal ? d.x() : d.y();
+  if (delta == 0) return std::nullopt;
+  // A list that stands past its end (its last item brought to the top) may come back.
+  const double next = std::clamp(offset - delta, 0.0, std::max(offset, maxOffset));
+  if (next == offset) return std::nullopt;
+  return next;
+}
+
 void ItemScrollController::scrollTo(int index, int durationMs, Curve curve, double alignment) {
   ScrollRequest r{index, durationMs, curve, alignment};
   last_ = r;
@@ -273,18 +283,13 @@ void ItemList::resizeEvent(QResizeEvent* e) {
 }
 
 void ItemList::wheelEvent(QWheelEvent* e) {
-  // A turn belongs to the innermost list that can move along the turn's own axis: a row
-  // leaves a vertical turn, and a list at its end leaves the turn, to the list around it.
+  // A turn belongs to the innermost list that can move along the turn's own axis.
   e->ignore();
   if (!behavior_->wheelScrolls()) return;
-  const QPoint d = e->pixelDelta().isNull() ? e->angleDelta() : e->pixelDelta();
-  const double delta = axis_ == Axis::Horizontal ? d.x() : d.y();
-  if (delta == 0) return;
-  const double from = offset_.target();
-  const double next = std::clamp(from - delta, 0.0, std::max(from, maxOffset()));
-  if (next == from) return;
-  offset_.jumpTo(next);
-  e->accept();
+  if (const std::optional<double> next = wheelTarget(*e, axis_, offset_.target(), maxOffset())) {
+    offset_.jumpTo(*next);
+    e->accept();
+  }
 }
 
 bool ItemList::canDrag(const QMouseEvent* e) const {

@@ -4,6 +4,7 @@
 // and an alignment, or to a plain offset.
 #include <QColor>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -18,6 +19,11 @@ namespace vireo {
 class ItemList;
 
 enum class Axis { Horizontal, Vertical };
+
+// Where a wheel turn moves a list along `axis` that stands at `offset` and reaches
+// `maxOffset`, or nothing when the list cannot move along the turn's own axis (a row under
+// a vertical turn, a list at its end): the turn then belongs to the list around it.
+std::optional<double> wheelTarget(const QWheelEvent& e, Axis axis, double offset, double maxOffset);
 
 // How pointers scroll a list. The base is the platform's usual behaviour.
 class ScrollBehavior {
