@@ -88,16 +88,16 @@ struct Stage {
       if (auto* t = dynamic_cast<T*>(child)) return t;
     return nullptr;
   }
+  // Where the window shows the middle of the page's T.
+  template <class T>
+  QPoint centreOf() const {
+    T* b = shown<T>();
+    return b ? b->mapTo(&window, b->rect().center()) : QPoint();
+  }
   PageButton* shownButton() const { return shown<PageButton>(); }
-  QPoint buttonCentre() const {
-    PageButton* b = shownButton();
-    return b ? b->mapTo(&window, b->rect().center()) : QPoint();
-  }
+  QPoint buttonCentre() const { return centreOf<PageButton>(); }
   OwnPressButton* shownOwnButton() const { return shown<OwnPressButton>(); }
-  QPoint ownButtonCentre() const {
-    OwnPressButton* b = shownOwnButton();
-    return b ? b->mapTo(&window, b->rect().center()) : QPoint();
-  }
+  QPoint ownButtonCentre() const { return centreOf<OwnPressButton>(); }
   QPoint body() const { return QPoint(40, 40); }
 };
 

@@ -4,7 +4,6 @@
 // and an alignment, or to a plain offset.
 #include <QColor>
 #include <QPointer>
-#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -13,6 +12,8 @@
 #include <vector>
 
 #include "vireo/curves.h"
+
+class QWheelEvent;
 
 namespace vireo {
 
