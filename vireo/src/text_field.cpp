@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,6 +33,8 @@ Qt::EnterKeyType enterKeyFor(KeyboardAction a) {
   return Qt::EnterKeyDone;
 }
 
+bool holdsSomething(const QMimeData* source) { return source && !source->formats().isEmpty(); }
+
 // The platform's input method learns what Enter does from the editor.
 class LineEditor : public QLineEdit {
  public:
@@ -55,6 +58,16 @@ class MultiEditor : public QPlainTextEdit {
   }
 
  protected:
+  // A clipboard that holds nothing (an empty desktop one, or a copy of no data) answers
+  // with no format at all, and this toolkit release's own paste crashes on that: Ctrl+V,
+  // Shift+Insert, a middle-button paste or a drop of nothing. Such a paste changes nothing;
+  // text is still pasted as plain text.
+  bool canInsertFromMimeData(const QMimeData* source) const override {
+    return holdsSomething(source) && QPlainTextEdit::canInsertFromMimeData(source);
+  }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (holdsSomething(source)) QPlainTextEdit::insertFromMimeData(source);
+  }
   void resizeEvent(QResizeEvent* e) override {
     QPlainTextEdit::resizeEvent(e);
     showWholeLines();
