@@ -128,8 +128,7 @@ void PickerDialog::setCommon(std::function<void()> onClose, int focusedIndex, in
   visible_ = visible;
   if (count != count_) {
     count_ = count;
-    list_->setItemCount(0);
-    list_->setItemCount(count);
+    list_->resetItems(count);
   }
   list_->setController(scrollController);
   list_->refresh();

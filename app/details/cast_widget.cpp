@@ -131,8 +131,7 @@ void CastRow::setValues(const QList<Actor>& actors, int focusedColumn, int focus
   focusedRow_ = focusedRow;
   if (actors.constData() != actors_.constData() || actors.size() != actors_.size()) {
     actors_ = actors;
-    list_->setItemCount(0);
-    list_->setItemCount(static_cast<int>(actors_.size()));
+    list_->resetItems(static_cast<int>(actors_.size()));
   }
   list_->refresh();
 }

@@ -662,8 +662,7 @@ void SeasonChipRow::setValues(const QList<Season>& seasons, int focusedRow, int 
   selected_ = selected;
   if (seasons.constData() != seasons_.constData() || seasons.size() != seasons_.size()) {
     seasons_ = seasons;
-    list_->setItemCount(0);
-    list_->setItemCount(static_cast<int>(seasons_.size()));
+    list_->resetItems(static_cast<int>(seasons_.size()));
   }
   list_->refresh();
 }
@@ -801,8 +800,7 @@ void EpisodeRow::setValues(const QList<Episode>& episodes, int focusedRow, int f
   focusedColumn_ = focusedColumn;
   if (episodes.constData() != episodes_.constData() || episodes.size() != episodes_.size()) {
     episodes_ = episodes;
-    list_->setItemCount(0);
-    list_->setItemCount(static_cast<int>(episodes_.size()));
+    list_->resetItems(static_cast<int>(episodes_.size()));
   }
   list_->refresh();
 }

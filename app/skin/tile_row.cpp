@@ -46,8 +46,10 @@ bool TileRow::takeValues(const QString& title, int focusedRow, int focusedColumn
 }
 
 void TileRow::resetItems(int count) {
-  list_->setItemCount(0);
-  list_->setItemCount(count);
+  // The row may show another row's items now: the controller it had keeps that row's
+  // place, and the caller hands it the one it has now.
+  list_->setController(nullptr);
+  list_->resetItems(count);
 }
 
 void TileRow::refreshList(vireo::ItemScrollController* scrollController) {

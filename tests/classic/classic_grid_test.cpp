@@ -1,7 +1,7 @@
 // The classic movies and series grids against the fixture server: rows of 8, paging as
 // the focus moves down, the header and background of the focused poster, the chips, the
 // centre key on "Try again" at each column, settings and the account page before and
-// after a log-in, taps, and Back.
+// after a log-in, taps, a reload by tap while scrolled, and Back.
 #include <QTest>
 #include <functional>
 
@@ -13,6 +13,7 @@
 #include "skin/grid_screen.h"
 #include "skin/try_again_panel.h"
 #include "skin/genres_dialog.h"
+#include "Components/picker_dialog.h"
 #include "Classic/Screens/movie_short_detail.h"
 #include "Classic/Screens/skin.h"
 #include "Classic/Screens/focus_background.h"
@@ -257,6 +258,70 @@ TEST_F(ClassicGrid, AReloadToAShorterListClampsTheFocus) {
   EXPECT_EQ(g->header()->title()->text(), QStringLiteral("Poster 62"));
   keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right});
   EXPECT_EQ(g->focusedColumn, 2);
+}
+
+// Scrolled down by the keys, then reloaded by taps with fewer posters (a genre from the
+// picker, or a sort chip): the rows come back to their start, so the panel under the filter
+// row shows the new posters and not blank space below them.
+TEST_F(ClassicGrid, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
+  struct Case {
+    const char* name;
+    bool movies;
+    int chip;  // the sort chip tapped; 0: the genre "Horror" from the picker
+    std::string kind;
+    std::string picked;  // the reload's path, less its page number
+    int posters;
+  };
+  const Case cases[] = {
+      {"movies, genre", true, 0, "movie", "/movie/by/filtres/2/created/", 3},
+      {"series, genre", false, 0, "serie", "/serie/by/filtres/2/created/", 10},
+      {"movies, sort chip", true, 5, "movie", "/movie/by/filtres/0/title/", 5},
+  };
+  server().setContent("/genre/all/", 200, R"([{"id":1,"title":"Action"},{"id":2,"title":"Horror"}])");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setContent("/" + c.kind + "/by/filtres/0/created/0/", 200, body(posters(1, 60, c.kind.c_str())));
+    server().setContent("/" + c.kind + "/by/filtres/0/created/1/", 200, "[]");
+    server().setContent(c.picked + "0/", 200, body(posters(100, c.posters, c.kind.c_str())));
+    server().setContent(c.picked + "1/", 200, "[]");
+    ClassicGridState* g = openGrid(c.movies);
+    ASSERT_TRUE(g && g->loaded);
+    const auto settled = [&] { return g->answers() == g->listLoads() + g->moreLoads(); };
+    ASSERT_TRUE(testenv::waitUntil([&] { return g->genres.size() == 3 && settled(); }));
+    vireo::ItemList* rows = g->grid()->rowsList();
+    keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+    ASSERT_TRUE(testenv::waitUntil(settled));
+    ASSERT_GT(rows->offset(), 0.0);
+
+    vireo::FakeClock clock;
+    if (c.chip) {
+      testenv::tapThroughWindow(g->chips(), g->chips()->chipRect(c.chip).center().toPoint());
+      clock.advance(ClassicGridState::kChipTapMs);
+    } else {
+      skin::GenreButton* button = g->genreButton();
+      testenv::tapThroughWindow(button, button->titleRect().center().toPoint());
+      clock.advance(ClassicGridState::kGenreTapMs);
+      g->flushBuild();
+      ASSERT_TRUE(g->dialogVisible);
+      auto* picker = dynamic_cast<PickerDialog*>(g->genresDialog()->pickerWidget());
+      ASSERT_TRUE(picker);
+      PickerLine* horror = nullptr;
+      ASSERT_TRUE(testenv::waitUntil([&] { return (horror = picker->lineAt(2)) && horror->isVisible(); }));
+      testenv::tapThroughWindow(horror, horror->rect().center());
+      clock.advance(ClassicGridState::kPickLineMs);
+      ASSERT_EQ(g->selectedGenre, 2);
+    }
+    ASSERT_TRUE(testenv::waitUntil([&] { return settled() && g->posters.size() == c.posters; }));
+    g->flushBuild();
+    EXPECT_EQ(requests(c.picked + "0/"), 1);
+    EXPECT_EQ(g->grid()->itemCount(), c.posters);
+    EXPECT_EQ(rows->offset(), 0.0);
+    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
+    EXPECT_TRUE(firstRowShows);
+    if (firstRowShows) {
+      EXPECT_TRUE(testenv::wholeInView(g->grid()->rowList(0), 0));
+    }
+  }
 }
 
 // A vertical wheel turn over a poster, as the window brings it, scrolls the grid's rows and

@@ -612,6 +612,107 @@ TEST_F(SeriePage, AFocusedCardTakenAwayMovesNothing) {
   EXPECT_EQ(s->focusedRow, 2);
 }
 
+// Seasons of 5, 6 and 4 episodes, as the demo's "The Ninth Precinct" has: on a 1280 wide
+// page the second season's row overflows and the third's fits.
+QList<Season> precinctSeasons() {
+  QList<Season> out;
+  const int lengths[] = {5, 6, 4};
+  for (int s = 0; s < 3; ++s) {
+    QList<Episode> episodes;
+    for (int e = 0; e < lengths[s]; ++e) {
+      const int id = (s + 1) * 100 + e + 1;
+      episodes << episode(id, QStringLiteral("S%1 E%2").arg(s + 1).arg(e + 1), {mp4(id)});
+    }
+    out << season(s + 1, QStringLiteral("Season %1").arg(s + 1), episodes);
+  }
+  return out;
+}
+
+// What the user sees of a row of cards that holds `count` cards: it stands within them,
+// its first card whole at its start, and no blank space after its last card unless the
+// whole row fits.
+::testing::AssertionResult showsItsFirstCard(const vireo::ItemList* list, int count) {
+  if (list->itemCount() != count) return ::testing::AssertionFailure() << "the row holds " << list->itemCount();
+  if (list->offset() < 0 || list->offset() > list->maxOffset())
+    return ::testing::AssertionFailure() << "the row stands at " << list->offset() << ", past [0, "
+                                         << list->maxOffset() << "]";
+  const QWidget* first = list->itemWidget(0);
+  const QWidget* last = list->itemWidget(count - 1);
+  if (!first || !first->isVisible() || !last || !last->isVisible())
+    return ::testing::AssertionFailure() << "the first or the last card is not shown";
+  if (first->geometry().left() < 0)
+    return ::testing::AssertionFailure() << "the first card is cut at the left edge, at x " << first->geometry().left();
+  const int lastRight = last->geometry().x() + last->width();
+  const bool fits = list->contentExtent() <= list->viewExtent();
+  if (!fits && lastRight < list->width())
+    return ::testing::AssertionFailure() << "blank space after the last card, from x " << lastRight << " to "
+                                         << list->width();
+  if (fits && (list->offset() != 0 || lastRight > list->width()))
+    return ::testing::AssertionFailure() << "a row that fits is not whole: it stands at " << list->offset();
+  return ::testing::AssertionSuccess();
+}
+
+// The episode row moved to a season's last card, then another season chosen by a tap on its
+// chip or by Up and OK on it: a shorter season's row shows its cards from the first, a
+// longer one's stays where the user left it.
+TEST_F(SeriePage, AnotherSeasonsEpisodeRowShowsItsCards) {
+  struct Case {
+    const char* name;
+    int from;  // the season whose last card the row is moved to
+    int to;
+    bool tap;  // a tap on the new season's chip, else Up, Right to it and OK
+  };
+  const QList<Season> seasons = precinctSeasons();
+  for (const Case& c : {Case{"shorter, by a tap", 1, 2, true}, Case{"shorter, by keys", 1, 2, false},
+                        Case{"longer, by keys", 0, 1, false}}) {
+    SCOPED_TRACE(c.name);
+    auto* s = open(seasons);
+    vireo::ItemList* list = s->episodeScrollController->list();
+    ASSERT_TRUE(list);
+    auto settled = [&] {
+      return testenv::waitUntil([&] { return !list->isScrolling() && !s->scrollControllerY->isRunning(); });
+    };
+    press(Qt::Key_Down);
+    for (int i = 0; i < c.from; ++i) press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    s->flushBuild();
+    press(Qt::Key_Down);
+    for (int i = 1; i < seasons.at(c.from).episodes.size(); ++i) press(Qt::Key_Right);
+    s->flushBuild();
+    ASSERT_EQ(s->seasonIndex, c.from);
+    ASSERT_TRUE(settled());
+    const double before = list->offset();
+    ASSERT_GT(list->maxOffset(), 0.0) << "the row fits: nothing to scroll";
+    ASSERT_EQ(before, list->maxOffset()) << "the row did not reach its last card";
+
+    if (c.tap) {
+      QWidget* chip = s->seasonRow()->chipAt(c.to);
+      ASSERT_TRUE(chip);
+      const QPoint at = chip->rect().center();
+      QWidget* hit = window->view.childAt(chip->mapTo(&window->view, at));
+      ASSERT_TRUE(hit == chip || chip->isAncestorOf(hit)) << "the chip lies under something else";
+      vireo::FakeClock clock;
+      testenv::tapThroughWindow(chip, at);
+      clock.advance(250);
+    } else {
+      press(Qt::Key_Up);
+      for (int i = 0; i < c.to; ++i) press(Qt::Key_Right);
+      press(Qt::Key_Return);
+    }
+    s->flushBuild();
+    ASSERT_EQ(s->seasonIndex, c.to);
+    ASSERT_TRUE(settled());
+    const int count = static_cast<int>(seasons.at(c.to).episodes.size());
+    if (count < seasons.at(c.from).episodes.size()) {
+      EXPECT_TRUE(showsItsFirstCard(list, count));
+    } else {
+      EXPECT_EQ(list->itemCount(), count);
+      EXPECT_EQ(list->offset(), before);
+    }
+    window->nav->pop();
+  }
+}
+
 }  // namespace
 
 // ---- the header on every skin's series page (and the two movie pages that share it)

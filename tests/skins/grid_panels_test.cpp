@@ -1,7 +1,7 @@
 // The panels of every skin's grids: before the first answer the page shows the bar and
 // nothing else (no "Loading..." panel); a failed first page shows "Try again" at the sizes
-// the skin writes (Ostrel's in pixels, the others' in points); and where the genre button
-// takes a tap.
+// the skin writes (Ostrel's in pixels, the others' in points); where the genre button
+// takes a tap; and a grid reloaded while scrolled shows its first row.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,9 +17,11 @@
 #include "Korvane/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
+#include "skin/genre_picker.h"
 #include "skin/grid_screen.h"
 #include "skin/nav_bar.h"
 #include "skin/try_again_panel.h"
+#include "Components/picker_dialog.h"
 #include "list_view.h"
 #include "skins_env.h"
 
@@ -28,7 +30,19 @@ using skintest::server;
 
 namespace {
 
-std::string firstPage(const char* kind) { return std::string("/") + kind + "/by/filtres/0/created/0/"; }
+std::string filtres(const char* kind, int genre, int page) {
+  return std::string("/") + kind + "/by/filtres/" + std::to_string(genre) + "/created/" + std::to_string(page) + "/";
+}
+std::string firstPage(const char* kind) { return filtres(kind, 0, 0); }
+
+// `n` posters without pictures, as a page answer.
+std::string posterPage(int n) {
+  std::string page = "[";
+  for (int i = 1; i <= n; ++i)
+    page += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
+            R"(,"title":"Poster","type":"movie","sources":[]})";
+  return page + "]";
+}
 
 class GridPanels : public ScreenTest, public ::testing::WithParamInterface<const skin::SkinParams*> {
  protected:
@@ -143,11 +157,7 @@ TEST_P(GridPanels, WhereTheGenreButtonTakesATap) {
 // A vertical wheel turn over a poster, as the window brings it, scrolls the grid's rows and
 // not the poster's row; the focus stays where it was.
 TEST_P(GridPanels, TheWheelOverAPosterScrollsTheRows) {
-  std::string page = "[";
-  for (int i = 1; i <= 60; ++i)
-    page += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
-            R"(,"title":"Poster","type":"movie","sources":[]})";
-  server().setContent(firstPage("movie"), 200, page + "]");
+  server().setContent(firstPage("movie"), 200, posterPage(60));
   skin::GridState* grid = open(false);
   ASSERT_TRUE(grid);
   ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded; }));
@@ -157,6 +167,60 @@ TEST_P(GridPanels, TheWheelOverAPosterScrollsTheRows) {
   EXPECT_TRUE(testenv::aTurnDownOverATileScrollsTheRows(grid->grid()->rowsList(), grid->grid()->rowList(0)));
   EXPECT_EQ(grid->focusedRow, focusRow);
   EXPECT_EQ(grid->focusedColumn, focusColumn);
+}
+
+// Scrolled down by the keys, then reloaded with a genre of fewer posters picked by taps:
+// the rows come back to their start, so the panel under the filter row shows the new
+// posters and not blank space below them.
+TEST_P(GridPanels, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
+  server().setContent("/genre/all/", 200, R"([{"id":1,"title":"Action"},{"id":2,"title":"Horror"}])");
+  struct Case {
+    bool series;
+    int posters;  // on the page of the genre picked
+  };
+  const Case cases[] = {{false, 3}, {true, 3}, {false, 20}, {true, 20}};
+  for (const Case& c : cases) {
+    const char* kind = c.series ? "serie" : "movie";
+    SCOPED_TRACE(std::string(kind) + ", " + std::to_string(c.posters) + " posters");
+    server().setContent(filtres(kind, 0, 0), 200, posterPage(60));
+    server().setContent(filtres(kind, 0, 1), 200, "[]");
+    server().setContent(filtres(kind, 2, 0), 200, posterPage(c.posters));
+    server().setContent(filtres(kind, 2, 1), 200, "[]");
+    skin::GridState* grid = open(c.series);
+    ASSERT_TRUE(grid);
+    const auto settled = [&] { return grid->answers() == grid->listLoads() + grid->moreLoads(); };
+    ASSERT_TRUE(testenv::waitUntil([&] { return grid->loaded && grid->genres.size() == 3 && settled(); }));
+    grid->flushBuild();
+    vireo::ItemList* rows = grid->grid()->rowsList();
+    for (int i = 0; i < 4; ++i) press(Qt::Key_Down);
+    ASSERT_TRUE(testenv::waitUntil(settled));
+    ASSERT_GT(rows->offset(), 0.0);
+
+    vireo::FakeClock clock;
+    skin::GenreButton* button = grid->genreButton();
+    testenv::tapThroughWindow(button, button->titleRect().center().toPoint());
+    clock.advance(skin::GridState::kGenreTapMs);
+    grid->flushBuild();
+    ASSERT_TRUE(grid->dialogVisible);
+    auto* picker = dynamic_cast<PickerDialog*>(grid->genresDialog()->pickerWidget());
+    ASSERT_TRUE(picker);
+    PickerLine* horror = nullptr;
+    ASSERT_TRUE(testenv::waitUntil([&] { return (horror = picker->lineAt(2)) && horror->isVisible(); }));
+    testenv::tapThroughWindow(horror, horror->rect().center());
+    clock.advance(skin::GridState::kPickLineMs);
+    ASSERT_EQ(grid->selectedGenre, 2);
+    ASSERT_TRUE(testenv::waitUntil([&] { return settled() && grid->posters.size() == c.posters; }));
+    grid->flushBuild();
+
+    EXPECT_TRUE(grid->contentPanel()->isVisible());
+    EXPECT_EQ(grid->grid()->itemCount(), c.posters);
+    EXPECT_EQ(rows->offset(), 0.0);
+    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
+    EXPECT_TRUE(firstRowShows);
+    if (firstRowShows) {
+      EXPECT_TRUE(testenv::wholeInView(grid->grid()->rowList(0), 0));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, GridPanels,

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
+#include <ostream>
 
 #include <vireo/curves.h>
 #include <vireo/item_scroll.h>
@@ -139,6 +140,89 @@ TEST(ItemList, ControllersFollowTheirItems) {
   f.list->setController(&a);
   EXPECT_DOUBLE_EQ(f.list->offset(), 40 + 7 * 110);
   vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// A list whose content gets shorter comes back within its new extent at once, as its items
+// are cut (setItemCount) or replaced by others (resetItems); one that grows or keeps its
+// length stays where it stood, a vertical one past its end (its last item on top) too.
+struct ShrinkCase {
+  const char* name;
+  vireo::Axis axis;
+  int from;
+  double offset;  // where the list stands before the change
+  int to;
+  double expected;
+};
+
+void PrintTo(const ShrinkCase& c, std::ostream* os) { *os << c.name; }
+
+class ItemListShrinks : public ::testing::TestWithParam<ShrinkCase> {};
+
+TEST_P(ItemListShrinks, ComesBackWithinItsNewExtent) {
+  const ShrinkCase& c = GetParam();
+  vireo::AnimatedValue::setAnimationsEnabled(false);
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "cut");
+    ListFixture f(c.from, c.axis);
+    vireo::ItemScrollController controller;
+    f.list->setController(&controller);
+    f.list->jumpToOffset(c.offset);
+    ASSERT_DOUBLE_EQ(f.list->offset(), c.offset);
+    if (replaced) f.list->resetItems(c.to);
+    else f.list->setItemCount(c.to);
+    EXPECT_DOUBLE_EQ(f.list->offset(), c.expected);
+    EXPECT_DOUBLE_EQ(f.list->targetOffset(), c.expected);
+    // What stands in view is the new items, the last one reaching as far as it did.
+    const std::vector<int> live = f.list->liveIndexes();
+    if (c.to == 0) {
+      EXPECT_TRUE(live.empty());
+    } else {
+      ASSERT_FALSE(live.empty());
+      EXPECT_LT(live.back(), c.to);
+      const QRect last = f.list->itemWidget(live.back())->geometry();
+      const int viewEnd = c.axis == vireo::Axis::Horizontal ? f.list->width() : f.list->height();
+      const int lastEnd = c.axis == vireo::Axis::Horizontal ? last.right() + 1 : last.bottom() + 1;
+      if (c.expected < c.offset && f.list->contentExtent() >= f.list->viewExtent()) {
+        EXPECT_EQ(lastEnd + 40, viewEnd) << "no blank after the last item and its padding";
+      }
+      EXPECT_GT(lastEnd, 0);
+    }
+    // The controller keeps the new place: the same items built again stand there.
+    ListFixture again(c.to, c.axis);
+    again.list->setController(&controller);
+    EXPECT_DOUBLE_EQ(again.list->offset(), c.expected);
+  }
+  vireo::AnimatedValue::setAnimationsEnabled(true);
+}
+
+// Horizontal: a view 1000 wide, 40 + 110 per item + 40 (50 items reach 4580).
+// Vertical: a view 200 high; item 49 on top stands at 5430, past the end (5380).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ItemListShrinks,
+    ::testing::Values(ShrinkCase{"row_cut_still_past_its_place", vireo::Axis::Horizontal, 50, 2000, 30, 2000},
+                      ShrinkCase{"row_cut_before_its_place", vireo::Axis::Horizontal, 50, 2000, 10, 40 + 1100 + 40 - 1000},
+                      ShrinkCase{"row_cut_to_fit", vireo::Axis::Horizontal, 50, 2000, 5, 0},
+                      ShrinkCase{"row_emptied", vireo::Axis::Horizontal, 50, 2000, 0, 0},
+                      ShrinkCase{"row_grown", vireo::Axis::Horizontal, 50, 2000, 80, 2000},
+                      ShrinkCase{"row_same_length", vireo::Axis::Horizontal, 50, 2000, 50, 2000},
+                      ShrinkCase{"column_cut_within", vireo::Axis::Vertical, 50, 1000, 20, 1000},
+                      ShrinkCase{"column_past_its_end_cut", vireo::Axis::Vertical, 50, 5430, 40, 40 + 4400 + 40 - 200},
+                      ShrinkCase{"column_past_its_end_grown", vireo::Axis::Vertical, 50, 5430, 60, 5430},
+                      ShrinkCase{"column_past_its_end_same_length", vireo::Axis::Vertical, 50, 5430, 50, 5430},
+                      ShrinkCase{"column_emptied", vireo::Axis::Vertical, 50, 1000, 0, 0}),
+    [](const ::testing::TestParamInfo<ShrinkCase>& info) { return std::string(info.param.name); });
+
+// A scroll under way past the new end stops at it rather than running on into blank space.
+TEST(ItemList, AScrollUnderWayPastANewEndStopsAtIt) {
+  ListFixture f(50);
+  vireo::ItemScrollController c;
+  f.list->setController(&c);
+  c.scrollTo(30, 60000, vireo::curves::linear, 0.0);
+  ASSERT_TRUE(f.list->isScrolling());
+  f.list->setItemCount(12);
+  EXPECT_FALSE(f.list->isScrolling());
+  EXPECT_DOUBLE_EQ(f.list->offset(), f.list->maxOffset());
+  EXPECT_DOUBLE_EQ(f.list->maxOffset(), 40 + 12 * 110 + 40 - 1000);
 }
 
 // A widget that counts the wheel turns that reach it: what the lists inside it left.

@@ -1,6 +1,7 @@
 // Ostrel live TV against the fixture server: the D-pad table (bar, filter row, pickers,
 // rows of six, paging), what the centre key runs, the requests sent and in which path
-// order, reloads that drop the old filter's pages, bad answers, and Back.
+// order, reloads that drop the old filter's pages, a reload by tap while scrolled, bad
+// answers, and Back.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -29,6 +30,7 @@
 #include "skins_env.h"
 #include "details/channel_detail.h"
 #include "details/channel_widget.h"
+#include "list_view.h"
 #include "Ostrel/Screens/live_filter_dialogs.h"
 
 using skintest::ScreenTest;
@@ -286,6 +288,59 @@ TEST_F(OstrelChannels, APageOfTheOldFilterArrivingLateIsDropped) {
   EXPECT_EQ(s->channels.first().id, 100);
   EXPECT_EQ(s->rowLengths, (QList<int>{2}));
   EXPECT_EQ(s->page, 1);
+}
+
+// Scrolled down by the keys, then reloaded with a category or a country of fewer channels
+// picked by taps: the rows come back to their start, so the panel under the filter row
+// shows the new channels from the first, not the tail of them or blank space.
+TEST_F(OstrelChannels, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
+  struct Case {
+    const char* name;
+    bool country;
+    int line;  // "News", or "Japan"
+    std::string picked;
+    int channels;
+  };
+  const Case cases[] = {
+      {"category", false, 1, filtres(1, 0, 0, "created"), 14},
+      {"country", true, 2, filtres(0, 2, 0, "created"), 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setContent(filtres(0, 0, 0, "created"), 200, channelList(1, 60));
+    server().setContent(filtres(0, 0, 1, "created"), 200, "[]");
+    server().setContent(c.picked, 200, channelList(100, c.channels));
+    Ostrel::ChannelsState* s = open();
+    ASSERT_TRUE(s && s->dataShown);
+    const auto settled = [&] { return !s->loading && sent(filtres(0, 0, 1, "created")) == s->moreLoads(); };
+    vireo::ItemList* rows = s->grid()->rowsList();
+    keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+    ASSERT_TRUE(testenv::waitUntil(settled));
+    ASSERT_GT(rows->offset(), 0.0);
+
+    vireo::FakeClock clock;
+    skin::GenreButton* button = c.country ? s->countryButton() : s->categoryButton();
+    testenv::tapThroughWindow(button, button->titleRect().center().toPoint());
+    s->flushBuild();
+    PickerDialog* picker = c.country ? static_cast<PickerDialog*>(s->countriesDialog()) : s->categoriesDialog();
+    ASSERT_TRUE(picker->visibleFlag());
+    PickerLine* line = nullptr;
+    ASSERT_TRUE(testenv::waitUntil([&] { return (line = picker->lineAt(c.line)) && line->isVisible(); }));
+    testenv::tapThroughWindow(line, line->rect().center());
+    clock.advance(Ostrel::ChannelsState::kPickLineMs);
+    ASSERT_EQ(c.country ? s->selectedCountry : s->selectedCategory, c.line);
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->dataShown && s->channels.size() == c.channels; }));
+    s->flushBuild();
+    EXPECT_EQ(sent(c.picked), 1);
+    EXPECT_TRUE(s->contentPanel()->isVisible());
+    EXPECT_EQ(s->grid()->itemCount(), c.channels);
+    EXPECT_EQ(rows->offset(), 0.0);
+    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
+    EXPECT_TRUE(firstRowShows);
+    if (firstRowShows) {
+      EXPECT_TRUE(testenv::wholeInView(s->grid()->rowList(0), 0));
+    }
+  }
 }
 
 // A reload leaves the focus on the filter row, where the first load only arrived by Down:

@@ -1,5 +1,6 @@
 // How every skin's search looks: the field's hint, icon, padding and outline, where the
-// field and the results stand in the page, and the empty panel's outlined icon.
+// field and the results stand in the page, the empty panel's outlined icon, and the result
+// row when a new answer replaces the one the user scrolled along.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "Korvane/Screens/skin.h"
 #include "Ostrel/Screens/skin.h"
 #include "Quorrin/Screens/skin.h"
+#include "skin/genre_row.h"
 #include "skin/search_screen.h"
 #include "skin/try_again_panel.h"
 #include "skins_env.h"
@@ -26,11 +28,13 @@ using skintest::server;
 
 namespace {
 
-std::string answer(int n) {
+std::string answer(int n, int firstId = 10) {
   QJsonArray a;
   for (int i = 0; i < n; ++i)
-    a.append(QJsonObject{
-        {"id", 10 + i}, {"title", QStringLiteral("Found %1").arg(i)}, {"type", "movie"}, {"sources", QJsonArray{}}});
+    a.append(QJsonObject{{"id", firstId + i},
+                         {"title", QStringLiteral("Found %1").arg(i)},
+                         {"type", "movie"},
+                         {"sources", QJsonArray{}}});
   return QJsonDocument(QJsonObject{{"posters", a}}).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -59,10 +63,11 @@ struct Case {
   int placeWithout;
 };
 
-class SearchLook : public ScreenTest, public ::testing::WithParamInterface<Case> {
+// A skin's search page, its field holding the caret.
+class SearchPage : public ScreenTest {
  protected:
-  skin::SearchState* open() {
-    nav->setHome(GetParam().params->routes.search(Qt::black));
+  skin::SearchState* openOn(const skin::SkinParams& params) {
+    nav->setHome(params.routes.search(Qt::black));
     auto* s = top<skin::SearchState>();
     if (s) {
       EXPECT_TRUE(testenv::waitUntil([&] { return s->fieldFocusNode->hasFocus(); }));
@@ -74,6 +79,11 @@ class SearchLook : public ScreenTest, public ::testing::WithParamInterface<Case>
     QTest::keyClicks(s->queryController()->editor(), text);
     s->flushBuild();
   }
+};
+
+class SearchLook : public SearchPage, public ::testing::WithParamInterface<Case> {
+ protected:
+  skin::SearchState* open() { return openOn(*GetParam().params); }
 };
 
 // The hint at 50 % white, a 20-px leading icon at 70 % white, 15 px inside the outline on
@@ -173,6 +183,62 @@ INSTANTIATE_TEST_SUITE_P(Skins, SearchLook,
                              Case{&Ostrel::skinParams(), QRect(50, 232, 1180, 380), 56, 56}),
                          [](const ::testing::TestParamInfo<Case>& info) {
                            return info.param.params->name.toStdString();
+                         });
+
+class SearchResults : public SearchPage, public ::testing::WithParamInterface<const skin::SkinParams*> {};
+
+// The row moved far along a first answer of 20, Up to the field, one more letter: the next
+// answer's row, shorter (it fits) or longer, starts at its first tile, whole, and shows no
+// blank space after its last.
+TEST_P(SearchResults, ANewAnswerShowsItsRowFromTheStart) {
+  for (const int next : {3, 30}) {
+    SCOPED_TRACE(next);
+    server().setContent("/search/the/", 200, answer(20));
+    server().setContent("/search/ther/", 200, answer(next, 100));
+    skin::SearchState* s = openOn(*GetParam());
+    ASSERT_TRUE(s);
+    type(s, QStringLiteral("the"));
+    auto answered = [&] { return testenv::waitUntil([&] { return s->loaded && s->answers() == s->queries(); }); };
+    ASSERT_TRUE(answered());
+    s->flushBuild();
+    press(Qt::Key_Down);
+    for (int i = 0; i < 15; ++i) press(Qt::Key_Right);
+    s->flushBuild();
+    skin::GenreRow* row = s->resultRowAt(0);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(s->focusedColumn, 15);
+    ASSERT_GT(row->list()->offset(), 0.0) << "the row did not scroll";
+
+    press(Qt::Key_Up);
+    ASSERT_TRUE(testenv::waitUntil([&] { return s->fieldFocusNode->hasFocus(); }));
+    type(s, QStringLiteral("r"));
+    ASSERT_TRUE(answered());
+    s->flushBuild();
+    row = s->resultRowAt(0);
+    ASSERT_TRUE(row);
+    ASSERT_EQ(row->posters().size(), next);
+    const vireo::ItemList* list = row->list();
+    EXPECT_EQ(list->offset(), 0.0);
+    const QWidget* first = list->itemWidget(0);
+    ASSERT_TRUE(first && first->isVisible());
+    EXPECT_GE(first->geometry().left(), 0);
+    // The last tile in view reaches the view's right edge, or the row ends inside it.
+    const std::vector<int> live = list->liveIndexes();
+    ASSERT_FALSE(live.empty());
+    const QRect last = list->itemWidget(live.back())->geometry();
+    if (live.back() == next - 1) {
+      EXPECT_LE(last.x() + last.width(), list->width());
+    } else {
+      EXPECT_GE(last.x() + last.width(), list->width());
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SearchResults,
+                         ::testing::Values(&Korvane::skinParams(), &Brisolt::skinParams(), &Halvex::skinParams(),
+                                           &Quorrin::skinParams(), &Ostrel::skinParams()),
+                         [](const ::testing::TestParamInfo<const skin::SkinParams*>& info) {
+                           return info.param->name.toStdString();
                          });
 
 }  // namespace

@@ -164,6 +164,34 @@ TEST_F(GridAnimations, RowsKeepTheirPlaceWhenTheyComeBackAndWhenGivenNewControll
   EXPECT_DOUBLE_EQ(g.grid.rowList(2)->offset(), g.grid.rowList(2)->offsetForItem(5, 0.04));
 }
 
+// A row's widget reused for a shorter row (the last one, which fits) stands at that row's
+// start, and the rows it showed before keep their places for when they come back.
+TEST_F(GridAnimations, ARowWidgetReusedForAShortRowLeavesTheRowsItShowedWhereTheyWere) {
+  // Rows of 12 tiles 100 wide in a view 500 wide (each row reaches 1280), the last of 3.
+  Grid g(12, 12 * 20 + 3, QSize(500, kRow));
+  ItemScrollController rows;
+  g.grid.setController(&rows);
+  ASSERT_EQ(g.grid.liveRows(), (std::vector<int>{0, 1}));
+  for (int row : {0, 1}) g.grid.rowController(row)->jumpTo(11);
+  const double place = g.grid.rowList(0)->offset();
+  ASSERT_GT(place, 0);
+  ASSERT_DOUBLE_EQ(g.grid.rowList(1)->offset(), place);
+
+  // Both widgets now show rows 19 and 20: the short one fits, from its first tile.
+  rows.jumpTo(20);
+  ASSERT_EQ(g.grid.liveRows(), (std::vector<int>{19, 20}));
+  EXPECT_DOUBLE_EQ(g.grid.rowList(20)->offset(), 0.0);
+  EXPECT_EQ(g.shown(20), (std::vector<int>{240, 241, 242}));
+  EXPECT_EQ(g.grid.tileWidget(240)->x(), kInset);
+
+  rows.jumpTo(0);
+  for (int row : {0, 1}) {
+    ASSERT_NE(g.grid.rowList(row), nullptr);
+    EXPECT_DOUBLE_EQ(g.grid.rowList(row)->offset(), place) << "row " << row;
+  }
+  EXPECT_EQ(g.shown(0).back(), 11);
+}
+
 TEST_F(GridAnimations, TheFocusShowsOnOneTileAndTapsReportTheirTile) {
   Grid g(12, 30, QSize(1400, 3 * kRow));
   g.grid.setFocusedTile(-2, 1);

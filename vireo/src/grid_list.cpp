@@ -151,8 +151,13 @@ void GridList::bindRow(ItemList* list, int row) {
   const double keep = list->offset();
   list->setProperty(kRow, row);
   list->setProperty(kGeneration, generation_);
-  if (!sameRow) list->setItemCount(0);
-  list->setItemCount(rowLength(row));
+  if (sameRow) {
+    list->setItemCount(rowLength(row));
+  } else {
+    // The widget showed another row: that row's controller keeps the place it had.
+    list->setController(nullptr);
+    list->resetItems(rowLength(row));
+  }
   list->setController(c);
   // A row given a new controller stays where the user left it.
   if (sameRow && fresh) list->jumpToOffset(keep);

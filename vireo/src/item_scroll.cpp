@@ -113,6 +113,7 @@ void ItemList::setItemExtents(std::function<double(int)> extentOf) {
 void ItemList::setItemCount(int count) {
   count = std::max(0, count);
   if (count == count_) return;
+  const bool shorter = count < count_;
   count_ = count;
   // Items past the new end are put aside.
   for (auto it = live_.begin(); it != live_.end();) {
@@ -125,7 +126,33 @@ void ItemList::setItemCount(int count) {
     }
   }
   rebuildStarts();
+  if (shorter) keepWithinContent();
   layoutItems();
+}
+
+void ItemList::resetItems(int count) {
+  count = std::max(0, count);
+  const bool shorter = count < count_;
+  putAllAside();
+  count_ = count;
+  rebuildStarts();
+  if (shorter) keepWithinContent();
+  layoutItems();
+}
+
+void ItemList::putAllAside() {
+  for (auto& [index, w] : live_) {
+    w->hide();
+    spare_.push_back(w);
+  }
+  live_.clear();
+}
+
+void ItemList::keepWithinContent() {
+  // Left where it stood, a list cut short would show blank space, or the tail of what it
+  // holds, until the user scrolled it back.
+  const double end = count_ == 0 ? 0.0 : maxOffset();
+  if (offset_.target() > end || offset_.value() > end) offset_.jumpTo(std::min(offset_.target(), end));
 }
 
 void ItemList::setDelegate(Make make, Bind bind) {

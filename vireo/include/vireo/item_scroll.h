@@ -111,8 +111,13 @@ class ItemList : public QWidget {
   void setItemExtent(double extent);
   // ... or each its own.
   void setItemExtents(std::function<double(int index)> extentOf);
+  // A list whose content gets shorter comes back within it at once (an emptied list
+  // stands at its start); one that grows or keeps its length stays where it is.
   void setItemCount(int count);
   int itemCount() const { return count_; }
+  // Other items now: every widget is bound afresh, and the list stays where it is unless
+  // the new items are fewer, as for setItemCount.
+  void resetItems(int count);
   // `make` builds an empty item widget; `bind` fills it for an index. Widgets that
   // leave the view are kept and bound again for items that come into it.
   void setDelegate(Make make, Bind bind);
@@ -156,6 +161,8 @@ class ItemList : public QWidget {
 
  private:
   void rebuildStarts();
+  void putAllAside();
+  void keepWithinContent();
   void layoutItems();
   bool canDrag(const QMouseEvent* e) const;
 
