@@ -315,12 +315,7 @@ TEST_F(ClassicGrid, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
     g->flushBuild();
     EXPECT_EQ(requests(c.picked + "0/"), 1);
     EXPECT_EQ(g->grid()->itemCount(), c.posters);
-    EXPECT_EQ(rows->offset(), 0.0);
-    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
-    EXPECT_TRUE(firstRowShows);
-    if (firstRowShows) {
-      EXPECT_TRUE(testenv::wholeInView(g->grid()->rowList(0), 0));
-    }
+    EXPECT_TRUE(testenv::showsItsFirstRow(g->grid()));
   }
 }
 

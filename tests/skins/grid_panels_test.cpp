@@ -214,12 +214,7 @@ TEST_P(GridPanels, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
 
     EXPECT_TRUE(grid->contentPanel()->isVisible());
     EXPECT_EQ(grid->grid()->itemCount(), c.posters);
-    EXPECT_EQ(rows->offset(), 0.0);
-    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
-    EXPECT_TRUE(firstRowShows);
-    if (firstRowShows) {
-      EXPECT_TRUE(testenv::wholeInView(grid->grid()->rowList(0), 0));
-    }
+    EXPECT_TRUE(testenv::showsItsFirstRow(grid->grid()));
   }
 }
 

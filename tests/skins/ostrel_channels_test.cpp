@@ -334,12 +334,7 @@ TEST_F(OstrelChannels, AGridReloadedByATapWhileScrolledShowsItsFirstRow) {
     EXPECT_EQ(sent(c.picked), 1);
     EXPECT_TRUE(s->contentPanel()->isVisible());
     EXPECT_EQ(s->grid()->itemCount(), c.channels);
-    EXPECT_EQ(rows->offset(), 0.0);
-    const ::testing::AssertionResult firstRowShows = testenv::wholeInView(rows, 0);
-    EXPECT_TRUE(firstRowShows);
-    if (firstRowShows) {
-      EXPECT_TRUE(testenv::wholeInView(s->grid()->rowList(0), 0));
-    }
+    EXPECT_TRUE(testenv::showsItsFirstRow(s->grid()));
   }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// What a user sees of a scrolling list: whether one of its items lies whole in its view, and
-// which list a wheel turn over a tile moves.
+// What a user sees of a scrolling list: whether one of its items lies whole in its view,
+// whether a grid shows from its first row, and which list a wheel turn over a tile moves.
 #include <gtest/gtest.h>
 
 #include <QWidget>
 #include <algorithm>
 
+#include <vireo/grid_list.h>
 #include <vireo/item_scroll.h>
 
 #include "test_env.h"
@@ -20,6 +21,15 @@ inline ::testing::AssertionResult wholeInView(const vireo::ItemList* list, int i
   if (list->rect().contains(at)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "item " << index << " at " << at.top() << ".." << at.bottom() << " in a view "
                                        << list->height() << " high";
+}
+
+// The grid stands at its start: its rows at 0, the first row and its first tile whole in view.
+inline ::testing::AssertionResult showsItsFirstRow(const vireo::GridList* grid) {
+  const vireo::ItemList* rows = grid->rowsList();
+  if (rows->offset() != 0.0) return ::testing::AssertionFailure() << "the rows stand at " << rows->offset();
+  if (::testing::AssertionResult row = wholeInView(rows, 0); !row) return row << " (row 0)";
+  if (::testing::AssertionResult tile = wholeInView(grid->rowList(0), 0); !tile) return tile << " (its first tile)";
+  return ::testing::AssertionSuccess();
 }
 
 // Turns the wheel two notches down, as the window brings it, over the second tile of `row`,

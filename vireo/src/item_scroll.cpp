@@ -110,14 +110,10 @@ void ItemList::setItemExtents(std::function<double(int)> extentOf) {
   layoutItems();
 }
 
-void ItemList::setItemCount(int count) {
-  count = std::max(0, count);
-  if (count == count_) return;
-  const bool shorter = count < count_;
-  count_ = count;
-  // Items past the new end are put aside.
+template <typename Leaves>
+void ItemList::putAsideIf(Leaves leaves) {
   for (auto it = live_.begin(); it != live_.end();) {
-    if (it->first >= count_) {
+    if (leaves(it->first)) {
       it->second->hide();
       spare_.push_back(it->second);
       it = live_.erase(it);
@@ -125,27 +121,26 @@ void ItemList::setItemCount(int count) {
       ++it;
     }
   }
-  rebuildStarts();
-  if (shorter) keepWithinContent();
-  layoutItems();
+}
+
+void ItemList::setItemCount(int count) {
+  count = std::max(0, count);
+  if (count == count_) return;
+  putAsideIf([count](int index) { return index >= count; });
+  takeCount(count);
 }
 
 void ItemList::resetItems(int count) {
-  count = std::max(0, count);
+  putAsideIf([](int) { return true; });
+  takeCount(std::max(0, count));
+}
+
+void ItemList::takeCount(int count) {
   const bool shorter = count < count_;
-  putAllAside();
   count_ = count;
   rebuildStarts();
   if (shorter) keepWithinContent();
   layoutItems();
-}
-
-void ItemList::putAllAside() {
-  for (auto& [index, w] : live_) {
-    w->hide();
-    spare_.push_back(w);
-  }
-  live_.clear();
 }
 
 void ItemList::keepWithinContent() {
@@ -267,15 +262,7 @@ void ItemList::layoutItems() {
   int last = first;
   while (last < count_ && starts_[static_cast<size_t>(last)] < hi) ++last;
   // [first, last) is wanted.
-  for (auto it = live_.begin(); it != live_.end();) {
-    if (it->first < first || it->first >= last) {
-      it->second->hide();
-      spare_.push_back(it->second);
-      it = live_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  putAsideIf([first, last](int index) { return index < first || index >= last; });
   const int cross = axis_ == Axis::Horizontal ? height() : width();
   for (int i = first; i < last; ++i) {
     QWidget* w;

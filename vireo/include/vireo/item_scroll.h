@@ -161,7 +161,10 @@ class ItemList : public QWidget {
 
  private:
   void rebuildStarts();
-  void putAllAside();
+  // Hides the live items that `leaves` picks and keeps their widgets for later items.
+  template <typename Leaves>
+  void putAsideIf(Leaves leaves);
+  void takeCount(int count);
   void keepWithinContent();
   void layoutItems();
   bool canDrag(const QMouseEvent* e) const;
